@@ -34,6 +34,8 @@ bool runUntil(const std::function<bool()>& cond, int boundMs) {
   while (!cond()) {
     if (timer.elapsed() >= boundMs) return cond();
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // Tests run outside exec(), where deleteLater() would otherwise never happen.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QThread::msleep(1);
   }
   return true;
@@ -44,6 +46,7 @@ void processEvents(int ms) {
   timer.start();
   do {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   } while (timer.elapsed() < ms);
 }
 

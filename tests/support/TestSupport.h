@@ -15,9 +15,11 @@ QString outputPath(const QString& fileName);
 QImage renderToPng(QWidget* widget, const QString& fileName);
 
 // Spins the Qt event loop until cond() holds or boundMs passes; returns whether it held.
+// Objects given to deleteLater() are deleted on the way.
 bool runUntil(const std::function<bool()>& cond, int boundMs = 5000);
 
-// Runs the event loop for a while (for callbacks already due, not for waiting on timers).
+// Runs the event loop for a while (for callbacks already due, not for waiting on timers),
+// deleting what was given to deleteLater().
 void processEvents(int ms = 0);
 
 // A fresh temporary folder, removed when the process ends.

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/ManualScheduler.h"
+
+namespace testsupport {
+
+// Installs a manual clock as the current scheduler for the life of this object, then restores
+// the default one:
+//   testsupport::ManualClock clock;
+//   widget->start();          // schedules through platform::Scheduler::current()
+//   clock.advance(15000);     // fires what falls due in those 15 s, in time order
+class ManualClock {
+ public:
+  explicit ManualClock(qint64 startMs = 0) : scheduler_(startMs) {
+    platform::Scheduler::setCurrent(&scheduler_);
+  }
+  ~ManualClock() { platform::Scheduler::setCurrent(nullptr); }
+  ManualClock(const ManualClock&) = delete;
+  ManualClock& operator=(const ManualClock&) = delete;
+
+  int advance(qint64 ms) { return scheduler_.advance(ms); }
+  int runPending() { return scheduler_.runPending(); }
+  qint64 nowMs() const { return scheduler_.nowMs(); }
+  int pendingCount() const { return scheduler_.pendingCount(); }
+  platform::ManualScheduler& scheduler() { return scheduler_; }
+
+ private:
+  platform::ManualScheduler scheduler_;
+};
+
+}  // namespace testsupport
