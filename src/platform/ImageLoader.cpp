@@ -1,0 +1,253 @@
+#include "platform/ImageLoader.h"
+
+#include "platform/AppPaths.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkCacheMetaData>
+#include <QNetworkDiskCache>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QtDebug>
+
+namespace platform {
+
+namespace {
+
+QString& resourceOverride() {
+  static QString dir;
+  return dir;
+}
+
+QHash<QString, QImage>& namedImages() {
+  static QHash<QString, QImage> images;
+  return images;
+}
+
+std::unique_ptr<ImageLoader>& sharedLoader() {
+  static std::unique_ptr<ImageLoader> loader;
+  return loader;
+}
+
+constexpr qint64 kDiskCacheBytes = 100LL * 1024 * 1024;
+constexpr int kMemoryCacheKiB = 48 * 1024;  // costs are in KiB
+constexpr int kTransferTimeoutMs = 30000;
+
+int costOf(const QImage& image) { return qMax<qsizetype>(1, image.sizeInBytes() / 1024); }
+
+}  // namespace
+
+QString resourceDir() {
+  if (!resourceOverride().isEmpty()) return resourceOverride();
+  const QString env = qEnvironmentVariable("KAVUNO_RESOURCE_DIR");
+  if (!env.isEmpty()) return env;
+  const QString appDir = QCoreApplication::applicationDirPath();
+  for (const QString& candidate : {appDir + "/resources", appDir + "/../resources"}) {
+    if (QFileInfo(candidate).isDir()) return QDir(candidate).absolutePath();
+  }
+  return appDir + "/resources";
+}
+
+void setResourceDir(const QString& dir) {
+  resourceOverride() = dir;
+  namedImages().clear();
+}
+
+QImage imageWithContentsOfFile(const QString& path) {
+  if (path.isEmpty()) return {};
+  QImage image(path);
+  return image;
+}
+
+QImage imageFromDocuments(const QString& relativePath) {
+  return imageWithContentsOfFile(QDir(documentsDir()).filePath(relativePath));
+}
+
+QImage imageNamed(const QString& name) {
+  if (name.isEmpty()) return {};
+  const QString folder = resourceDir();
+  const QString cacheKey = folder + '\n' + name;
+  auto it = namedImages().constFind(cacheKey);
+  if (it != namedImages().constEnd()) return *it;
+
+  const QFileInfo info(name);
+  const bool hasExtension = !info.suffix().isEmpty() && !name.endsWith(".bundle");
+  const QString stem = hasExtension ? name.left(name.size() - info.suffix().size() - 1) : name;
+  const QStringList extensions =
+      hasExtension ? QStringList{info.suffix()} : QStringList{"png", "jpg", "gif"};
+  QImage image;
+  for (const QString& ext : extensions) {
+    image = imageWithContentsOfFile(folder + '/' + stem + '.' + ext);
+    if (!image.isNull()) break;
+    image = imageWithContentsOfFile(folder + '/' + stem + "@2x." + ext);
+    if (!image.isNull()) {
+      image.setDevicePixelRatio(2.0);
+      break;
+    }
+  }
+  if (image.isNull()) {
+    qWarning().noquote() << QStringLiteral("==> no image named \"%1\" in %2").arg(name, folder);
+    return {};
+  }
+  namedImages().insert(cacheKey, image);
+  return image;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ImageLoader::ImageLoader(const QString& cacheDir, QObject* parent)
+    : QObject(parent),
+      network_(new QNetworkAccessManager(this)),
+      disk_(new QNetworkDiskCache(this)),
+      memory_(kMemoryCacheKiB) {
+  const QString dir = cacheDir.isEmpty() ? appDataDir() + "/Caches/images" : cacheDir;
+  QDir().mkpath(dir);
+  disk_->setCacheDirectory(dir);
+  disk_->setMaximumCacheSize(kDiskCacheBytes);
+  network_->setTransferTimeout(kTransferTimeoutMs);
+  connect(network_, &QNetworkAccessManager::finished, this, &ImageLoader::finished);
+}
+
+ImageLoader::~ImageLoader() {
+  // Nobody is told about downloads cut short by the loader going away.
+  network_->disconnect(this);
+  for (Download& d : downloads_) {
+    if (d.reply) d.reply->abort();
+  }
+}
+
+ImageLoader& ImageLoader::shared() {
+  if (!sharedLoader()) sharedLoader() = std::make_unique<ImageLoader>();
+  return *sharedLoader();
+}
+
+void ImageLoader::resetShared() { sharedLoader().reset(); }
+
+QString ImageLoader::key(const QUrl& url) { return url.adjusted(QUrl::NormalizePathSegments).toString(); }
+
+QString ImageLoader::cacheDirectory() const { return disk_->cacheDirectory(); }
+
+void ImageLoader::clearMemory() { memory_.clear(); }
+
+void ImageLoader::clearDisk() { disk_->clear(); }
+
+QImage ImageLoader::cachedImage(const QUrl& url) {
+  const QString k = key(url);
+  if (QImage* hit = memory_.object(k)) return *hit;
+  std::unique_ptr<QIODevice> data(disk_->data(url));
+  if (!data) return {};
+  QImage image = QImage::fromData(data->readAll());
+  if (image.isNull()) {
+    disk_->remove(url);  // unreadable: fetch it again next time
+    return {};
+  }
+  memory_.insert(k, new QImage(image), costOf(image));
+  return image;
+}
+
+void ImageLoader::load(const QUrl& url, QObject* owner, Completion completion) {
+  auto complete = [&](const QImage& image, const QString& error) {
+    if (completion) completion(image, error);
+  };
+  if (!url.isValid() || url.isEmpty()) {
+    complete({}, QStringLiteral("no image address"));
+    return;
+  }
+  if (url.isLocalFile()) {
+    const QImage image = imageWithContentsOfFile(url.toLocalFile());
+    complete(image, image.isNull() ? QStringLiteral("cannot read %1").arg(url.toLocalFile())
+                                   : QString());
+    return;
+  }
+  const QString scheme = url.scheme().toLower();
+  if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+    complete({}, QStringLiteral("unsupported image address %1").arg(url.toString()));
+    return;
+  }
+  const QImage cached = cachedImage(url);
+  if (!cached.isNull()) {
+    complete(cached, QString());
+    return;
+  }
+  const QString k = key(url);
+  Download& download = downloads_[k];
+  download.waiters.append({owner, owner != nullptr, std::move(completion)});
+  if (download.reply) return;
+  QNetworkRequest request(url);
+  request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+  request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+  download.reply = network_->get(request);
+  download.reply->setProperty("kavunoImageKey", k);
+  ++downloadsStarted_;
+}
+
+void ImageLoader::cancel(QObject* owner) {
+  if (!owner) return;
+  for (auto it = downloads_.begin(); it != downloads_.end();) {
+    it->waiters.removeIf([owner](const Waiter& w) { return w.hasOwner && w.owner == owner; });
+    if (it->waiters.isEmpty() && it->reply) {
+      QNetworkReply* reply = it->reply;
+      it = downloads_.erase(it);
+      reply->abort();  // its finished() finds no download any more
+    } else {
+      ++it;
+    }
+  }
+}
+
+void ImageLoader::finished(QNetworkReply* reply) {
+  reply->deleteLater();
+  const QString k = reply->property("kavunoImageKey").toString();
+  auto it = downloads_.find(k);
+  if (it == downloads_.end() || it->reply != reply) return;
+  const QList<Waiter> waiters = it->waiters;
+  downloads_.erase(it);
+
+  QImage image;
+  QString error;
+  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  if (status != 0 && (status < 200 || status >= 300)) {
+    error = QStringLiteral("HTTP status %1").arg(status);
+  } else if (reply->error() != QNetworkReply::NoError) {
+    error = reply->errorString();
+  } else {
+    const QByteArray bytes = reply->readAll();
+    image = QImage::fromData(bytes);
+    if (image.isNull()) {
+      error = QStringLiteral("not an image (%1 bytes)").arg(bytes.size());
+    } else {
+      QNetworkCacheMetaData meta;
+      meta.setUrl(reply->url());
+      meta.setSaveToDisk(true);
+      meta.setLastModified(QDateTime::currentDateTimeUtc());
+      QNetworkCacheMetaData::AttributesMap attributes;
+      attributes.insert(QNetworkRequest::HttpStatusCodeAttribute, status);
+      meta.setAttributes(attributes);
+      if (QIODevice* out = disk_->prepare(meta)) {
+        out->write(bytes);
+        disk_->insert(out);
+      }
+      // A redirected address is kept under the address asked for too.
+      if (key(reply->url()) != k) {
+        meta.setUrl(QUrl(k));
+        if (QIODevice* out = disk_->prepare(meta)) {
+          out->write(bytes);
+          disk_->insert(out);
+        }
+      }
+      memory_.insert(k, new QImage(image), costOf(image));
+    }
+  }
+  if (!error.isEmpty()) {
+    qWarning().noquote() << "==> image load failed:" << reply->request().url().toString() << error;
+  }
+  for (const Waiter& w : waiters) {
+    if (w.hasOwner && !w.owner) continue;
+    if (w.completion) w.completion(image, error);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QCache>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+class QNetworkAccessManager;
+class QNetworkDiskCache;
+class QNetworkReply;
+
+namespace platform {
+
+// The program's resource folder (pages, images, sounds). setResourceDir overrides it, then the
+// environment variable KAVUNO_RESOURCE_DIR, else "resources" beside the executable (or one
+// folder up, for executables in sub-folders of the build).
+QString resourceDir();
+void setResourceDir(const QString& dir);
+
+// An image among the resources by name, as the screens name them: "kav_main_back" (".png"
+// assumed), "hix_x.png", "CommonNavigationBar.bundle/back". A "@2x" file is used when no
+// plain one exists and then counts at half its pixel size. Kept after the first use. Null when
+// there is none.
+QImage imageNamed(const QString& name);
+// An image file under Documents ("badge/12.png"); read each time. Null when missing.
+QImage imageFromDocuments(const QString& relativePath);
+// Any image file; null when missing or not an image.
+QImage imageWithContentsOfFile(const QString& path);
+
+// Loads images from http addresses through a disk cache (the bytes as received, kept across
+// runs) and a memory cache. Main thread only; completions run on the main thread.
+class ImageLoader : public QObject {
+  Q_OBJECT
+ public:
+  // image is null on failure and error then says why; error is empty on success.
+  using Completion = std::function<void(const QImage& image, const QString& error)>;
+
+  // cacheDir: where the disk cache lives (default: the app data folder's "Caches/images").
+  explicit ImageLoader(const QString& cacheDir = QString(), QObject* parent = nullptr);
+  ~ImageLoader() override;
+
+  static ImageLoader& shared();
+  // Drops the shared loader (its memory cache); the next shared() makes a new one on the
+  // current app data folder.
+  static void resetShared();
+
+  // Completes before returning when the image is cached (memory or disk), when the address is
+  // not usable, or for a local file; otherwise when the download ends. Downloads of one
+  // address run once for all who asked. With an owner, the completion is dropped once the
+  // owner is destroyed or cancel(owner) is called; without one it always runs.
+  void load(const QUrl& url, QObject* owner, Completion completion);
+  void cancel(QObject* owner);
+
+  // The cached image of url (memory, then disk), without going to the network.
+  QImage cachedImage(const QUrl& url);
+  void clearMemory();
+  void clearDisk();
+  QString cacheDirectory() const;
+  // Downloads started so far (each address once while it runs).
+  int downloadsStarted() const { return downloadsStarted_; }
+
+ private:
+  struct Waiter {
+    QPointer<QObject> owner;
+    bool hasOwner = false;
+    Completion completion;
+  };
+  struct Download {
+    QNetworkReply* reply = nullptr;
+    QList<Waiter> waiters;
+  };
+
+  void finished(QNetworkReply* reply);
+  static QString key(const QUrl& url);
+
+  QNetworkAccessManager* network_;
+  QNetworkDiskCache* disk_;
+  QCache<QString, QImage> memory_;
+  QHash<QString, Download> downloads_;
+  int downloadsStarted_ = 0;
+};
+
+}  // namespace platform

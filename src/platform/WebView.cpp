@@ -1,0 +1,247 @@
+#include "platform/WebView.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <QtDebug>
+
+namespace platform {
+
+namespace {
+
+// Chromium takes inline pages as data: addresses, which it limits to 2 MB.
+constexpr qsizetype kInlinePageLimit = 1536 * 1024;
+
+const char kNoScrollScriptName[] = "kavuno-no-scroll";
+const char kNoScrollSource[] = R"JS(
+(function () {
+  function apply() {
+    if (document.getElementById('kavuno-no-scroll')) return;
+    var style = document.createElement('style');
+    style.id = 'kavuno-no-scroll';
+    style.textContent = 'html, body { overflow: hidden !important; }';
+    (document.head || document.documentElement).appendChild(style);
+  }
+  if (document.documentElement) apply();
+  else document.addEventListener('DOMContentLoaded', apply);
+})();
+)JS";
+
+QString escapeForHtmlAttribute(const QString& text) { return text.toHtmlEscaped(); }
+
+}  // namespace
+
+class WebPage : public QWebEnginePage {
+ public:
+  WebPage(WebView* owner, QObject* parent) : QWebEnginePage(parent), owner_(owner) {}
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+    WebView::NavigationKind kind = WebView::NavigationKind::Other;
+    switch (type) {
+      case NavigationTypeLinkClicked: kind = WebView::NavigationKind::LinkTap; break;
+      case NavigationTypeFormSubmitted: kind = WebView::NavigationKind::FormSubmit; break;
+      case NavigationTypeBackForward: kind = WebView::NavigationKind::BackForward; break;
+      case NavigationTypeReload: kind = WebView::NavigationKind::Reload; break;
+      default: break;
+    }
+    return owner_->offerNavigation(url, kind, isMainFrame);
+  }
+
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                int line, const QString& source) override {
+    if (level == ErrorMessageLevel) {
+      qWarning().noquote() << "==> page script error:" << message << source << line;
+    }
+  }
+
+ private:
+  WebView* owner_;
+};
+
+WebView::WebView(QWidget* parent) : QWidget(parent), view_(new QWebEngineView(this)) {
+  page_ = new WebPage(this, view_);
+  view_->setPage(page_);
+  QWebEngineSettings* settings = page_->settings();
+  settings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+  settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+  settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+  settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+  // A failed load reports through the fail callback; the engine's own error page is not shown.
+  settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+  view_->setContextMenuPolicy(Qt::NoContextMenu);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(view_);
+  connect(page_, &QWebEnginePage::loadingChanged, this, &WebView::onLoadingChanged);
+}
+
+WebView::~WebView() {
+  // The page goes with the view; its pending results have no one to go to.
+  pending_.clear();
+}
+
+void WebView::loadHTMLString(const QString& html, const QString& baseFolder) {
+  QString folder = QDir(baseFolder).absolutePath();
+  if (!folder.endsWith('/')) folder += '/';
+  baseUrl_ = QUrl::fromLocalFile(folder);
+  ready_ = false;
+  refused_.clear();
+  largePage_.reset();
+  const QByteArray utf8 = html.toUtf8();
+  if (utf8.size() <= kInlinePageLimit) {
+    page_->setHtml(html, baseUrl_);
+    return;
+  }
+  // Too large to go inline: a temporary file whose <base> points at the base folder.
+  largePage_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + "/kavuno-page-XXXXXX.html");
+  if (!largePage_->open()) {
+    const QString error = "cannot write the page: " + largePage_->errorString();
+    largePage_.reset();
+    if (didFail_) didFail_(error);
+    return;
+  }
+  largePage_->write("<!DOCTYPE html><meta charset=\"utf-8\"><base href=\"");
+  largePage_->write(escapeForHtmlAttribute(baseUrl_.toString(QUrl::FullyEncoded)).toUtf8());
+  largePage_->write("\">");
+  largePage_->write(utf8);
+  largePage_->close();
+  const QUrl file = QUrl::fromLocalFile(largePage_->fileName());
+  requested_ = {file};
+  page_->load(file);
+}
+
+void WebView::loadURL(const QUrl& url) {
+  baseUrl_ = QUrl();
+  ready_ = false;
+  refused_.clear();
+  requested_ = {url};
+  page_->load(url);
+}
+
+void WebView::stopLoading() { page_->triggerAction(QWebEnginePage::Stop); }
+
+QUrl WebView::url() const {
+  const QUrl shown = page_->url();
+  // Our own inline or large page stands for its base address.
+  if (baseUrl_.isValid()) {
+    if (shown.isEmpty() || shown.scheme() == QLatin1String("data") || shown == baseUrl_) {
+      return baseUrl_;
+    }
+    if (largePage_ && shown == QUrl::fromLocalFile(largePage_->fileName())) return baseUrl_;
+  }
+  return shown;
+}
+
+bool WebView::offerNavigation(const QUrl& url, NavigationKind kind, bool isMainFrame) {
+  // Our own inline page arrives as a data: address; the hook sees its base address instead.
+  const QUrl shown = url.scheme() == QLatin1String("data") && baseUrl_.isValid() ? baseUrl_ : url;
+  const bool explicitLoad = requested_.removeOne(url);
+  bool allowed = !veto_ || veto_(shown, kind);
+  // A page that follows a link to a local file that is not there keeps showing, as it did on
+  // the phone (the chat panes' link words are such addresses).
+  if (allowed && isMainFrame && !explicitLoad && url.isLocalFile() &&
+      !QFileInfo::exists(url.toLocalFile())) {
+    allowed = false;
+  }
+  if (!allowed && isMainFrame) refused_.append(url);
+  return allowed;
+}
+
+void WebView::onLoadingChanged(const QWebEngineLoadingInfo& info) {
+  if (refused_.contains(info.url())) {
+    // The page shown stays: no start, no failure, scripts keep running.
+    if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus) refused_.removeOne(info.url());
+    return;
+  }
+  switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+      loading_ = true;
+      ready_ = false;
+      if (didStart_) didStart_();
+      break;
+    case QWebEngineLoadingInfo::LoadSucceededStatus: {
+      loading_ = false;
+      ready_ = true;
+      // Scripts that waited run first, in their order, then the owner hears of the finish.
+      const QList<PendingScript> waiting = std::exchange(pending_, {});
+      for (const PendingScript& p : waiting) run(p.script, p.result);
+      if (didFinish_) didFinish_();
+      break;
+    }
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+    case QWebEngineLoadingInfo::LoadFailedStatus: {
+      loading_ = false;
+      const QList<PendingScript> dropped = std::exchange(pending_, {});
+      for (const PendingScript& p : dropped) {
+        if (p.result) p.result(QVariant());
+      }
+      QString error = info.errorString();
+      if (error.isEmpty()) {
+        error = info.status() == QWebEngineLoadingInfo::LoadStoppedStatus
+                    ? QStringLiteral("stopped")
+                    : QStringLiteral("load failed (%1)").arg(info.errorCode());
+      }
+      if (didFail_) didFail_(error);
+      break;
+    }
+  }
+}
+
+void WebView::evaluateScript(const QString& script, ScriptResult result) {
+  if (!ready_ || !pending_.isEmpty()) {
+    pending_.append({script, std::move(result)});
+    return;
+  }
+  run(script, result);
+}
+
+void WebView::run(const QString& script, const ScriptResult& result) {
+  QPointer<WebView> self = this;
+  page_->runJavaScript(script, QWebEngineScript::MainWorld, [self, result](const QVariant& v) {
+    if (self && result) result(v);
+  });
+}
+
+void WebView::setTransparentBackground(bool transparent) {
+  page_->setBackgroundColor(transparent ? Qt::transparent : Qt::white);
+  setAttribute(Qt::WA_TranslucentBackground, transparent);
+  view_->setAttribute(Qt::WA_TranslucentBackground, transparent);
+}
+
+void WebView::setScrollEnabled(bool enabled) {
+  if (enabled == scrollEnabled_) return;
+  scrollEnabled_ = enabled;
+  applyScrolling();
+}
+
+void WebView::applyScrolling() {
+  QWebEngineScriptCollection& scripts = page_->scripts();
+  const QList<QWebEngineScript> existing = scripts.find(QString::fromLatin1(kNoScrollScriptName));
+  for (const QWebEngineScript& s : existing) scripts.remove(s);
+  if (!scrollEnabled_) {
+    // Pages loaded later get the rule as soon as their document exists.
+    QWebEngineScript script;
+    script.setName(QString::fromLatin1(kNoScrollScriptName));
+    script.setSourceCode(QString::fromLatin1(kNoScrollSource));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(false);
+    scripts.insert(script);
+    page_->runJavaScript(QString::fromLatin1(kNoScrollSource), QWebEngineScript::ApplicationWorld);
+  } else {
+    page_->runJavaScript(QStringLiteral("(function(){var s=document.getElementById('kavuno-no-"
+                                        "scroll'); if (s) s.remove();})();"),
+                         QWebEngineScript::ApplicationWorld);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QUrl>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QTemporaryFile;
+class QWebEngineView;
+class QWebEngineLoadingInfo;
+
+namespace platform {
+
+class WebPage;
+
+// A web view for the program's pages (chat panes, gift pages, in-app pages).
+//
+// Scripts given to evaluateScript run in the page's own script world, in the order they were
+// given. A script given while a page is loading (or before any page was loaded) waits for the
+// page to finish and then runs before the did-finish callback; if the load fails, waiting
+// scripts are dropped and their result callbacks get an invalid QVariant.
+//
+// Every navigation (the view's own loads, link taps, script navigations, frames) is first
+// offered to the veto hook with its address and kind; a hook that answers false refuses it and
+// the current page stays, without start or fail callbacks. The engine reports navigations
+// started by page scripts as link taps too. Addresses of schemes the engine does not know
+// never leave the program (they are not handed to the desktop), and a link to a local file
+// that does not exist is refused after the hook has seen it, so the page stays.
+//
+// Text from users or servers enters pages only through htmlEscape and jsStringLiteral
+// (platform/Escape.h).
+class WebView : public QWidget {
+  Q_OBJECT
+ public:
+  enum class NavigationKind { LinkTap, FormSubmit, BackForward, Reload, Other };
+  // Answers whether the navigation may proceed.
+  using NavigationVeto = std::function<bool(const QUrl& url, NavigationKind kind)>;
+  using ScriptResult = std::function<void(const QVariant& result)>;
+
+  explicit WebView(QWidget* parent = nullptr);
+  ~WebView() override;
+
+  // Loads html with baseFolder (a local folder) as its base address, so that relative names
+  // in the page resolve to files there.
+  void loadHTMLString(const QString& html, const QString& baseFolder);
+  void loadURL(const QUrl& url);
+  void stopLoading();
+
+  void evaluateScript(const QString& script, ScriptResult result = {});
+
+  void setDidStartLoad(std::function<void()> callback) { didStart_ = std::move(callback); }
+  void setDidFinishLoad(std::function<void()> callback) { didFinish_ = std::move(callback); }
+  void setDidFailLoad(std::function<void(const QString& error)> callback) {
+    didFail_ = std::move(callback);
+  }
+  void setNavigationVeto(NavigationVeto veto) { veto_ = std::move(veto); }
+
+  // Clear: the widgets behind the view show where the page paints no background.
+  void setTransparentBackground(bool transparent);
+  // Off: the user cannot scroll the page (scripts still can).
+  void setScrollEnabled(bool enabled);
+  bool isScrollEnabled() const { return scrollEnabled_; }
+
+  bool isLoading() const { return loading_; }
+  // The address of the page shown (the base address for loadHTMLString).
+  QUrl url() const;
+  QWebEngineView* engineView() const { return view_; }
+
+ private:
+  friend class WebPage;
+  struct PendingScript {
+    QString script;
+    ScriptResult result;
+  };
+
+  bool offerNavigation(const QUrl& url, NavigationKind kind, bool isMainFrame);
+  void onLoadingChanged(const QWebEngineLoadingInfo& info);
+  void run(const QString& script, const ScriptResult& result);
+  void applyScrolling();
+
+  QWebEngineView* view_;
+  WebPage* page_;
+  std::function<void()> didStart_;
+  std::function<void()> didFinish_;
+  std::function<void(const QString&)> didFail_;
+  NavigationVeto veto_;
+  QList<PendingScript> pending_;
+  bool loading_ = false;
+  bool ready_ = false;  // a page has finished loading and no other load runs
+  bool scrollEnabled_ = true;
+  QUrl baseUrl_;
+  // Main-frame addresses refused by the veto: the engine still reports a start and an abort
+  // for them, which are not loads of ours.
+  QList<QUrl> refused_;
+  QList<QUrl> requested_;  // addresses the program itself asked to load
+  std::unique_ptr<QTemporaryFile> largePage_;
+};
+
+}  // namespace platform

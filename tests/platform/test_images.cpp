@@ -1,0 +1,272 @@
+// Images: named resources, Documents, and the http image loader with its disk cache against a
+// real HTTP server (python3 -m http.server) on loopback.
+#include "platform/AppPaths.h"
+#include "platform/ImageLoader.h"
+#include "platform/ImageView.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <memory>
+
+using platform::ImageLoader;
+using platform::ImageView;
+
+void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+QImage solid(int w, int h, QColor color) {
+  QImage image(w, h, QImage::Format_ARGB32);
+  image.fill(color);
+  return image;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+// python3's own HTTP server on a free loopback port, serving one folder.
+class HttpServer {
+ public:
+  explicit HttpServer(const QString& folder) {
+    // The system's python3 (a shim earlier in PATH may take a second to start).
+    QString python = QStandardPaths::findExecutable("python3", {"/usr/bin"});
+    if (python.isEmpty()) python = "python3";
+    process_.setProgram(python);
+    process_.setArguments({"-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory",
+                           folder});
+    process_.start();
+    if (!process_.waitForStarted(5000)) return;
+    const QRegularExpression portLine("port (\\d+)");
+    testsupport::runUntil(
+        [&] {
+          out_ += process_.readAllStandardOutput();
+          const auto m = portLine.match(QString::fromUtf8(out_));
+          if (m.hasMatch()) port_ = m.captured(1).toInt();
+          return port_ > 0;
+        },
+        10000);
+  }
+  ~HttpServer() { stop(); }
+
+  void stop() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.kill();
+    process_.waitForFinished(5000);
+  }
+  int port() const { return port_; }
+  QUrl url(const QString& path) const {
+    return QUrl(QString("http://127.0.0.1:%1/%2").arg(port_).arg(path));
+  }
+  // How many GET requests for path the server has logged.
+  int gets(const QString& path) {
+    log_ += process_.readAllStandardError();
+    return QString::fromUtf8(log_).count("\"GET /" + path + " ");
+  }
+
+ private:
+  QProcess process_;
+  QByteArray out_;
+  QByteArray log_;
+  int port_ = 0;
+};
+
+class Images : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    served = testsupport::tempDir();
+    cacheDir = testsupport::tempDir() + "/cache";
+    ASSERT_TRUE(solid(12, 8, Qt::blue).save(served + "/a.png"));
+    ASSERT_TRUE(solid(5, 5, Qt::green).save(served + "/b.png"));
+    writeFile(served + "/bad.png", "this is not a picture");
+    server = std::make_unique<HttpServer>(served);
+    ASSERT_GT(server->port(), 0);
+  }
+
+  QString served;
+  QString cacheDir;
+  std::unique_ptr<HttpServer> server;
+};
+
+struct Outcome {
+  bool called = false;
+  QImage image;
+  QString error;
+  bool onMainThread = false;
+};
+
+ImageLoader::Completion record(Outcome& o) {
+  return [&o](const QImage& image, const QString& error) {
+    o.called = true;
+    o.image = image;
+    o.error = error;
+    o.onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+  };
+}
+
+TEST_F(Images, ViewShowsPlaceholderThenTheDownloadedImage) {
+  ImageLoader loader(cacheDir);
+  ImageView view;
+  view.resize(60, 40);
+  const QImage placeholder = solid(1, 1, Qt::red);
+  Outcome o;
+  view.setImageWithURL(server->url("a.png"), placeholder, record(o), &loader);
+  EXPECT_FALSE(o.called);
+  EXPECT_EQ(view.image(), placeholder);
+
+  // A second view asking for the same address shares the one download.
+  ImageView other;
+  Outcome o2;
+  other.setImageWithURL(server->url("a.png"), {}, record(o2), &loader);
+
+  ASSERT_TRUE(testsupport::runUntil([&] { return o.called && o2.called; }, 10000));
+  EXPECT_TRUE(o.error.isEmpty()) << o.error.toStdString();
+  EXPECT_TRUE(o.onMainThread);
+  EXPECT_EQ(o.image.size(), QSize(12, 8));
+  EXPECT_EQ(QColor(o.image.pixel(3, 3)), QColor(Qt::blue));
+  EXPECT_EQ(view.image().size(), QSize(12, 8));
+  EXPECT_EQ(other.image().size(), QSize(12, 8));
+  EXPECT_EQ(loader.downloadsStarted(), 1);
+  EXPECT_EQ(server->gets("a.png"), 1);
+
+  // Painted, aspect fit: the 12x8 picture fills the 60x40 view exactly.
+  view.setContentMode(ImageView::ContentMode::AspectFit);
+  const QImage shot = testsupport::renderToPng(&view, "platform/image_view.png");
+  EXPECT_EQ(QColor(shot.pixel(30, 20)), QColor(Qt::blue));
+  EXPECT_EQ(QColor(shot.pixel(1, 1)), QColor(Qt::blue));
+}
+
+TEST_F(Images, FailuresAreReportedAndLeaveThePlaceholder) {
+  ImageLoader loader(cacheDir);
+  const QImage placeholder = solid(2, 2, Qt::red);
+  struct Case {
+    QString what;
+    QUrl url;
+    QString errorHas;
+    bool immediate;
+  };
+  const QList<Case> cases = {
+      {"missing on the server", server->url("missing.png"), "404", false},
+      {"not a picture", server->url("bad.png"), "not an image", false},
+      {"not http", QUrl("ftp://127.0.0.1/a.png"), "unsupported", true},
+      {"no address", QUrl(), "no image address", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what.toStdString());
+    ImageView view;
+    Outcome o;
+    view.setImageWithURL(c.url, placeholder, record(o), &loader);
+    EXPECT_EQ(o.called, c.immediate);
+    ASSERT_TRUE(testsupport::runUntil([&] { return o.called; }, 10000));
+    EXPECT_TRUE(o.image.isNull());
+    EXPECT_TRUE(o.error.contains(c.errorHas)) << o.error.toStdString();
+    EXPECT_EQ(view.image(), placeholder);
+  }
+  // Failures are not cached: the server is asked again.
+  Outcome again;
+  loader.load(server->url("missing.png"), nullptr, record(again));
+  ASSERT_TRUE(testsupport::runUntil([&] { return again.called; }, 10000));
+  EXPECT_EQ(server->gets("missing.png"), 2);
+  EXPECT_TRUE(loader.cachedImage(server->url("bad.png")).isNull());
+}
+
+TEST_F(Images, DiskCacheServesImagesWithTheServerGone) {
+  const QUrl a = server->url("a.png");
+  {
+    ImageLoader first(cacheDir);
+    Outcome o;
+    first.load(a, nullptr, record(o));
+    ASSERT_TRUE(testsupport::runUntil([&] { return o.called; }, 10000));
+    ASSERT_TRUE(o.error.isEmpty()) << o.error.toStdString();
+  }
+  server->stop();
+
+  // A new loader (nothing in memory) on the same folder, as after a restart.
+  ImageLoader second(cacheDir);
+  Outcome hit;
+  second.load(a, nullptr, record(hit));
+  EXPECT_TRUE(hit.called);  // from disk, before returning
+  EXPECT_TRUE(hit.error.isEmpty());
+  EXPECT_EQ(hit.image.size(), QSize(12, 8));
+  EXPECT_EQ(second.downloadsStarted(), 0);
+
+  // What was never fetched fails: nobody answers any more.
+  Outcome miss;
+  second.load(server->url("b.png"), nullptr, record(miss));
+  ASSERT_TRUE(testsupport::runUntil([&] { return miss.called; }, 10000));
+  EXPECT_TRUE(miss.image.isNull());
+  EXPECT_FALSE(miss.error.isEmpty());
+
+  // A cleared disk cache forgets.
+  second.clearMemory();
+  second.clearDisk();
+  EXPECT_TRUE(second.cachedImage(a).isNull());
+}
+
+TEST_F(Images, ReplacedOrDestroyedRequestsAreNotDelivered) {
+  ImageLoader loader(cacheDir);
+  // The view asks for a, then for b before a has arrived: only b lands.
+  ImageView view;
+  Outcome first, second;
+  view.setImageWithURL(server->url("a.png"), {}, record(first), &loader);
+  view.setImageWithURL(server->url("b.png"), {}, record(second), &loader);
+  ASSERT_TRUE(testsupport::runUntil([&] { return second.called; }, 10000));
+  testsupport::processEvents(100);
+  EXPECT_FALSE(first.called);
+  EXPECT_EQ(view.image().size(), QSize(5, 5));
+  EXPECT_EQ(view.imageURL(), server->url("b.png"));
+
+  // An owner gone before the answer: its completion is dropped, others still run.
+  loader.clearMemory();
+  loader.clearDisk();
+  auto owner = std::make_unique<QObject>();
+  Outcome dropped, kept;
+  loader.load(server->url("a.png"), owner.get(), record(dropped));
+  loader.load(server->url("a.png"), nullptr, record(kept));
+  owner.reset();
+  ASSERT_TRUE(testsupport::runUntil([&] { return kept.called; }, 10000));
+  EXPECT_FALSE(dropped.called);
+  EXPECT_EQ(kept.image.size(), QSize(12, 8));
+}
+
+TEST(ImageFiles, NamedResourcesAndDocuments) {
+  const QString resources = testsupport::tempDir();
+  ASSERT_TRUE(solid(4, 4, Qt::red).save(resources + "/kav_main_back.png"));
+  ASSERT_TRUE(solid(20, 10, Qt::green).save(resources + "/hix_star@2x.png"));
+  QDir().mkpath(resources + "/CommonNavigationBar.bundle");
+  ASSERT_TRUE(solid(6, 3, Qt::blue).save(resources + "/CommonNavigationBar.bundle/back.png"));
+  ASSERT_TRUE(solid(3, 3, Qt::black).save(resources + "/loading_indicator.jpg"));
+  platform::setResourceDir(resources);
+
+  EXPECT_EQ(platform::imageNamed("kav_main_back").size(), QSize(4, 4));
+  EXPECT_EQ(platform::imageNamed("kav_main_back.png").size(), QSize(4, 4));
+  const QImage star = platform::imageNamed("hix_star.png");
+  EXPECT_EQ(star.size(), QSize(20, 10));
+  EXPECT_EQ(star.deviceIndependentSize(), QSizeF(10, 5));
+  EXPECT_EQ(platform::imageNamed("CommonNavigationBar.bundle/back").size(), QSize(6, 3));
+  EXPECT_EQ(platform::imageNamed("loading_indicator").size(), QSize(3, 3));
+  EXPECT_TRUE(platform::imageNamed("kav_nothing").isNull());
+  EXPECT_TRUE(platform::imageNamed("").isNull());
+
+  const QString data = testsupport::tempDir();
+  platform::setAppDataDir(data);
+  QDir().mkpath(platform::documentsDir() + "/badge");
+  ASSERT_TRUE(solid(7, 2, Qt::yellow).save(platform::documentsDir() + "/badge/12.png"));
+  EXPECT_EQ(platform::imageFromDocuments("badge/12.png").size(), QSize(7, 2));
+  EXPECT_TRUE(platform::imageFromDocuments("none.png").isNull());
+  platform::setAppDataDir(QString());
+  platform::setResourceDir(QString());
+}
+
+}  // namespace
