@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -201,14 +202,27 @@ TEST_F(StorageTest, AProcessKilledMidWriteLeavesAWholeVersion) {
 
   int advanced = 0;
   for (int round = 0; round < 16; ++round) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      for (int v = 1000 * (round + 1);; ++v) writePropertyList(path, version(v));
+      close(ready[0]);
+      for (int v = 1000 * (round + 1);; ++v) {
+        writePropertyList(path, version(v));
+        if (v == 1000 * (round + 1)) (void)!write(ready[1], "w", 1);  // one whole write done
+      }
       _exit(0);  // not reached
     }
-    // Spread the kills over several write durations so that they land at different points.
-    usleep(useconds_t(oneWriteUs * (2 + round) + QRandomGenerator::global()->bounded(oneWriteUs)));
+    close(ready[1]);
+    // Wait for the child's first whole write (bounded), so that a loaded machine cannot turn
+    // every round into a kill before the first write; then kill at a point spread over a few
+    // write durations so that the kills land at different moments of a write.
+    pollfd pfd{ready[0], POLLIN, 0};
+    const bool wrote = poll(&pfd, 1, 30000) == 1;
+    close(ready[0]);
+    if (wrote)
+      usleep(useconds_t(QRandomGenerator::global()->bounded(oneWriteUs * (1 + round % 4))));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
