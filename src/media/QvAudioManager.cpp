@@ -1,0 +1,289 @@
+#include "media/QvAudioManager.h"
+
+#include <QDebug>
+#include <algorithm>
+#include <SDL.h>
+#include <atomic>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// The preferred duration of one render request, in seconds.
+constexpr float kPreferredBufferDuration = 0.0232f;
+// The smallest scratch buffer, in floats; it grows to fit the device's largest request.
+constexpr size_t kMinScratchFloats = 8192;
+
+class QvAudioManagerImpl final : public QvAudioManager {
+ public:
+  QvAudioManagerImpl() : m_scratch(kMinScratchFloats, 0.0f) {}
+
+  bool activateAudioSession() override {
+    std::lock_guard lock(m_controlLock);
+    return activateLocked();
+  }
+
+  bool play() override {
+    std::lock_guard lock(m_controlLock);
+    if (m_playing) return true;
+    if (activateLocked()) {
+      SDL_PauseAudioDevice(m_device, 0);
+      m_playing = SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_PLAYING;
+      if (!m_playing) reportError("Couldn't start the output unit", -1);
+    }
+    return m_playing;
+  }
+
+  void pause() override {
+    std::lock_guard lock(m_controlLock);
+    pauseLocked();
+  }
+
+  double samplingRate() const override { return m_samplingRate.load(); }
+  uint32_t numOutputChannels() const override { return m_numOutputChannels.load(); }
+  uint32_t numBytesPerSample() const override { return m_numBytesPerSample.load(); }
+  float outputVolume() const override { return m_outputVolume.load(); }
+  QString audioRoute() const override {
+    std::lock_guard lock(m_routeLock);
+    return m_audioRoute;
+  }
+  bool playing() const override { return m_playing.load(); }
+
+  void setOutputBlock(OutputBlock block, const void* owner) override {
+    OutputBlock old;
+    {
+      // The render callback runs with the device locked: once we hold the lock no render call
+      // uses the old handler, and the next one sees the new handler whole.
+      DeviceLock device(m_device);
+      std::lock_guard lock(m_blockLock);
+      old = std::move(m_outputBlock);
+      m_outputBlock = std::move(block);
+      m_outputBlockOwner = m_outputBlock ? owner : nullptr;
+    }
+    // old (and what it captured) is released here, outside the render path.
+  }
+
+  bool hasOutputBlock() const override {
+    std::lock_guard lock(m_blockLock);
+    return bool(m_outputBlock);
+  }
+
+  const void* outputBlockOwner() const override {
+    std::lock_guard lock(m_blockLock);
+    return m_outputBlockOwner;
+  }
+
+  void renderForTesting(uint8_t* stream, int len) override {
+    DeviceLock device(m_device);
+    render(stream, len);
+  }
+
+  void interruptionListener(bool begin) override {
+    if (begin) {
+      qDebug("Begin interuption");
+      m_playAfterSessionEndInterruption = m_playing.load();
+      pause();
+    } else {
+      qDebug("End interuption");
+      if (m_playAfterSessionEndInterruption) {
+        m_playAfterSessionEndInterruption = false;
+        play();
+      }
+    }
+  }
+
+  void routeChangeListener() override {
+    std::lock_guard lock(m_controlLock);
+    if (checkAudioRoute()) checkSessionProperties();
+  }
+
+ private:
+  // Holds the device lock (when there is a device) for the lifetime of the object.
+  struct DeviceLock {
+    explicit DeviceLock(SDL_AudioDeviceID id) : device(id) {
+      if (device) SDL_LockAudioDevice(device);
+    }
+    ~DeviceLock() {
+      if (device) SDL_UnlockAudioDevice(device);
+    }
+    SDL_AudioDeviceID device;
+  };
+
+  bool activateLocked() {
+    if (m_activated) return true;
+    if (!m_initialised) {
+      if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        reportError("Couldn't initialize audio session", -1);
+        qWarning() << "SDL:" << SDL_GetError();
+        return false;
+      }
+      m_initialised = true;
+    }
+    if (checkAudioRoute() && setupAudio()) m_activated = true;
+    return m_activated;
+  }
+
+  void pauseLocked() {
+    if (!m_playing) return;
+    SDL_PauseAudioDevice(m_device, 1);
+    m_playing = SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_PLAYING;
+    if (m_playing) reportError("Couldn't stop the output unit", -1);
+  }
+
+  bool checkAudioRoute() {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (!driver) {
+      reportError("Couldn't check the audio route", -1);
+      return false;
+    }
+    QString route = QString::fromUtf8(driver);
+    {
+      std::lock_guard lock(m_routeLock);
+      m_audioRoute = route;
+    }
+    qDebug().noquote() << QStringLiteral("AudioRoute: %1").arg(route);
+    return true;
+  }
+
+  // What the system tells of its default output; drivers without a device (disk, dummy) tell
+  // nothing and the output keeps its defaults.
+  bool checkSessionProperties() {
+    checkAudioRoute();
+    char* name = nullptr;
+    SDL_AudioSpec spec{};
+    if (SDL_GetDefaultAudioInfo(&name, &spec, 0) != 0) {
+      reportError("Checking hardware sampling rate", -1);
+      return false;
+    }
+    SDL_free(name);
+    qDebug("We've got %u output channels", unsigned(spec.channels));
+    if (spec.freq > 0) m_samplingRate = double(spec.freq);
+    qDebug("Current sampling rate: %f", m_samplingRate.load());
+    qDebug("Current output volume: %f", double(m_outputVolume.load()));
+    return true;
+  }
+
+  bool setupAudio() {
+    checkSessionProperties();
+    if (m_samplingRate.load() <= 0) m_samplingRate = 44100.0;
+
+    SDL_AudioSpec desired{};
+    desired.freq = int(m_samplingRate.load());
+    desired.format = AUDIO_S16SYS;
+    desired.channels = 2;
+    // The power of two closest to the preferred request duration (1024 frames at 44.1 kHz).
+    const double wanted = double(kPreferredBufferDuration) * desired.freq;
+    desired.samples = Uint16(1u << std::max(6, int(std::lround(std::log2(std::max(wanted, 1.0))))));
+    desired.callback = &QvAudioManagerImpl::renderThunk;
+    desired.userdata = this;
+    SDL_AudioSpec obtained{};
+    m_device = SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained,
+                                   SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE |
+                                       SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    if (m_device == 0) {
+      reportError("Couldn't create the output audio unit", -1);
+      qWarning() << "SDL:" << SDL_GetError();
+      return false;
+    }
+    m_samplingRate = double(obtained.freq);
+    m_numBytesPerSample = uint32_t(SDL_AUDIO_BITSIZE(obtained.format) / 8);
+    m_numOutputChannels = uint32_t(obtained.channels);
+    {
+      // Big enough for the largest request the device makes, so a render call never writes
+      // past the scratch buffer.
+      DeviceLock device(m_device);
+      const size_t needed = size_t(obtained.samples) * obtained.channels;
+      if (m_scratch.size() < needed) m_scratch.assign(needed, 0.0f);
+    }
+    qDebug("Current output bytes per sample: %u", m_numBytesPerSample.load());
+    qDebug("Current output num channels: %u", m_numOutputChannels.load());
+    return true;
+  }
+
+  static void SDLCALL renderThunk(void* userdata, Uint8* stream, int len) {
+    static_cast<QvAudioManagerImpl*>(userdata)->render(stream, len);
+  }
+
+  // On SDL's audio thread, with the device locked.
+  void render(Uint8* stream, int len) {
+    std::memset(stream, 0, size_t(len));
+    if (!m_playing.load()) return;
+    const uint32_t channels = m_numOutputChannels.load();
+    const uint32_t bytesPerSample = m_numBytesPerSample.load();
+    if (channels == 0 || bytesPerSample == 0) return;
+    // Held elsewhere only for a pointer copy; setOutputBlock waits on the device lock first.
+    std::lock_guard lock(m_blockLock);
+    if (!m_outputBlock) return;
+    const size_t frameBytes = size_t(channels) * bytesPerSample;
+    uint32_t framesLeft = uint32_t(size_t(len) / frameBytes);
+    const uint32_t chunkFrames = uint32_t(m_scratch.size() / channels);
+    uint8_t* out = stream;
+    // A request larger than the scratch buffer is served in several pulls.
+    while (framesLeft > 0) {
+      const uint32_t frames = std::min(framesLeft, chunkFrames);
+      m_outputBlock(m_scratch.data(), frames, channels);
+      convertOutput(m_scratch.data(), frames, channels, bytesPerSample, out);
+      out += size_t(frames) * frameBytes;
+      framesLeft -= frames;
+    }
+  }
+
+  std::mutex m_controlLock;  // activation, play and pause
+  bool m_initialised = false;
+  bool m_activated = false;
+  SDL_AudioDeviceID m_device = 0;
+  std::vector<float> m_scratch;
+  std::atomic<bool> m_playing{false};
+  std::atomic<bool> m_playAfterSessionEndInterruption{false};
+  std::atomic<uint32_t> m_numOutputChannels{0};
+  std::atomic<uint32_t> m_numBytesPerSample{0};
+  std::atomic<double> m_samplingRate{0};
+  std::atomic<float> m_outputVolume{0.5f};
+  mutable std::mutex m_routeLock;
+  QString m_audioRoute;
+  mutable std::mutex m_blockLock;
+  OutputBlock m_outputBlock;
+  const void* m_outputBlockOwner = nullptr;
+};
+
+}  // namespace
+
+QvAudioManager& QvAudioManager::audioManager() {
+  // Never destroyed: the audio thread may still call into it while the process exits.
+  static QvAudioManagerImpl* instance = new QvAudioManagerImpl;
+  return *instance;
+}
+
+void QvAudioManager::convertOutput(float* scratch, uint32_t frames, uint32_t channels,
+                                   uint32_t bytesPerSample, uint8_t* out) {
+  const size_t count = size_t(frames) * channels;
+  if (bytesPerSample == 2) {
+    for (size_t i = 0; i < count; ++i) scratch[i] *= 32767.0f;
+    auto* samples = reinterpret_cast<int16_t*>(out);
+    // Truncation toward zero, as a float-to-integer conversion does; values beyond full scale
+    // are clamped rather than wrapped.
+    for (size_t i = 0; i < count; ++i) {
+      const float v = std::clamp(scratch[i], -32768.0f, 32767.0f);
+      samples[i] = int16_t(v);
+    }
+  } else if (bytesPerSample == 4) {
+    std::memcpy(out, scratch, count * sizeof(float));
+  }
+}
+
+void QvAudioManager::reportError(const char* text, int32_t status) {
+  char code[16];
+  const auto bytes = uint32_t(status);
+  const char c[4] = {char(bytes >> 24), char(bytes >> 16), char(bytes >> 8), char(bytes)};
+  if (std::isprint(uchar(c[0])) && std::isprint(uchar(c[1])) && std::isprint(uchar(c[2])) &&
+      std::isprint(uchar(c[3]))) {
+    std::snprintf(code, sizeof code, "'%c%c%c%c'", c[0], c[1], c[2], c[3]);
+  } else {
+    std::snprintf(code, sizeof code, "%d", int(status));
+  }
+  std::fprintf(stderr, "Error: %s (%s)\n", text, code);
+}

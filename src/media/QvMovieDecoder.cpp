@@ -1,0 +1,624 @@
+#include "media/QvMovieDecoder.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <algorithm>
+#include <cstdio>
+
+#include "media/QvAudioManager.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavfilter/avfilter.h>
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+
+// Set the first time a network address is opened.
+std::once_flag networkInitOnce;
+// Clear after every successful probe until an intra picture is decoded; process-wide because
+// the room plays one stream at a time and a new stream must start on an intra picture.
+std::atomic<bool> intraPictureSeen{false};
+
+std::atomic<int> overrideRate{0};
+std::atomic<int> overrideChannels{0};
+
+std::mutex playerAddressLock;
+QString& playerAddressValue() {
+  static QString value =
+      QStringLiteral("http://static.kavuno.com/hix/flash/hix_video_1.0.10_v5159.swf?v2");
+  return value;
+}
+
+QString lastPathComponent(const QString& path) {
+  const int slash = path.lastIndexOf('/');
+  return slash < 0 ? path : path.mid(slash + 1);
+}
+
+double timeBaseOr(AVRational primary, AVRational secondary, double fallback) {
+  if (primary.num && primary.den) return av_q2d(primary);
+  if (secondary.num && secondary.den) return av_q2d(secondary);
+  return fallback;
+}
+
+}  // namespace
+
+const char* const QvMovieDecoder::kFlashVersion = "KAVUNO_NATIVE 1,0,0,0";
+
+QString qvMovieErrorText(QvMovieError error) {
+  const char* text = "";
+  switch (error) {
+    case QvMovieError::None: text = ""; break;
+    case QvMovieError::OpenFile: text = "网络错误，请检查连接！"; break;
+    case QvMovieError::StreamInfoNotFound: text = "Unable to find stream information"; break;
+    case QvMovieError::StreamNotFound: text = "Unable to find stream"; break;
+    case QvMovieError::CodecNotFound: text = "Unable to find codec"; break;
+    case QvMovieError::OpenCodec: text = "Unable to open codec"; break;
+    case QvMovieError::AllocateFrame: text = "Unable to allocate frame"; break;
+    case QvMovieError::Resampler: text = "Unable to setup resampler"; break;
+  }
+  // The app's string table may carry a translation; the literal is the key and the fallback.
+  return QCoreApplication::translate("QvMovieDecoder", text);
+}
+
+QString QvMovieDecoder::playerAddress() {
+  std::lock_guard lock(playerAddressLock);
+  return playerAddressValue();
+}
+
+void QvMovieDecoder::setPlayerAddress(const QString& address) {
+  std::lock_guard lock(playerAddressLock);
+  playerAddressValue() = address;
+}
+
+void QvMovieDecoder::setOutputFormatOverride(int sampleRate, int channels) {
+  overrideRate = sampleRate;
+  overrideChannels = channels;
+}
+
+bool QvMovieDecoder::intraFlag() { return intraPictureSeen.load(); }
+
+bool QvMovieDecoder::isNetworkPath(const QString& path) {
+  const int colon = path.indexOf(':');
+  if (colon < 0) return false;
+  return path.left(colon) != QLatin1String("file");
+}
+
+QvMovieDecoder::QvMovieDecoder() = default;
+
+QvMovieDecoder::~QvMovieDecoder() {
+  qDebug().noquote() << QStringLiteral("%1 dealloc").arg(QStringLiteral("QvMovieDecoder"));
+  closeFile();
+}
+
+void QvMovieDecoder::setInterruptCallback(std::function<bool()> callback) {
+  std::lock_guard lock(m_interruptLock);
+  m_interruptCallback = std::move(callback);
+}
+
+bool QvMovieDecoder::interruptDecoder() const {
+  std::function<bool()> callback;
+  {
+    std::lock_guard lock(m_interruptLock);
+    callback = m_interruptCallback;
+  }
+  return callback ? callback() : false;
+}
+
+int QvMovieDecoder::interruptThunk(void* opaque) {
+  auto* decoder = static_cast<QvMovieDecoder*>(opaque);
+  if (!decoder) return 0;
+  const bool interrupt = decoder->interruptDecoder();
+  if (interrupt) qDebug("DEBUG: INTERRUPT_CALLBACK!");
+  return interrupt ? 1 : 0;
+}
+
+bool QvMovieDecoder::openFile(const QString& path, QvMovieError* error) {
+  m_isNetwork = isNetworkPath(path);
+  if (m_isNetwork) std::call_once(networkInitOnce, [] { avformat_network_init(); });
+
+  m_path = path;
+  QvMovieError code = openInput(path);
+  if (code == QvMovieError::None) {
+    const QvMovieError videoCode = openVideoStream();
+    const QvMovieError audioCode = openAudioStream();
+    m_subtitleStream = -1;
+    if (videoCode != QvMovieError::None && audioCode != QvMovieError::None) code = videoCode;
+  }
+  if (code != QvMovieError::None) {
+    closeFile();
+    qWarning().noquote() << QStringLiteral("%1, %2").arg(qvMovieErrorText(code),
+                                                         lastPathComponent(path));
+    if (error) *error = code;
+    return false;
+  }
+  if (error) *error = QvMovieError::None;
+  return true;
+}
+
+QvMovieError QvMovieDecoder::openInput(const QString& path) {
+  bool hasInterrupt;
+  {
+    std::lock_guard lock(m_interruptLock);
+    hasInterrupt = bool(m_interruptCallback);
+  }
+  AVFormatContext* format = nullptr;
+  if (hasInterrupt) {
+    format = avformat_alloc_context();
+    if (!format) return QvMovieError::OpenFile;
+    format->interrupt_callback.callback = &QvMovieDecoder::interruptThunk;
+    format->interrupt_callback.opaque = this;
+  }
+
+  AVDictionary* options = nullptr;
+  const QString scheme = path.section(':', 0, 0).toLower();
+  if (path.contains(':') && (scheme == QLatin1String("rtmp") || scheme == QLatin1String("rtmpt"))) {
+    av_dict_set(&options, "rtmp_flashver", kFlashVersion, 0);
+    av_dict_set(&options, "rtmp_swfurl", playerAddress().toUtf8().constData(), 0);
+  }
+  const int opened = avformat_open_input(&format, path.toUtf8().constData(), nullptr, &options);
+  av_dict_free(&options);
+  if (opened < 0) {
+    // avformat_open_input has freed a context we allocated.
+    return QvMovieError::OpenFile;
+  }
+
+  const int probed = avformat_find_stream_info(format, nullptr);
+  // Some publishers announce Nellymoser at 8000 Hz for sound that is really 44100 Hz mono.
+  if (format->nb_streams > 1) {
+    AVCodecParameters* par = format->streams[1]->codecpar;
+    if (par->codec_id == AV_CODEC_ID_NELLYMOSER && par->sample_rate == 8000) {
+      std::printf("==> sample rate adjust to 44100\n");
+      par->sample_rate = 44100;
+      av_channel_layout_uninit(&par->ch_layout);
+      par->ch_layout = AV_CHANNEL_LAYOUT_MONO;
+      par->bits_per_coded_sample = 16;
+    }
+  }
+  std::printf("==> avformat_get_stream_info end!!!\n");
+  std::fflush(stdout);
+  if (probed < 0) {
+    avformat_close_input(&format);
+    return QvMovieError::StreamInfoNotFound;
+  }
+
+  intraPictureSeen = false;
+  av_dump_format(format, 0, lastPathComponent(path).toUtf8().constData(), 0);
+  m_format = format;
+  return QvMovieError::None;
+}
+
+QvMovieError QvMovieDecoder::openVideoStream() {
+  m_videoStream = -1;
+  m_artworkStream = -1;
+  m_videoStreams.clear();
+  for (unsigned i = 0; i < m_format->nb_streams; ++i) {
+    if (m_format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) m_videoStreams.push_back(int(i));
+  }
+  QvMovieError code = QvMovieError::StreamNotFound;
+  for (int index : m_videoStreams) {
+    if (m_format->streams[index]->disposition & AV_DISPOSITION_ATTACHED_PIC) {
+      m_artworkStream = index;
+      continue;
+    }
+    code = openVideoStreamAt(index);
+    if (code == QvMovieError::None) break;
+  }
+  return code;
+}
+
+QvMovieError QvMovieDecoder::openVideoStreamAt(int index) {
+  AVStream* stream = m_format->streams[index];
+  const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+  if (!codec) return QvMovieError::CodecNotFound;
+  AVCodecContext* context = avcodec_alloc_context3(codec);
+  if (!context) return QvMovieError::OpenCodec;
+  if (avcodec_parameters_to_context(context, stream->codecpar) < 0 ||
+      (context->pkt_timebase = stream->time_base, avcodec_open2(context, codec, nullptr) < 0)) {
+    avcodec_free_context(&context);
+    return QvMovieError::OpenCodec;
+  }
+  AVFrame* frame = av_frame_alloc();
+  if (!frame) {
+    avcodec_free_context(&context);
+    return QvMovieError::AllocateFrame;
+  }
+  m_videoStream = index;
+  m_videoCodec = context;
+  m_videoFrame = frame;
+  m_videoTimeBase = timeBaseOr(stream->time_base, context->time_base, 0.04);
+  if (stream->avg_frame_rate.num && stream->avg_frame_rate.den) {
+    m_fps = av_q2d(stream->avg_frame_rate);
+  } else if (stream->r_frame_rate.num && stream->r_frame_rate.den) {
+    m_fps = av_q2d(stream->r_frame_rate);
+  } else {
+    m_fps = 1.0 / m_videoTimeBase;
+  }
+  if (context->ticks_per_frame != 1) qDebug("WARNING: st.codec.ticks_per_frame=%d", context->ticks_per_frame);
+  return QvMovieError::None;
+}
+
+QvMovieError QvMovieDecoder::openAudioStream() {
+  m_audioStream = -1;
+  m_audioStreams.clear();
+  for (unsigned i = 0; i < m_format->nb_streams; ++i) {
+    if (m_format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) m_audioStreams.push_back(int(i));
+  }
+  QvMovieError code = QvMovieError::StreamNotFound;
+  for (auto it = m_audioStreams.rbegin(); it != m_audioStreams.rend(); ++it) {
+    code = openAudioStreamAt(*it);
+    if (code == QvMovieError::None) break;
+  }
+  return code;
+}
+
+QvMovieError QvMovieDecoder::openAudioStreamAt(int index) {
+  AVStream* stream = m_format->streams[index];
+  const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+  if (!codec) return QvMovieError::CodecNotFound;
+  AVCodecContext* context = avcodec_alloc_context3(codec);
+  if (!context) return QvMovieError::OpenCodec;
+  if (avcodec_parameters_to_context(context, stream->codecpar) < 0 ||
+      (context->pkt_timebase = stream->time_base, avcodec_open2(context, codec, nullptr) < 0)) {
+    avcodec_free_context(&context);
+    return QvMovieError::OpenCodec;
+  }
+
+  int outRate = overrideRate.load();
+  int outChannels = overrideChannels.load();
+  if (outRate <= 0 || outChannels <= 0) {
+    QvAudioManager& audio = QvAudioManager::audioManager();
+    outRate = int(audio.samplingRate());
+    outChannels = int(audio.numOutputChannels());
+  }
+  // An output that was never activated reports nothing; convert to the usual device format.
+  if (outRate <= 0) outRate = 44100;
+  if (outChannels <= 0) outChannels = 2;
+
+  const int codecChannels = context->ch_layout.nb_channels;
+  SwrContext* swr = nullptr;
+  const bool direct = context->sample_fmt == AV_SAMPLE_FMT_S16 && context->sample_rate == outRate &&
+                      codecChannels == outChannels;
+  if (!direct) {
+    AVChannelLayout outLayout, inLayout;
+    av_channel_layout_default(&outLayout, outChannels);
+    av_channel_layout_default(&inLayout, codecChannels);
+    const int made = swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_S16, outRate, &inLayout,
+                                         context->sample_fmt, context->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&outLayout);
+    av_channel_layout_uninit(&inLayout);
+    if (made < 0 || !swr || swr_init(swr) != 0) {
+      swr_free(&swr);
+      avcodec_free_context(&context);
+      return QvMovieError::Resampler;
+    }
+  }
+
+  AVFrame* frame = av_frame_alloc();
+  if (!frame) {
+    swr_free(&swr);
+    avcodec_free_context(&context);
+    return QvMovieError::AllocateFrame;
+  }
+  m_audioStream = index;
+  m_audioCodec = context;
+  m_audioFrame = frame;
+  m_swr = swr;
+  m_outRate = outRate;
+  m_outChannels = outChannels;
+  m_audioTimeBase = timeBaseOr(stream->time_base, context->time_base, 0.025);
+  return QvMovieError::None;
+}
+
+int QvMovieDecoder::audioCodecSampleRate() const {
+  return m_audioCodec ? m_audioCodec->sample_rate : 0;
+}
+
+void QvMovieDecoder::setSelectedAudioStream(int k) {
+  closeAudioStream();
+  const QvMovieError code = openAudioStreamAt(m_audioStreams[size_t(k - 1)]);
+  if (code != QvMovieError::None) qWarning().noquote() << qvMovieErrorText(code);
+}
+
+bool QvMovieDecoder::setupVideoFrameFormat(int format) { return format == 0; }
+
+QvMovieFrameList QvMovieDecoder::decodeFrames(double minDuration) {
+  QvMovieFrameList result;
+  if (!validVideo() && !validAudio()) return result;
+  double decoded = 0;
+  bool finished = false;
+  AVPacket* packet = av_packet_alloc();
+  if (!packet) return result;
+  while (!finished) {
+    if (av_read_frame(m_format, packet) < 0) {
+      m_isEOF = true;
+      break;
+    }
+    const int index = packet->stream_index;
+    if (index == m_videoStream) {
+      decodeVideoPacket(packet, result, decoded, minDuration, finished);
+    } else if (index == m_audioStream) {
+      decodeAudioPacket(packet, result, decoded, minDuration, finished);
+    } else if (index == m_artworkStream) {
+      if (packet->size > 0) {
+        auto artwork = std::make_shared<QvArtworkFrame>();
+        artwork->picture = QByteArray(reinterpret_cast<const char*>(packet->data), packet->size);
+        result.push_back(std::move(artwork));
+      }
+    } else if (m_audioStream == -1 && index >= 1 && size_t(index) <= m_audioStreams.size()) {
+      // Only while no audio stream is open: once one plays, packets of the others are dropped,
+      // otherwise two audio streams would reopen the decoder at every packet.
+      setSelectedAudioStream(index);
+    }
+    av_packet_unref(packet);
+  }
+  av_packet_free(&packet);
+  return result;
+}
+
+void QvMovieDecoder::decodeVideoPacket(AVPacket* packet, QvMovieFrameList& result, double& decoded,
+                                       double minDuration, bool& finished) {
+  if (avcodec_send_packet(m_videoCodec, packet) < 0) {
+    qDebug("decode video error, skip packet");
+    return;
+  }
+  for (;;) {
+    const int received = avcodec_receive_frame(m_videoCodec, m_videoFrame);
+    if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) break;
+    if (received < 0) {
+      qDebug("decode video error, skip packet");
+      break;
+    }
+    // A stream joined between intra pictures starts with pictures predicted from ones we never
+    // had; they are garbage until the next intra picture.
+    if (m_videoFrame->pict_type != AV_PICTURE_TYPE_I && !intraPictureSeen.load()) {
+      ++m_gatedPictures;
+      av_frame_unref(m_videoFrame);
+      continue;
+    }
+    intraPictureSeen = true;
+    AVFrame* picture = m_videoFrame;
+    if (!m_disableDeinterlacing && picture->interlaced_frame) picture = deinterlace(picture);
+    auto frame = handleVideoFrame(picture);
+    if (picture != m_videoFrame) av_frame_unref(picture);
+    av_frame_unref(m_videoFrame);
+    if (frame) {
+      decoded += frame->duration;
+      finished = decoded > minDuration;
+      result.push_back(std::move(frame));
+    }
+  }
+}
+
+void QvMovieDecoder::decodeAudioPacket(AVPacket* packet, QvMovieFrameList& result, double& decoded,
+                                       double minDuration, bool& finished) {
+  if (avcodec_send_packet(m_audioCodec, packet) < 0) {
+    qDebug("decode audio error, skip packet");
+    return;
+  }
+  for (;;) {
+    const int received = avcodec_receive_frame(m_audioCodec, m_audioFrame);
+    if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) break;
+    if (received < 0) {
+      qDebug("decode audio error, skip packet");
+      break;
+    }
+    auto frame = handleAudioFrame();
+    av_frame_unref(m_audioFrame);
+    if (frame) {
+      if (m_videoStream == -1) {
+        decoded += frame->duration;
+        finished = decoded > minDuration;
+      }
+      result.push_back(std::move(frame));
+    }
+  }
+}
+
+bool QvMovieDecoder::setupScaler(int width, int height, int format) {
+  closeScaler();
+  if (av_image_alloc(m_rgbData, m_rgbLinesize, width, height, AV_PIX_FMT_RGB24, 1) < 0) return false;
+  m_rgbAllocated = true;
+  m_sws = sws_getCachedContext(nullptr, width, height, AVPixelFormat(format), width, height,
+                               AV_PIX_FMT_RGB24, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+  if (!m_sws) {
+    closeScaler();
+    return false;
+  }
+  m_swsWidth = width;
+  m_swsHeight = height;
+  m_swsFormat = format;
+  return true;
+}
+
+void QvMovieDecoder::closeScaler() {
+  if (m_sws) sws_freeContext(m_sws);
+  m_sws = nullptr;
+  if (m_rgbAllocated) av_freep(&m_rgbData[0]);
+  m_rgbAllocated = false;
+  std::fill(std::begin(m_rgbData), std::end(m_rgbData), nullptr);
+  std::fill(std::begin(m_rgbLinesize), std::end(m_rgbLinesize), 0);
+  m_swsWidth = m_swsHeight = 0;
+  m_swsFormat = -1;
+}
+
+std::shared_ptr<QvVideoFrameRGB> QvMovieDecoder::handleVideoFrame(AVFrame* picture) {
+  if (!picture->data[0]) return nullptr;
+  // The scaler follows the picture: a stream may change its size or format mid-way, and a
+  // scaler made for other dimensions would read and write outside the buffers.
+  const int width = picture->width, height = picture->height, format = picture->format;
+  if (width <= 0 || height <= 0) return nullptr;
+  if (!m_sws || width != m_swsWidth || height != m_swsHeight || format != m_swsFormat) {
+    if (!setupScaler(width, height, format)) {
+      qDebug("fail setup video scaler");
+      return nullptr;
+    }
+  }
+  sws_scale(m_sws, picture->data, picture->linesize, 0, height, m_rgbData, m_rgbLinesize);
+
+  auto frame = std::make_shared<QvVideoFrameRGB>();
+  frame->linesize = uint64_t(m_rgbLinesize[0]);
+  frame->rgb = QByteArray(reinterpret_cast<const char*>(m_rgbData[0]), m_rgbLinesize[0] * height);
+  frame->width = uint64_t(width);
+  frame->height = uint64_t(height);
+  frame->position = picture->best_effort_timestamp == AV_NOPTS_VALUE
+                        ? 0
+                        : double(picture->best_effort_timestamp) * m_videoTimeBase;
+  const int64_t packetDuration = picture->pkt_duration;
+  if (packetDuration != 0) {
+    frame->duration = double(packetDuration) * m_videoTimeBase + picture->repeat_pict * m_videoTimeBase * 0.5;
+  } else {
+    frame->duration = 1.0 / m_fps;
+  }
+  return frame;
+}
+
+std::shared_ptr<QvAudioFrame> QvMovieDecoder::handleAudioFrame() {
+  AVFrame* source = m_audioFrame;
+  if (!source->data[0]) return nullptr;
+  const uint8_t* samples = nullptr;
+  int sampleFrames = 0;
+  if (m_swr) {
+    const int codecRate = std::max(1, m_audioCodec->sample_rate);
+    const int codecChannels = std::max(1, m_audioCodec->ch_layout.nb_channels);
+    const auto ratio = unsigned(std::max(1.0, double(m_outRate) / codecRate) *
+                                std::max(1, m_outChannels / codecChannels) * 2);
+    const int wanted = source->nb_samples * int(ratio);
+    const int capacity = av_samples_get_buffer_size(nullptr, m_outChannels, wanted, AV_SAMPLE_FMT_S16, 1);
+    if (capacity <= 0) return nullptr;
+    if (!m_swrBuffer || m_swrBufferSize < capacity) {
+      av_freep(&m_swrBuffer);
+      m_swrBuffer = static_cast<uint8_t*>(av_malloc(size_t(capacity)));
+      m_swrBufferSize = m_swrBuffer ? capacity : 0;
+      if (!m_swrBuffer) return nullptr;
+    }
+    uint8_t* out[1] = {m_swrBuffer};
+    const int converted = swr_convert(m_swr, out, wanted, const_cast<const uint8_t**>(source->extended_data),
+                                      source->nb_samples);
+    if (converted < 0) {
+      qDebug("fail resample audio");
+      return nullptr;
+    }
+    samples = m_swrBuffer;
+    sampleFrames = converted;
+  } else {
+    if (m_audioCodec->sample_fmt != AV_SAMPLE_FMT_S16) return nullptr;
+    samples = source->data[0];
+    sampleFrames = source->nb_samples;
+  }
+
+  auto frame = std::make_shared<QvAudioFrame>();
+  const size_t count = size_t(sampleFrames) * size_t(m_outChannels);
+  frame->samples.resize(count);
+  const auto* in = reinterpret_cast<const int16_t*>(samples);
+  float* out = frame->samples.data();
+  const float scale = 1.0f / 32767.0f;
+  for (size_t i = 0; i < count; ++i) out[i] = float(in[i]) * scale;
+
+  frame->position = source->best_effort_timestamp == AV_NOPTS_VALUE
+                        ? 0
+                        : double(source->best_effort_timestamp) * m_audioTimeBase;
+  frame->duration = double(source->pkt_duration) * m_audioTimeBase;
+  if (frame->duration == 0) {
+    frame->duration = double(frame->byteCount()) / (4.0 * m_outChannels * m_outRate);
+  }
+  return frame;
+}
+
+AVFrame* QvMovieDecoder::deinterlace(AVFrame* frame) {
+  // The same vertical (-1 4 2 4 -1) filter on every second line as the in-place deinterlacer of
+  // older FFmpeg versions: no frame delay, only planar YUV and grey pictures.
+  if (!m_deintGraph || frame->width != m_deintWidth || frame->height != m_deintHeight ||
+      frame->format != m_deintFormat) {
+    closeDeinterlacer();
+    m_deintWidth = frame->width;
+    m_deintHeight = frame->height;
+    m_deintFormat = frame->format;
+    m_deintGraph = avfilter_graph_alloc();
+    char args[256];
+    std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=1/1000:pixel_aspect=1/1",
+                  frame->width, frame->height, frame->format);
+    AVFilterInOut* outputs = nullptr;
+    AVFilterInOut* inputs = nullptr;
+    bool ok = m_deintGraph &&
+              avfilter_graph_create_filter(&m_deintSrc, avfilter_get_by_name("buffer"), "in", args,
+                                           nullptr, m_deintGraph) >= 0 &&
+              avfilter_graph_create_filter(&m_deintSink, avfilter_get_by_name("buffersink"), "out",
+                                           nullptr, nullptr, m_deintGraph) >= 0;
+    if (ok) {
+      outputs = avfilter_inout_alloc();
+      inputs = avfilter_inout_alloc();
+      ok = outputs && inputs;
+    }
+    if (ok) {
+      outputs->name = av_strdup("in");
+      outputs->filter_ctx = m_deintSrc;
+      inputs->name = av_strdup("out");
+      inputs->filter_ctx = m_deintSink;
+      ok = avfilter_graph_parse_ptr(m_deintGraph, "pp=fd", &inputs, &outputs, nullptr) >= 0 &&
+           avfilter_graph_config(m_deintGraph, nullptr) >= 0;
+    }
+    avfilter_inout_free(&inputs);
+    avfilter_inout_free(&outputs);
+    m_deintFrame = ok ? av_frame_alloc() : nullptr;
+    m_deintFailed = !ok || !m_deintFrame;
+    if (m_deintFailed) {
+      if (m_deintGraph) avfilter_graph_free(&m_deintGraph);
+      m_deintSrc = m_deintSink = nullptr;
+      qDebug("deinterlacing unavailable for this picture format");
+    }
+  }
+  if (m_deintFailed) return frame;
+  if (av_buffersrc_add_frame_flags(m_deintSrc, frame, AV_BUFFERSRC_FLAG_KEEP_REF) < 0) return frame;
+  if (av_buffersink_get_frame(m_deintSink, m_deintFrame) < 0) return frame;
+  m_deintFrame->best_effort_timestamp = frame->best_effort_timestamp;
+  m_deintFrame->pkt_duration = frame->pkt_duration;
+  m_deintFrame->repeat_pict = frame->repeat_pict;
+  return m_deintFrame;
+}
+
+void QvMovieDecoder::closeDeinterlacer() {
+  if (m_deintGraph) avfilter_graph_free(&m_deintGraph);
+  m_deintSrc = m_deintSink = nullptr;
+  av_frame_free(&m_deintFrame);
+  m_deintWidth = m_deintHeight = 0;
+  m_deintFormat = -1;
+  m_deintFailed = false;
+}
+
+void QvMovieDecoder::closeAudioStream() {
+  m_audioStream = -1;
+  av_freep(&m_swrBuffer);
+  m_swrBufferSize = 0;
+  swr_free(&m_swr);
+  av_frame_free(&m_audioFrame);
+  avcodec_free_context(&m_audioCodec);
+}
+
+void QvMovieDecoder::closeVideoStream() {
+  m_videoStream = -1;
+  closeScaler();
+  closeDeinterlacer();
+  av_frame_free(&m_videoFrame);
+  avcodec_free_context(&m_videoCodec);
+}
+
+void QvMovieDecoder::closeFile() {
+  closeAudioStream();
+  closeVideoStream();
+  m_subtitleStream = -1;
+  m_videoStreams.clear();
+  m_audioStreams.clear();
+  if (m_format) {
+    m_format->interrupt_callback.callback = nullptr;
+    m_format->interrupt_callback.opaque = nullptr;
+    avformat_close_input(&m_format);
+  }
+}

@@ -1,0 +1,549 @@
+#include "media/QvMovieView.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QMessageBox>
+#include <QPainter>
+#include <QThread>
+#include <QThreadPool>
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <deque>
+#include <mutex>
+
+#include "media/QvAudioManager.h"
+#include "platform/DeviceProfile.h"
+#include "platform/Scheduler.h"
+
+// What the decode queue, the audio thread and the main thread share. The view owns it; decode
+// tasks, the interrupt closure and the audio handler hold it weakly.
+struct QvMoviePlayerState {
+  std::atomic<bool> alive{true};
+  std::atomic<bool> playing{false};
+  std::atomic<bool> decoding{false};
+  std::atomic<bool> buffered{false};
+  std::atomic<double> moviePosition{0};
+  // With video changed only under videoLock, without video only under audioLock.
+  std::atomic<double> bufferedDuration{0};
+  std::atomic<double> minBufferedDuration{0};
+  std::atomic<double> maxBufferedDuration{0};
+  std::atomic<bool> hasVideo{false};
+  std::atomic<bool> hasAudio{false};
+  std::atomic<quint64> skippedAudioBlocks{0};
+
+  std::mutex videoLock;
+  std::deque<std::shared_ptr<const QvVideoFrameRGB>> videoFrames;
+  std::mutex audioLock;
+  std::deque<std::shared_ptr<const QvAudioFrame>> audioFrames;
+  std::mutex artworkLock;
+  std::shared_ptr<const QvArtworkFrame> artworkFrame;
+
+  // Only the audio thread touches these.
+  std::shared_ptr<const QvAudioFrame> currentAudioFrame;
+  size_t currentAudioFramePos = 0;
+
+  bool addFrames(const QvMovieFrameList& frames);
+  void audioFill(float* out, uint32_t numFrames, uint32_t numChannels);
+};
+
+bool QvMoviePlayerState::addFrames(const QvMovieFrameList& frames) {
+  const bool video = hasVideo.load();
+  if (video) {
+    std::lock_guard lock(videoLock);
+    for (const auto& frame : frames) {
+      if (frame->type() != QvMovieFrameType::Video) continue;
+      videoFrames.push_back(std::static_pointer_cast<const QvVideoFrameRGB>(frame));
+      bufferedDuration = bufferedDuration.load() + frame->duration;
+    }
+  }
+  if (hasAudio.load()) {
+    std::lock_guard lock(audioLock);
+    for (const auto& frame : frames) {
+      if (frame->type() != QvMovieFrameType::Audio) continue;
+      audioFrames.push_back(std::static_pointer_cast<const QvAudioFrame>(frame));
+      if (!video) bufferedDuration = bufferedDuration.load() + frame->duration;
+    }
+  }
+  if (!video) {
+    for (const auto& frame : frames) {
+      if (frame->type() != QvMovieFrameType::Artwork) continue;
+      std::lock_guard lock(artworkLock);
+      artworkFrame = std::static_pointer_cast<const QvArtworkFrame>(frame);
+    }
+  }
+  return playing.load() && bufferedDuration.load() < maxBufferedDuration.load();
+}
+
+void QvMoviePlayerState::audioFill(float* out, uint32_t numFrames, uint32_t numChannels) {
+  if (buffered.load() || numChannels == 0) {
+    std::memset(out, 0, size_t(numFrames) * numChannels * sizeof(float));
+    return;
+  }
+  const size_t frameBytes = size_t(numChannels) * sizeof(float);
+  while (numFrames > 0) {
+    if (!currentAudioFrame) {
+      std::unique_lock lock(audioLock);
+      while (!audioFrames.empty()) {
+        const size_t count = audioFrames.size();
+        auto block = audioFrames.front();
+        if (hasVideo.load()) {
+          const double delta = moviePosition.load() - block->position;
+          if (delta < -0.2) {
+            // The sound is ahead of the picture: wait for the picture with silence.
+            lock.unlock();
+            std::memset(out, 0, size_t(numFrames) * frameBytes);
+            return;
+          }
+          audioFrames.pop_front();
+          if (delta > 0.2 && count >= 2) {
+            // Too late to play; the next block may still be in time.
+            ++skippedAudioBlocks;
+            continue;
+          }
+        } else {
+          audioFrames.pop_front();
+          bufferedDuration = bufferedDuration.load() - block->duration;
+        }
+        currentAudioFrame = std::move(block);
+        currentAudioFramePos = 0;
+        break;
+      }
+    }
+    if (!currentAudioFrame) {
+      std::memset(out, 0, size_t(numFrames) * frameBytes);
+      return;
+    }
+    // Whole sample frames only: a block whose size is not a multiple of the frame size ends
+    // with a partial frame that is dropped rather than read past.
+    const size_t bytesLeft = currentAudioFrame->byteCount() - currentAudioFramePos;
+    const size_t framesAvailable = bytesLeft / frameBytes;
+    const size_t framesCopied = std::min<size_t>(numFrames, framesAvailable);
+    const size_t bytesCopied = framesCopied * frameBytes;
+    if (bytesCopied > 0) {
+      std::memcpy(out, reinterpret_cast<const char*>(currentAudioFrame->samples.data()) + currentAudioFramePos,
+                  bytesCopied);
+    }
+    out += framesCopied * numChannels;
+    numFrames -= uint32_t(framesCopied);
+    if (bytesLeft - bytesCopied >= frameBytes) {
+      currentAudioFramePos += bytesCopied;
+    } else {
+      currentAudioFrame.reset();
+      currentAudioFramePos = 0;
+    }
+  }
+}
+
+namespace {
+
+std::mutex providerLock;
+std::function<QvMovieRoomScreen*()>& roomScreenProvider() {
+  static std::function<QvMovieRoomScreen*()> provider;
+  return provider;
+}
+
+bool onMainThread() {
+  QCoreApplication* app = QCoreApplication::instance();
+  return !app || QThread::currentThread() == app->thread();
+}
+
+// FFmpeg contexts are released on the main thread, whichever thread drops the last reference.
+std::shared_ptr<QvMovieDecoder> makeDecoder() {
+  return std::shared_ptr<QvMovieDecoder>(new QvMovieDecoder, [](QvMovieDecoder* decoder) {
+    if (onMainThread()) {
+      delete decoder;
+    } else {
+      platform::postToMain([decoder] { delete decoder; });
+    }
+  });
+}
+
+bool isNumber(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return true;
+    default:
+      return false;
+  }
+}
+
+QImage musicIcon() {
+  QImage icon(QStringLiteral(":/qvmovie.bundle/music_icon.png"));
+  if (!icon.isNull()) return icon;
+  // Without the bundled picture: a plain note on a disc, so an audio-only stream still shows
+  // something that says "sound".
+  icon = QImage(96, 96, QImage::Format_ARGB32_Premultiplied);
+  icon.fill(Qt::transparent);
+  QPainter painter(&icon);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(255, 255, 255, 40));
+  painter.drawEllipse(QRectF(2, 2, 92, 92));
+  painter.setBrush(Qt::white);
+  painter.drawEllipse(QRectF(26, 56, 22, 16));
+  painter.drawEllipse(QRectF(54, 50, 22, 16));
+  painter.drawRect(QRectF(44, 24, 4, 40));
+  painter.drawRect(QRectF(72, 18, 4, 40));
+  painter.drawPolygon(QPolygonF({QPointF(44, 24), QPointF(76, 18), QPointF(76, 28), QPointF(44, 34)}));
+  return icon;
+}
+
+}  // namespace
+
+QvImageView::QvImageView(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void QvImageView::setImage(const QImage& image) {
+  m_image = image;
+  update();
+}
+
+void QvImageView::setContentMode(ContentMode mode) {
+  m_mode = mode;
+  update();
+}
+
+void QvImageView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Qt::black);
+  if (m_image.isNull()) return;
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  if (m_mode == ContentMode::Center) {
+    const QSize size = m_image.size();
+    painter.drawImage(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), m_image);
+    return;
+  }
+  QSize fitted = m_image.size().scaled(size(), Qt::KeepAspectRatio);
+  QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+  painter.drawImage(target, m_image);
+}
+
+const char* const QvMovieView::QvMovieParameterMinBufferedDuration = "QvMovieParameterMinBufferedDuration";
+const char* const QvMovieView::QvMovieParameterMaxBufferedDuration = "QvMovieParameterMaxBufferedDuration";
+const char* const QvMovieView::QvMovieParameterDisableDeinterlacing = "QvMovieParameterDisableDeinterlacing";
+
+void QvMovieView::setCurrentRoomScreenProvider(std::function<QvMovieRoomScreen*()> provider) {
+  std::lock_guard lock(providerLock);
+  roomScreenProvider() = std::move(provider);
+}
+
+QSize QvMovieView::viewSizeForCurrentDevice() {
+  const auto& device = platform::DeviceProfile::current();
+  if (!device.isPhone()) return {320, 240};
+  if (device.longerSide() == 736) return {414, 310};
+  if (device.longerSide() == 667) return {375, 280};
+  return {320, 240};
+}
+
+QRect QvMovieView::imageFrameForCurrentDevice() {
+  const auto& device = platform::DeviceProfile::current();
+  if (!device.isPhone()) return {0, 20, 320, 240};
+  if (device.longerSide() == 736) return {0, 20, 414, 311};
+  if (device.longerSide() == 667) return {0, 20, 375, 282};
+  return {0, 20, 320, 240};
+}
+
+QvMovieView* QvMovieView::movieViewControllerWithContentPath(const QString& path,
+                                                             const QVariantMap& parameters,
+                                                             QvMovieRoomScreen* delegate,
+                                                             QWidget* parent) {
+  if (!path.isEmpty()) QvAudioManager::audioManager().activateAudioSession();
+  return new QvMovieView(path, parameters, delegate, parent);
+}
+
+QvMovieView::QvMovieView(const QString& path, const QVariantMap& parameters,
+                         QvMovieRoomScreen* viewControler, QWidget* parent)
+    : QWidget(parent), m_viewControler(viewControler), m_state(std::make_shared<QvMoviePlayerState>()) {
+  setGeometry(QRect(QPoint(0, 0), viewSizeForCurrentDevice()));
+  m_imageView = new QvImageView(this);
+  m_imageView->setGeometry(imageFrameForCurrentDevice());
+  if (path.isEmpty()) return;
+
+  m_videoPath = path;
+  m_state->moviePosition = 0;
+  m_parameters = parameters;
+  auto decoder = makeDecoder();
+  std::weak_ptr<QvMoviePlayerState> weakState = m_state;
+  // Once the view is gone every blocking read in the decoder gives up.
+  decoder->setInterruptCallback([weakState] {
+    auto state = weakState.lock();
+    return !state || !state->alive.load();
+  });
+  QPointer<QvMovieView> self(this);
+  QThreadPool::globalInstance()->start([decoder, path, self, weakState]() mutable {
+    QvMovieError error = QvMovieError::None;
+    decoder->openFile(path, &error);
+    platform::postToMain([decoder = std::move(decoder), self, error]() mutable {
+      if (self) self->setMovieDecoder(std::move(decoder), error);
+    });
+  });
+}
+
+QvMovieView::~QvMovieView() {
+  m_state->alive = false;
+  pause();
+  enableAudio(false);
+  platform::Scheduler::current().cancelAll(this);
+  // Joins the decode thread; a read blocked on the network returns through the interrupt.
+  m_decodeQueue.reset();
+  m_decoder.reset();
+}
+
+void QvMovieView::setMovieDecoder(std::shared_ptr<QvMovieDecoder> decoder, QvMovieError error) {
+  qDebug("setMovieDecoder");
+  m_openError = error;
+  if (!decoder || error != QvMovieError::None) {
+    // The room keeps its placeholder, prompt and loading animation; the user learns why.
+    qWarning().noquote() << "movie open failed:" << qvMovieErrorText(error);
+    if (window() && window()->isVisible()) {
+      auto* alert = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Failure"),
+                                    qvMovieErrorText(error), QMessageBox::NoButton, window());
+      alert->addButton(QStringLiteral("Close"), QMessageBox::RejectRole);
+      alert->setAttribute(Qt::WA_DeleteOnClose);
+      alert->open();
+    }
+    return;
+  }
+
+  m_decoder = std::move(decoder);
+  m_decodeQueue = std::make_unique<platform::SerialQueue>(QStringLiteral("QvMovie"));
+  {
+    std::lock_guard lock(m_state->videoLock);
+    m_state->videoFrames.clear();
+  }
+  {
+    std::lock_guard lock(m_state->audioLock);
+    m_state->audioFrames.clear();
+  }
+  m_state->hasVideo = m_decoder->validVideo();
+  m_state->hasAudio = m_decoder->validAudio();
+
+  double minimum = m_decoder->isNetwork() ? 2.0 : 0.2;
+  double maximum = m_decoder->isNetwork() ? 4.0 : 0.4;
+  if (!m_decoder->validVideo()) minimum *= 10.0;
+  if (!m_parameters.isEmpty()) {
+    const QVariant min = m_parameters.value(QvMovieParameterMinBufferedDuration);
+    if (isNumber(min)) minimum = min.toDouble();
+    const QVariant max = m_parameters.value(QvMovieParameterMaxBufferedDuration);
+    if (isNumber(max)) maximum = max.toDouble();
+    const QVariant deinterlace = m_parameters.value(QvMovieParameterDisableDeinterlacing);
+    if (isNumber(deinterlace)) m_decoder->setDisableDeinterlacing(deinterlace.toBool());
+    if (maximum < minimum) maximum = minimum * 2.0;
+  }
+  m_state->minBufferedDuration = minimum;
+  m_state->maxBufferedDuration = maximum;
+  qDebug("buffered limit: %.1f - %.1f", minimum, maximum);
+
+  setupPresentView();
+  emit decoderInstalled();
+  play();
+}
+
+void QvMovieView::setupPresentView() {
+  m_decoder->setupVideoFrameFormat(0);
+  m_imageView->setContentMode(QvImageView::ContentMode::AspectFit);
+  m_imageView->lower();
+  if (m_decoder->validVideo()) {
+    m_imageView->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    if (m_viewControler) m_viewControler->registerTapRecoginizer(m_imageView);
+  } else {
+    m_imageView->setImage(musicIcon());
+    m_imageView->setContentMode(QvImageView::ContentMode::Center);
+  }
+  setAutoFillBackground(false);
+}
+
+void QvMovieView::play() {
+  if (m_state->playing.load()) return;
+  if (!m_decoder || (!m_decoder->validVideo() && !m_decoder->validAudio())) return;
+  m_state->playing = true;
+  m_tickCorrectionAnchored = false;
+  m_tickCorrectionTime = 0;
+  asyncDecodeFrames();
+
+  QvMovieRoomScreen* room = nullptr;
+  {
+    std::lock_guard lock(providerLock);
+    if (roomScreenProvider()) room = roomScreenProvider()();
+  }
+  if (room) {
+    if (QWidget* placeholder = room->viewVideo()) placeholder->hide();
+    if (QWidget* prompt = room->promptStringLabel()) prompt->hide();
+    room->stopLoadingAnimation();
+  }
+
+  scheduleTick(0.1);
+  if (m_decoder->validAudio()) enableAudio(true);
+  qDebug("play movie");
+}
+
+void QvMovieView::pause() {
+  if (!m_state->playing.load()) return;
+  m_state->playing = false;
+  enableAudio(false);
+  qDebug("pause movie");
+}
+
+void QvMovieView::asyncDecodeFrames() {
+  if (m_state->decoding.exchange(true)) return;
+  const double minDuration = m_decoder->isNetwork() ? 0.0 : double(0.1f);
+  std::weak_ptr<QvMoviePlayerState> weakState = m_state;
+  std::weak_ptr<QvMovieDecoder> weakDecoder = m_decoder;
+  m_decodeQueue->async([weakState, weakDecoder, minDuration] {
+    auto state = weakState.lock();
+    if (!state) return;
+    bool good = state->alive.load() && state->playing.load();
+    while (good) {
+      good = false;
+      QvMovieFrameList frames;
+      if (auto decoder = weakDecoder.lock(); decoder && (decoder->validVideo() || decoder->validAudio())) {
+        frames = decoder->decodeFrames(minDuration);
+      }
+      if (!frames.empty() && state->alive.load()) good = state->addFrames(frames);
+    }
+    state->decoding = false;
+  });
+}
+
+void QvMovieView::scheduleTick(double seconds) {
+  const auto ms = qint64(std::llround(seconds * 1000.0));
+  platform::Scheduler::current().after(this, std::max<qint64>(ms, 10), [this] { tick(); });
+}
+
+void QvMovieView::tick() {
+  QvMoviePlayerState& state = *m_state;
+  if (state.buffered.load() &&
+      (state.bufferedDuration.load() > state.minBufferedDuration.load() || m_decoder->isEOF())) {
+    m_tickCorrectionAnchored = false;
+    m_tickCorrectionTime = 0;
+    state.buffered = false;
+  }
+  double interval = 0;
+  if (!state.buffered.load()) interval = presentFrame();
+
+  if (!state.playing.load()) {
+    qDebug("==> tick playing end !!!!!!!!");
+    return;
+  }
+
+  int left = 0;
+  if (m_decoder->validVideo()) left += queuedVideoFrames();
+  if (m_decoder->validAudio()) left += queuedAudioFrames();
+  if (left == 0) {
+    if (m_decoder->isEOF()) {
+      pause();
+      qDebug("==> tick end!!!!!!!!!!!!!!!!!");
+      return;
+    }
+    if (state.minBufferedDuration.load() > 0 && !state.buffered.load()) state.buffered = true;
+    asyncDecodeFrames();
+  } else if (state.bufferedDuration.load() <= state.minBufferedDuration.load()) {
+    asyncDecodeFrames();
+  }
+  scheduleTick(std::max(interval + tickCorrection(), 0.01));
+}
+
+double QvMovieView::presentFrame() {
+  QvMoviePlayerState& state = *m_state;
+  if (m_decoder->validVideo()) {
+    std::shared_ptr<const QvVideoFrameRGB> frame;
+    {
+      std::lock_guard lock(state.videoLock);
+      if (state.videoFrames.empty()) return 0;
+      frame = std::move(state.videoFrames.front());
+      state.videoFrames.pop_front();
+      state.bufferedDuration = state.bufferedDuration.load() - frame->duration;
+    }
+    m_imageView->setImage(frame->asImage());
+    state.moviePosition = frame->position;
+    ++m_presentedPictures;
+    emit pictureShown();
+    return frame->duration;
+  }
+  if (m_decoder->validAudio()) {
+    std::shared_ptr<const QvArtworkFrame> artwork;
+    {
+      std::lock_guard lock(state.artworkLock);
+      artwork = std::move(state.artworkFrame);
+      state.artworkFrame.reset();
+    }
+    if (artwork) m_imageView->setImage(artwork->asImage());
+  }
+  return 0;
+}
+
+double QvMovieView::tickCorrection() {
+  if (m_state->buffered.load()) return 0;
+  const double now = double(platform::Scheduler::current().nowMs()) / 1000.0;
+  if (!m_tickCorrectionAnchored) {
+    m_tickCorrectionAnchored = true;
+    m_tickCorrectionTime = now;
+    m_tickCorrectionPosition = m_state->moviePosition.load();
+    return 0;
+  }
+  const double dPosition = m_state->moviePosition.load() - m_tickCorrectionPosition;
+  const double dTime = now - m_tickCorrectionTime;
+  const double correction = dPosition - dTime;
+  if (correction > 1.0 || correction < -1.0) {
+    qDebug("tick correction reset %.2f", correction);
+    m_tickCorrectionAnchored = false;
+    m_tickCorrectionTime = 0;
+    return 0;
+  }
+  return correction;
+}
+
+void QvMovieView::enableAudio(bool on) {
+  QvAudioManager& audio = QvAudioManager::audioManager();
+  if (on && m_decoder && m_decoder->validAudio()) {
+    std::weak_ptr<QvMoviePlayerState> weakState = m_state;
+    // Held weakly: a view that is dropped while playing is released, not kept alive (and
+    // audible) by the audio output.
+    audio.setOutputBlock(
+        [weakState](float* data, uint32_t numFrames, uint32_t numChannels) {
+          if (auto state = weakState.lock()) {
+            state->audioFill(data, numFrames, numChannels);
+          } else {
+            std::memset(data, 0, size_t(numFrames) * numChannels * sizeof(float));
+          }
+        },
+        this);
+    audio.play();
+    qDebug("audio device smr: %d fmt: %d chn: %d", int(audio.samplingRate()), int(audio.numBytesPerSample()),
+           int(audio.numOutputChannels()));
+    return;
+  }
+  // Only our own handler: another view may have taken the output over since.
+  if (audio.outputBlockOwner() == this || !audio.hasOutputBlock()) {
+    audio.pause();
+    audio.setOutputBlock(nullptr);
+  }
+}
+
+bool QvMovieView::isPlaying() const { return m_state->playing.load(); }
+bool QvMovieView::isDecoding() const { return m_state->decoding.load(); }
+bool QvMovieView::isBuffered() const { return m_state->buffered.load(); }
+double QvMovieView::moviePosition() const { return m_state->moviePosition.load(); }
+double QvMovieView::bufferedDuration() const { return m_state->bufferedDuration.load(); }
+double QvMovieView::minBufferedDuration() const { return m_state->minBufferedDuration.load(); }
+double QvMovieView::maxBufferedDuration() const { return m_state->maxBufferedDuration.load(); }
+quint64 QvMovieView::skippedAudioBlocks() const { return m_state->skippedAudioBlocks.load(); }
+
+int QvMovieView::queuedVideoFrames() const {
+  std::lock_guard lock(m_state->videoLock);
+  return int(m_state->videoFrames.size());
+}
+
+int QvMovieView::queuedAudioFrames() const {
+  std::lock_guard lock(m_state->audioLock);
+  return int(m_state->audioFrames.size());
+}

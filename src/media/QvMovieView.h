@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QVariantMap>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "media/QvMovieDecoder.h"
+
+namespace platform {
+class SerialQueue;
+}
+
+// What the movie view needs of the room screen that shows it.
+class QvMovieRoomScreen {
+ public:
+  virtual ~QvMovieRoomScreen() = default;
+  virtual QWidget* viewVideo() = 0;          // the video placeholder
+  virtual QWidget* promptStringLabel() = 0;  // `_promptStringLabel`
+  virtual void stopLoadingAnimation() = 0;   // `loadingView` stopAnimating
+  virtual void registerTapRecoginizer(QWidget* view) = 0;
+};
+
+// Shows one picture: scaled to fit with its aspect (pictures) or centred at its own size (icons),
+// on black.
+class QvImageView : public QWidget {
+  Q_OBJECT
+ public:
+  enum class ContentMode { AspectFit, Center };
+  explicit QvImageView(QWidget* parent = nullptr);
+  void setImage(const QImage& image);
+  QImage image() const { return m_image; }
+  void setContentMode(ContentMode mode);
+  ContentMode contentMode() const { return m_mode; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QImage m_image;
+  ContentMode m_mode = ContentMode::AspectFit;
+};
+
+struct QvMoviePlayerState;
+
+// The room's video surface: opens the stream on a background queue, decodes on the serial queue
+// "QvMovie", shows one picture per tick of a main-thread clock and feeds the audio output from
+// the queued sample blocks, keeping the sound in step with the picture.
+class QvMovieView : public QWidget {
+  Q_OBJECT
+ public:
+  static const char* const QvMovieParameterMinBufferedDuration;
+  static const char* const QvMovieParameterMaxBufferedDuration;
+  static const char* const QvMovieParameterDisableDeinterlacing;
+
+  // Activates the audio output when a path is given, then makes the view (which starts opening).
+  static QvMovieView* movieViewControllerWithContentPath(const QString& path,
+                                                         const QVariantMap& parameters,
+                                                         QvMovieRoomScreen* delegate,
+                                                         QWidget* parent = nullptr);
+  QvMovieView(const QString& path, const QVariantMap& parameters, QvMovieRoomScreen* viewControler,
+              QWidget* parent = nullptr);
+  ~QvMovieView() override;
+
+  void play();
+  void pause();
+  QvImageView* _imageView() const { return m_imageView; }
+
+  // The room screen that the message service currently serves; play() hides its placeholder.
+  static void setCurrentRoomScreenProvider(std::function<QvMovieRoomScreen*()> provider);
+
+  // The view's own size on the current device, and the picture area inside it.
+  static QSize viewSizeForCurrentDevice();
+  static QRect imageFrameForCurrentDevice();
+
+  // State, for the room and for tests.
+  QString videoPath() const { return m_videoPath; }
+  bool hasDecoder() const { return bool(m_decoder); }
+  std::shared_ptr<QvMovieDecoder> decoder() const { return m_decoder; }
+  QvMovieError openError() const { return m_openError; }
+  bool isPlaying() const;
+  bool isDecoding() const;
+  bool isBuffered() const;
+  double moviePosition() const;
+  double bufferedDuration() const;
+  double minBufferedDuration() const;
+  double maxBufferedDuration() const;
+  int queuedVideoFrames() const;
+  int queuedAudioFrames() const;
+  quint64 presentedPictures() const { return m_presentedPictures; }
+  // How many queued sample blocks the audio fill threw away because they lagged the picture.
+  quint64 skippedAudioBlocks() const;
+
+ signals:
+  void decoderInstalled();
+  void pictureShown();
+
+ private:
+  void setMovieDecoder(std::shared_ptr<QvMovieDecoder> decoder, QvMovieError error);
+  void setupPresentView();
+  void asyncDecodeFrames();
+  void tick();
+  double presentFrame();
+  double tickCorrection();
+  void enableAudio(bool on);
+  void scheduleTick(double seconds);
+
+  QvMovieRoomScreen* m_viewControler = nullptr;
+  QString m_videoPath;
+  QVariantMap m_parameters;
+  QvImageView* m_imageView = nullptr;
+  std::shared_ptr<QvMoviePlayerState> m_state;
+  std::shared_ptr<QvMovieDecoder> m_decoder;
+  std::unique_ptr<platform::SerialQueue> m_decodeQueue;
+  QvMovieError m_openError = QvMovieError::None;
+  bool m_tickCorrectionAnchored = false;
+  double m_tickCorrectionTime = 0;
+  double m_tickCorrectionPosition = 0;
+  quint64 m_presentedPictures = 0;
+};
