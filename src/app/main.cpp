@@ -1,17 +1,37 @@
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include <QGuiApplication>
 
+#include "core/AppDelegate.h"
+#include "core/CommonWidgetMessages.h"
+#include "core/UIWebViewJavaScriptAlert.h"
+#include "core/UserMessages.h"
+#include "platform/WebView.h"
+
+// Starts the application loop with AppDelegate as the application's delegate. The service
+// address override (KAVUNO_SERVICE_BASE) is read by the server configuration.
 int main(int argc, char** argv) {
+  // Web views share GL contexts with the widgets; Qt WebEngine needs this before QApplication.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   QApplication::setApplicationName("kavuno");
   QApplication::setOrganizationName("kavuno");
-  QMainWindow window;
-  window.setWindowTitle("kavuno");
-  auto* label = new QLabel(QString::fromUtf8("kavuno 直播"), &window);
-  label->setAlignment(Qt::AlignCenter);
-  window.setCentralWidget(label);
-  window.resize(375, 667);
-  window.show();
+
+  // Toasts, alerts and the loading overlay of the request layer are the shared widgets; page
+  // script dialogs go to the program's own alert.
+  UserMessages::setCurrent(&CommonWidgetMessages::instance());
+  platform::WebView::scriptAlertHandler() = &UIWebViewJavaScriptAlert::runJavaScriptAlertPanelWithMessage;
+  platform::WebView::scriptConfirmHandler() = &UIWebViewJavaScriptAlert::runJavaScriptConfirmPanelWithMessage;
+
+  AppDelegate delegate;
+  // The window's activation stands in for the phone's foreground and background.
+  QObject::connect(&app, &QGuiApplication::applicationStateChanged, &delegate, [&delegate](Qt::ApplicationState s) {
+    if (s == Qt::ApplicationActive)
+      delegate.setApplicationState(AppDelegate::ApplicationState::Active);
+    else if (s == Qt::ApplicationInactive)
+      delegate.setApplicationState(AppDelegate::ApplicationState::Inactive);
+    else
+      delegate.setApplicationState(AppDelegate::ApplicationState::Background);
+  });
+  delegate.didFinishLaunchingWithOptions({});
   return app.exec();
 }

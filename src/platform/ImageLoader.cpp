@@ -45,7 +45,10 @@ QString resourceDir() {
   const QString env = qEnvironmentVariable("KAVUNO_RESOURCE_DIR");
   if (!env.isEmpty()) return env;
   const QString appDir = QCoreApplication::applicationDirPath();
-  for (const QString& candidate : {appDir + "/resources", appDir + "/../resources"}) {
+  // Beside an installed program first, then the build tree's generated resources, so that the
+  // program and the tests run straight from the build folder.
+  for (const QString& candidate : {appDir + "/resources", appDir + "/../resources",
+                                   QStringLiteral(KAVUNO_BUILD_RESOURCE_DIR)}) {
     if (QFileInfo(candidate).isDir()) return QDir(candidate).absolutePath();
   }
   return appDir + "/resources";

@@ -3,9 +3,9 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace platform {
+#include "platform/ViewController.h"
 
-class ViewController;
+namespace platform {
 
 // The program's one window, sized to the device profile's screen (in points, one point per
 // pixel), holding the root screen. Screens presented modally cover the window.

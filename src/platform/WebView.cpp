@@ -56,6 +56,18 @@ class WebPage : public QWebEnginePage {
     return owner_->offerNavigation(url, kind, isMainFrame);
   }
 
+  // Script dialogs never block: they go to the program's handlers (an alert of its own, a
+  // confirmation answered by the program), never to a modal dialog of the engine.
+  void javaScriptAlert(const QUrl&, const QString& msg) override {
+    if (WebView::scriptAlertHandler()) WebView::scriptAlertHandler()(msg);
+  }
+  bool javaScriptConfirm(const QUrl&, const QString& msg) override {
+    return WebView::scriptConfirmHandler() ? WebView::scriptConfirmHandler()(msg) : false;
+  }
+  bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override {
+    return false;
+  }
+
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
                                 int line, const QString& source) override {
     if (level == ErrorMessageLevel) {
@@ -66,6 +78,16 @@ class WebPage : public QWebEnginePage {
  private:
   WebView* owner_;
 };
+
+std::function<void(const QString&)>& WebView::scriptAlertHandler() {
+  static std::function<void(const QString&)> handler;
+  return handler;
+}
+
+std::function<bool(const QString&)>& WebView::scriptConfirmHandler() {
+  static std::function<bool(const QString&)> handler;
+  return handler;
+}
 
 WebView::WebView(QWidget* parent) : QWidget(parent), view_(new QWebEngineView(this)) {
   page_ = new WebPage(this, view_);

@@ -35,6 +35,11 @@ class WebPage;
 class WebView : public QWidget {
   Q_OBJECT
  public:
+  // What every page's script alert and confirm do (set once by the program); without a handler
+  // an alert is ignored and a confirmation answered no. Pages never get a blocking dialog.
+  static std::function<void(const QString&)>& scriptAlertHandler();
+  static std::function<bool(const QString&)>& scriptConfirmHandler();
+
   enum class NavigationKind { LinkTap, FormSubmit, BackForward, Reload, Other };
   // Answers whether the navigation may proceed.
   using NavigationVeto = std::function<bool(const QUrl& url, NavigationKind kind)>;

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "core/PlaceholderScreen.h"
+
+// 直播间: a placeholder until its subsystem is built.
+class KAVChatRoomViewController : public PlaceholderScreenOf<KAVHttpViewController> {
+ public:
+  explicit KAVChatRoomViewController(QWidget* parent = nullptr)
+      : PlaceholderScreenOf<KAVHttpViewController>("KAVChatRoomViewController", QString::fromUtf8("直播间"), parent) {}
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "core/PlaceholderScreen.h"
+
+// 水果总动员: a placeholder until its subsystem is built.
+class KAVFruitViewController : public PlaceholderScreenOf<KAVHttpViewController> {
+ public:
+  explicit KAVFruitViewController(QWidget* parent = nullptr)
+      : PlaceholderScreenOf<KAVHttpViewController>("KAVFruitViewController", QString::fromUtf8("水果总动员"), parent) {}
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "core/PlaceholderScreen.h"
+
+// 个人资料: a placeholder until its subsystem is built.
+class KAVUserProfileViewController : public PlaceholderScreenOf<KAVHttpViewController> {
+ public:
+  explicit KAVUserProfileViewController(QWidget* parent = nullptr)
+      : PlaceholderScreenOf<KAVHttpViewController>("KAVUserProfileViewController", QString::fromUtf8("个人资料"), parent) {}
+};

@@ -1,0 +1,221 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+// The outside services' libraries (Weibo, WeChat, QQ, Alipay, the analytics and push service),
+// each reduced to the operations the program calls. The program reaches them through
+// OutsideServices; the stand-in implementations below record every call in one ordered log and
+// answer as a test chooses. In the running program they complete on their own: a WeChat share
+// reports success on the next turn, URLs that none of them knows are refused. Main thread only.
+
+// ---- Weibo -------------------------------------------------------------------------------------
+class WeiboResponseReceiver {
+ public:
+  virtual ~WeiboResponseReceiver() = default;
+  virtual void didReceiveWeiboResponse(const QVariantMap& response) { Q_UNUSED(response); }
+};
+
+class WeiboService {
+ public:
+  virtual ~WeiboService() = default;
+  virtual void enableDebugMode(bool on) = 0;
+  virtual void registerApp(const QString& appKey) = 0;
+  // YES when the URL was Weibo's; the receiver (may be null) is then told the response.
+  virtual bool handleOpenURL(const QUrl& url, WeiboResponseReceiver* receiver) = 0;
+};
+
+// ---- WeChat ------------------------------------------------------------------------------------
+// A reply of the WeChat library.
+struct WeChatReply {
+  enum class Kind { Auth, Pay, Other };
+  Kind kind = Kind::Other;
+  int errCode = 0;
+  QString errStr;
+  QString code;  // authorisation replies: the code to exchange
+};
+
+class WeChatReplyReceiver {
+ public:
+  virtual ~WeChatReplyReceiver() = default;
+  virtual void onWeChatResp(const WeChatReply& reply) = 0;
+  virtual void onWeChatReq(const QVariantMap& request) { Q_UNUSED(request); }
+};
+
+// A link message sent to a WeChat chat (scene 0) or to the moments (scene 1).
+struct WeChatLinkMessage {
+  QString title;
+  QString description;
+  QString thumbImageName;
+  QString webpageUrl;
+  QString mediaTagName;
+  bool bText = false;
+  int scene = 0;
+};
+
+class WeChatService {
+ public:
+  virtual ~WeChatService() = default;
+  virtual void registerApp(const QString& appId, const QString& description) = 0;
+  virtual bool handleOpenURL(const QUrl& url, WeChatReplyReceiver* receiver) = 0;
+  virtual bool sendReq(const WeChatLinkMessage& message, WeChatReplyReceiver* receiver) = 0;
+};
+
+// ---- QQ ----------------------------------------------------------------------------------------
+class QQService {
+ public:
+  virtual ~QQService() = default;
+  virtual bool handleOpenURL(const QUrl& url) = 0;
+};
+
+// ---- Alipay ------------------------------------------------------------------------------------
+class AlipayService {
+ public:
+  using ResultHandler = std::function<void(const QVariantMap& result)>;
+  virtual ~AlipayService() = default;
+  virtual void processOrderWithPaymentResult(const QUrl& url, ResultHandler handler) = 0;
+  virtual void processAuthResult(const QUrl& url, ResultHandler handler) = 0;
+};
+
+// ---- Analytics and push (one service, two libraries) --------------------------------------------
+struct NotificationAction {
+  QString identifier;
+  QString title;
+  int activationMode = 0;  // 0 foreground, 1 background
+  bool authenticationRequired = false;
+  bool destructive = false;
+};
+
+struct NotificationCategory {
+  QString identifier;
+  QList<NotificationAction> actions;  // for the default action context
+};
+
+class PushService {
+ public:
+  virtual ~PushService() = default;
+  virtual void startWithAppkey(const QString& appKey, const QVariantMap& launchOptions) = 0;
+  // Badge, sound and alert are 7; categories empty for the plain registration.
+  virtual void registerForRemoteNotificationTypes(int types, const QList<NotificationCategory>& categories) = 0;
+  virtual void registerDeviceToken(const QByteArray& token) = 0;
+  virtual void setLogEnabled(bool on) = 0;
+};
+
+class AnalyticsService {
+ public:
+  virtual ~AnalyticsService() = default;
+  virtual void setLogEnabled(bool on) = 0;
+  virtual void setAppVersion(const QString& version) = 0;
+  virtual void startWithAppkey(const QString& appKey, int reportPolicy, const QString& channelId) = 0;
+};
+
+// ---- Stand-ins ---------------------------------------------------------------------------------
+
+// The ordered record of every call made to the stand-ins: "weibo.registerApp(123456789)".
+class OutsideServiceLog {
+ public:
+  static OutsideServiceLog& shared();
+  void add(const QString& call) { calls_.append(call); }
+  QStringList calls() const { return calls_; }
+  // Calls starting with prefix ("wechat."), in order.
+  QStringList callsOf(const QString& prefix) const;
+  void clear() { calls_.clear(); }
+
+ private:
+  QStringList calls_;
+};
+
+class StandinWeibo : public WeiboService {
+ public:
+  void enableDebugMode(bool on) override;
+  void registerApp(const QString& appKey) override;
+  bool handleOpenURL(const QUrl& url, WeiboResponseReceiver* receiver) override;
+  // URLs whose scheme starts with "wb" are Weibo's unless a test says otherwise.
+  std::function<bool(const QUrl&)> claims;
+  QVariantMap response;  // told to the receiver of a claimed URL
+  WeiboResponseReceiver* lastReceiver = nullptr;
+};
+
+class StandinWeChat : public WeChatService {
+ public:
+  void registerApp(const QString& appId, const QString& description) override;
+  bool handleOpenURL(const QUrl& url, WeChatReplyReceiver* receiver) override;
+  bool sendReq(const WeChatLinkMessage& message, WeChatReplyReceiver* receiver) override;
+  // URLs whose scheme starts with "wx" are WeChat's unless a test says otherwise; a claimed
+  // URL delivers `reply` to the receiver at once.
+  std::function<bool(const QUrl&)> claims;
+  WeChatReply reply;
+  QList<WeChatLinkMessage> sent;
+};
+
+class StandinQQ : public QQService {
+ public:
+  bool handleOpenURL(const QUrl& url) override;
+  // URLs whose scheme starts with "tencent" are QQ's unless a test says otherwise.
+  std::function<bool(const QUrl&)> claims;
+};
+
+class StandinAlipay : public AlipayService {
+ public:
+  void processOrderWithPaymentResult(const QUrl& url, ResultHandler handler) override;
+  void processAuthResult(const QUrl& url, ResultHandler handler) override;
+  // The result handed to the handler; without one, the URL's query "resultStatus" and "memo"
+  // (as texts), and the handler is not called when the URL carries neither.
+  std::optional<QVariantMap> result;
+};
+
+class StandinPush : public PushService {
+ public:
+  void startWithAppkey(const QString& appKey, const QVariantMap& launchOptions) override;
+  void registerForRemoteNotificationTypes(int types, const QList<NotificationCategory>& categories) override;
+  void registerDeviceToken(const QByteArray& token) override;
+  void setLogEnabled(bool on) override;
+  int types = 0;
+  QList<NotificationCategory> categories;
+};
+
+class StandinAnalytics : public AnalyticsService {
+ public:
+  void setLogEnabled(bool on) override;
+  void setAppVersion(const QString& version) override;
+  void startWithAppkey(const QString& appKey, int reportPolicy, const QString& channelId) override;
+};
+
+// Where the program finds the libraries. By default the stand-ins; tests may install others
+// (not owned) or reach the stand-ins to choose their answers.
+namespace OutsideServices {
+
+WeiboService& weibo();
+WeChatService& wechat();
+QQService& qq();
+AlipayService& alipay();
+PushService& push();
+AnalyticsService& analytics();
+
+StandinWeibo& standinWeibo();
+StandinWeChat& standinWeChat();
+StandinQQ& standinQQ();
+StandinAlipay& standinAlipay();
+StandinPush& standinPush();
+StandinAnalytics& standinAnalytics();
+
+void install(WeiboService* weibo, WeChatService* wechat, QQService* qq, AlipayService* alipay,
+             PushService* push, AnalyticsService* analytics);
+// Back to fresh stand-ins and an empty log.
+void reset();
+
+// The program's keys with those services.
+inline constexpr const char* kWeiboAppKey = "351072689";
+inline constexpr const char* kWeChatAppId = "wx5b1e8f0c3d27a946";
+inline constexpr const char* kWeChatDescription = "kavuno 4.0";
+inline constexpr const char* kAnalyticsAppKey = "5f2c9a7e41b3d8c0e6a1f295";
+inline constexpr const char* kAnalyticsChannel = "1000";
+
+}  // namespace OutsideServices

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/PlaceholderScreen.h"
+
+// Told after a successful registration.
+class RegisterViewControllerDelegate {
+ public:
+  virtual ~RegisterViewControllerDelegate() = default;
+  virtual void returnRegisterViewController() = 0;
+};
+
+// The registration screen: a placeholder until the account subsystem is built.
+class RegisterViewController : public PlaceholderScreenOf<KAVHttpViewController> {
+ public:
+  explicit RegisterViewController(QWidget* parent = nullptr)
+      : PlaceholderScreenOf<KAVHttpViewController>("RegisterViewController", QString::fromUtf8("注册"), parent) {}
+  void setDelegate(RegisterViewControllerDelegate* delegate) { delegate_ = delegate; }
+  RegisterViewControllerDelegate* delegate() const { return delegate_; }
+
+ private:
+  RegisterViewControllerDelegate* delegate_ = nullptr;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The service's server bases, compiled in. One override points every one of them (API, login
+// address, web base, fruit server, mall host, static files) at a single address, normally the
+// local stand-in service:
+//   - the environment variable KAVUNO_SERVICE_BASE, e.g. "http://127.0.0.1:8123"
+//     (scripts/run starts the stand-in and sets it);
+//   - else the first line of the file "service-base" in the app data folder;
+//   - setServiceBase() in tests (an empty text returns to the two above).
+namespace ServerConfig {
+
+QString apiBase();     // scheme, host and port 27 of the API server
+QString loginBase();   // the fixed login address's server (same form)
+QString fruitBase();   // the fruit game server, port 8080
+QString mallBase();    // the mall host root
+// The override in force, or "" when the compiled-in servers are used.
+QString serviceBase();
+void setServiceBase(const QString& base);
+
+}  // namespace ServerConfig

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <optional>
+
+#include <QNetworkReply>
+
+// The receiver of a delegate connection's reports (each optional: the defaults do nothing).
+class URLConnectionDelegate {
+ public:
+  virtual ~URLConnectionDelegate() = default;
+  // The reply is complete: the whole body, or nothing when the server sent no bytes.
+  virtual void didFinishLoadingData(const std::optional<QByteArray>& data) { Q_UNUSED(data); }
+  // The request failed at the transport level (no HTTP reply).
+  virtual void didFailWithError(const QString& error) { Q_UNUSED(error); }
+  // The connection was cancelled.
+  virtual void connectionDidCancel() {}
+};
+
+using KAVURLConnectionDelegate = URLConnectionDelegate;
+using CommonURLConnectionDelegate = URLConnectionDelegate;
+
+// The older transport's delegate connection: one request at a time, its body gathered and
+// handed over whole. An HTTP reply of any status counts as loaded. No time-out of its own, no
+// retry. Main thread only.
+class URLConnection : public QObject {
+  Q_OBJECT
+ public:
+  explicit URLConnection(QObject* parent = nullptr);
+  ~URLConnection() override;
+
+  // The delegate is not owned; its owner clears it (or destroys this connection) before going.
+  void setDelegate(URLConnectionDelegate* delegate) { delegate_ = delegate; }
+  URLConnectionDelegate* delegate() const { return delegate_; }
+
+  // POST with "Content-Type" "text/xml" and "sessionId"; the body is the JSON bytes.
+  void POSTDataWithSessionId(const QString& url, const QByteArray& body, const QString& sessionId);
+  void GETWithSessionId(const QString& url, const QString& sessionId);
+  // Cancels the running request and drops what it received, then tells the delegate
+  // connectionDidCancel, whether or not anything was running.
+  void cancel();
+  bool isRunning() const { return reply_ != nullptr; }
+
+ private:
+  void start(QNetworkReply* reply);
+  void onFinished(QNetworkReply* reply);
+
+  URLConnectionDelegate* delegate_ = nullptr;
+  QPointer<QNetworkReply> reply_;
+  std::optional<QByteArray> received_;
+};
+
+// The connection of the request screens.
+class KAVURLConnection : public URLConnection {
+  Q_OBJECT
+ public:
+  using URLConnection::URLConnection;
+};
+
+// Its twin, used by the reminder poll and the older base screen.
+class CommonURLConnection : public URLConnection {
+  Q_OBJECT
+ public:
+  using URLConnection::URLConnection;
+};
