@@ -1,0 +1,665 @@
+#include "swf/Raster.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "swf/Fills.h"
+#include "swf/PixelFormats.h"
+
+namespace swf {
+
+namespace {
+
+constexpr int32_t kChunk = 256;
+constexpr int32_t kMaxSpanFills = 255;
+
+inline bool Hides(const RColor* f) { return f->built && !f->transparent && f->clipLink == nullptr; }
+
+// Every clip colour along the chain is inside.
+inline bool ClipOpen(const RColor* f) {
+  for (const RColor* c = f->clipLink; c && c != ClipChainEnd(); c = c->clipLink)
+    if (!c->inside) return false;
+  return true;
+}
+
+inline bool Eligible(const RColor* f) { return f->built && f->kind != kColorClip && ClipOpen(f); }
+
+void StepLine(RActiveEdge* e, int32_t) {
+  e->X += e->stepX;
+  e->x = static_cast<int32_t>((e->X + 32768) >> 16);
+}
+
+void StepCurveAA(RActiveEdge* e, int32_t t) {
+  const int64_t target = static_cast<int64_t>(t) << 16;
+  while (e->Y < target && e->stepsLeft > 0) {
+    e->Y += e->dy >> 8;
+    e->dy += e->ddy;
+    e->X += e->dx >> 8;
+    e->dx += e->ddx;
+    --e->stepsLeft;
+  }
+  e->x = static_cast<int32_t>((e->X + 32768) >> 16);
+}
+
+void StepCurve(RActiveEdge* e, int32_t t) {
+  const int64_t target = static_cast<int64_t>(t) << 16;
+  int64_t X0 = e->X, Y0 = e->Y;
+  while (e->Y < target && e->stepsLeft > 0) {
+    X0 = e->X;
+    Y0 = e->Y;
+    e->Y += e->dy >> 8;
+    e->dy += e->ddy;
+    e->X += e->dx >> 8;
+    e->dx += e->ddx;
+    --e->stepsLeft;
+  }
+  int64_t X = e->X;
+  if (e->Y != Y0) X = e->X + ((((target - e->Y) * (e->X - X0)) >> 16) * 65536) / (e->Y - Y0);
+  e->x = static_cast<int32_t>((X + 32768) >> 16);
+}
+
+// Inserts f into insideFills below every fill of at least its order; returns whether some fill
+// above that place hides it.
+bool FindPlace(CRaster* r, RColor* f, RColor*** link) {
+  bool hidden = false;
+  RColor** p = &r->insideFills;
+  while (*p && (*p)->order >= f->order) {
+    if (Hides(*p)) hidden = true;
+    p = &(*p)->insideNext;
+  }
+  *link = p;
+  return hidden;
+}
+
+void Enter(CRaster* r, RColor* f, int8_t counter, int32_t x) {
+  RColor** link;
+  if (!FindPlace(r, f, &link)) r->PaintSpan(x);
+  f->insideNext = *link;
+  *link = f;
+  f->inside = static_cast<uint8_t>(counter);
+}
+
+void Leave(CRaster* r, RColor* f, int32_t x) {
+  RColor** p = &r->insideFills;
+  bool hidden = false;
+  while (*p && *p != f) {
+    if (Hides(*p)) hidden = true;
+    p = &(*p)->insideNext;
+  }
+  if (!hidden) r->PaintSpan(x);
+  if (*p == f) *p = f->insideNext;
+  f->insideNext = nullptr;
+  f->inside = 0;
+}
+
+void Toggle(CRaster* r, RColor* f, int32_t x) {
+  if (f->inside)
+    Leave(r, f, x);
+  else
+    Enter(r, f, 1, x);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- pools
+
+void* ItemPool::Alloc() {
+  if (failAfter_ == 0) return nullptr;
+  if (failAfter_ > 0) --failAfter_;
+  void* p = std::malloc(itemSize_);
+  if (p) ++live_;
+  return p;
+}
+
+void ItemPool::Free(void* p) {
+  if (!p) return;
+  std::free(p);
+  --live_;
+}
+
+// ---------------------------------------------------------------- rule handlers
+
+void RuleEvenOdd(CRaster* r, RActiveEdge* e) { Toggle(r, e->fill0, e->x); }
+
+void RuleTwoSided(CRaster* r, RActiveEdge* e) {
+  Toggle(r, e->fill0, e->x);
+  if (e->fill1) Toggle(r, e->fill1, e->x);
+}
+
+void RuleNonZero(CRaster* r, RActiveEdge* e) {
+  RColor* f = e->fill0;
+  if (f->inside) {
+    uint8_t c = static_cast<uint8_t>(f->inside + e->direction);
+    if (c != 0)
+      f->inside = c;
+    else
+      Leave(r, f, e->x);
+  } else {
+    Enter(r, f, e->direction, e->x);
+  }
+}
+
+// ---------------------------------------------------------------- CRaster
+
+CRaster::CRaster() = default;
+
+CRaster::~CRaster() {
+  FreeActiveEdges();
+  FreeRuns();
+  std::free(buckets);
+  delete[] errorRows[0];
+  delete[] errorRows[1];
+}
+
+void CRaster::Attach(const PixelTarget& t, const SRECT& dirty, bool aa) {
+  target = t;
+  colourTable = t.colourTable;
+  antialias = aa;
+  SRECT frame{0, t.width, 0, t.height};
+  if (!t.bits || t.width <= 0 || t.height <= 0)
+    RectSetEmpty(&pixelBounds);
+  else
+    RectIntersect(frame, dirty, &pixelBounds);
+  bounds = pixelBounds;
+  if (aa && !RectIsEmpty(bounds)) {
+    bounds.xmin *= 4;
+    bounds.xmax *= 4;
+    bounds.ymin *= 4;
+    bounds.ymax *= 4;
+  }
+  bucketCount = RectIsEmpty(bounds) ? 0 : bounds.ymax - bounds.ymin + 1;
+  writeSpan = WriteSpanFor(t.format);
+  palettiser = PalettiserFor(ditherMode);
+}
+
+bool CRaster::BeginFrame() {
+  if (bucketCount > bucketCapacity) {
+    REdge** b = static_cast<REdge**>(std::realloc(buckets, sizeof(REdge*) * static_cast<size_t>(bucketCount)));
+    if (!b) {
+      bucketCount = 0;
+      return false;
+    }
+    buckets = b;
+    bucketCapacity = bucketCount;
+  }
+  if (bucketCount > 0) std::memset(buckets, 0, sizeof(REdge*) * static_cast<size_t>(bucketCount));
+  FreeActiveEdges();
+  insideFills = nullptr;
+  hasEdges = false;
+  layer = 0;
+  return true;
+}
+
+void CRaster::AddEdges(REdge* edges, RColor* fills, RColor* clipLink) {
+  if (bucketCount > 0) {
+    for (REdge* e = edges; e; e = e->next) {
+      if (e->y1 <= bounds.ymax && e->y2 > bounds.ymin && e->y2 > e->y1) {
+        int32_t i = e->y1 - bounds.ymin;
+        if (i < 0) i = 0;
+        if (i >= bucketCount) continue;
+        e->bucketNext = buckets[i];
+        buckets[i] = e;
+        hasEdges = true;
+      }
+    }
+  }
+  for (RColor* f = fills; f; f = f->next) {
+    f->order = layer | (f->order & 0xFFFF);
+    f->clipLink = clipLink;
+    f->raster = this;
+    if (HasTarget()) f->Prepare();
+  }
+  layer += 0x10000;
+}
+
+void CRaster::AddBackground(RColor* colour, REdge* left, REdge* right) {
+  if (RectIsEmpty(bounds)) return;
+  REdge* sides[2] = {left, right};
+  int32_t xs[2] = {bounds.xmin, bounds.xmax};
+  for (int i = 0; i < 2; ++i) {
+    REdge* e = sides[i];
+    std::memset(static_cast<void*>(e), 0, sizeof(REdge));
+    e->x1 = e->cx = e->x2 = static_cast<int16_t>(xs[i]);
+    e->y1 = static_cast<int16_t>(bounds.ymin);
+    e->y2 = static_cast<int16_t>(bounds.ymax);
+    e->cy = static_cast<int16_t>((bounds.ymin + bounds.ymax) / 2);
+    e->isLine = 1;
+    e->rule = kRuleEvenOdd;
+    e->direction = 1;
+    e->fill0 = colour;
+  }
+  left->next = right;
+  right->next = nullptr;
+  colour->next = nullptr;
+  colour->order = 0;
+  uint32_t saved = layer;
+  layer = 0;
+  AddEdges(left, colour, nullptr);
+  layer = saved > 0x10000 ? saved : 0x10000;
+}
+
+void CRaster::SelectRow(int32_t row) {
+  rowIndex = row;
+  int32_t line = target.bottomUp ? target.height - 1 - row : row;
+  rowAddr = target.bits + static_cast<intptr_t>(line) * target.rowBytes;
+  if (errorRows[0]) {
+    int16_t* t = errorRows[0];
+    errorRows[0] = errorRows[1];
+    errorRows[1] = t;
+    std::memset(errorRows[1], 0, sizeof(int16_t) * 3 * static_cast<size_t>(errorWidth + 2));
+  }
+}
+
+void CRaster::FreeActiveEdges() {
+  RActiveEdge* e = activeEdges;
+  while (e) {
+    RActiveEdge* n = e->next;
+    activeEdgePool.Free(e);
+    e = n;
+  }
+  activeEdges = nullptr;
+}
+
+void CRaster::FreeRuns() {
+  RRun* r = runs;
+  while (r) {
+    RRun* n = r->next;
+    runPool.Free(r);
+    r = n;
+  }
+  runs = runCursor = nullptr;
+}
+
+void CRaster::CompositeStack(RColor** stack, int32_t depth, int32_t a, int32_t b) {
+  RGBI buf[kChunk];
+  RColor* bottom = stack[depth - 1];
+  while (a < b) {
+    int32_t n = b - a > kChunk ? kChunk : b - a;
+    int32_t e = a + n;
+    int32_t i = depth - 1;
+    if (bottom->transparent) {
+      readBehind(this, a, n, buf);
+    } else if (bottom->kind != kColorSolid) {
+      bottom->composeFunction(bottom, a, e, buf);
+      --i;
+    } else {
+      RGBI c = bottom->colour;
+      --i;
+      while (i >= 0 && stack[i]->kind == kColorSolid) {
+        BlendPixel(stack[i]->colour, &c);
+        --i;
+      }
+      for (int32_t k = 0; k < n; ++k) buf[k] = c;
+    }
+    for (; i >= 0; --i) stack[i]->composeFunction(stack[i], a, e, buf);
+    writeSpan(this, a, n, buf);
+    a = e;
+  }
+}
+
+void CRaster::PaintSpan(int32_t x) {
+  int32_t from = lastX;
+  lastX = x;
+  if (!insideFills) return;
+  int32_t a = from < bounds.xmin ? bounds.xmin : from;
+  int32_t b = x > bounds.xmax ? bounds.xmax : x;
+  if (a >= b) return;
+
+  if (!antialias) {
+    RColor* stack[kMaxSpanFills];
+    int32_t depth = 0;
+    for (RColor* f = insideFills; f; f = f->insideNext) {
+      if (!Eligible(f)) continue;
+      if (depth < kMaxSpanFills)
+        stack[depth++] = f;
+      else
+        stack[kMaxSpanFills - 1] = f;
+      if (!f->transparent) break;
+    }
+    if (depth == 0) return;
+    if (!stack[0]->transparent)
+      stack[0]->spanFunction(stack[0], a, b);
+    else
+      CompositeStack(stack, depth, a, b);
+    return;
+  }
+
+  RColor* stack[kRunStackDepth];
+  int32_t depth = 0;
+  uint8_t kinds = 0, transparent = 0;
+  for (RColor* f = insideFills; f; f = f->insideNext) {
+    if (!Eligible(f)) continue;
+    if (depth < kRunStackDepth)
+      stack[depth++] = f;
+    else
+      stack[kRunStackDepth - 1] = f;
+    kinds |= f->kind;
+    if (f->transparent) transparent = 1;
+    if (!f->transparent) break;
+  }
+  if (depth == 0) return;
+  if (!runCursor) return;
+  RRun* run = runCursor;
+  while (run && run->xEnd <= a) run = run->next;
+  if (!run) return;
+  if (run->xStart < a) {
+    RRun* n = static_cast<RRun*>(runPool.Alloc());
+    if (!n) return;
+    std::memcpy(static_cast<void*>(n), run, sizeof(RRun));
+    run->xEnd = a;
+    n->xStart = a;
+    run->next = n;
+    run = n;
+  }
+  RRun* last = run;
+  while (run && run->xStart < b) {
+    if (run->xEnd > b) {
+      RRun* n = static_cast<RRun*>(runPool.Alloc());
+      if (!n) break;
+      std::memcpy(static_cast<void*>(n), run, sizeof(RRun));
+      run->xEnd = b;
+      n->xStart = b;
+      run->next = n;
+    }
+    if (run->count < 4) {
+      int k = run->count;
+      for (int32_t i = 0; i < depth; ++i) run->stacks[k][i] = stack[i];
+      run->depth[k] = static_cast<uint8_t>(depth);
+      run->kinds |= kinds;
+      if (transparent) run->transparent = 1;
+      if (k > 0 && run->identical &&
+          (run->depth[0] != depth || std::memcmp(run->stacks[0], stack, sizeof(RColor*) * static_cast<size_t>(depth)) != 0))
+        run->identical = 0;
+      run->count = k + 1;
+    }
+    last = run;
+    run = run->next;
+  }
+  runCursor = last;
+}
+
+void CRaster::ComposeStackPixel(RColor** stack, int32_t depth, int32_t x, int32_t row, uint32_t* s0, uint32_t* s1) {
+  RGBI c{0, 0};
+  for (int32_t i = depth - 1; i >= 0; --i) {
+    RColor* f = stack[i];
+    if (f->kind != kColorSolid) {
+      uint32_t pos = (static_cast<uint32_t>(row) << 16) | (static_cast<uint32_t>(x) & 0xFFFF);
+      if (f->cachedPosition != pos) {
+        PixelColorFor(f->kind)(f, x, row);
+        if (!f->transparent) f->colour.ra |= 0x00FF0000;
+        f->cachedPosition = pos;
+      }
+    }
+    if (i == depth - 1)
+      c = f->colour;
+    else
+      BlendPixel(f->colour, &c);
+  }
+  *s0 = c.bg;
+  *s1 = c.ra;
+}
+
+void CRaster::FlushPending() {
+  if (pendingX < pixelBounds.xmin || pendingX >= pixelBounds.xmax) {
+    pendingSum[0] = pendingSum[1] = 0;
+    return;
+  }
+  if ((pendingSum[1] >> 16) == 0) {
+    pendingSum[0] = pendingSum[1] = 0;
+    return;
+  }
+  RGBI c{(pendingSum[0] >> 4) & 0x00FF00FF, (pendingSum[1] >> 4) & 0x00FF00FF};
+  if (RGBIAlpha(c) != 255) {
+    RGBI behind;
+    readBehind(this, pendingX, 1, &behind);
+    BlendPixel(c, &behind);
+    c = behind;
+  }
+  writeSpan(this, pendingX, 1, &c);
+  pendingSum[0] = pendingSum[1] = 0;
+}
+
+void CRaster::ResolveRow(int32_t row) {
+  SelectRow(row);
+  pendingX = -32000;
+  pendingSum[0] = pendingSum[1] = 0;
+  auto addPending = [this](int32_t px, uint32_t s0, uint32_t s1, uint32_t weight) {
+    if (px != pendingX) {
+      FlushPending();
+      pendingX = px;
+    }
+    pendingSum[0] += s0 * weight;
+    pendingSum[1] += s1 * weight;
+  };
+  // Colour sum of a run at pixel p over its recorded sub-scanlines.
+  auto colourSum = [this, row](RRun* run, int32_t p, uint32_t* s0, uint32_t* s1) {
+    uint32_t a = 0, b = 0;
+    int n = run->identical ? 1 : run->count;
+    for (int k = 0; k < n; ++k) {
+      uint32_t c0, c1;
+      ComposeStackPixel(run->stacks[k], run->depth[k], p, row, &c0, &c1);
+      a += c0;
+      b += c1;
+    }
+    if (run->identical) {
+      a *= static_cast<uint32_t>(run->count);
+      b *= static_cast<uint32_t>(run->count);
+    }
+    *s0 = a;
+    *s1 = b;
+  };
+
+  RGBI buf[kChunk];
+  RGBI behind[kChunk];
+  RRun* run = runs;
+  while (run) {
+    RRun* next = run->next;
+    if (run->count > 0) {
+      int32_t s = run->xStart, e = run->xEnd;
+      int32_t i = s >> 2, j = e >> 2;
+      uint32_t s0, s1;
+      if (i == j) {
+        colourSum(run, i, &s0, &s1);
+        addPending(i, s0, s1, static_cast<uint32_t>((e & 3) - (s & 3)));
+      } else {
+        if (s & 3) {
+          colourSum(run, i, &s0, &s1);
+          addPending(i, s0, s1, static_cast<uint32_t>(4 - (s & 3)));
+          ++i;
+        }
+        if (i < j) {
+          if (run->identical && run->count == 4) {
+            RColor** stack = run->stacks[0];
+            if (run->transparent)
+              CompositeStack(stack, run->depth[0], i, j);
+            else
+              stack[0]->spanFunction(stack[0], i, j);
+          } else {
+            bool blend = run->count < 4 || run->transparent;
+            uint32_t c0 = 0, c1 = 0;
+            if (run->kinds == 0) {
+              colourSum(run, i, &s0, &s1);
+              c0 = (s0 >> 2) & 0x00FF00FF;
+              c1 = (s1 >> 2) & 0x00FF00FF;
+            }
+            for (int32_t a = i; a < j; a += kChunk) {
+              int32_t n = j - a > kChunk ? kChunk : j - a;
+              for (int32_t k = 0; k < n; ++k) {
+                if (run->kinds != 0) {
+                  colourSum(run, a + k, &s0, &s1);
+                  c0 = (s0 >> 2) & 0x00FF00FF;
+                  c1 = (s1 >> 2) & 0x00FF00FF;
+                }
+                buf[k] = RGBI{c0, c1};
+              }
+              if (blend) {
+                readBehind(this, a, n, behind);
+                for (int32_t k = 0; k < n; ++k) {
+                  BlendPixel(buf[k], &behind[k]);
+                  buf[k] = behind[k];
+                }
+              }
+              writeSpan(this, a, n, buf);
+            }
+          }
+        }
+        if (e & 3) {
+          colourSum(run, j, &s0, &s1);
+          addPending(j, s0, s1, static_cast<uint32_t>(e & 3));
+        }
+      }
+    }
+    runPool.Free(run);
+    run = next;
+  }
+  runs = runCursor = nullptr;
+  FlushPending();
+}
+
+void CRaster::Render() {
+  readBehind = paintOverExisting ? ReadBehindFor(target.format) : ReadBehindNothing;
+  palettiser = PalettiserFor(ditherMode);
+  if (RectIsEmpty(bounds) || !HasTarget() || bucketCount == 0 || !buckets) return;
+  bool palette = target.format <= kDest8Bit;
+  if (palette && !colourTable) return;  // nothing to map colours onto
+  if (palette && ditherMode == 2) {
+    errorWidth = target.width;
+    size_t n = 3 * static_cast<size_t>(errorWidth + 2);
+    errorRows[0] = new (std::nothrow) int16_t[n]();
+    errorRows[1] = new (std::nothrow) int16_t[n]();
+    if (!errorRows[0] || !errorRows[1]) {
+      delete[] errorRows[0];
+      delete[] errorRows[1];
+      errorRows[0] = errorRows[1] = nullptr;
+    }
+  }
+  runs = runCursor = nullptr;
+  for (y = bounds.ymin; y < bounds.ymax; ++y) {
+    // Activate the edges that start here.
+    REdge* e = buckets[y - bounds.ymin];
+    buckets[y - bounds.ymin] = nullptr;
+    for (; e; e = e->bucketNext) {
+      if (e->y2 <= y) continue;
+      RActiveEdge* a = static_cast<RActiveEdge*>(activeEdgePool.Alloc());
+      if (!a) break;
+      a->yEnd = e->y2;
+      a->fill0 = e->fill0;
+      a->fill1 = e->fill1;
+      a->direction = e->direction;
+      a->rule = RuleFor(e->rule);
+      if (!a->fill0 || (e->rule == kRuleTwoSided && !a->fill1)) {
+        activeEdgePool.Free(a);
+        continue;
+      }
+      if (e->isLine) {
+        a->stepX = ((static_cast<int64_t>(e->x2) - e->x1) << 16) / (e->y2 - e->y1);
+        a->X = (static_cast<int64_t>(e->x1) << 16) + a->stepX * (y - e->y1);
+        a->x = static_cast<int32_t>((a->X + 32768) >> 16);
+        a->step = StepLine;
+      } else {
+        int64_t n = 2 * (static_cast<int64_t>(e->y2) - e->y1);
+        int64_t r = (int64_t{1} << 24) / n;
+        int64_t rr = (r * r) >> 24;
+        a->dx = 2 * (static_cast<int64_t>(e->cx) - e->x1) * r;
+        a->dy = 2 * (static_cast<int64_t>(e->cy) - e->y1) * r;
+        a->ddx = 2 * (static_cast<int64_t>(e->x1) - 2 * e->cx + e->x2) * rr;
+        a->ddy = 2 * (static_cast<int64_t>(e->y1) - 2 * e->cy + e->y2) * rr;
+        a->X = static_cast<int64_t>(e->x1) << 16;
+        a->Y = static_cast<int64_t>(e->y1) << 16;
+        a->stepsLeft = static_cast<int32_t>(n);
+        a->x = e->x1;
+        a->step = antialias ? StepCurveAA : StepCurve;
+        if (e->y1 < y) a->step(a, y);
+      }
+      // Insert in x order.
+      RActiveEdge** p = &activeEdges;
+      RActiveEdge* prev = nullptr;
+      while (*p && (*p)->x <= a->x) {
+        prev = *p;
+        p = &(*p)->next;
+      }
+      a->next = *p;
+      a->prev = prev;
+      if (*p) (*p)->prev = a;
+      *p = a;
+    }
+    // Stepping can reorder crossing edges: neighbour swaps until sorted.
+    bool swapped = true;
+    while (swapped) {
+      swapped = false;
+      for (RActiveEdge* a = activeEdges; a && a->next; a = a->next) {
+        RActiveEdge* b = a->next;
+        if (b->x < a->x) {
+          RActiveEdge* before = a->prev;
+          RActiveEdge* after = b->next;
+          if (before)
+            before->next = b;
+          else
+            activeEdges = b;
+          b->prev = before;
+          b->next = a;
+          a->prev = b;
+          a->next = after;
+          if (after) after->prev = a;
+          swapped = true;
+          a = b;
+        }
+      }
+    }
+    // Process the scanline.
+    if (antialias) {
+      if (!runs) {
+        RRun* r0 = static_cast<RRun*>(runPool.Alloc());
+        if (r0) {
+          std::memset(static_cast<void*>(r0), 0, sizeof(RRun));
+          r0->xStart = bounds.xmin;
+          r0->xEnd = bounds.xmax;
+          r0->identical = 1;
+          runs = r0;
+        }
+      }
+      runCursor = runs;
+    } else {
+      SelectRow(y);
+    }
+    for (RColor* f = insideFills; f;) {
+      RColor* n = f->insideNext;
+      f->inside = 0;
+      f->insideNext = nullptr;
+      f = n;
+    }
+    insideFills = nullptr;
+    lastX = bounds.xmin;
+    for (RActiveEdge* a = activeEdges; a;) {
+      RActiveEdge* next = a->next;
+      a->rule(this, a);
+      if (y + 1 < a->yEnd) {
+        a->step(a, y + 1);
+      } else {
+        if (a->prev)
+          a->prev->next = a->next;
+        else
+          activeEdges = a->next;
+        if (a->next) a->next->prev = a->prev;
+        activeEdgePool.Free(a);
+      }
+      a = next;
+    }
+    if (antialias && (y & 3) == 3) ResolveRow(y >> 2);
+  }
+  for (RColor* f = insideFills; f;) {
+    RColor* n = f->insideNext;
+    f->inside = 0;
+    f->insideNext = nullptr;
+    f = n;
+  }
+  insideFills = nullptr;
+  FreeActiveEdges();
+  FreeRuns();
+  delete[] errorRows[0];
+  delete[] errorRows[1];
+  errorRows[0] = errorRows[1] = nullptr;
+}
+
+}  // namespace swf

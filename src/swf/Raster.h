@@ -1,0 +1,292 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "swf/ColorTransform.h"
+#include "swf/Geometry.h"
+
+// The scanline rasteriser and the records it paints: edges (REdge), fills (RColor) and the
+// CRaster that walks a frame's dirty area. Colours inside are premultiplied B, G, R, A lanes.
+namespace swf {
+
+struct BitmapImage;
+struct CRaster;
+struct RColor;
+struct RActiveEdge;
+struct SColorTable;
+
+enum EdgeRule : uint8_t { kRuleTwoSided = 0, kRuleEvenOdd = 1, kRuleNonZero = 2 };
+enum ColorKind : uint8_t { kColorSolid = 0, kColorBitmap = 1, kColorGradient = 2, kColorClip = 3 };
+
+// Gradient fill types and bitmap fill types as the file gives them.
+enum : uint8_t {
+  kFillLinearGradient = 0x10,
+  kFillRadialGradient = 0x12,
+  kFillBitmapRepeat = 0x40,
+  kFillBitmapClipped = 0x41,
+};
+
+// One monotonic quadratic edge of a placed object (y1 <= y2), in device units.
+struct REdge {
+  REdge* next;
+  REdge* bucketNext;
+  RColor* fill0;
+  RColor* fill1;
+  int16_t x1, y1;
+  int16_t cx, cy;
+  int16_t x2, y2;
+  int32_t isLine;
+  uint8_t rule;
+  int8_t direction;
+};
+
+using SpanFn = void (*)(RColor* fill, int32_t first, int32_t end);
+using ComposeFn = void (*)(RColor* fill, int32_t first, int32_t end, RGBI* buf);
+using PixelColorFn = void (*)(RColor* fill, int32_t x, int32_t row);
+using RuleFn = void (*)(CRaster* r, RActiveEdge* e);
+using ReadBehindFn = void (*)(CRaster* r, int32_t x, int32_t n, RGBI* out);
+using WriteSpanFn = void (*)(CRaster* r, int32_t x, int32_t n, const RGBI* pix);
+using PalettiseFn = void (*)(CRaster* r, int32_t x, int32_t n, const RGBI* pix, uint8_t* out);
+// Samples n pixels from (u, v) (16.16 bitmap pixels), stepping by the fill's du, dv.
+using BitmapReaderFn = void (*)(const RColor* fill, int32_t u, int32_t v, int32_t n, RGBI* out);
+// Copies n nearest-sampled pixels straight into the destination row starting at pixel x.
+using DirectCopyFn = void (*)(const RColor* fill, int32_t u, int32_t v, int32_t n, int32_t x);
+
+struct GradientRamp {
+  uint32_t colours[257];  // premultiplied 0xAARRGGBB
+};
+
+struct ColorMap {
+  uint8_t tables[1024];  // R at 0, G at 256, B at 512, A at 768
+  uint8_t premultiplied;
+};
+
+constexpr int kMaxGradientStops = 8;
+constexpr uint32_t kNoCachedPosition = 0x80008000u;
+
+// The value that ends a chain of clip links.
+inline RColor* ClipChainEnd() { return reinterpret_cast<RColor*>(static_cast<uintptr_t>(1)); }
+
+struct RColor {
+  CRaster* raster;
+  RColor* next;
+  uint32_t order;
+  RColor* clipLink;
+  uint8_t transparent;
+  uint8_t inside;
+  uint8_t kind;
+  uint8_t built;
+  SpanFn spanFunction;
+  ComposeFn composeFunction;
+  RGBI colour;
+  uint32_t cachedPosition;
+  RColor* insideNext;  // link of the rasteriser's list of fills inside at the current x
+
+  // solid: destination pixels, [row & 3][x & 3]
+  uint32_t pattern[4][4];
+
+  struct Gradient {
+    uint8_t fillType;
+    MATRIX matrix;
+    MATRIX inverse;  // device x 256 -> gradient units x 256
+    int32_t stopCount;
+    uint8_t ratios[kMaxGradientStops];
+    SRGB colours[kMaxGradientStops];
+    GradientRamp* ramp;
+  } gradient;
+
+  struct Bitmap {
+    uint8_t fillType;
+    uint8_t smooth;
+    BitmapImage* image;
+    MATRIX matrix;
+    MATRIX inverse;  // device x 65536 -> bitmap pixels 16.16
+    ColorTransform cxform;
+    ColorMap* colourMap;
+    BitmapReaderFn reader;
+    DirectCopyFn directCopy;
+    int32_t du, dv;
+    const uint8_t* bits;
+    int32_t rowBytes;
+    const uint32_t* palette;  // 0xAARRGGBB per index (format 3)
+    int32_t width, height;
+    int32_t format;
+  } bitmap;
+
+  // Clears the links and flags; the colour record is then unbuilt.
+  void Init(CRaster* r);
+  // Sets up the functions and derived data for painting (once, until Release).
+  void Prepare();
+  // Gives back the ramp, colour map and bitmap lock taken by Prepare.
+  void Release();
+
+  // Fill setters for the style readers. Colours are straight (not premultiplied) and already
+  // colour-transformed; the setters premultiply and set the transparent flag.
+  void SetSolid(SRGB c);
+  // deviceInverse maps device x 256 to gradient units x 256 (see GradientDeviceInverse).
+  void SetGradient(uint8_t fillType, const MATRIX& deviceInverse, int32_t count, const uint8_t* ratios,
+                   const SRGB* stopColours);
+  // deviceInverse maps device x 65536 to bitmap pixels (see BitmapDeviceInverse). A missing
+  // bitmap or one without pixels makes an opaque red solid fill.
+  void SetBitmap(uint8_t fillType, BitmapImage* image, const MATRIX& deviceInverse, const ColorTransform& cx);
+  void SetClip();
+};
+
+// The inverse matrices the fill records keep, from the object's matrix (twips to device units)
+// and the style's matrix. quarterPixels: the device units are quarter pixels (anti-aliasing).
+MATRIX GradientDeviceInverse(const MATRIX& object, const MATRIX& gradient, bool quarterPixels);
+MATRIX BitmapDeviceInverse(const MATRIX& object, const MATRIX& bitmap, bool quarterPixels);
+
+// Premultiplies a straight colour: alpha 255 unchanged, else each channel ((a + 1) * c) >> 8.
+RGBI PremultiplyColor(SRGB c);
+
+// What the rasteriser paints into. Rows run from the top unless bottomUp is set.
+struct PixelTarget {
+  uint8_t* bits;
+  int32_t rowBytes;
+  int32_t width;
+  int32_t height;
+  int32_t format;  // 0..8, see PixelFormats.h
+  bool bottomUp;
+  const SColorTable* colourTable;  // palette formats only
+};
+
+struct RActiveEdge {
+  RActiveEdge* next;
+  RActiveEdge* prev;
+  int32_t x;
+  int32_t yEnd;
+  // straight: X (16.16) and its step per scanline; curve: dx, dy, ddx, ddy (2^-24), X, Y
+  // (16.16), steps left. 64-bit: steep or long edges overflow 32 bits.
+  int64_t X, Y;
+  int64_t stepX;
+  int64_t dx, dy, ddx, ddy;
+  int32_t stepsLeft;
+  RColor* fill0;
+  RColor* fill1;
+  int8_t direction;
+  RuleFn rule;
+  void (*step)(RActiveEdge* e, int32_t t);
+};
+
+constexpr int kRunStackDepth = 12;
+
+struct RRun {
+  int32_t xStart, xEnd;  // [xStart, xEnd) in quarter pixels
+  RRun* next;
+  int32_t count;
+  uint8_t kinds;
+  uint8_t identical;
+  uint8_t transparent;
+  uint8_t depth[4];
+  RColor* stacks[4][kRunStackDepth];
+};
+
+// A heap pool of fixed-size items: each item is allocated on its own and null comes back when
+// the heap refuses. The block size is a hint kept for the owner's bookkeeping.
+class ItemPool {
+ public:
+  ItemPool(size_t itemSize, int blockHint) : itemSize_(itemSize), blockHint_(blockHint) {}
+  void* Alloc();
+  void Free(void* p);
+  int live() const { return live_; }
+  int blockHint() const { return blockHint_; }
+  // Tests: refuse every allocation after n more.
+  void FailAfter(int n) { failAfter_ = n; }
+
+ private:
+  size_t itemSize_;
+  int blockHint_;
+  int live_ = 0;
+  int failAfter_ = -1;
+};
+
+struct CRaster {
+  CRaster();
+  ~CRaster();
+  CRaster(const CRaster&) = delete;
+  CRaster& operator=(const CRaster&) = delete;
+
+  bool antialias = false;
+  bool paintOverExisting = false;
+  bool smoothBitmaps = false;
+  int ditherMode = 1;
+  int solidDither = 1;
+  bool hasEdges = false;
+  uint32_t layer = 0;
+
+  PixelTarget target{};
+  const SColorTable* colourTable = nullptr;
+  SRECT bounds{RECT_EMPTY, RECT_EMPTY, RECT_EMPTY, RECT_EMPTY};
+  SRECT pixelBounds{RECT_EMPTY, RECT_EMPTY, RECT_EMPTY, RECT_EMPTY};
+  SPOINT patternOrigin{0, 0};
+
+  RColor* insideFills = nullptr;
+  int32_t lastX = 0;
+  int16_t* errorRows[2] = {nullptr, nullptr};
+  int32_t errorWidth = 0;
+
+  RActiveEdge* activeEdges = nullptr;
+  REdge** buckets = nullptr;
+  int32_t bucketCapacity = 0;
+  int32_t bucketCount = 0;
+  int32_t y = 0;
+
+  RRun* runs = nullptr;
+  RRun* runCursor = nullptr;
+
+  ItemPool activeEdgePool{sizeof(RActiveEdge), 64};
+  ItemPool runPool{sizeof(RRun), 128};
+  ItemPool rampPool{sizeof(GradientRamp), 16};
+  ItemPool colourMapPool{sizeof(ColorMap), 8};
+
+  // current pixel row
+  int32_t rowIndex = 0;
+  uint8_t* rowAddr = nullptr;
+
+  WriteSpanFn writeSpan = nullptr;
+  PalettiseFn palettiser = nullptr;
+  ReadBehindFn readBehind = nullptr;
+
+  // Stores the target and the area to paint (device units follow antialias).
+  void Attach(const PixelTarget& t, const SRECT& dirty, bool aa);
+  bool HasTarget() const { return target.bits != nullptr; }
+  bool BeginFrame();
+  // Buckets the edges, gives the fills their paint order and clip link.
+  void AddEdges(REdge* edges, RColor* fills, RColor* clipLink);
+  // Paints a background colour under everything (order 0).
+  void AddBackground(RColor* colour, REdge* leftEdge, REdge* rightEdge);
+  void Render();
+
+  // Internal, used by the rule handlers and the fills.
+  void SelectRow(int32_t row);
+  void PaintSpan(int32_t x);
+  void CompositeStack(RColor** stack, int32_t depth, int32_t a, int32_t b);
+  void ComposeStackPixel(RColor** stack, int32_t depth, int32_t x, int32_t row, uint32_t* sum0, uint32_t* sum1);
+  void ResolveRow(int32_t row);
+  void FlushPending();
+  void FreeRuns();
+  void FreeActiveEdges();
+
+  // pending partial pixel of anti-aliasing
+  int32_t pendingX = -32000;
+  uint32_t pendingSum[2] = {0, 0};
+};
+
+// Rule handlers (dispatch table B, entries 9..11).
+void RuleTwoSided(CRaster* r, RActiveEdge* e);
+void RuleEvenOdd(CRaster* r, RActiveEdge* e);
+void RuleNonZero(CRaster* r, RActiveEdge* e);
+
+// Blending of premultiplied pixels, two lanes a word.
+inline uint32_t BlendWord(uint32_t src, uint32_t dst, uint32_t srcAlpha) {
+  return (src + ((dst * (256 - srcAlpha)) >> 8)) & 0x00FF00FF;
+}
+inline void BlendPixel(const RGBI& src, RGBI* dst) {
+  uint32_t a = src.ra >> 16;
+  dst->bg = BlendWord(src.bg, dst->bg, a);
+  dst->ra = BlendWord(src.ra, dst->ra, a);
+}
+
+}  // namespace swf
