@@ -1,4 +1,4 @@
-"""The RTMP chunk stream (Adobe's published RTMP specification, section 5.3), server side.
+"""The RTMP chunk stream (the published RTMP protocol document, section 5.3), server side.
 
 ChunkReader reassembles messages from a blocking byte source; ChunkWriter frames messages with
 header compression. Both handle chunk stream ids up to 65599 and extended timestamps.
