@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QPoint>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -236,9 +237,13 @@ TEST_F(StorageTest, AProcessKilledMidWriteLeavesAWholeVersion) {
     if (v != 0) ++advanced;
   }
   EXPECT_GT(advanced, 0);  // the child did replace the file while being killed
-  // No half-written temporary files are left under the target's name.
+  // Nothing else takes the target's name. A kill in the instant between the temporary file
+  // getting a name and its rename can leave that temporary ("userinfo.plist.XXXXXX") behind;
+  // it is never read as the record.
+  const QRegularExpression temporary(QStringLiteral("^userinfo\\.plist\\.[A-Za-z0-9]{6}$"));
   for (const QString& name : QDir(dir).entryList(QDir::Files))
-    EXPECT_TRUE(name == "userinfo.plist" || name == "probe.plist") << qPrintable(name);
+    EXPECT_TRUE(name == "userinfo.plist" || name == "probe.plist" || temporary.match(name).hasMatch())
+        << qPrintable(name);
 }
 
 TEST_F(StorageTest, UserDefaultsKeepTypesAcrossARestart) {
