@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDebug>
 #include <QGuiApplication>
 
 #include "core/AppDelegate.h"
@@ -6,6 +7,7 @@
 #include "core/UIWebViewJavaScriptAlert.h"
 #include "core/UserMessages.h"
 #include "platform/WebView.h"
+#include "rtmp/RtmpLog.h"
 
 // Starts the application loop with AppDelegate as the application's delegate. The service
 // address override (KAVUNO_SERVICE_BASE) is read by the server configuration.
@@ -21,6 +23,16 @@ int main(int argc, char** argv) {
   UserMessages::setCurrent(&CommonWidgetMessages::instance());
   platform::WebView::scriptAlertHandler() = &UIWebViewJavaScriptAlert::runJavaScriptAlertPanelWithMessage;
   platform::WebView::scriptConfirmHandler() = &UIWebViewJavaScriptAlert::runJavaScriptConfirmPanelWithMessage;
+
+  // The RTMP client has no Qt of its own: its diagnostics join the program's log.
+  kavuno::rtmp::setLogSink([](kavuno::rtmp::LogLevel level, const char* line) {
+    switch (level) {
+      case kavuno::rtmp::LogLevel::Error: qCritical().noquote() << line; break;
+      case kavuno::rtmp::LogLevel::Warning: qWarning().noquote() << line; break;
+      case kavuno::rtmp::LogLevel::Info: qInfo().noquote() << line; break;
+      default: qDebug().noquote() << line; break;
+    }
+  });
 
   AppDelegate delegate;
   // The window's activation stands in for the phone's foreground and background.

@@ -134,6 +134,12 @@ void AppDelegate::addRemoteNItification(const QVariantMap& launchOptions) {
     push.registerForRemoteNotificationTypes(7, {});
   }
   push.setLogEnabled(true);
+  // Against the stand-in service, pushes come from it: they arrive as the phone's would.
+  const QString serviceBase = ServerConfig::serviceBase();
+  if (&push == &OutsideServices::standinPush() && !serviceBase.isEmpty())
+    OutsideServices::standinPush().startDelivery(serviceBase, this, [this](const QVariantMap& payload) {
+      didReceiveRemoteNotification(payload);
+    });
 }
 
 void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& token) {

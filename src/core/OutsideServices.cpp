@@ -1,8 +1,13 @@
 #include "core/OutsideServices.h"
 
+#include <QDebug>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QUrlQuery>
 #include <memory>
 
+#include "core/Value.h"
 #include "platform/Scheduler.h"
 
 namespace {
@@ -155,6 +160,100 @@ void StandinPush::registerDeviceToken(const QByteArray& token) {
 }
 
 void StandinPush::setLogEnabled(bool on) { OutsideServiceLog::shared().add("push.setLogEnabled(" + yesNo(on) + ")"); }
+
+namespace {
+
+// The running program's push poll: asks the stand-in service for the payloads it holds and hands
+// them to the receiver. One request at a time: a tick that finds the previous one still on its way
+// does nothing, so a slow service (or a manual clock jumping minutes ahead) never piles them up.
+class PushDelivery : public QObject {
+ public:
+  PushDelivery(const QString& serviceBase, QObject* owner, StandinPush::Receiver receive)
+      : QObject(owner),
+        url_(serviceBase + "/__standin/push/pending"),
+        receive_(std::move(receive)),
+        network_(new QNetworkAccessManager(this)) {}
+
+  void start(qint64 periodMs) { platform::Scheduler::current().repeat(this, periodMs, [this] { poll(); }); }
+
+  // For good, at once; the object itself goes later (it may be in the middle of a delivery).
+  void stop() {
+    stopped_ = true;
+    platform::Scheduler::current().cancelAll(this);
+    if (inFlight_) inFlight_->abort();
+  }
+
+ private:
+  static constexpr int kTransferTimeoutMs = 10000;
+
+  void poll() {
+    if (stopped_ || inFlight_) return;
+    QNetworkRequest request(url_);
+    request.setTransferTimeout(kTransferTimeoutMs);
+    QNetworkReply* reply = network_->get(request);
+    inFlight_ = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { taken(reply); });
+  }
+
+  void taken(QNetworkReply* reply) {
+    reply->deleteLater();
+    inFlight_ = nullptr;
+    if (stopped_) return;
+    if (reply->error() != QNetworkReply::NoError) {
+      failed(reply->errorString());
+      return;
+    }
+    bool parsed = false;
+    const QVariant payloads = Value::fromJson(reply->readAll(), &parsed).toMap().value("payloads");
+    if (!parsed || !Value::isArray(payloads)) {
+      failed(QStringLiteral("the reply holds no list of payloads"));
+      return;
+    }
+    failing_ = false;
+    // The receiver may stop the delivery (and so this object) while it handles a push.
+    const StandinPush::Receiver receive = receive_;
+    for (const QVariant& payload : payloads.toList()) {
+      if (stopped_) return;
+      if (Value::isDictionary(payload))
+        receive(payload.toMap());
+      else
+        qWarning().noquote() << "push: skipped a payload that is not a dictionary:" << Value::describe(payload);
+    }
+  }
+
+  // Logged once until a poll works again: a stopped service must not fill the log every tick.
+  void failed(const QString& reason) {
+    if (failing_) return;
+    failing_ = true;
+    qWarning().noquote() << "push: no pushes from " + url_.toString() + ": " + reason;
+  }
+
+  QUrl url_;
+  StandinPush::Receiver receive_;
+  QNetworkAccessManager* network_;
+  QPointer<QNetworkReply> inFlight_;
+  bool stopped_ = false;
+  bool failing_ = false;
+};
+
+}  // namespace
+
+StandinPush::~StandinPush() { stopDelivery(); }
+
+void StandinPush::startDelivery(const QString& serviceBase, QObject* owner, Receiver receive, qint64 periodMs) {
+  stopDelivery();
+  auto* delivery = new PushDelivery(serviceBase, owner, std::move(receive));
+  delivery->start(periodMs);
+  delivery_ = delivery;
+}
+
+void StandinPush::stopDelivery() {
+  if (auto* delivery = static_cast<PushDelivery*>(delivery_.data())) {
+    delivery->stop();
+    delivery->deleteLater();
+  }
+  delivery_ = nullptr;
+}
 
 void StandinAnalytics::setLogEnabled(bool on) {
   OutsideServiceLog::shared().add("analytics.setLogEnabled(" + yesNo(on) + ")");

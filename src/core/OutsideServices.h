@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -14,7 +15,8 @@
 // each reduced to the operations the program calls. The program reaches them through
 // OutsideServices; the stand-in implementations below record every call in one ordered log and
 // answer as a test chooses. In the running program they complete on their own: a WeChat share
-// reports success on the next turn, URLs that none of them knows are refused. Main thread only.
+// reports success on the next turn, URLs that none of them knows are refused, and pushes queued
+// at the stand-in service are delivered to the application. Main thread only.
 
 // ---- Weibo -------------------------------------------------------------------------------------
 class WeiboResponseReceiver {
@@ -173,12 +175,29 @@ class StandinAlipay : public AlipayService {
 
 class StandinPush : public PushService {
  public:
+  using Receiver = std::function<void(const QVariantMap& payload)>;
+  // How often the running program asks the stand-in service for pushes.
+  static constexpr qint64 kDeliveryPeriodMs = 3000;
+
+  ~StandinPush() override;
   void startWithAppkey(const QString& appKey, const QVariantMap& launchOptions) override;
   void registerForRemoteNotificationTypes(int types, const QList<NotificationCategory>& categories) override;
   void registerDeviceToken(const QByteArray& token) override;
   void setLogEnabled(bool on) override;
   int types = 0;
   QList<NotificationCategory> categories;
+
+  // Delivery in the running program: every periodMs, takes the payloads the stand-in service
+  // holds (GET <serviceBase>/__standin/push/pending) and hands each to receive, oldest first,
+  // once. The poll lives as a child of owner and ends with it (or with stopDelivery); a failed
+  // poll is logged and retried on the next tick. Starting again replaces the previous poll.
+  void startDelivery(const QString& serviceBase, QObject* owner, Receiver receive,
+                     qint64 periodMs = kDeliveryPeriodMs);
+  void stopDelivery();
+  bool isDelivering() const { return !delivery_.isNull(); }
+
+ private:
+  QPointer<QObject> delivery_;
 };
 
 class StandinAnalytics : public AnalyticsService {

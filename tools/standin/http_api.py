@@ -73,6 +73,21 @@ class ApiError(Exception):
 # Every action module registers its handlers here: ACID -> Action.
 ACTIONS = {}
 
+# Control endpoints of the modules: (method, name) -> fn(service, args) -> (status, reply).
+CONTROLS = {}
+# Called with the service on every reset.
+RESET_HOOKS = []
+
+
+def control(name, method="POST"):
+    """Registers fn(service, args) -> (status, reply dict) as /__standin/<name> for method."""
+
+    def wrap(fn):
+        CONTROLS[(method, name)] = fn
+        return fn
+
+    return wrap
+
 
 class Action:
     def __init__(self, acid, fn, session, fields):
@@ -235,6 +250,8 @@ class StandinService:
             self._faults.clear()
             self.requests.clear()
         self.world.reload()
+        for hook in RESET_HOOKS:
+            hook(self)
 
     def take_fault(self, acid):
         with self._lock:
@@ -416,7 +433,7 @@ def _make_handler(service):
         def _control(self, what, body):
             """POST fault {acid, delay, drop, nonJson, code, message, times, body, status,
             contentType}; POST clear-faults; POST reset; POST expire {sessionId};
-            GET requests (the log, bodies as text)."""
+            GET requests (the log, bodies as text); and the modules' own (CONTROLS)."""
             try:
                 args = json.loads(body.decode("utf-8")) if body else {}
             except ValueError:
@@ -439,6 +456,9 @@ def _make_handler(service):
                 with service._lock:
                     log = [dict(r, body=r["body"].decode("utf-8", "replace")) for r in service.requests]
                 self._send_json({"ok": True, "requests": log})
+            elif (self.command, what) in CONTROLS:
+                status, reply = CONTROLS[(self.command, what)](service, args)
+                self._send_json(reply, status)
             else:
                 self._send_json({"ok": False, "error": "unknown control"}, 404)
 
