@@ -1,7 +1,9 @@
 #pragma once
 
-// Starts the stand-in service (python3 tools/standin/standin.py) on a free loopback port for the
-// tests of one file, and steers it through its control endpoint.
+// Starts the stand-in service (python3 tools/standin/standin.py, with every api_*.py action
+// module beside it) on a free loopback port, and steers it through its control endpoint.
+
+#include <gtest/gtest.h>
 
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -11,6 +13,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "core/ServerConfig.h"
 #include "core/Value.h"
 #include "support/TestSupport.h"
 
@@ -56,8 +59,19 @@ class Standin {
     return wait(nam_.post(request, Value::toJson(args)));
   }
 
-  QVariantList requests() {
-    return wait(nam_.get(QNetworkRequest(QUrl(base_ + "/__standin/requests")))).value("requests").toList();
+  // API requests seen so far, of one ACID (every one with acid 0).
+  QVariantList requests(int acid = 0) {
+    const QVariantList all =
+        wait(nam_.get(QNetworkRequest(QUrl(base_ + "/__standin/requests")))).value("requests").toList();
+    if (acid == 0) return all;
+    QVariantList out;
+    for (const QVariant& r : all)
+      if (r.toMap().value("acid").toInt() == acid) out.append(r);
+    return out;
+  }
+  // The "data" of a logged request's envelope.
+  static QVariantMap dataOf(const QVariant& request) {
+    return Value::fromJson(request.toMap().value("body").toString().toUtf8()).toMap().value("data").toMap();
   }
 
   void fault(const QVariantMap& args) { control("fault", args); }
@@ -82,6 +96,27 @@ class Standin {
   QProcess process_;
   QString base_;
   QNetworkAccessManager nam_;
+};
+
+// One service for all the tests of a suite (it takes a moment to start); every test starts from
+// a reset service with the client pointed at it.
+class StandinSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    standin = new Standin();
+    ASSERT_TRUE(standin->start()) << "the stand-in service did not start";
+  }
+  static void TearDownTestSuite() {
+    delete standin;
+    standin = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_NE(standin, nullptr);
+    standin->reset();
+    ServerConfig::setServiceBase(standin->base());
+  }
+
+  static inline Standin* standin = nullptr;
 };
 
 }  // namespace coretest

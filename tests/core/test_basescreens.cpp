@@ -177,25 +177,14 @@ TEST(WebBase, TouchEndsEditing) {
 
 // ---- against the stand-in -----------------------------------------------------------------------
 
-class StandinScreens : public ::testing::Test {
+class StandinScreens : public StandinSuite {
  protected:
-  static void SetUpTestSuite() {
-    standin = new ShellStandin();
-    ASSERT_TRUE(standin->start());
-  }
-  static void TearDownTestSuite() {
-    delete standin;
-    standin = nullptr;
-  }
   void SetUp() override {
-    standin->reset();
-    ServerConfig::setServiceBase(standin->base());
+    StandinSuite::SetUp();
     signInViewer();
   }
-  static ShellStandin* standin;
   ShellState state;
 };
-ShellStandin* StandinScreens::standin = nullptr;
 
 class GiftLoader : public CommonNavigationController {
  public:

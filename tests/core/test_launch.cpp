@@ -215,7 +215,7 @@ TEST_F(Launch, ReachabilityStatusOutsideTheTableKeepsTheFlag) {
 TEST(LaunchAgainstStandin, ShowsTheTwoRoots) {
   ShellState state;
   UserMessages::setCurrent(nullptr);  // the real widgets, as the program shows them
-  ShellStandin standin;
+  Standin standin;
   ASSERT_TRUE(standin.start());
   ServerConfig::setServiceBase(standin.base());
   {

@@ -22,20 +22,8 @@ using namespace shelltest;
 
 namespace {
 
-class LeftMenu : public ::testing::Test {
+class LeftMenu : public StandinSuite {
  protected:
-  static void SetUpTestSuite() {
-    standin = new ShellStandin();
-    ASSERT_TRUE(standin->start());
-  }
-  static void TearDownTestSuite() {
-    delete standin;
-    standin = nullptr;
-  }
-  void SetUp() override {
-    standin->reset();
-    ServerConfig::setServiceBase(standin->base());
-  }
   void launch() {
     ServerConfig::setServiceBase(standin->base());
     app = std::make_unique<AppDelegate>();
@@ -53,13 +41,11 @@ class LeftMenu : public ::testing::Test {
   }
   QVariantMap record() { return GlobalData::sharedInstance()->getUserInfo(); }
 
-  static ShellStandin* standin;
   ShellState state;
   std::unique_ptr<AppDelegate> app;
   ViewController* drawer = nullptr;
   LeftViewController* menu = nullptr;
 };
-ShellStandin* LeftMenu::standin = nullptr;
 
 TEST_F(LeftMenu, SignedInCardFromTheRecordAndTheService) {
   signInViewer();
@@ -79,8 +65,8 @@ TEST_F(LeftMenu, SignedInCardFromTheRecordAndTheService) {
   ASSERT_GE(sent.size(), 1);
   ASSERT_LE(sent.size(), 2);
   for (const QVariant& r : sent) {
-    EXPECT_EQ(ShellStandin::dataOf(r).value("flag"), "00001000");
-    EXPECT_EQ(ShellStandin::dataOf(r).value("uid"), QVariant(10001));
+    EXPECT_EQ(Standin::dataOf(r).value("flag"), "00001000");
+    EXPECT_EQ(Standin::dataOf(r).value("uid"), QVariant(10001));
     EXPECT_EQ(r.toMap().value("headers").toMap().value("sessionid"), "SESSION-VIEWER01");
   }
   EXPECT_EQ(menu->userBean()->text(), "8800");
@@ -145,8 +131,8 @@ TEST_F(LeftMenu, SignedOutCard) {
   testsupport::processEvents(200);
   const QVariantList sent = standin->requests(1075);
   ASSERT_EQ(sent.size(), 1);
-  EXPECT_EQ(ShellStandin::dataOf(sent[0]).value("uid"), QVariant(-1));
-  EXPECT_EQ(ShellStandin::dataOf(sent[0]).value("flag"), "00000000");
+  EXPECT_EQ(Standin::dataOf(sent[0]).value("uid"), QVariant(-1));
+  EXPECT_EQ(Standin::dataOf(sent[0]).value("flag"), "00000000");
   EXPECT_FALSE(menu->showsSignedInCard());
   EXPECT_TRUE(menu->loginBtn()->isVisible());
   EXPECT_TRUE(menu->registerBtn()->isVisible());

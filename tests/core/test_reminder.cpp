@@ -11,29 +11,15 @@ using namespace shelltest;
 
 namespace {
 
-class Reminder : public ::testing::Test {
+class Reminder : public StandinSuite {
  protected:
-  static void SetUpTestSuite() {
-    standin = new ShellStandin();
-    ASSERT_TRUE(standin->start());
-  }
-  static void TearDownTestSuite() {
-    delete standin;
-    standin = nullptr;
-  }
-  void SetUp() override {
-    standin->reset();
-    ServerConfig::setServiceBase(standin->base());
-  }
   // Waits for the replies of the requests sent so far.
   void settle() { testsupport::processEvents(300); }
   QList<RecordingUserMessages::Event> alerts() { return state.messages.eventsOf(RecordingUserMessages::Kind::Alert); }
 
-  static ShellStandin* standin;
   ShellState state;
   testsupport::ManualClock clock;
 };
-ShellStandin* Reminder::standin = nullptr;
 
 TEST_F(Reminder, PollsEvery600SecondsAndShowsTheReminders) {
   signInViewer();
@@ -48,7 +34,7 @@ TEST_F(Reminder, PollsEvery600SecondsAndShowsTheReminders) {
   ASSERT_TRUE(testsupport::runUntil([&] { return alerts().size() == 1; }, 10000));
   const QVariantList sent = standin->requests(1010);
   ASSERT_EQ(sent.size(), 1);
-  EXPECT_EQ(ShellStandin::dataOf(sent[0]), (QVariantMap{{"uid", 10001}, {"type", "0"}}));
+  EXPECT_EQ(Standin::dataOf(sent[0]), (QVariantMap{{"uid", 10001}, {"type", "0"}}));
   EXPECT_EQ(sent[0].toMap().value("headers").toMap().value("sessionid"), "SESSION-VIEWER01");
   EXPECT_EQ(platform::UserDefaults::standard().integerForKey("AllowNotification"), 1);
   EXPECT_EQ(alerts()[0].title, U("开播提醒"));

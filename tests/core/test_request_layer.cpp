@@ -58,24 +58,12 @@ class ProbeScreen : public KAVHttpViewController {
 
 const QByteArray kCardBody = R"({"requeststamp":"1","data":{"flag":"00001000","uid":10001}})";
 
-class RequestLayer : public ::testing::Test {
+class RequestLayer : public coretest::StandinSuite {
  protected:
-  static void SetUpTestSuite() {
-    standin = new coretest::Standin();
-    ASSERT_TRUE(standin->start()) << "the stand-in service did not start";
-  }
-  static void TearDownTestSuite() {
-    standin->stop();
-    delete standin;
-    standin = nullptr;
-  }
-
   void SetUp() override {
-    ASSERT_NE(standin, nullptr);
     coretest::freshDataDir();
     platform::Keychain::setString("KAVUUID", "0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0");
-    ServerConfig::setServiceBase(standin->base());
-    standin->reset();
+    StandinSuite::SetUp();
     UserMessages::setCurrent(&messages);
     AppNetwork::setHasNetworkProvider([this] { return network; });
     KAVHttpViewController::setNoNetworkAlertShowing(false);
@@ -95,7 +83,6 @@ class RequestLayer : public ::testing::Test {
 
   bool overlayGone() const { return messages.visibleLoadingCount() == 0 && !messages.networkIndicatorOn(); }
 
-  static inline coretest::Standin* standin = nullptr;
   RecordingUserMessages messages;
   bool network = true;
 };

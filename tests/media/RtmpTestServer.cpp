@@ -1,32 +1,12 @@
 #include "media/RtmpTestServer.h"
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QThread>
 #include <csignal>
 
 namespace testpeer {
 
 namespace {
-
-const char* const kNginx = "/usr/sbin/nginx";
-const char* const kRtmpModule = "/usr/lib/nginx/modules/ngx_rtmp_module.so";
-
-quint16 freeLoopbackPort() {
-  QTcpServer probe;
-  if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
-  return probe.serverPort();
-}
-
-bool canConnect(quint16 port) {
-  QTcpSocket socket;
-  socket.connectToHost(QHostAddress::LocalHost, port);
-  const bool ok = socket.waitForConnected(200);
-  socket.abort();
-  return ok;
-}
 
 void stopProcess(QProcess* process, int termMs) {
   if (!process || process->state() == QProcess::NotRunning) return;
@@ -40,75 +20,11 @@ void stopProcess(QProcess* process, int termMs) {
 
 }  // namespace
 
-RtmpTestServer::RtmpTestServer() = default;
+QString RtmpTestServer::baseUrl() const { return QString::fromStdString(m_nginx.baseUrl()); }
 
-RtmpTestServer::~RtmpTestServer() { stop(); }
+QString RtmpTestServer::folder() const { return QString::fromStdString(m_nginx.folder()); }
 
-bool RtmpTestServer::start() { return start(Options()); }
-
-bool RtmpTestServer::start(const Options& options) {
-  stop();
-  m_dir = std::make_unique<QTemporaryDir>();
-  if (!m_dir->isValid()) return false;
-  // Another process may take the probed port before nginx binds it: try a few.
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    m_port = freeLoopbackPort();
-    if (m_port == 0) continue;
-    QString apps;
-    for (const Application& app : options.applications) {
-      apps += QStringLiteral("    application %1 {\n      live on;\n      record off;\n"
-                             "      wait_video %2;\n      wait_key %3;\n      idle_streams %4;\n    }\n")
-                  .arg(app.name, app.waitVideo ? "on" : "off", app.waitKey ? "on" : "off",
-                       app.idleStreams ? "on" : "off");
-    }
-    const QString conf = QStringLiteral(
-                             "daemon off;\nmaster_process off;\nworker_processes 1;\n"
-                             "error_log %1/error.log info;\npid %1/nginx.pid;\n"
-                             "load_module %2;\n"
-                             "events {\n  worker_connections 256;\n}\n"
-                             "rtmp {\n  server {\n    listen 127.0.0.1:%3;\n    chunk_size 4096;\n"
-                             "%4  }\n}\n")
-                             .arg(m_dir->path(), kRtmpModule)
-                             .arg(m_port)
-                             .arg(apps);
-    QFile file(m_dir->filePath("nginx.conf"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    file.write(conf.toUtf8());
-    file.close();
-
-    m_nginx = std::make_unique<QProcess>();
-    m_nginx->setProcessChannelMode(QProcess::MergedChannels);
-    m_nginx->start(kNginx, {"-p", m_dir->path() + "/", "-c", file.fileName(), "-e",
-                            m_dir->filePath("error.log")});
-    if (!m_nginx->waitForStarted(3000)) return false;
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 5000 && m_nginx->state() == QProcess::Running) {
-      if (canConnect(m_port)) return true;
-      QThread::msleep(20);
-    }
-    stopProcess(m_nginx.get(), 2000);
-  }
-  return false;
-}
-
-void RtmpTestServer::stop() {
-  stopProcess(m_nginx.get(), 3000);
-  m_nginx.reset();
-}
-
-bool RtmpTestServer::isRunning() const { return m_nginx && m_nginx->state() == QProcess::Running; }
-
-QString RtmpTestServer::baseUrl() const { return QStringLiteral("rtmp://127.0.0.1:%1").arg(m_port); }
-
-QString RtmpTestServer::folder() const { return m_dir ? m_dir->path() : QString(); }
-
-QString RtmpTestServer::errorLog() const {
-  if (!m_dir) return {};
-  QFile file(m_dir->filePath("error.log"));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return QString::fromUtf8(file.readAll());
-}
+QString RtmpTestServer::errorLog() const { return QString::fromStdString(m_nginx.errorLog()); }
 
 bool RtmpTestServer::waitForPublish(const QString& streamName, int timeoutMs, int count) const {
   const QString needle = QStringLiteral("publish: name='%1'").arg(streamName);

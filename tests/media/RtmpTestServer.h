@@ -1,48 +1,30 @@
 #pragma once
 
+#include "support/rtmp_peer/NginxRtmp.h"
+
 #include <QProcess>
 #include <QSize>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <memory>
 #include <vector>
 
 namespace testpeer {
 
-// nginx with its RTMP module as a local live-stream server: started on a free loopback port with
-// a generated configuration in a temporary folder (its logs stay there), stopped by stop() or the
-// destructor. Every application is a live application; "live/1234" serves the address
+// The live-stream server (tests/support/rtmp_peer) with Qt types, and a wait for publishers.
+// Every application is a live application; "live/1234" serves the address
 // rtmp://127.0.0.1:PORT/live/1234/<stream>.
 class RtmpTestServer {
  public:
-  struct Application {
-    QString name;
-    // A new player receives no sound before the first picture, so the first packets are video
-    // (the stream order the live service gives its players). Off for streams without video,
-    // whose sound would otherwise never be sent.
-    bool waitVideo = true;
-    // A new player may start between intra pictures (nginx's default).
-    bool waitKey = false;
-    // When the publisher stops, the players' connections are closed, so they see the end of
-    // the stream (with idle streams they would wait for a new publisher, as in a stall).
-    bool idleStreams = false;
-  };
-  struct Options {
-    std::vector<Application> applications{{QStringLiteral("live")}};
-  };
+  using Application = rtmppeer::NginxRtmp::Application;
+  using Options = rtmppeer::NginxRtmp::Options;
 
-  RtmpTestServer();
-  ~RtmpTestServer();
-  RtmpTestServer(const RtmpTestServer&) = delete;
-  RtmpTestServer& operator=(const RtmpTestServer&) = delete;
+  bool start() { return start(Options()); }
+  bool start(const Options& options) { return m_nginx.start(options); }
+  void stop() { m_nginx.stop(); }
+  bool isRunning() const { return m_nginx.running(); }
 
-  bool start();
-  bool start(const Options& options);
-  void stop();
-  bool isRunning() const;
-
-  quint16 port() const { return m_port; }
+  quint16 port() const { return quint16(m_nginx.port()); }
   QString baseUrl() const;  // rtmp://127.0.0.1:PORT
   QString folder() const;   // the temporary folder with the configuration and the logs
   QString errorLog() const;  // contents of nginx's error log (info level)
@@ -50,9 +32,7 @@ class RtmpTestServer {
   bool waitForPublish(const QString& streamName, int timeoutMs = 10000, int count = 1) const;
 
  private:
-  std::unique_ptr<QTemporaryDir> m_dir;
-  std::unique_ptr<QProcess> m_nginx;
-  quint16 m_port = 0;
+  rtmppeer::NginxRtmp m_nginx;
 };
 
 // ffmpeg publishing a synthetic live stream (testsrc and a sine tone) with -re.

@@ -1,22 +1,10 @@
 #include "RtmpPeers.h"
 
 #include <QJsonDocument>
-#include <arpa/inet.h>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sstream>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace rtmptest {
 
@@ -30,122 +18,7 @@ long long nowMs()
         .count();
 }
 
-bool canConnect(int port)
-{
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    close(fd);
-    return ok;
-}
-
 } // namespace
-
-int freeLoopbackPort()
-{
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t length = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-    close(fd);
-    return ntohs(a.sin_port);
-}
-
-bool ChildProcess::start(const std::vector<std::string>& argv, bool pipes)
-{
-    int toChild[2] = {-1, -1}, fromChild[2] = {-1, -1};
-    if (pipes && (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0))
-        return false;
-    pid_t pid = fork();
-    if (pid < 0)
-        return false;
-    if (pid == 0) {
-        if (pipes) {
-            dup2(toChild[0], 0);
-            dup2(fromChild[1], 1);
-        } else {
-            int null = open("/dev/null", O_RDWR);
-            dup2(null, 0);
-            dup2(null, 1);
-        }
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    pid_ = pid;
-    if (pipes) {
-        close(toChild[0]);
-        close(fromChild[1]);
-        in_ = toChild[1];
-        out_ = fromChild[0];
-    }
-    return true;
-}
-
-bool ChildProcess::readLine(std::string& line, int timeoutMs)
-{
-    long long deadline = nowMs() + timeoutMs;
-    for (;;) {
-        size_t end = pending_.find('\n');
-        if (end != std::string::npos) {
-            line = pending_.substr(0, end);
-            pending_.erase(0, end + 1);
-            return true;
-        }
-        long long left = deadline - nowMs();
-        if (left <= 0 || out_ < 0)
-            return false;
-        pollfd p{out_, POLLIN, 0};
-        if (poll(&p, 1, int(left)) <= 0)
-            return false;
-        char buffer[65536];
-        ssize_t n = read(out_, buffer, sizeof buffer);
-        if (n <= 0)
-            return false;
-        pending_.append(buffer, size_t(n));
-    }
-}
-
-bool ChildProcess::writeLine(const std::string& line)
-{
-    std::string data = line + "\n";
-    return in_ >= 0 && write(in_, data.data(), data.size()) == ssize_t(data.size());
-}
-
-void ChildProcess::stop()
-{
-    if (in_ >= 0)
-        close(in_);
-    in_ = -1;
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        for (int i = 0; i < 100; ++i) {
-            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-                pid_ = -1;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    pid_ = -1;
-    if (out_ >= 0)
-        close(out_);
-    out_ = -1;
-    pending_.clear();
-}
 
 bool StandinRoomServer::start()
 {
@@ -216,51 +89,16 @@ QJsonArray StandinRoomServer::events(const char* kind)
 
 bool NginxRtmp::start(const std::string& serverSettings)
 {
-    char pattern[] = "/tmp/kavuno-nginx-XXXXXX";
-    if (!mkdtemp(pattern))
-        return false;
-    dir_ = pattern;
-    port_ = freeLoopbackPort();
-    std::ofstream conf(dir_ + "/nginx.conf");
-    conf << "load_module /usr/lib/nginx/modules/ngx_rtmp_module.so;\n"
-         << "daemon off;\nmaster_process off;\n"
-         << "error_log " << dir_ << "/error.log info;\n"
-         << "pid " << dir_ << "/nginx.pid;\n"
-         << "events { worker_connections 64; }\n"
-         << "rtmp {\n  server {\n    listen 127.0.0.1:" << port_ << ";\n    chunk_size 4096;\n"
-         << serverSettings << "\n    application hix { live on; }\n    application hix/123 { live on; }\n  }\n}\n";
-    conf.close();
-    if (!process_.start({"/usr/sbin/nginx", "-p", dir_, "-c", dir_ + "/nginx.conf"}, false))
-        return false;
-    for (int i = 0; i < 250; ++i) {
-        if (canConnect(port_))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
-
-void NginxRtmp::stop()
-{
-    process_.stop();
-    if (!dir_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-        dir_.clear();
-    }
+    // Only "live on": nginx's defaults for the rest (players get the stream as it comes).
+    Options options;
+    options.applications = {{"hix", false, false, true}, {"hix/123", false, false, true}};
+    options.serverSettings = serverSettings;
+    return rtmppeer::NginxRtmp::start(options);
 }
 
 std::string NginxRtmp::address(const char* room) const
 {
-    return "rtmp://127.0.0.1:" + std::to_string(port_) + "/hix/" + room;
-}
-
-std::string NginxRtmp::errorLog() const
-{
-    std::ifstream in(dir_ + "/error.log");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return baseUrl() + "/hix/" + room;
 }
 
 rpc_param_block* roomParams(const char* uid, const char* room, const char* hostId)

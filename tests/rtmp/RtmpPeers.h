@@ -1,34 +1,18 @@
 #pragma once
 
 #include "rtmp/rpc.h"
+#include "support/rtmp_peer/NginxRtmp.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <functional>
 #include <string>
-#include <sys/types.h>
+#include <vector>
 
 namespace rtmptest {
 
-int freeLoopbackPort();
-
-// A child process with its standard input and output on pipes.
-class ChildProcess {
-public:
-    ~ChildProcess() { stop(); }
-    bool start(const std::vector<std::string>& argv, bool pipes);
-    // Reads one line (without its end); false after timeoutMs or at the end of the output.
-    bool readLine(std::string& line, int timeoutMs);
-    bool writeLine(const std::string& line);
-    void stop();
-    bool running() const { return pid_ > 0; }
-
-private:
-    pid_t pid_ = -1;
-    int in_ = -1;
-    int out_ = -1;
-    std::string pending_;
-};
+using rtmppeer::ChildProcess;
+using rtmppeer::freeLoopbackPort;
 
 // tools/standin/room_server.py in control mode.
 class StandinRoomServer {
@@ -53,19 +37,11 @@ private:
 
 // nginx with its RTMP module, with the applications "hix" and "hix/123" (nginx matches the whole
 // application name, and room addresses give "hix/<room id>").
-class NginxRtmp {
+class NginxRtmp : public rtmppeer::NginxRtmp {
 public:
-    ~NginxRtmp() { stop(); }
+    // serverSettings: more lines for the rtmp server block.
     bool start(const std::string& serverSettings = "");
-    void stop();
-    int port() const { return port_; }
     std::string address(const char* room = "123") const;
-    std::string errorLog() const;
-
-private:
-    ChildProcess process_;
-    std::string dir_;
-    int port_ = 0;
 };
 
 // The ten connect parameters of a room member, as the room service sends them.
