@@ -214,8 +214,8 @@ QvMovieError QvMovieDecoder::openVideoStream() {
   return code;
 }
 
-QvMovieError QvMovieDecoder::openVideoStreamAt(int index) {
-  AVStream* stream = m_format->streams[index];
+// Finds and opens the decoder of a stream; on failure nothing stays allocated.
+static QvMovieError openDecoderOf(AVStream* stream, AVCodecContext** out) {
   const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
   if (!codec) return QvMovieError::CodecNotFound;
   AVCodecContext* context = avcodec_alloc_context3(codec);
@@ -225,6 +225,14 @@ QvMovieError QvMovieDecoder::openVideoStreamAt(int index) {
     avcodec_free_context(&context);
     return QvMovieError::OpenCodec;
   }
+  *out = context;
+  return QvMovieError::None;
+}
+
+QvMovieError QvMovieDecoder::openVideoStreamAt(int index) {
+  AVStream* stream = m_format->streams[index];
+  AVCodecContext* context = nullptr;
+  if (const QvMovieError code = openDecoderOf(stream, &context); code != QvMovieError::None) return code;
   AVFrame* frame = av_frame_alloc();
   if (!frame) {
     avcodec_free_context(&context);
@@ -261,15 +269,8 @@ QvMovieError QvMovieDecoder::openAudioStream() {
 
 QvMovieError QvMovieDecoder::openAudioStreamAt(int index) {
   AVStream* stream = m_format->streams[index];
-  const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-  if (!codec) return QvMovieError::CodecNotFound;
-  AVCodecContext* context = avcodec_alloc_context3(codec);
-  if (!context) return QvMovieError::OpenCodec;
-  if (avcodec_parameters_to_context(context, stream->codecpar) < 0 ||
-      (context->pkt_timebase = stream->time_base, avcodec_open2(context, codec, nullptr) < 0)) {
-    avcodec_free_context(&context);
-    return QvMovieError::OpenCodec;
-  }
+  AVCodecContext* context = nullptr;
+  if (const QvMovieError code = openDecoderOf(stream, &context); code != QvMovieError::None) return code;
 
   int outRate = overrideRate.load();
   int outChannels = overrideChannels.load();

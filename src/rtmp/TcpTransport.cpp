@@ -101,15 +101,12 @@ int TcpTransport::waitFor(short events)
     }
 }
 
-int TcpTransport::fill(bool blocking)
+int TcpTransport::receive(uint8_t* into, int size, bool blocking)
 {
     for (;;) {
-        ssize_t n = ::recv(fd_, buffer_, sizeof buffer_, 0);
-        if (n > 0) {
-            bufferStart_ = 0;
-            bufferEnd_ = int(n);
+        ssize_t n = ::recv(fd_, into, size_t(size), 0);
+        if (n > 0)
             return int(n);
-        }
         if (n == 0)
             return kErrEndOfStream;
         if (errno == EINTR)
@@ -124,6 +121,16 @@ int TcpTransport::fill(bool blocking)
     }
 }
 
+int TcpTransport::fill(bool blocking)
+{
+    int n = receive(buffer_, int(sizeof buffer_), blocking);
+    if (n > 0) {
+        bufferStart_ = 0;
+        bufferEnd_ = n;
+    }
+    return n;
+}
+
 int TcpTransport::read(uint8_t* buffer, int size, bool blocking)
 {
     if (fd_ < 0)
@@ -132,24 +139,8 @@ int TcpTransport::read(uint8_t* buffer, int size, bool blocking)
         return 0;
     if (bufferStart_ == bufferEnd_) {
         // Large reads go straight into the caller's buffer.
-        if (size >= int(sizeof buffer_)) {
-            for (;;) {
-                ssize_t n = ::recv(fd_, buffer, size_t(size), 0);
-                if (n > 0)
-                    return int(n);
-                if (n == 0)
-                    return kErrEndOfStream;
-                if (errno == EINTR)
-                    continue;
-                if (errno != EAGAIN && errno != EWOULDBLOCK)
-                    return kErrIo;
-                if (!blocking)
-                    return kErrWouldBlock;
-                int rc = waitFor(POLLIN);
-                if (rc < 0)
-                    return rc;
-            }
-        }
+        if (size >= int(sizeof buffer_))
+            return receive(buffer, size, blocking);
         int rc = fill(blocking);
         if (rc < 0)
             return rc;

@@ -32,6 +32,8 @@ public:
 private:
     // Waits until the socket is readable (events = POLLIN) or writable (POLLOUT).
     int waitFor(short events);
+    // One recv() into `into`, waiting for data when blocking; bytes read or an error code.
+    int receive(uint8_t* into, int size, bool blocking);
     int fill(bool blocking);
 
     int fd_ = -1;
