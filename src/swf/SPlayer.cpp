@@ -306,6 +306,27 @@ void SPlayer::CompleteVariablesLoad(ScriptPlayer* movie) {
     if (receiver) ReadVariables(this, receiver, text);
 }
 
+// Puts ch where obj stands (same parent, depth, matrix, colour transform, ratio, name and clip),
+// removing obj first; returns the new object or null.
+static SObject* PlaceInsteadOf(DisplayList& display, SObject* obj, SCharacter* ch) {
+  SObject* parent = obj->parent;
+  PlaceInfo info;
+  info.Clear();
+  info.flags = splaceCharacter | splaceMatrix | splaceColorTransform | splaceRatio | splaceName | splaceDefineClip;
+  info.character = ch;
+  info.mat = obj->xform.mat;
+  info.cxform = obj->xform.cxform;
+  info.ratio = obj->ratio;
+  info.depth = obj->depth;
+  info.clipDepth = obj->clipDepth;
+  char* name = SwfStrDup(obj->name);
+  info.name = name;
+  display.RemoveObject(parent, obj->depth);
+  SObject* placed = display.PlaceObject(parent, info);
+  SwfFree(name);
+  return placed;
+}
+
 ScriptPlayer* SPlayer::LoadIntoTarget(ScriptThread* sprite) {
     SObject* obj = sprite->rootObject;
     if (!obj || !obj->parent) return nullptr;
@@ -323,21 +344,7 @@ ScriptPlayer* SPlayer::LoadIntoTarget(ScriptThread* sprite) {
     ch->bounds = obj->character ? obj->character->bounds : SRECT{RECT_EMPTY, RECT_EMPTY, RECT_EMPTY, RECT_EMPTY};
     RectSetEmpty(&ch->endBounds);
 
-    SObject* parent = obj->parent;
-    PlaceInfo info;
-    info.Clear();
-    info.flags = splaceCharacter | splaceMatrix | splaceColorTransform | splaceRatio | splaceName | splaceDefineClip;
-    info.character = ch;
-    info.mat = obj->xform.mat;
-    info.cxform = obj->xform.cxform;
-    info.ratio = obj->ratio;
-    info.depth = obj->depth;
-    info.clipDepth = obj->clipDepth;
-    char* name = SwfStrDup(obj->name);
-    info.name = name;
-    display.RemoveObject(parent, obj->depth);
-    SObject* placed = display.PlaceObject(parent, info);
-    SwfFree(name);
+    SObject* placed = PlaceInsteadOf(display, obj, ch);
     if (!placed) {
         delete movie;
         SwfFree(ch);
@@ -358,21 +365,7 @@ void SPlayer::ReplaceWithEmptySprite(ScriptThread* sprite) {
     ch->player = owner;
     RectSetEmpty(&ch->bounds);
     RectSetEmpty(&ch->endBounds);
-    SObject* parent = obj->parent;
-    PlaceInfo info;
-    info.Clear();
-    info.flags = splaceCharacter | splaceMatrix | splaceColorTransform | splaceRatio | splaceName | splaceDefineClip;
-    info.character = ch;
-    info.mat = obj->xform.mat;
-    info.cxform = obj->xform.cxform;
-    info.ratio = obj->ratio;
-    info.depth = obj->depth;
-    info.clipDepth = obj->clipDepth;
-    char* name = SwfStrDup(obj->name);
-    info.name = name;
-    display.RemoveObject(parent, obj->depth);
-    if (!display.PlaceObject(parent, info)) owner->charAlloc.Free(ch);
-    SwfFree(name);
+    if (!PlaceInsteadOf(display, obj, ch)) owner->charAlloc.Free(ch);
 }
 
 // ---------------------------------------------------------------- URL requests
