@@ -250,40 +250,34 @@ RGBI PremultiplyColor(SRGB c) {
   return MakeRGBI((a1 * c.red) >> 8, (a1 * c.green) >> 8, (a1 * c.blue) >> 8, c.alpha);
 }
 
-MATRIX GradientDeviceInverse(const MATRIX& object, const MATRIX& gradient, bool quarterPixels) {
+namespace {
+// Inverse of (fill matrix × object matrix) with both translations shifted up by `shift` bits, so
+// that stepping the inverse yields fill coordinates with that many fraction bits.
+MATRIX FillDeviceInverse(const MATRIX& object, const MATRIX& fill, bool quarterPixels, int shift) {
   MATRIX o = object;
   if (quarterPixels) {
     MATRIX q;
     MatrixScale(0x4000, 0x4000, &q);
     MatrixConcat(o, q, &o);
   }
-  o.tx = static_cast<int32_t>(static_cast<uint32_t>(o.tx) << 8);
-  o.ty = static_cast<int32_t>(static_cast<uint32_t>(o.ty) << 8);
-  MATRIX g = gradient;
-  g.tx = static_cast<int32_t>(static_cast<uint32_t>(g.tx) << 8);
-  g.ty = static_cast<int32_t>(static_cast<uint32_t>(g.ty) << 8);
+  o.tx = static_cast<int32_t>(static_cast<uint32_t>(o.tx) << shift);
+  o.ty = static_cast<int32_t>(static_cast<uint32_t>(o.ty) << shift);
+  MATRIX f = fill;
+  f.tx = static_cast<int32_t>(static_cast<uint32_t>(f.tx) << shift);
+  f.ty = static_cast<int32_t>(static_cast<uint32_t>(f.ty) << shift);
   MATRIX m, inv;
-  MatrixConcat(g, o, &m);
+  MatrixConcat(f, o, &m);
   MatrixInvert(m, &inv);
   return inv;
 }
+}  // namespace
+
+MATRIX GradientDeviceInverse(const MATRIX& object, const MATRIX& gradient, bool quarterPixels) {
+  return FillDeviceInverse(object, gradient, quarterPixels, 8);
+}
 
 MATRIX BitmapDeviceInverse(const MATRIX& object, const MATRIX& bitmap, bool quarterPixels) {
-  MATRIX o = object;
-  if (quarterPixels) {
-    MATRIX q;
-    MatrixScale(0x4000, 0x4000, &q);
-    MatrixConcat(o, q, &o);
-  }
-  o.tx = static_cast<int32_t>(static_cast<uint32_t>(o.tx) << 16);
-  o.ty = static_cast<int32_t>(static_cast<uint32_t>(o.ty) << 16);
-  MATRIX b = bitmap;
-  b.tx = static_cast<int32_t>(static_cast<uint32_t>(b.tx) << 16);
-  b.ty = static_cast<int32_t>(static_cast<uint32_t>(b.ty) << 16);
-  MATRIX m, inv;
-  MatrixConcat(b, o, &m);
-  MatrixInvert(m, &inv);
-  return inv;
+  return FillDeviceInverse(object, bitmap, quarterPixels, 16);
 }
 
 void RColor::Init(CRaster* r) {
