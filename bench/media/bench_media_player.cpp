@@ -90,7 +90,8 @@ double timedRun(const QString& program, const QStringList& args) {
   process.start(program, args);
   process.waitForFinished(60000);
   const double seconds = double(timer.nsecsElapsed()) / 1e9;
-  if (process.exitCode() != 0) std::fprintf(stderr, "%s exited with %d\n", qPrintable(program), process.exitCode());
+  if (process.exitCode() != 0)
+    std::fprintf(stderr, "%s exited with %d\n", qPrintable(program), process.exitCode());
   return seconds;
 }
 
@@ -128,10 +129,25 @@ int main(int argc, char** argv) {
 
   // 1. CPU time of the decode path.
   QvMovieDecoder::setOutputFormatOverride(44100, 2);
-  const QStringList ffmpegDecode{"-hide_banner", "-nostdin", "-loglevel", "error", "-threads", "1", "-i", flv,
-                                 "-sws_flags", "fast_bilinear", "-filter_threads", "1", "-vf", "format=rgb24", "-af",
+  const QStringList ffmpegDecode{"-hide_banner",
+                                 "-nostdin",
+                                 "-loglevel",
+                                 "error",
+                                 "-threads",
+                                 "1",
+                                 "-i",
+                                 flv,
+                                 "-sws_flags",
+                                 "fast_bilinear",
+                                 "-filter_threads",
+                                 "1",
+                                 "-vf",
+                                 "format=rgb24",
+                                 "-af",
                                  "aresample=44100,aformat=sample_fmts=s16:channel_layouts=stereo",
-                                 "-f", "null", "-"};
+                                 "-f",
+                                 "null",
+                                 "-"};
   std::vector<double> ours, theirs;
   int pictures = 0;
   for (int round = 0; round < 3; ++round) {
@@ -143,8 +159,10 @@ int main(int argc, char** argv) {
     theirs.push_back(childrenCpuSeconds() - child0);
   }
   const double decodeRatio = median(ours) / median(theirs);
-  std::printf("decode+convert+resample CPU: ours %.3f s, ffmpeg (one thread) %.3f s (%d pictures)  ratio %.3f (goal <= 1.10)\n",
-              median(ours), median(theirs), pictures, decodeRatio);
+  std::printf(
+      "decode+convert+resample CPU: ours %.3f s, ffmpeg (one thread) %.3f s (%d pictures)  ratio "
+      "%.3f (goal <= 1.10)\n",
+      median(ours), median(theirs), pictures, decodeRatio);
 
   // 2. Open to first picture on the local nginx stream.
   testpeer::RtmpTestServer server;
@@ -165,18 +183,20 @@ int main(int argc, char** argv) {
   std::vector<double> oursOpen, theirsOpen;
   for (int round = 0; round < 7; ++round) {
     oursOpen.push_back(timedRun(QCoreApplication::applicationFilePath(), {"--first-picture", url}));
-    theirsOpen.push_back(timedRun("ffmpeg", {"-hide_banner", "-nostdin", "-loglevel", "error", "-i", url,
-                                             "-frames:v", "1", "-f", "null", "-"}));
+    theirsOpen.push_back(timedRun("ffmpeg", {"-hide_banner", "-nostdin", "-loglevel", "error", "-i",
+                                             url, "-frames:v", "1", "-f", "null", "-"}));
   }
   const double openRatio = median(oursOpen) / median(theirsOpen);
-  std::printf("open to first picture (median of 7): ours %.3f s, ffmpeg %.3f s  ratio %.3f (goal <= 1.0)\n",
-              median(oursOpen), median(theirsOpen), openRatio);
+  std::printf(
+      "open to first picture (median of 7): ours %.3f s, ffmpeg %.3f s  ratio %.3f (goal <= 1.0)\n",
+      median(oursOpen), median(theirsOpen), openRatio);
 
   // 3. Resident memory while the view plays the stream.
   const long before = residentKiB();
   long peak = before;
   {
-    std::unique_ptr<QvMovieView> view(QvMovieView::movieViewControllerWithContentPath(url, {}, nullptr));
+    std::unique_ptr<QvMovieView> view(
+        QvMovieView::movieViewControllerWithContentPath(url, {}, nullptr));
     view->show();
     QElapsedTimer timer;
     timer.start();
@@ -184,10 +204,12 @@ int main(int argc, char** argv) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
       peak = std::max(peak, residentKiB());
     }
-    std::printf("playing for 10 s: %llu pictures shown\n", static_cast<unsigned long long>(view->presentedPictures()));
+    std::printf("playing for 10 s: %llu pictures shown\n",
+                static_cast<unsigned long long>(view->presentedPictures()));
   }
-  std::printf("resident memory while playing: %.1f MiB peak (%.1f MiB before the view, +%.1f MiB)\n",
-              peak / 1024.0, before / 1024.0, (peak - before) / 1024.0);
+  std::printf(
+      "resident memory while playing: %.1f MiB peak (%.1f MiB before the view, +%.1f MiB)\n",
+      peak / 1024.0, before / 1024.0, (peak - before) / 1024.0);
   publisher.stop();
   server.stop();
   std::printf("RATIOS decode_cpu=%.3f open_to_first_picture=%.3f\n", decodeRatio, openRatio);

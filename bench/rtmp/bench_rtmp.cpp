@@ -29,19 +29,18 @@ const uint8_t* gStream = nullptr;
 size_t gStreamSize = 0;
 size_t gStreamPos = 0;
 
-} // namespace
+}  // namespace
 
-extern "C" ssize_t recv(int fd, void* buffer, size_t size, int flags)
-{
-    if (fd == kMemoryFd) {
-        size_t n = std::min(size, gStreamSize - gStreamPos);
-        std::memcpy(buffer, gStream + gStreamPos, n);
-        gStreamPos += n;
-        return ssize_t(n);
-    }
-    using Recv = ssize_t (*)(int, void*, size_t, int);
-    static Recv real = reinterpret_cast<Recv>(dlsym(RTLD_NEXT, "recv"));
-    return real(fd, buffer, size, flags);
+extern "C" ssize_t recv(int fd, void* buffer, size_t size, int flags) {
+  if (fd == kMemoryFd) {
+    size_t n = std::min(size, gStreamSize - gStreamPos);
+    std::memcpy(buffer, gStream + gStreamPos, n);
+    gStreamPos += n;
+    return ssize_t(n);
+  }
+  using Recv = ssize_t (*)(int, void*, size_t, int);
+  static Recv real = reinterpret_cast<Recv>(dlsym(RTLD_NEXT, "recv"));
+  return real(fd, buffer, size, flags);
 }
 
 namespace {
@@ -50,187 +49,189 @@ using Clock = std::chrono::steady_clock;
 
 // Best of several timed rounds of `run` (each round processes `bytes`), in MB/s.
 template <typename Run>
-double throughput(size_t bytes, Run run)
-{
-    double best = 0;
-    for (int round = 0; round < 7; ++round) {
-        auto start = Clock::now();
-        int passes = 0;
-        double seconds = 0;
-        do {
-            run();
-            ++passes;
-            seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        } while (seconds < 0.3);
-        best = std::max(best, double(bytes) * passes / seconds / 1e6);
-    }
-    return best;
+double throughput(size_t bytes, Run run) {
+  double best = 0;
+  for (int round = 0; round < 7; ++round) {
+    auto start = Clock::now();
+    int passes = 0;
+    double seconds = 0;
+    do {
+      run();
+      ++passes;
+      seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    } while (seconds < 0.3);
+    best = std::max(best, double(bytes) * passes / seconds / 1e6);
+  }
+  return best;
 }
 
-std::vector<uint8_t> amf(std::initializer_list<std::vector<uint8_t>> parts)
-{
-    std::vector<uint8_t> out;
-    for (const auto& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
+std::vector<uint8_t> amf(std::initializer_list<std::vector<uint8_t>> parts) {
+  std::vector<uint8_t> out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
 }
 
-std::vector<uint8_t> str(const std::string& s)
-{
-    std::vector<uint8_t> out(3 + s.size());
-    amf::writeString(out.data(), out.data() + out.size(), s);
-    return out;
+std::vector<uint8_t> str(const std::string& s) {
+  std::vector<uint8_t> out(3 + s.size());
+  amf::writeString(out.data(), out.data() + out.size(), s);
+  return out;
 }
 
-std::vector<uint8_t> num(double v)
-{
-    std::vector<uint8_t> out(9);
-    amf::writeNumber(out.data(), out.data() + 9, v);
-    return out;
+std::vector<uint8_t> num(double v) {
+  std::vector<uint8_t> out(9);
+  amf::writeNumber(out.data(), out.data() + 9, v);
+  return out;
 }
 
-std::vector<uint8_t> name(const std::string& s)
-{
-    std::vector<uint8_t> out = str(s);
-    out.erase(out.begin());
-    return out;
+std::vector<uint8_t> name(const std::string& s) {
+  std::vector<uint8_t> out = str(s);
+  out.erase(out.begin());
+  return out;
 }
 
 // The arguments of the server calls a room receives.
-std::vector<std::vector<uint8_t>> serverCallArguments()
-{
-    std::vector<std::vector<uint8_t>> payloads;
-    std::string seed = "{\"type\":\"1\",\"act\":\"0\",\"code\":\"0\",\"msg\":\"%E4%BD%A0%E5%A5%BD\",\"fi\":\"1001\","
-                       "\"fn\":\"viewer\",\"ti\":\"0\",\"tn\":\"\",\"info\":\"\",\"roomId\":\"123\"}";
-    payloads.push_back(amf({{0x05}, str("public"), str(seed)}));
-    payloads.push_back(amf({{0x05}, str("public"), str(seed + "$%^" + seed + "$%^" + seed)}));
-    payloads.push_back(amf({{0x05}, {0x01, 0x01}}));
-    payloads.push_back(amf({{0x05}, str("stream"), str("123"), str("0"), num(900), {0x01, 0x01}}));
-    // A list of twenty members, each an object.
-    std::vector<uint8_t> list = {0x05, 0x0A, 0, 0, 0, 20};
-    for (int i = 0; i < 20; ++i) {
-        auto member = amf({{0x03}, name("uid"), str(std::to_string(1000 + i)), name("nickName"), str("viewer"),
-                           name("level"), num(i % 30), name("richLevel"), num(3), {0, 0, 9}});
-        list.insert(list.end(), member.begin(), member.end());
-    }
-    payloads.push_back(list);
-    return payloads;
+std::vector<std::vector<uint8_t>> serverCallArguments() {
+  std::vector<std::vector<uint8_t>> payloads;
+  std::string seed =
+      "{\"type\":\"1\",\"act\":\"0\",\"code\":\"0\",\"msg\":\"%E4%BD%A0%E5%A5%BD\",\"fi\":\"1001\","
+      "\"fn\":\"viewer\",\"ti\":\"0\",\"tn\":\"\",\"info\":\"\",\"roomId\":\"123\"}";
+  payloads.push_back(amf({{0x05}, str("public"), str(seed)}));
+  payloads.push_back(amf({{0x05}, str("public"), str(seed + "$%^" + seed + "$%^" + seed)}));
+  payloads.push_back(amf({{0x05}, {0x01, 0x01}}));
+  payloads.push_back(amf({{0x05}, str("stream"), str("123"), str("0"), num(900), {0x01, 0x01}}));
+  // A list of twenty members, each an object.
+  std::vector<uint8_t> list = {0x05, 0x0A, 0, 0, 0, 20};
+  for (int i = 0; i < 20; ++i) {
+    auto member = amf({{0x03},
+                       name("uid"),
+                       str(std::to_string(1000 + i)),
+                       name("nickName"),
+                       str("viewer"),
+                       name("level"),
+                       num(i % 30),
+                       name("richLevel"),
+                       num(3),
+                       {0, 0, 9}});
+    list.insert(list.end(), member.begin(), member.end());
+  }
+  payloads.push_back(list);
+  return payloads;
 }
 
 // The bytes of a stream of messages as a server sends them.
-std::vector<uint8_t> chunkStream(const std::vector<std::vector<uint8_t>>& payloads, int chunkSize, int* messages)
-{
-    auto table = std::make_unique<ChunkHeader[]>(kHeaderTableSize);
-    std::vector<uint8_t> out;
-    uint8_t* buffer = nullptr;
-    int capacity = 0, length = 0;
-    *messages = 0;
-    for (int repeat = 0; repeat < 400; ++repeat) {
-        for (size_t i = 0; i < payloads.size(); ++i) {
-            rtmp_packet p;
-            p.channel = i % 3 == 2 ? 70 : 3;
-            p.type = 20;
-            p.timestamp = uint32_t(repeat * 40);
-            p.size = int(payloads[i].size());
-            p.data = const_cast<uint8_t*>(payloads[i].data());
-            rtmp_packet_frame(p, chunkSize, table.get(), &buffer, &capacity, &length);
-            ++*messages;
-        }
+std::vector<uint8_t> chunkStream(const std::vector<std::vector<uint8_t>>& payloads, int chunkSize,
+                                 int* messages) {
+  auto table = std::make_unique<ChunkHeader[]>(kHeaderTableSize);
+  std::vector<uint8_t> out;
+  uint8_t* buffer = nullptr;
+  int capacity = 0, length = 0;
+  *messages = 0;
+  for (int repeat = 0; repeat < 400; ++repeat) {
+    for (size_t i = 0; i < payloads.size(); ++i) {
+      rtmp_packet p;
+      p.channel = i % 3 == 2 ? 70 : 3;
+      p.type = 20;
+      p.timestamp = uint32_t(repeat * 40);
+      p.size = int(payloads[i].size());
+      p.data = const_cast<uint8_t*>(payloads[i].data());
+      rtmp_packet_frame(p, chunkSize, table.get(), &buffer, &capacity, &length);
+      ++*messages;
     }
-    out.assign(buffer, buffer + length);
-    std::free(buffer);
-    return out;
+  }
+  out.assign(buffer, buffer + length);
+  std::free(buffer);
+  return out;
 }
 
-} // namespace
+}  // namespace
 
-int main()
-{
-    RTMP_LogSetLevel(RTMP_LOGCRIT); // the end of each recorded stream is no error worth a line
-    std::printf("RTMP client against librtmp 2.4, same bytes, best of 7 rounds\n\n");
+int main() {
+  RTMP_LogSetLevel(RTMP_LOGCRIT);  // the end of each recorded stream is no error worth a line
+  std::printf("RTMP client against librtmp 2.4, same bytes, best of 7 rounds\n\n");
 
-    // AMF0: the arguments of server calls into the values handed to the room.
-    auto args = serverCallArguments();
-    size_t amfBytes = 0;
-    for (const auto& a : args)
-        amfBytes += a.size();
-    // Both must take the whole of each payload for the comparison to mean anything.
-    for (const auto& a : args) {
+  // AMF0: the arguments of server calls into the values handed to the room.
+  auto args = serverCallArguments();
+  size_t amfBytes = 0;
+  for (const auto& a : args) amfBytes += a.size();
+  // Both must take the whole of each payload for the comparison to mean anything.
+  for (const auto& a : args) {
+    AMFObject obj;
+    int used = AMF_Decode(&obj, reinterpret_cast<const char*>(a.data()), int(a.size()), FALSE);
+    AMF_Reset(&obj);
+    rpc_node* list = convert_amf_to_args(a.data(), int(a.size()));
+    if (used != int(a.size()) || !list) {
+      std::printf("decoders disagree on a payload (librtmp used %d of %zu)\n", used, a.size());
+      return 1;
+    }
+    rpc_list_free(list);
+  }
+  double oursAmf = throughput(amfBytes * 1000, [&] {
+    for (int i = 0; i < 1000; ++i)
+      for (const auto& a : args) rpc_list_free(convert_amf_to_args(a.data(), int(a.size())));
+  });
+  double theirsAmf = throughput(amfBytes * 1000, [&] {
+    for (int i = 0; i < 1000; ++i)
+      for (const auto& a : args) {
         AMFObject obj;
-        int used = AMF_Decode(&obj, reinterpret_cast<const char*>(a.data()), int(a.size()), FALSE);
+        AMF_Decode(&obj, reinterpret_cast<const char*>(a.data()), int(a.size()), FALSE);
         AMF_Reset(&obj);
-        rpc_node* list = convert_amf_to_args(a.data(), int(a.size()));
-        if (used != int(a.size()) || !list) {
-            std::printf("decoders disagree on a payload (librtmp used %d of %zu)\n", used, a.size());
-            return 1;
-        }
-        rpc_list_free(list);
-    }
-    double oursAmf = throughput(amfBytes * 1000, [&] {
-        for (int i = 0; i < 1000; ++i)
-            for (const auto& a : args)
-                rpc_list_free(convert_amf_to_args(a.data(), int(a.size())));
-    });
-    double theirsAmf = throughput(amfBytes * 1000, [&] {
-        for (int i = 0; i < 1000; ++i)
-            for (const auto& a : args) {
-                AMFObject obj;
-                AMF_Decode(&obj, reinterpret_cast<const char*>(a.data()), int(a.size()), FALSE);
-                AMF_Reset(&obj);
-            }
-    });
-    std::printf("AMF0 decoding      ours %8.1f MB/s   librtmp %8.1f MB/s   ratio %.2fx\n", oursAmf, theirsAmf,
-                oursAmf / theirsAmf);
+      }
+  });
+  std::printf("AMF0 decoding      ours %8.1f MB/s   librtmp %8.1f MB/s   ratio %.2fx\n", oursAmf,
+              theirsAmf, oursAmf / theirsAmf);
 
-    // Chunk reassembly: whole messages out of the chunk stream.
-    std::vector<std::vector<uint8_t>> payloads = args;
-    payloads.push_back(std::vector<uint8_t>(6000, 0x41));
-    payloads.push_back(std::vector<uint8_t>(40, 0x42));
-    bool allOk = true;
-    double worst = 1e9;
-    for (int chunkSize : {128, 4096}) {
-        int messages = 0;
-        std::vector<uint8_t> stream = chunkStream(payloads, chunkSize, &messages);
-        auto table = std::make_unique<ChunkHeader[]>(kHeaderTableSize);
-        int oursCount = 0, theirsCount = 0;
-        double ours = throughput(stream.size(), [&] {
-            std::memset(static_cast<void*>(table.get()), 0, sizeof(ChunkHeader) * kHeaderTableSize);
-            MemoryTransport in(stream.data(), stream.size());
-            oursCount = 0;
-            rtmp_packet p;
-            while (rtmp_packet_read(in, chunkSize, table.get(), &p) > 0) {
-                ++oursCount;
-                rtmp_packet_destroy(&p);
-            }
-        });
-        double theirs = throughput(stream.size(), [&] {
-            RTMP r;
-            RTMP_Init(&r);
-            r.m_sb.sb_socket = kMemoryFd;
-            r.m_inChunkSize = chunkSize;
-            r.m_nClientBW = 0x7FFFFFFF; // no acknowledgements to send mid-stream
-            gStream = stream.data();
-            gStreamSize = stream.size();
-            gStreamPos = 0;
-            theirsCount = 0;
-            RTMPPacket packet = {};
-            while (RTMP_ReadPacket(&r, &packet)) {
-                if (RTMPPacket_IsReady(&packet)) {
-                    ++theirsCount;
-                    RTMPPacket_Free(&packet);
-                }
-            }
-            r.m_sb.sb_socket = -1;
-            RTMP_Close(&r);
-        });
-        if (oursCount != messages || theirsCount != messages) {
-            std::printf("message counts differ: framed %d, ours %d, librtmp %d\n", messages, oursCount, theirsCount);
-            allOk = false;
+  // Chunk reassembly: whole messages out of the chunk stream.
+  std::vector<std::vector<uint8_t>> payloads = args;
+  payloads.push_back(std::vector<uint8_t>(6000, 0x41));
+  payloads.push_back(std::vector<uint8_t>(40, 0x42));
+  bool allOk = true;
+  double worst = 1e9;
+  for (int chunkSize : {128, 4096}) {
+    int messages = 0;
+    std::vector<uint8_t> stream = chunkStream(payloads, chunkSize, &messages);
+    auto table = std::make_unique<ChunkHeader[]>(kHeaderTableSize);
+    int oursCount = 0, theirsCount = 0;
+    double ours = throughput(stream.size(), [&] {
+      std::memset(static_cast<void*>(table.get()), 0, sizeof(ChunkHeader) * kHeaderTableSize);
+      MemoryTransport in(stream.data(), stream.size());
+      oursCount = 0;
+      rtmp_packet p;
+      while (rtmp_packet_read(in, chunkSize, table.get(), &p) > 0) {
+        ++oursCount;
+        rtmp_packet_destroy(&p);
+      }
+    });
+    double theirs = throughput(stream.size(), [&] {
+      RTMP r;
+      RTMP_Init(&r);
+      r.m_sb.sb_socket = kMemoryFd;
+      r.m_inChunkSize = chunkSize;
+      r.m_nClientBW = 0x7FFFFFFF;  // no acknowledgements to send mid-stream
+      gStream = stream.data();
+      gStreamSize = stream.size();
+      gStreamPos = 0;
+      theirsCount = 0;
+      RTMPPacket packet = {};
+      while (RTMP_ReadPacket(&r, &packet)) {
+        if (RTMPPacket_IsReady(&packet)) {
+          ++theirsCount;
+          RTMPPacket_Free(&packet);
         }
-        worst = std::min(worst, ours / theirs);
-        std::printf("chunks of %4d     ours %8.1f MB/s   librtmp %8.1f MB/s   ratio %.2fx  (%d messages, %zu bytes)\n",
-                    chunkSize, ours, theirs, ours / theirs, messages, stream.size());
+      }
+      r.m_sb.sb_socket = -1;
+      RTMP_Close(&r);
+    });
+    if (oursCount != messages || theirsCount != messages) {
+      std::printf("message counts differ: framed %d, ours %d, librtmp %d\n", messages, oursCount,
+                  theirsCount);
+      allOk = false;
     }
-    std::printf("\nlowest ratio: %.2fx (goal: 2x)\n", std::min(worst, oursAmf / theirsAmf));
-    return allOk ? 0 : 1;
+    worst = std::min(worst, ours / theirs);
+    std::printf(
+        "chunks of %4d     ours %8.1f MB/s   librtmp %8.1f MB/s   ratio %.2fx  (%d messages, %zu "
+        "bytes)\n",
+        chunkSize, ours, theirs, ours / theirs, messages, stream.size());
+  }
+  std::printf("\nlowest ratio: %.2fx (goal: 2x)\n", std::min(worst, oursAmf / theirsAmf));
+  return allOk ? 0 : 1;
 }

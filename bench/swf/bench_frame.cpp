@@ -38,12 +38,14 @@ struct BenchMovie {
 void Animate(Movie& m, const std::vector<uint16_t>& ids, int frames, int spread) {
   for (size_t i = 0; i < ids.size(); ++i)
     m.place(ids[i], static_cast<uint16_t>(i + 1),
-            Matrix::translate(300 + static_cast<int>(i % 8) * spread, 300 + static_cast<int>(i / 8) * 900));
+            Matrix::translate(300 + static_cast<int>(i % 8) * spread,
+                              300 + static_cast<int>(i / 8) * 900));
   m.showFrame();
   for (int f = 1; f < frames; ++f) {
     for (size_t i = 0; i < ids.size(); ++i)
-      m.move(static_cast<uint16_t>(i + 1), Matrix::translate(300 + static_cast<int>(i % 8) * spread + f * 40,
-                                                          300 + static_cast<int>(i / 8) * 900 + (f % 6) * 30));
+      m.move(static_cast<uint16_t>(i + 1),
+             Matrix::translate(300 + static_cast<int>(i % 8) * spread + f * 40,
+                               300 + static_cast<int>(i / 8) * 900 + (f % 6) * 30));
     m.showFrame();
   }
 }
@@ -55,7 +57,8 @@ const std::vector<BenchMovie>& Movies() {
          std::vector<uint16_t> ids;
          for (int i = 0; i < 40; ++i) {
            Shape s;
-           s.fill1(s.solidFill({static_cast<uint8_t>(i * 37), static_cast<uint8_t>(i * 91), 150, static_cast<uint8_t>(140 + i * 2)}));
+           s.fill1(s.solidFill({static_cast<uint8_t>(i * 37), static_cast<uint8_t>(i * 91), 150,
+                                static_cast<uint8_t>(140 + i * 2)}));
            Circle(s, 0, 0, 300 + (i % 7) * 60);
            s.line(s.lineStyle(40, {0, 0, 0}));
            ids.push_back(m.defineShape(s, 3));
@@ -68,8 +71,11 @@ const std::vector<BenchMovie>& Movies() {
          for (int i = 0; i < 6; ++i) {
            Shape s;
            Matrix g = Matrix::scale(0x10000 * 3000 / 32768, 0x10000 * 3000 / 32768, 0, 0);
-           int f = (i & 1) ? s.radialGradient(g, {{0, {255, 255, 255, 255}}, {128, {255, 120, 0, 200}}, {255, {80, 0, 160, 0}}})
-                           : s.linearGradient(g, {{0, {255, 0, 0}}, {128, {255, 255, 0}}, {255, {0, 0, 255}}});
+           int f = (i & 1) ? s.radialGradient(g, {{0, {255, 255, 255, 255}},
+                                                  {128, {255, 120, 0, 200}},
+                                                  {255, {80, 0, 160, 0}}})
+                           : s.linearGradient(
+                                 g, {{0, {255, 0, 0}}, {128, {255, 255, 0}}, {255, {0, 0, 255}}});
            Circle(s.fill1(f), 0, 0, 1500);
            ids.push_back(m.defineShape(s, 3));
          }
@@ -79,27 +85,35 @@ const std::vector<BenchMovie>& Movies() {
        [](Movie& m) {
          std::vector<uint32_t> px(160 * 120);
          for (int y = 0; y < 120; ++y)
-           for (int x = 0; x < 160; ++x) px[static_cast<size_t>(y * 160 + x)] = 0xFF000000u | static_cast<uint32_t>(x * 0x010101 + y * 0x000201);
+           for (int x = 0; x < 160; ++x)
+             px[static_cast<size_t>(y * 160 + x)] =
+                 0xFF000000u | static_cast<uint32_t>(x * 0x010101 + y * 0x000201);
          uint16_t bm = m.defineBitsLossless(160, 120, px, false);
          Shape s;
-         s.fill1(s.bitmapFill(bm, Matrix::scale(40 * 0x10000, 40 * 0x10000), 0x41)).rect(0, 0, 6400, 4800);
+         s.fill1(s.bitmapFill(bm, Matrix::scale(40 * 0x10000, 40 * 0x10000), 0x41))
+             .rect(0, 0, 6400, 4800);
          uint16_t id = m.defineShape(s);
          m.place(id, 1).showFrame();
          for (int f = 1; f < 24; ++f) m.move(1, Matrix::translate(-(f % 4) * 20, 0)).showFrame();
        }},
       {"typical_gift",
        [](Movie& m) {
-         // A few sprites' worth of shapes: a gradient burst, a bitmap, outlined petals, text-like bars.
+         // A few sprites' worth of shapes: a gradient burst, a bitmap, outlined petals, text-like
+         // bars.
          std::vector<uint16_t> ids;
          Shape burst;
          Matrix g = Matrix::scale(0x10000 * 4000 / 32768, 0x10000 * 4000 / 32768);
-         Circle(burst.fill1(burst.radialGradient(g, {{0, {255, 240, 120, 255}}, {255, {255, 60, 0, 0}}})), 0, 0, 2000);
+         Circle(burst.fill1(
+                    burst.radialGradient(g, {{0, {255, 240, 120, 255}}, {255, {255, 60, 0, 0}}})),
+                0, 0, 2000);
          ids.push_back(m.defineShape(burst, 3));
          std::vector<uint32_t> px(64 * 64);
-         for (int i = 0; i < 64 * 64; ++i) px[static_cast<size_t>(i)] = ((i / 64 + i % 64) & 8) ? 0xFFFFD700u : 0x80FF4080u;
+         for (int i = 0; i < 64 * 64; ++i)
+           px[static_cast<size_t>(i)] = ((i / 64 + i % 64) & 8) ? 0xFFFFD700u : 0x80FF4080u;
          uint16_t bm = m.defineBitsLossless(64, 64, px, true);
          Shape pic;
-         pic.fill1(pic.bitmapFill(bm, Matrix::scale(20 * 0x10000, 20 * 0x10000), 0x41)).rect(0, 0, 1280, 1280);
+         pic.fill1(pic.bitmapFill(bm, Matrix::scale(20 * 0x10000, 20 * 0x10000), 0x41))
+             .rect(0, 0, 1280, 1280);
          ids.push_back(m.defineShape(pic));
          for (int i = 0; i < 10; ++i) {
            Shape p;

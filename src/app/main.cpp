@@ -21,29 +21,40 @@ int main(int argc, char** argv) {
   // Toasts, alerts and the loading overlay of the request layer are the shared widgets; page
   // script dialogs go to the program's own alert.
   UserMessages::setCurrent(&CommonWidgetMessages::instance());
-  platform::WebView::scriptAlertHandler() = &UIWebViewJavaScriptAlert::runJavaScriptAlertPanelWithMessage;
-  platform::WebView::scriptConfirmHandler() = &UIWebViewJavaScriptAlert::runJavaScriptConfirmPanelWithMessage;
+  platform::WebView::scriptAlertHandler() =
+      &UIWebViewJavaScriptAlert::runJavaScriptAlertPanelWithMessage;
+  platform::WebView::scriptConfirmHandler() =
+      &UIWebViewJavaScriptAlert::runJavaScriptConfirmPanelWithMessage;
 
   // The RTMP client has no Qt of its own: its diagnostics join the program's log.
   kavuno::rtmp::setLogSink([](kavuno::rtmp::LogLevel level, const char* line) {
     switch (level) {
-      case kavuno::rtmp::LogLevel::Error: qCritical().noquote() << line; break;
-      case kavuno::rtmp::LogLevel::Warning: qWarning().noquote() << line; break;
-      case kavuno::rtmp::LogLevel::Info: qInfo().noquote() << line; break;
-      default: qDebug().noquote() << line; break;
+      case kavuno::rtmp::LogLevel::Error:
+        qCritical().noquote() << line;
+        break;
+      case kavuno::rtmp::LogLevel::Warning:
+        qWarning().noquote() << line;
+        break;
+      case kavuno::rtmp::LogLevel::Info:
+        qInfo().noquote() << line;
+        break;
+      default:
+        qDebug().noquote() << line;
+        break;
     }
   });
 
   AppDelegate delegate;
   // The window's activation stands in for the phone's foreground and background.
-  QObject::connect(&app, &QGuiApplication::applicationStateChanged, &delegate, [&delegate](Qt::ApplicationState s) {
-    if (s == Qt::ApplicationActive)
-      delegate.setApplicationState(AppDelegate::ApplicationState::Active);
-    else if (s == Qt::ApplicationInactive)
-      delegate.setApplicationState(AppDelegate::ApplicationState::Inactive);
-    else
-      delegate.setApplicationState(AppDelegate::ApplicationState::Background);
-  });
+  QObject::connect(&app, &QGuiApplication::applicationStateChanged, &delegate,
+                   [&delegate](Qt::ApplicationState s) {
+                     if (s == Qt::ApplicationActive)
+                       delegate.setApplicationState(AppDelegate::ApplicationState::Active);
+                     else if (s == Qt::ApplicationInactive)
+                       delegate.setApplicationState(AppDelegate::ApplicationState::Inactive);
+                     else
+                       delegate.setApplicationState(AppDelegate::ApplicationState::Background);
+                   });
   delegate.didFinishLaunchingWithOptions({});
   return app.exec();
 }

@@ -6,5 +6,6 @@
 class ActivityCenterViewController : public PlaceholderScreenOf<KAVHttpViewController> {
  public:
   explicit ActivityCenterViewController(QWidget* parent = nullptr)
-      : PlaceholderScreenOf<KAVHttpViewController>("ActivityCenterViewController", QString::fromUtf8("活动中心"), parent) {}
+      : PlaceholderScreenOf<KAVHttpViewController>("ActivityCenterViewController",
+                                                   QString::fromUtf8("活动中心"), parent) {}
 };

@@ -18,7 +18,11 @@ const char* const kButtonStyle =
 
 AlertView::AlertView(const QString& title, const QString& message, const QStringList& buttons,
                      std::function<void(int)> onButton)
-    : QWidget(nullptr), title_(title), message_(message), buttons_(buttons), onButton_(std::move(onButton)) {
+    : QWidget(nullptr),
+      title_(title),
+      message_(message),
+      buttons_(buttons),
+      onButton_(std::move(onButton)) {
   setAttribute(Qt::WA_TranslucentBackground);
   titleLabel_ = new QLabel(title, this);
   QFont titleFont;
@@ -102,7 +106,8 @@ QRect AlertView::boxRect() const { return box_; }
 void AlertView::resizeEvent(QResizeEvent*) { layoutBox(); }
 
 bool AlertView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+  if (watched == parentWidget() && event->type() == QEvent::Resize)
+    setGeometry(parentWidget()->rect());
   return QWidget::eventFilter(watched, event);
 }
 
@@ -139,7 +144,8 @@ void AlertView::paintEvent(QPaintEvent*) {
   p.fillPath(path, QColor(248, 248, 248));
   // Hairlines above the buttons and between two side by side.
   p.setPen(QPen(QColor(200, 200, 204), 1));
-  for (QPushButton* b : buttonWidgets_) p.drawLine(box_.left(), b->y() - 1, box_.right(), b->y() - 1);
+  for (QPushButton* b : buttonWidgets_)
+    p.drawLine(box_.left(), b->y() - 1, box_.right(), b->y() - 1);
   if (buttonWidgets_.size() == 2) {
     const int x = box_.left() + kWidth / 2;
     p.drawLine(x, buttonWidgets_[0]->y() - 1, x, box_.bottom());

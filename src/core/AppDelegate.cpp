@@ -62,7 +62,8 @@ int AppDelegate::drawerWidthForCurrentDevice() {
   return device.screenSize.width() + offset;
 }
 
-// ---- launch --------------------------------------------------------------------------------------
+// ---- launch
+// --------------------------------------------------------------------------------------
 
 bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap& launchOptions) {
   ShellScreens::registerDefaults();
@@ -80,12 +81,14 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap& launchOptions
   const QVariantMap record = GlobalData::sharedInstance()->getUserInfo();
   const QVariant uid = HixHelper::numberForKey(record, "uid");
   if (uid.isValid()) {
-    auto* left = qobject_cast<LeftViewController*>(platform::ScreenFactory::screenFromNib("LeftViewController"));
+    auto* left = qobject_cast<LeftViewController*>(
+        platform::ScreenFactory::screenFromNib("LeftViewController"));
     if (!left) left = new LeftViewController();
     leftVC_ = left;
     window_->setRootViewController(ViewController::drawerWithLeftMenu(left));
   } else {
-    platform::ViewController* guide = platform::ScreenFactory::screenFromNib("KAVRegisterGuideViewController");
+    platform::ViewController* guide =
+        platform::ScreenFactory::screenFromNib("KAVRegisterGuideViewController");
     window_->setRootViewController(new platform::NavigationController(guide));
   }
   window_->makeKeyAndVisible();
@@ -103,9 +106,10 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap& launchOptions
   OutsideServices::analytics().setLogEnabled(false);
   OutsideServices::analytics().setAppVersion(AppInfo::bundleShortVersion());
   OutsideServices::analytics().startWithAppkey(OutsideServices::kAnalyticsAppKey, 1,
-                                                OutsideServices::kAnalyticsChannel);
+                                               OutsideServices::kAnalyticsChannel);
 
-  OutsideServices::wechat().registerApp(OutsideServices::kWeChatAppId, OutsideServices::kWeChatDescription);
+  OutsideServices::wechat().registerApp(OutsideServices::kWeChatAppId,
+                                        OutsideServices::kWeChatDescription);
 
   const QVariant launchPush = launchOptions.value(kLaunchOptionsRemoteNotificationKey);
   if (launchPush.isValid()) {
@@ -137,9 +141,9 @@ void AppDelegate::addRemoteNItification(const QVariantMap& launchOptions) {
   // Against the stand-in service, pushes come from it: they arrive as the phone's would.
   const QString serviceBase = ServerConfig::serviceBase();
   if (&push == &OutsideServices::standinPush() && !serviceBase.isEmpty())
-    OutsideServices::standinPush().startDelivery(serviceBase, this, [this](const QVariantMap& payload) {
-      didReceiveRemoteNotification(payload);
-    });
+    OutsideServices::standinPush().startDelivery(
+        serviceBase, this,
+        [this](const QVariantMap& payload) { didReceiveRemoteNotification(payload); });
 }
 
 void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& token) {
@@ -170,7 +174,8 @@ void AppDelegate::setApplicationState(ApplicationState state) {
     center.post(kApplicationWillEnterForegroundNotification, QVariant::fromValue<QObject*>(this));
 }
 
-// ---- reachability ----------------------------------------------------------------------------------
+// ---- reachability
+// ----------------------------------------------------------------------------------
 
 void AppDelegate::checkNetworkReachable() {
   if (bNetworkInited_) return;
@@ -205,7 +210,8 @@ void AppDelegate::reachabilityChanged(const platform::Notification& notification
     qInfo().noquote() << "==> network: WWAN\n";
   else
     qInfo().noquote() << "==> network: no access\n";
-  bIsNetworkReachable_ = status == platform::ReachableViaWiFi || status == platform::ReachableViaWWAN;
+  bIsNetworkReachable_ =
+      status == platform::ReachableViaWiFi || status == platform::ReachableViaWWAN;
 }
 
 bool AppDelegate::hasNetwork() {
@@ -216,9 +222,11 @@ bool AppDelegate::hasNetwork() {
   return bIsNetworkReachable_;
 }
 
-// ---- inbound URLs --------------------------------------------------------------------------------
+// ---- inbound URLs
+// --------------------------------------------------------------------------------
 
-bool AppDelegate::openURL(const QUrl& url, const QString& sourceApplication, const QVariant& annotation) {
+bool AppDelegate::openURL(const QUrl& url, const QString& sourceApplication,
+                          const QVariant& annotation) {
   Q_UNUSED(sourceApplication);
   Q_UNUSED(annotation);
   QPointer<AppDelegate> self(this);
@@ -255,7 +263,8 @@ void AppDelegate::paymentSucceeded() {
   GlobalData::sharedInstance()->setUserinfoHasRecharged(1);
   platform::NotificationCenter::defaultCenter().post("充值");
   // The pay page may have gone meanwhile: then there is nobody left to tell.
-  if (auto* receiver = dynamic_cast<appDelegate_AfterAliPayCallBackSuccessDelegate*>(paymentReceiver_.data()))
+  if (auto* receiver =
+          dynamic_cast<appDelegate_AfterAliPayCallBackSuccessDelegate*>(paymentReceiver_.data()))
     receiver->_afterAliPayCallBackSuccess();
 }
 
@@ -295,23 +304,27 @@ void AppDelegate::onWeChatResp(const WeChatReply& reply) {
       showAlertView(QString::fromUtf8("微信不支持"));
       break;
     default:
-      qInfo().noquote() << QString::fromUtf8("错误，retcode = %1, retstr = %2").arg(code).arg(reply.errStr);
+      qInfo().noquote()
+          << QString::fromUtf8("错误，retcode = %1, retstr = %2").arg(code).arg(reply.errStr);
       break;
   }
 }
 
 void AppDelegate::showAlertView(const QString& text) {
-  UserMessages::current().showAlert(QString::fromUtf8("充值失败"), text, {QString::fromUtf8("确定")});
+  UserMessages::current().showAlert(QString::fromUtf8("充值失败"), text,
+                                    {QString::fromUtf8("确定")});
 }
 
 void AppDelegate::sendLinkContentWithScene(int scene) {
   const QVariant uid = GlobalData::sharedInstance()->getUserInfo().value("uid");
   WeChatLinkMessage message;
   message.title = QString::fromUtf8("望岚秀场");
-  message.description = QString::fromUtf8("快来#望岚#看美女直播!邀请码:%1").arg(Value::describe(uid));
+  message.description =
+      QString::fromUtf8("快来#望岚#看美女直播!邀请码:%1").arg(Value::describe(uid));
   message.thumbImageName = "AppIconLumora";
-  const QString base = ServerConfig::serviceBase().isEmpty() ? QStringLiteral("http://") + probeHost()
-                                                             : ServerConfig::serviceBase();
+  const QString base = ServerConfig::serviceBase().isEmpty()
+                           ? QStringLiteral("http://") + probeHost()
+                           : ServerConfig::serviceBase();
   message.webpageUrl = base + "/m_down.html";
   message.mediaTagName = "WECHAT_TAG_JUMP_SHOWRANK";
   message.bText = false;

@@ -27,10 +27,13 @@ class appDelegate_AfterAliPayCallBackSuccessDelegate {
 
 // The application's life-cycle notifications, posted by the application delegate when the
 // application's state changes (the reminder poll follows them).
-inline constexpr char kApplicationDidEnterBackgroundNotification[] = "UIApplicationDidEnterBackgroundNotification";
-inline constexpr char kApplicationWillEnterForegroundNotification[] = "UIApplicationWillEnterForegroundNotification";
+inline constexpr char kApplicationDidEnterBackgroundNotification[] =
+    "UIApplicationDidEnterBackgroundNotification";
+inline constexpr char kApplicationWillEnterForegroundNotification[] =
+    "UIApplicationWillEnterForegroundNotification";
 // The launch options' key of the push that launched the application.
-inline constexpr char kLaunchOptionsRemoteNotificationKey[] = "UIApplicationLaunchOptionsRemoteNotificationKey";
+inline constexpr char kLaunchOptionsRemoteNotificationKey[] =
+    "UIApplicationLaunchOptionsRemoteNotificationKey";
 
 // The application delegate: runs the launch sequence (window and root screen chosen from the
 // login record, push registration, the reminder poll, reachability, analytics, WeChat), turns

@@ -8,7 +8,9 @@ BaseViewController::BaseViewController(QWidget* parent) : platform::ViewControll
 
 BaseViewController::~BaseViewController() = default;
 
-QColor BaseViewController::hexStringToColor(const QString& text) { return HexColor::colorWithHexStringAlpha(text, 1.0); }
+QColor BaseViewController::hexStringToColor(const QString& text) {
+  return HexColor::colorWithHexStringAlpha(text, 1.0);
+}
 
 void BaseViewController::mousePressEvent(QMouseEvent* event) {
   // A touch that no control took ends editing anywhere in the view, so the keyboard closes.

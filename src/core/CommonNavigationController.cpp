@@ -44,8 +44,10 @@ CommonNavigationBar::CommonNavigationBar(QWidget* parent) : QWidget(parent) {
   title_->setFont(f);
   title_->setAlignment(Qt::AlignCenter);
   title_->setStyleSheet("QLabel { color: white; background: transparent; }");
-  leftItem_ = barButton("CommonNavigationBar.bundle/back", "CommonNavigationBar.bundle/back_click", navigationBar_);
-  rightItem_ = barButton("CommonNavigationBar.bundle/item", "CommonNavigationBar.bundle/item_click", navigationBar_);
+  leftItem_ = barButton("CommonNavigationBar.bundle/back", "CommonNavigationBar.bundle/back_click",
+                        navigationBar_);
+  rightItem_ = barButton("CommonNavigationBar.bundle/item", "CommonNavigationBar.bundle/item_click",
+                         navigationBar_);
   rightItem_->setText("Default");
   connect(leftItem_, &QPushButton::clicked, this, [this] {
     if (delegate_) delegate_->commonNavigationBarLeftItemClicked();
@@ -62,7 +64,8 @@ void CommonNavigationBar::resizeEvent(QResizeEvent*) {
   rightItem_->setGeometry(width() - 58, (height() - 30) / 2, 50, 30);
 }
 
-CommonNavigationController::CommonNavigationController(QWidget* parent) : platform::ViewController(parent) {
+CommonNavigationController::CommonNavigationController(QWidget* parent)
+    : platform::ViewController(parent) {
   connection_ = new CommonURLConnection(this);
   connection_->setDelegate(this);
 }
@@ -71,7 +74,8 @@ CommonNavigationController::~CommonNavigationController() { connection_->setDele
 
 void CommonNavigationController::viewDidLoad() {
   platform::ViewController::viewDidLoad();
-  if (platform::NavigationController* nav = navigationController()) nav->setNavigationBarHidden(true);
+  if (platform::NavigationController* nav = navigationController())
+    nav->setNavigationBarHidden(true);
   navigationBar_ = new CommonNavigationBar(this);
   navigationBar_->setDelegate(this);
   navigationBar_->setGeometry(0, 0, width(), CommonNavigationBar::kHeight);
@@ -83,7 +87,8 @@ void CommonNavigationController::resizeEvent(QResizeEvent* event) {
   if (navigationBar_) navigationBar_->setGeometry(0, 0, width(), CommonNavigationBar::kHeight);
 }
 
-void CommonNavigationController::POSTDataWithHUD(const QString& url, const QByteArray& body, bool hud) {
+void CommonNavigationController::POSTDataWithHUD(const QString& url, const QByteArray& body,
+                                                 bool hud) {
   if (connection_->isRunning()) connection_->cancel();
   const QVariant session = GlobalData::sharedInstance()->getUserInfo().value("sessionId");
   const QString sessionId = Value::isString(session) ? session.toString() : QString("default");
@@ -108,7 +113,9 @@ void CommonNavigationController::hideIndicator(bool animated) {
   UserMessages::current().setNetworkActivityIndicatorVisible(false);
 }
 
-void CommonNavigationController::showToast(const QString& text) { UserMessages::current().showToast(text, this); }
+void CommonNavigationController::showToast(const QString& text) {
+  UserMessages::current().showToast(text, this);
+}
 
 void CommonNavigationController::didFinishLoadingData(const std::optional<QByteArray>& data) {
   hideIndicator(true);
@@ -128,7 +135,8 @@ void CommonNavigationController::didFinishLoadingData(const std::optional<QByteA
   if (message.isEmpty()) return;
   QPointer<CommonNavigationController> self(this);
   UserMessages::current().showAlert(QString::fromUtf8("登录提示"), message,
-                                    {QString::fromUtf8("取消"), QString::fromUtf8("确定")}, [self](int index) {
+                                    {QString::fromUtf8("取消"), QString::fromUtf8("确定")},
+                                    [self](int index) {
                                       if (self) self->alertViewClickedButtonAtIndex(index);
                                     });
 }

@@ -18,10 +18,12 @@ void CommonWidgetMessages::showToast(const QString& text, QWidget* view) {
 }
 
 void CommonWidgetMessages::showCenterToast(const QString& text, QWidget* view, double seconds) {
-  ViewToast::makeToast(view ? view : WidgetUserMessages::keyWindow(), text, seconds, ViewToast::kPositionCenter);
+  ViewToast::makeToast(view ? view : WidgetUserMessages::keyWindow(), text, seconds,
+                       ViewToast::kPositionCenter);
 }
 
-void CommonWidgetMessages::showAlert(const QString& title, const QString& message, const QStringList& buttons,
+void CommonWidgetMessages::showAlert(const QString& title, const QString& message,
+                                     const QStringList& buttons,
                                      std::function<void(int)> onButton) {
   auto* alert = new AlertView(title, message, buttons, std::move(onButton));
   alert->showIn(nullptr);
@@ -35,4 +37,6 @@ bool CommonWidgetMessages::hideLoading(QWidget* view) {
   return LoadingHud::hideHUDForViewAnimated(view ? view : WidgetUserMessages::keyWindow(), true);
 }
 
-void CommonWidgetMessages::setNetworkActivityIndicatorVisible(bool visible) { networkIndicator_ = visible; }
+void CommonWidgetMessages::setNetworkActivityIndicatorVisible(bool visible) {
+  networkIndicator_ = visible;
+}

@@ -74,7 +74,8 @@ platform::ViewController* CustomSlideView::slideViewControllerAt(SlideView*, qin
   return controller;
 }
 
-void CustomSlideView::slideViewSwitchingFromToPercent(SlideView*, qint64 from, qint64 to, double percent) {
+void CustomSlideView::slideViewSwitchingFromToPercent(SlideView*, qint64 from, qint64 to,
+                                                      double percent) {
   if (tabbar_) tabbar_->switchingFromToPercent(from, to, percent);
 }
 

@@ -14,9 +14,13 @@ class CustomSlideViewDelegate {
  public:
   virtual ~CustomSlideViewDelegate() = default;
   virtual qint64 numberOfTabsInCustomSlideView(CustomSlideView* view) = 0;
-  virtual platform::ViewController* customSlideViewControllerAt(CustomSlideView* view, qint64 index) = 0;
+  virtual platform::ViewController* customSlideViewControllerAt(CustomSlideView* view,
+                                                                qint64 index) = 0;
   // Optional: told the index of the page that has just become current.
-  virtual void customSlideViewDidSelectedAt(CustomSlideView* view, qint64 index) { Q_UNUSED(view) Q_UNUSED(index) }
+  virtual void customSlideViewDidSelectedAt(CustomSlideView* view, qint64 index) {
+    Q_UNUSED(view)
+    Q_UNUSED(index)
+  }
 };
 
 // The custom slide view: a tab bar of the caller's (any SlideTabbar, at its own height) over
@@ -37,7 +41,9 @@ class CustomSlideView : public QWidget, public SlideTabbarDelegate, public Slide
   int cacheCount() const { return cacheCount_; }
   void setCacheCount(int count) { cacheCount_ = count; }
   void setDelegate(QObject* delegate) { delegate_ = delegate; }
-  void setBaseViewController(platform::ViewController* base) { slideView_->setBaseViewController(base); }
+  void setBaseViewController(platform::ViewController* base) {
+    slideView_->setBaseViewController(base);
+  }
 
   void setup();
   qint64 selectedIndex() const { return slideView_->selectedIndex(); }
@@ -48,7 +54,8 @@ class CustomSlideView : public QWidget, public SlideTabbarDelegate, public Slide
   void slideTabbarSelectAt(qint64 index) override;
   qint64 numberOfControllersInSlideView(SlideView* view) override;
   platform::ViewController* slideViewControllerAt(SlideView* view, qint64 index) override;
-  void slideViewSwitchingFromToPercent(SlideView* view, qint64 from, qint64 to, double percent) override;
+  void slideViewSwitchingFromToPercent(SlideView* view, qint64 from, qint64 to,
+                                       double percent) override;
   void slideViewDidSwitchTo(SlideView* view, qint64 index) override;
   void slideViewSwitchCanceled(SlideView* view, qint64 index) override;
 

@@ -53,8 +53,8 @@ QSize DialogView::dialogSize() const {
 QRect DialogView::dialogGeometry() const {
   const QSize size = dialogSize();
   const QRect screen = screenRect();
-  return QRect((screen.width() - size.width()) / 2, (screen.height() - size.height()) / 2, size.width(),
-               size.height());
+  return QRect((screen.width() - size.width()) / 2, (screen.height() - size.height()) / 2,
+               size.width(), size.height());
 }
 
 QPushButton* DialogView::button(int index) const {
@@ -93,8 +93,10 @@ void DialogView::addButtons(QWidget* container) {
     b->setGeometry(i * w, top, w, kButtonHeight);
     b->setFocusPolicy(Qt::NoFocus);
     b->setStyleSheet(
-        "QPushButton { border: none; background: transparent; color: rgb(0,128,255); font-size: 14px;"
-        " font-weight: bold; } QPushButton:pressed { color: rgb(51,51,51); background: rgba(0,0,0,25); }");
+        "QPushButton { border: none; background: transparent; color: rgb(0,128,255); font-size: "
+        "14px;"
+        " font-weight: bold; } QPushButton:pressed { color: rgb(51,51,51); background: "
+        "rgba(0,0,0,25); }");
     connect(b, &QPushButton::clicked, this, [this, i] {
       if (onButton_)
         onButton_(this, i);
@@ -127,8 +129,8 @@ void DialogView::familyShow() {
   containerView_->setParent(this);
   const QSize size = containerView_->size();
   const QRect screen = screenRect();
-  containerView_->setGeometry((screen.width() - size.width()) / 2, (screen.height() - size.height()) / 2,
-                              size.width(), size.height());
+  containerView_->setGeometry((screen.width() - size.width()) / 2,
+                              (screen.height() - size.height()) / 2, size.width(), size.height());
   dialogView_ = containerView_;
   present();
 }
@@ -202,5 +204,6 @@ void DialogView::paintEvent(QPaintEvent*) {
   p.setOpacity(opacity_);
   p.translate(g.center());
   p.scale(scale_, scale_);
-  p.drawPixmap(QRectF(-g.width() / 2, -g.height() / 2, g.width(), g.height()), snapshot_, QRectF(snapshot_.rect()));
+  p.drawPixmap(QRectF(-g.width() / 2, -g.height() / 2, g.width(), g.height()), snapshot_,
+               QRectF(snapshot_.rect()));
 }

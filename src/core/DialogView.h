@@ -37,7 +37,9 @@ class DialogView : public QWidget {
   bool useMotionEffects() const { return useMotionEffects_; }
   void setUseMotionEffects(bool on) { useMotionEffects_ = on; }
   // Called with the index of a tapped button; without it a tap closes the dialog.
-  void setOnButtonTouchUpInside(std::function<void(DialogView*, int)> fn) { onButton_ = std::move(fn); }
+  void setOnButtonTouchUpInside(std::function<void(DialogView*, int)> fn) {
+    onButton_ = std::move(fn);
+  }
 
   // The facility's own presentation: a white rounded frame around the content and buttons.
   void show();

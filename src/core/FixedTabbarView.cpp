@@ -5,7 +5,8 @@
 
 namespace {
 QColor mix(const QColor& a, const QColor& b, double p) {
-  return QColor::fromRgbF(float(a.redF() * p + b.redF() * (1 - p)), float(a.greenF() * p + b.greenF() * (1 - p)),
+  return QColor::fromRgbF(float(a.redF() * p + b.redF() * (1 - p)),
+                          float(a.greenF() * p + b.greenF() * (1 - p)),
                           float(a.blueF() * p + b.blueF() * (1 - p)), 1.0f);
 }
 QFont titleFont() {
@@ -21,7 +22,8 @@ FixedTabbarView::~FixedTabbarView() = default;
 
 void FixedTabbarView::setTabbarItems(const QList<FixedTabbarItem>& items) {
   items_ = items.mid(0, kMaxTabs);
-  if (items.size() > kMaxTabs) qWarning() << "==> fixed tab bar: only" << kMaxTabs << "tabs are shown";
+  if (items.size() > kMaxTabs)
+    qWarning() << "==> fixed tab bar: only" << kMaxTabs << "tabs are shown";
   selected_ = -1;
   track_ = QRectF();
   update();
@@ -97,7 +99,8 @@ void FixedTabbarView::paintEvent(QPaintEvent*) {
     const FixedTabbarItem& item = items_[i];
     const QRect r = tabRect(i);
     const bool selected = i == selected_;
-    const QImage& image = selected && !item.selectedImage.isNull() ? item.selectedImage : item.image;
+    const QImage& image =
+        selected && !item.selectedImage.isNull() ? item.selectedImage : item.image;
     const int textW = fm.horizontalAdvance(item.title);
     const int imageW = image.isNull() ? 0 : 20;
     const int gap = image.isNull() ? 0 : 4;
@@ -107,14 +110,16 @@ void FixedTabbarView::paintEvent(QPaintEvent*) {
       x += imageW + gap;
     }
     p.setPen(mixedColor(i));
-    p.drawText(QRect(x, 0, textW + 1, height() - kTrackHeight), Qt::AlignLeft | Qt::AlignVCenter, item.title);
+    p.drawText(QRect(x, 0, textW + 1, height() - kTrackHeight), Qt::AlignLeft | Qt::AlignVCenter,
+               item.title);
   }
   if (trackColor_.isValid() && !track_.isNull()) p.fillRect(track_, trackColor_);
 }
 
 void FixedTabbarView::mouseReleaseEvent(QMouseEvent* e) {
   if (!rect().contains(e->position().toPoint()) || items_.isEmpty()) return;
-  const qint64 index = qBound<qint64>(0, qint64(e->position().x() * items_.size() / qMax(1, width())), items_.size() - 1);
+  const qint64 index = qBound<qint64>(
+      0, qint64(e->position().x() * items_.size() / qMax(1, width())), items_.size() - 1);
   setSelectedIndex(index);
   if (auto* d = dynamic_cast<SlideTabbarDelegate*>(delegate_.data())) d->slideTabbarSelectAt(index);
 }

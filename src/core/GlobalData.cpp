@@ -21,9 +21,9 @@ std::unique_ptr<GlobalData>& instance() {
   return one;
 }
 
-const char* const kReplyFields[] = {"uid",         "nickName",        "sessionId", "avatarUrl",
-                                    "liveHostNum", "followerUser",    "isAuthenticated",
-                                    "richLevel",   "level",           "vip",       "isNewer"};
+const char* const kReplyFields[] = {"uid",         "nickName",     "sessionId",       "avatarUrl",
+                                    "liveHostNum", "followerUser", "isAuthenticated", "richLevel",
+                                    "level",       "vip",          "isNewer"};
 
 }  // namespace
 
@@ -90,7 +90,8 @@ QVariantMap GlobalData::getUserInfo() {
 }
 
 void GlobalData::setUserInfoWithDictMailPasswordZone(const QVariantMap& reply, const QVariant& mail,
-                                                     const QVariant& password, const QVariant& zone) {
+                                                     const QVariant& password,
+                                                     const QVariant& zone) {
   QVariantMap record = readFile();
   auto put = [&record](const QString& key, const QVariant& value) {
     const QVariant kept = Value::withoutNulls(value);

@@ -65,20 +65,34 @@ QString chooseFruitServer() {
 QString fruitUrlWithACID(int operation) {
   QString url = chooseFruitServer();
   switch (operation) {
-    case 300: url += "/user/loadInitData"; break;
-    case 301: url += "/userBet/bet"; break;
-    case 302: url += "/user/getPrize"; break;
-    case 303: url += "/user/syncStatus"; break;
-    case 304: url += "/user/giftExchange"; break;
-    default: break;
+    case 300:
+      url += "/user/loadInitData";
+      break;
+    case 301:
+      url += "/userBet/bet";
+      break;
+    case 302:
+      url += "/user/getPrize";
+      break;
+    case 303:
+      url += "/user/syncStatus";
+      break;
+    case 304:
+      url += "/user/giftExchange";
+      break;
+    default:
+      break;
   }
   return url;
 }
 
-QString getYeepayUrl() { return QString("%1/yeepay?VERS=%2").arg(chooseWebServer(), getHixVersion()); }
+QString getYeepayUrl() {
+  return QString("%1/yeepay?VERS=%2").arg(chooseWebServer(), getHixVersion());
+}
 
-QString ParamForYeepayWithUidTotalFeeRoomIdSessionId(int uid, const QString& totalFee, const QString& roomId,
-                                                    const QString& sessionId) {
+QString ParamForYeepayWithUidTotalFeeRoomIdSessionId(int uid, const QString& totalFee,
+                                                     const QString& roomId,
+                                                     const QString& sessionId) {
   // Filled piece by piece so that a "%" inside a value is never taken for a placeholder.
   return "requeststamp=" + timeStamp() + "&uid=" + QString::number(uid) + "&totalFee=" + totalFee +
          "&fromType=" + kClientType + "&vendorId=" + kChannel + "&gameActivity=1&roomId=" + roomId +

@@ -41,7 +41,8 @@ QString chooseFruitServer();  // fruit server, port 8080
 QString fruitUrlWithACID(int operation);
 QString getYeepayUrl();
 QString ParamForYeepayWithUidTotalFeeRoomIdSessionId(int uid, const QString& totalFee,
-                                                    const QString& roomId, const QString& sessionId);
+                                                     const QString& roomId,
+                                                     const QString& sessionId);
 QString chooseBuyCarUrlString();
 
 // ---- Stamp, envelope, JSON text --------------------------------------------------------------
@@ -66,26 +67,35 @@ QVariant returnObjectWithJsonStr(const QString& text);
 
 // ---- Account and session actions --------------------------------------------------------------
 
-QByteArray JSONForLoginWithPasswordMailboxImeiMobileSn(const QVariant& password, const QVariant& mailbox,
-                                                       const QVariant& imei, const QVariant& mobileSn);  // 1002
-QVariantMap JSONForLoginPhoneNumberWithMobileNoPassword(const QVariant& mobileNo, const QVariant& password);  // 2174
-QByteArray jsonforThirdPartLoginWithOpenIdWithExpireInWithTypeWithNickNameRegTypeVendorIdImeiMobileSnCerCode(
+QByteArray JSONForLoginWithPasswordMailboxImeiMobileSn(const QVariant& password,
+                                                       const QVariant& mailbox,
+                                                       const QVariant& imei,
+                                                       const QVariant& mobileSn);  // 1002
+QVariantMap JSONForLoginPhoneNumberWithMobileNoPassword(const QVariant& mobileNo,
+                                                        const QVariant& password);  // 2174
+QByteArray
+jsonforThirdPartLoginWithOpenIdWithExpireInWithTypeWithNickNameRegTypeVendorIdImeiMobileSnCerCode(
     const QVariant& token, const QVariant& openId, const QVariant& expireIn, const QVariant& type,
-    const QVariant& nickName, const QVariant& regType, const QVariant& vendorId, const QVariant& imei,
-    const QVariant& mobileSn, const QVariant& cerCode);  // 1040
+    const QVariant& nickName, const QVariant& regType, const QVariant& vendorId,
+    const QVariant& imei, const QVariant& mobileSn, const QVariant& cerCode);  // 1040
 QVariantMap JSONForRegisterPhoneNumberWithMobileNoCodePasswordNicknameImeiImsiRegType(
-    const QVariant& mobileNo, const QVariant& code, const QVariant& password, const QVariant& nickname,
-    const QVariant& imei, const QVariant& imsi, const QVariant& regType);  // 2173
-QVariantMap JSONForSendeVerificationCodeWithUidMobileNo(const QVariant& uid, const QVariant& mobileNo);  // 2170
-QVariantMap JSONForBindPhoneNumberWithUidMobileNoVerificationCode(const QVariant& uid, const QVariant& mobileNo,
+    const QVariant& mobileNo, const QVariant& code, const QVariant& password,
+    const QVariant& nickname, const QVariant& imei, const QVariant& imsi,
+    const QVariant& regType);  // 2173
+QVariantMap JSONForSendeVerificationCodeWithUidMobileNo(const QVariant& uid,
+                                                        const QVariant& mobileNo);  // 2170
+QVariantMap JSONForBindPhoneNumberWithUidMobileNoVerificationCode(const QVariant& uid,
+                                                                  const QVariant& mobileNo,
                                                                   const QVariant& code);  // 2171
-QVariantMap JSonForGetWeiXinOpenIdWithCodeFromType(const QVariant& code, const QVariant& fromType);  // 2172
+QVariantMap JSonForGetWeiXinOpenIdWithCodeFromType(const QVariant& code,
+                                                   const QVariant& fromType);  // 2172
 QByteArray jsonForChangePasswordWithOldPwdWithNewPwd(const QVariant& uid, const QVariant& oldPwd,
                                                      const QVariant& newPwd);  // 1063
-QVariantMap jsonForBindChangePasswordWithOldPwdWithNewPwd(const QVariant& uid, const QVariant& oldPwd,
+QVariantMap jsonForBindChangePasswordWithOldPwdWithNewPwd(const QVariant& uid,
+                                                          const QVariant& oldPwd,
                                                           const QVariant& newPwd);  // 2176
-QVariantMap JSONForUpdate();  // 1009
-QVariantMap JSONForRandomLogin();  // 1091
+QVariantMap JSONForUpdate();                                                        // 1009
+QVariantMap JSONForRandomLogin();                                                   // 1091
 // Null bytes when no login record is held in memory.
 QByteArray JSONForBackFeedText(const QVariant& text);  // 1072
 QByteArray JSONForMainPageWithUIdFlagPageNum(const QVariant& uid, const QVariant& flag,
@@ -97,45 +107,54 @@ QByteArray JSONForGotoChatroomWithRoomidWithPubId(const QVariant& uid, const QVa
                                                   const QVariant& pubId);  // 1004
 QByteArray jsonforGetMembeilistWithroomidWithbegin(const QVariant& uid, const QVariant& roomId,
                                                    const QVariant& begin);  // 1007
-QByteArray jsonforSendGiftWithUidWithRecIdWithRoomidWithTypeWithGifrnumWithGiftlevelWithConsumeStorageIsLianSongLianSongTime(
+QByteArray
+jsonforSendGiftWithUidWithRecIdWithRoomidWithTypeWithGifrnumWithGiftlevelWithConsumeStorageIsLianSongLianSongTime(
     const QVariant& giftId, const QVariant& uid, const QVariant& recId, const QVariant& roomId,
     const QVariant& type, const QVariant& giftNum, const QVariant& giftLevel,
-    const QVariant& consumeStorage, const QVariant& isLianSong, const QVariant& lianSongTime);  // 1006
+    const QVariant& consumeStorage, const QVariant& isLianSong,
+    const QVariant& lianSongTime);  // 1006
 // Null bytes when no login record is held in memory.
-QByteArray JSONFORSealSendRecvIdWithRecvNameWithRoomIdWithSealId(const QVariant& recvId, const QVariant& recvName,
+QByteArray JSONFORSealSendRecvIdWithRecvNameWithRoomIdWithSealId(const QVariant& recvId,
+                                                                 const QVariant& recvName,
                                                                  const QVariant& roomId,
                                                                  const QVariant& sealId);  // 1099
 QVariantMap JSONForNewSendHornWithUidRoomIdContent(const QVariant& uid, const QVariant& roomId,
                                                    const QVariant& content);  // 2157
-QVariantMap JSONForGetFlyPingUserIdFnTidTnMsgRid(const QVariant& userId, const QVariant& fn, const QVariant& tid,
-                                                 const QVariant& tn, const QVariant& msg,
+QVariantMap JSONForGetFlyPingUserIdFnTidTnMsgRid(const QVariant& userId, const QVariant& fn,
+                                                 const QVariant& tid, const QVariant& tn,
+                                                 const QVariant& msg,
                                                  const QVariant& rid);  // 1098
-QVariantMap JSONForShakeWithUid(const QVariant& uid);  // 2181
-QVariantMap JSONForChatRoomMoreActivity();  // 2165
-QVariantMap JSONForPersonalCardInfoUid(const QVariant& userId);  // 2183, 2184, 2185
+QVariantMap JSONForShakeWithUid(const QVariant& uid);                   // 2181
+QVariantMap JSONForChatRoomMoreActivity();                              // 2165
+QVariantMap JSONForPersonalCardInfoUid(const QVariant& userId);         // 2183, 2184, 2185
 QVariantMap JSONForGagWithUserIdToUserIdRoomId(const QVariant& userId, const QVariant& toUserId,
                                                const QVariant& roomId);  // 2186, 2187
-QVariantMap JSONForYearFestivalWithUserIdRoomId(const QVariant& userId, const QVariant& roomId);  // 2191
-QByteArray jsonforGetGiftlist();  // 1066
-QVariantMap JSONForProductFreeGiftWithUserIdRoomId(const QVariant& userId, const QVariant& roomId);  // 2178
-QVariantMap JSONForGetFreeGiftAmountWithUserId(const QVariant& userId);  // 2179
-QVariantMap JSONForOpenTreasureWithUserIdTreasureIdRoomId(const QVariant& userId, const QVariant& treasureId,
+QVariantMap JSONForYearFestivalWithUserIdRoomId(const QVariant& userId,
+                                                const QVariant& roomId);  // 2191
+QByteArray jsonforGetGiftlist();                                          // 1066
+QVariantMap JSONForProductFreeGiftWithUserIdRoomId(const QVariant& userId,
+                                                   const QVariant& roomId);  // 2178
+QVariantMap JSONForGetFreeGiftAmountWithUserId(const QVariant& userId);      // 2179
+QVariantMap JSONForOpenTreasureWithUserIdTreasureIdRoomId(const QVariant& userId,
+                                                          const QVariant& treasureId,
                                                           const QVariant& roomId);  // 2190
 
 // ---- Hall, task and activity actions ---------------------------------------------------------
 
 QVariantMap JSONForLiveHallWithUidTabIdPageNum(const QVariant& uid, const QVariant& tabId,
-                                               const QVariant& pageNum);  // 2075
+                                               const QVariant& pageNum);               // 2075
 QByteArray JSONForSearchWithUidKeyword(const QVariant& uid, const QVariant& keyword);  // 2000
 // The one envelope with a field beside "data": "fromType" "1214".
 QByteArray JSONForMydataSouce(const QVariant& uid);  // 2001, 1037, 1045, 1020
 QByteArray JSONForMissonBeanMissionId(const QVariant& uid, const QVariant& missionId);  // 1038
-QByteArray JSONForSignInAndRetroactiveTargetTime(const QVariant& uid, const QVariant& targetTime);  // 1046
-QByteArray JSONForCumulativeAttendanceRank(const QVariant& uid, const QVariant& rank);  // 1047
+QByteArray JSONForSignInAndRetroactiveTargetTime(const QVariant& uid,
+                                                 const QVariant& targetTime);              // 1046
+QByteArray JSONForCumulativeAttendanceRank(const QVariant& uid, const QVariant& rank);     // 1047
 QVariantMap JSONForDailyTaskStateFromType(const QVariant& uid, const QVariant& fromType);  // 2155
-QVariantMap JSONForDailyTaskReceiveRewardsUidTaskId(const QVariant& uid, const QVariant& taskId);  // 2156
-QVariantMap JSONForAllTaskState(const QVariant& uid);  // 2163
-QVariantMap JSONForFestivalData(const QVariant& uid);  // 2161
+QVariantMap JSONForDailyTaskReceiveRewardsUidTaskId(const QVariant& uid,
+                                                    const QVariant& taskId);  // 2156
+QVariantMap JSONForAllTaskState(const QVariant& uid);                         // 2163
+QVariantMap JSONForFestivalData(const QVariant& uid);                         // 2161
 QVariantMap JSONForFestivalGetWardsUidTaskIdIdx(const QVariant& uid, const QVariant& taskId,
                                                 const QVariant& idx);  // 2162
 
@@ -144,48 +163,58 @@ QVariantMap JSONForFestivalGetWardsUidTaskIdIdx(const QVariant& uid, const QVari
 QByteArray JSONFordataSouceWithhostid(const QVariant& uid, const QVariant& hostId);  // 1005
 // "info" is the id when the type's integer value is not 0, else the info text.
 QByteArray jsonforchangeNameWithtypeWithinfoWithid(const QVariant& uid, const QVariant& type,
-                                                   const QVariant& info, const QVariant& id);  // 1008
-QByteArray JSONForAttentionAndFanlistLimitTargetidUseridType(const QVariant& begin, const QVariant& limit,
-                                                             const QVariant& targetId, const QVariant& userId,
+                                                   const QVariant& info,
+                                                   const QVariant& id);  // 1008
+QByteArray JSONForAttentionAndFanlistLimitTargetidUseridType(const QVariant& begin,
+                                                             const QVariant& limit,
+                                                             const QVariant& targetId,
+                                                             const QVariant& userId,
                                                              const QVariant& type);  // 1017
-QByteArray JSONForAttentionOrCacellWithfollowId(const QVariant& uid, const QVariant& followId);  // 1025, 1026
+QByteArray JSONForAttentionOrCacellWithfollowId(const QVariant& uid,
+                                                const QVariant& followId);  // 1025, 1026
 QByteArray JSONForChangeCarWithUidWithCarSn(const QVariant& uid, const QVariant& carSn);  // 1097
-QByteArray JSONForJoinFamily(const QVariant& uid);  // 2142
-QByteArray JSONForFamilyRank(const QVariant& uid);  // 2140
-QByteArray JSONForPageFamilyUidWithFamilyId(const QVariant& uid, const QVariant& familyId);  // 2141, 2143, 2144
-QByteArray JSONForFamilyDetailUidWithFamilyId(const QVariant& uid, const QVariant& familyId);  // 2145
+QByteArray JSONForJoinFamily(const QVariant& uid);                                        // 2142
+QByteArray JSONForFamilyRank(const QVariant& uid);                                        // 2140
+QByteArray JSONForPageFamilyUidWithFamilyId(const QVariant& uid,
+                                            const QVariant& familyId);  // 2141, 2143, 2144
+QByteArray JSONForFamilyDetailUidWithFamilyId(const QVariant& uid,
+                                              const QVariant& familyId);                     // 2145
 QByteArray JSONForFamilyExitUidWithFamilyId(const QVariant& uid, const QVariant& familyId);  // 2146
 QByteArray JSONForFamilyDonateWithUidGiftSnGiftNum(const QVariant& uid, const QVariant& giftSn,
                                                    const QVariant& giftNum);  // 2147
-QByteArray JSONForFamilyDonationHistoryWithUidFamilyIdPageNoPageSize(const QVariant& uid, const QVariant& familyId,
-                                                                     const QVariant& pageNo,
-                                                                     const QVariant& pageSize);  // 2148
+QByteArray JSONForFamilyDonationHistoryWithUidFamilyIdPageNoPageSize(
+    const QVariant& uid, const QVariant& familyId, const QVariant& pageNo,
+    const QVariant& pageSize);                                                               // 2148
 QByteArray JSONForFamilyShopWithUidFamilyId(const QVariant& uid, const QVariant& familyId);  // 2149
-QByteArray JSONForBuyFamilyShopWithUidFamilyIdGiftSnGiftNum(const QVariant& uid, const QVariant& familyId,
-                                                            const QVariant& giftSn, const QVariant& giftNum);  // 2150
-QByteArray JSONForAgreeOrRefuseJoinFamilyUidWithFamilyIdWithUserState(const QVariant& uid, const QVariant& familyId,
-                                                                      const QVariant& userState);  // 2151
-QByteArray JSONForSearchFamilyWithKeyWord(const QVariant& keyword);  // 2152
-QByteArray JSONFORRankList(const QVariant& uid);  // 2047
-QByteArray JSONForGiftStar(const QVariant& uid);  // 2048
-QByteArray JSONForComplexRank(const QVariant& rankCode);  // 2049
+QByteArray JSONForBuyFamilyShopWithUidFamilyIdGiftSnGiftNum(const QVariant& uid,
+                                                            const QVariant& familyId,
+                                                            const QVariant& giftSn,
+                                                            const QVariant& giftNum);  // 2150
+QByteArray JSONForAgreeOrRefuseJoinFamilyUidWithFamilyIdWithUserState(
+    const QVariant& uid, const QVariant& familyId,
+    const QVariant& userState);                                                           // 2151
+QByteArray JSONForSearchFamilyWithKeyWord(const QVariant& keyword);                       // 2152
+QByteArray JSONFORRankList(const QVariant& uid);                                          // 2047
+QByteArray JSONForGiftStar(const QVariant& uid);                                          // 2048
+QByteArray JSONForComplexRank(const QVariant& rankCode);                                  // 2049
 QVariantMap JSONForHonorWithUidEmceeId(const QVariant& userId, const QVariant& emceeId);  // 2182
 
 // ---- Recharge actions ------------------------------------------------------------------------
 // The builders that send "roomId" first set an absent room id of the room state to "".
 
 // Nothing when no login record is held in memory.
-std::optional<QVariantMap> JSONForUserRemainGold();  // 1033
+std::optional<QVariantMap> JSONForUserRemainGold();        // 1033
 QVariantMap JSONForUpdateVipInfoUid(const QVariant& uid);  // 2117
 QByteArray JSONForAlipayWithUidSubjectAndTotalFee(const QVariant& uid, const QVariant& subject,
                                                   const QVariant& totalFee);  // 2127
-QVariantMap JSONForPluginPayWithUidTotalFeeFromTypeVendorld(const QVariant& uid, const QVariant& totalFee,
-                                                            const QVariant& fromType,
-                                                            const QVariant& vendorld);  // 2166, 2119
+QVariantMap JSONForPluginPayWithUidTotalFeeFromTypeVendorld(
+    const QVariant& uid, const QVariant& totalFee, const QVariant& fromType,
+    const QVariant& vendorld);  // 2166, 2119
 // Null bytes when no login record is held in memory.
-QByteArray JSONForShenZhouFuWithCardTypePayMoneySnPasswordCardMoney(const QVariant& cardType, const QVariant& payMoney,
-                                                                    const QVariant& sn, const QVariant& password,
-                                                                    const QVariant& cardMoney);  // 1029
+QByteArray JSONForShenZhouFuWithCardTypePayMoneySnPasswordCardMoney(
+    const QVariant& cardType, const QVariant& payMoney, const QVariant& sn,
+    const QVariant& password,
+    const QVariant& cardMoney);                                        // 1029
 QByteArray JSONForInAppPurcheaseWithReceipt(const QVariant& receipt);  // 1044
 
 }  // namespace HixProtocolHelper

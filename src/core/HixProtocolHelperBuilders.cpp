@@ -31,8 +31,9 @@ QVariant rechargeRoomId() {
 
 // ---- Account and session actions --------------------------------------------------------------
 
-QByteArray JSONForLoginWithPasswordMailboxImeiMobileSn(const QVariant& password, const QVariant& mailbox,
-                                                       const QVariant&, const QVariant&) {
+QByteArray JSONForLoginWithPasswordMailboxImeiMobileSn(const QVariant& password,
+                                                       const QVariant& mailbox, const QVariant&,
+                                                       const QVariant&) {
   return bytes({{"password", password},
                 {"email", mailbox},
                 {"imei", NSUtil::getUUID()},
@@ -40,11 +41,13 @@ QByteArray JSONForLoginWithPasswordMailboxImeiMobileSn(const QVariant& password,
                 {"vendorId", text(kChannel)}});
 }
 
-QVariantMap JSONForLoginPhoneNumberWithMobileNoPassword(const QVariant& mobileNo, const QVariant& password) {
+QVariantMap JSONForLoginPhoneNumberWithMobileNoPassword(const QVariant& mobileNo,
+                                                        const QVariant& password) {
   return dict({{"mobileNo", mobileNo}, {"password", password}});
 }
 
-QByteArray jsonforThirdPartLoginWithOpenIdWithExpireInWithTypeWithNickNameRegTypeVendorIdImeiMobileSnCerCode(
+QByteArray
+jsonforThirdPartLoginWithOpenIdWithExpireInWithTypeWithNickNameRegTypeVendorIdImeiMobileSnCerCode(
     const QVariant& token, const QVariant& openId, const QVariant& expireIn, const QVariant& type,
     const QVariant& nickName, const QVariant& regType, const QVariant& vendorId, const QVariant&,
     const QVariant&, const QVariant& cerCode) {
@@ -60,8 +63,8 @@ QByteArray jsonforThirdPartLoginWithOpenIdWithExpireInWithTypeWithNickNameRegTyp
 }
 
 QVariantMap JSONForRegisterPhoneNumberWithMobileNoCodePasswordNicknameImeiImsiRegType(
-    const QVariant& mobileNo, const QVariant& code, const QVariant& password, const QVariant& nickname,
-    const QVariant&, const QVariant& imsi, const QVariant& regType) {
+    const QVariant& mobileNo, const QVariant& code, const QVariant& password,
+    const QVariant& nickname, const QVariant&, const QVariant& imsi, const QVariant& regType) {
   return dict({{"mobileNo", mobileNo},
                {"code", code},
                {"password", password},
@@ -72,11 +75,13 @@ QVariantMap JSONForRegisterPhoneNumberWithMobileNoCodePasswordNicknameImeiImsiRe
                {"vendorId", text(kChannel)}});
 }
 
-QVariantMap JSONForSendeVerificationCodeWithUidMobileNo(const QVariant& uid, const QVariant& mobileNo) {
+QVariantMap JSONForSendeVerificationCodeWithUidMobileNo(const QVariant& uid,
+                                                        const QVariant& mobileNo) {
   return dict({{"uid", uid}, {"mobileNo", mobileNo}, {"packageName", QString("")}});
 }
 
-QVariantMap JSONForBindPhoneNumberWithUidMobileNoVerificationCode(const QVariant& uid, const QVariant& mobileNo,
+QVariantMap JSONForBindPhoneNumberWithUidMobileNoVerificationCode(const QVariant& uid,
+                                                                  const QVariant& mobileNo,
                                                                   const QVariant& code) {
   return dict({{"uid", uid}, {"mobileNo", mobileNo}, {"code", code}});
 }
@@ -90,7 +95,8 @@ QByteArray jsonForChangePasswordWithOldPwdWithNewPwd(const QVariant& uid, const 
   return bytes({{"uid", uid}, {"oldpwd", oldPwd}, {"newpwd", newPwd}});
 }
 
-QVariantMap jsonForBindChangePasswordWithOldPwdWithNewPwd(const QVariant& uid, const QVariant& oldPwd,
+QVariantMap jsonForBindChangePasswordWithOldPwdWithNewPwd(const QVariant& uid,
+                                                          const QVariant& oldPwd,
                                                           const QVariant& newPwd) {
   return dict({{"uid", uid}, {"oldpwd", oldPwd}, {"newpwd", newPwd}});
 }
@@ -118,7 +124,8 @@ QByteArray JSONForBackFeedText(const QVariant& feedback) {
                 {"systemVersion", AppInfo::systemVersion()}});
 }
 
-QByteArray JSONForMainPageWithUIdFlagPageNum(const QVariant& uid, const QVariant& flag, const QVariant& pageNum) {
+QByteArray JSONForMainPageWithUIdFlagPageNum(const QVariant& uid, const QVariant& flag,
+                                             const QVariant& pageNum) {
   return bytes({{"flag", flag}, {"uid", uid}, {"pagenum", pageNum}});
 }
 
@@ -126,7 +133,8 @@ QByteArray JSONForMainPageWithUIdFlagPageNum(const QVariant& uid, const QVariant
 
 QByteArray JSONForGotoChatroomWithRoomidWithPubId(const QVariant& uid, const QVariant& roomId,
                                                   const QVariant& pubId) {
-  return bytes({{"uid", number(uid)}, {"roomId", roomId}, {"pubId", pubId}, {"regTerm", text(kClientType)}});
+  return bytes(
+      {{"uid", number(uid)}, {"roomId", roomId}, {"pubId", pubId}, {"regTerm", text(kClientType)}});
 }
 
 QByteArray jsonforGetMembeilistWithroomidWithbegin(const QVariant& uid, const QVariant& roomId,
@@ -134,10 +142,11 @@ QByteArray jsonforGetMembeilistWithroomidWithbegin(const QVariant& uid, const QV
   return bytes({{"uid", uid}, {"roomId", roomId}, {"begin", begin}});
 }
 
-QByteArray jsonforSendGiftWithUidWithRecIdWithRoomidWithTypeWithGifrnumWithGiftlevelWithConsumeStorageIsLianSongLianSongTime(
+QByteArray
+jsonforSendGiftWithUidWithRecIdWithRoomidWithTypeWithGifrnumWithGiftlevelWithConsumeStorageIsLianSongLianSongTime(
     const QVariant& giftId, const QVariant& uid, const QVariant& recId, const QVariant& roomId,
-    const QVariant& type, const QVariant& giftNum, const QVariant& giftLevel, const QVariant& consumeStorage,
-    const QVariant& isLianSong, const QVariant& lianSongTime) {
+    const QVariant& type, const QVariant& giftNum, const QVariant& giftLevel,
+    const QVariant& consumeStorage, const QVariant& isLianSong, const QVariant& lianSongTime) {
   return bytes({{"giftId", giftId},
                 {"uid", uid},
                 {"receiveUid", recId},
@@ -151,8 +160,10 @@ QByteArray jsonforSendGiftWithUidWithRecIdWithRoomidWithTypeWithGifrnumWithGiftl
                 {"lianSongTime", lianSongTime}});
 }
 
-QByteArray JSONFORSealSendRecvIdWithRecvNameWithRoomIdWithSealId(const QVariant& recvId, const QVariant& recvName,
-                                                                 const QVariant& roomId, const QVariant& sealId) {
+QByteArray JSONFORSealSendRecvIdWithRecvNameWithRoomIdWithSealId(const QVariant& recvId,
+                                                                 const QVariant& recvName,
+                                                                 const QVariant& roomId,
+                                                                 const QVariant& sealId) {
   const std::optional<QVariantMap> record = GlobalData::sharedInstance()->userinfo();
   if (!record) return QByteArray();
   return bytes({{"userId", number(record->value("uid"))},
@@ -165,19 +176,24 @@ QByteArray JSONFORSealSendRecvIdWithRecvNameWithRoomIdWithSealId(const QVariant&
 
 QVariantMap JSONForNewSendHornWithUidRoomIdContent(const QVariant& uid, const QVariant& roomId,
                                                    const QVariant& content) {
-  return dict({{"uid", uid}, {"roomId", roomId}, {"content", content}, {"fromType", text(kClientType)}});
+  return dict(
+      {{"uid", uid}, {"roomId", roomId}, {"content", content}, {"fromType", text(kClientType)}});
 }
 
-QVariantMap JSONForGetFlyPingUserIdFnTidTnMsgRid(const QVariant& userId, const QVariant& fn, const QVariant& tid,
-                                                 const QVariant& tn, const QVariant& msg, const QVariant& rid) {
-  return dict({{"userId", userId}, {"fn", fn}, {"tid", tid}, {"tn", tn}, {"msg", msg}, {"rid", rid}});
+QVariantMap JSONForGetFlyPingUserIdFnTidTnMsgRid(const QVariant& userId, const QVariant& fn,
+                                                 const QVariant& tid, const QVariant& tn,
+                                                 const QVariant& msg, const QVariant& rid) {
+  return dict(
+      {{"userId", userId}, {"fn", fn}, {"tid", tid}, {"tn", tn}, {"msg", msg}, {"rid", rid}});
 }
 
 QVariantMap JSONForShakeWithUid(const QVariant& uid) { return dict({{"uid", uid}}); }
 
 QVariantMap JSONForChatRoomMoreActivity() { return bareEnvelope(); }
 
-QVariantMap JSONForPersonalCardInfoUid(const QVariant& userId) { return dict({{"userId", userId}}); }
+QVariantMap JSONForPersonalCardInfoUid(const QVariant& userId) {
+  return dict({{"userId", userId}});
+}
 
 QVariantMap JSONForGagWithUserIdToUserIdRoomId(const QVariant& userId, const QVariant& toUserId,
                                                const QVariant& roomId) {
@@ -202,16 +218,23 @@ QVariantMap JSONForProductFreeGiftWithUserIdRoomId(const QVariant& userId, const
   return dict({{"userId", userId}, {"roomId", roomId}});
 }
 
-QVariantMap JSONForGetFreeGiftAmountWithUserId(const QVariant& userId) { return dict({{"userId", userId}}); }
+QVariantMap JSONForGetFreeGiftAmountWithUserId(const QVariant& userId) {
+  return dict({{"userId", userId}});
+}
 
-QVariantMap JSONForOpenTreasureWithUserIdTreasureIdRoomId(const QVariant& userId, const QVariant& treasureId,
+QVariantMap JSONForOpenTreasureWithUserIdTreasureIdRoomId(const QVariant& userId,
+                                                          const QVariant& treasureId,
                                                           const QVariant& roomId) {
-  return dict({{"userId", userId}, {"id", number(treasureId)}, {"roomId", roomId}, {"fromType", text(kClientType)}});
+  return dict({{"userId", userId},
+               {"id", number(treasureId)},
+               {"roomId", roomId},
+               {"fromType", text(kClientType)}});
 }
 
 // ---- Hall, task and activity actions ---------------------------------------------------------
 
-QVariantMap JSONForLiveHallWithUidTabIdPageNum(const QVariant& uid, const QVariant& tabId, const QVariant& pageNum) {
+QVariantMap JSONForLiveHallWithUidTabIdPageNum(const QVariant& uid, const QVariant& tabId,
+                                               const QVariant& pageNum) {
   return dict({{"uid", uid}, {"tabId", tabId}, {"pagenum", pageNum}});
 }
 
@@ -256,7 +279,8 @@ QVariantMap JSONForFestivalData(const QVariant& uid) {
   return dict({{"uid", uid}, {"fromType", text(kClientType)}});
 }
 
-QVariantMap JSONForFestivalGetWardsUidTaskIdIdx(const QVariant& uid, const QVariant& taskId, const QVariant& idx) {
+QVariantMap JSONForFestivalGetWardsUidTaskIdIdx(const QVariant& uid, const QVariant& taskId,
+                                                const QVariant& idx) {
   return dict({{"uid", uid}, {"taskId", taskId}, {"idx", idx}, {"fromType", text(kClientType)}});
 }
 
@@ -266,16 +290,22 @@ QByteArray JSONFordataSouceWithhostid(const QVariant& uid, const QVariant& hostI
   return bytes({{"uId", number(uid)}, {"zUserId", hostId}});
 }
 
-QByteArray jsonforchangeNameWithtypeWithinfoWithid(const QVariant& uid, const QVariant& type, const QVariant& info,
-                                                   const QVariant& id) {
+QByteArray jsonforchangeNameWithtypeWithinfoWithid(const QVariant& uid, const QVariant& type,
+                                                   const QVariant& info, const QVariant& id) {
   const QVariant chosen = Value::intValue(type) != 0 ? id : info;
   return bytes({{"uid", uid}, {"info", chosen}, {"type", type}});
 }
 
-QByteArray JSONForAttentionAndFanlistLimitTargetidUseridType(const QVariant& begin, const QVariant& limit,
-                                                             const QVariant& targetId, const QVariant& userId,
+QByteArray JSONForAttentionAndFanlistLimitTargetidUseridType(const QVariant& begin,
+                                                             const QVariant& limit,
+                                                             const QVariant& targetId,
+                                                             const QVariant& userId,
                                                              const QVariant& type) {
-  return bytes({{"begin", begin}, {"limit", limit}, {"targetUid", targetId}, {"uid", userId}, {"type", type}});
+  return bytes({{"begin", begin},
+                {"limit", limit},
+                {"targetUid", targetId},
+                {"uid", userId},
+                {"type", type}});
 }
 
 QByteArray JSONForAttentionOrCacellWithfollowId(const QVariant& uid, const QVariant& followId) {
@@ -307,7 +337,8 @@ QByteArray JSONForFamilyDonateWithUidGiftSnGiftNum(const QVariant& uid, const QV
   return bytes({{"uid", uid}, {"giftSn", giftSn}, {"giftNum", giftNum}});
 }
 
-QByteArray JSONForFamilyDonationHistoryWithUidFamilyIdPageNoPageSize(const QVariant& uid, const QVariant& familyId,
+QByteArray JSONForFamilyDonationHistoryWithUidFamilyIdPageNoPageSize(const QVariant& uid,
+                                                                     const QVariant& familyId,
                                                                      const QVariant& pageNo,
                                                                      const QVariant& pageSize) {
   return bytes({{"uid", uid}, {"familyId", familyId}, {"pageNo", pageNo}, {"pageSize", pageSize}});
@@ -317,17 +348,22 @@ QByteArray JSONForFamilyShopWithUidFamilyId(const QVariant& uid, const QVariant&
   return bytes({{"uid", uid}, {"familyId", familyId}});
 }
 
-QByteArray JSONForBuyFamilyShopWithUidFamilyIdGiftSnGiftNum(const QVariant& uid, const QVariant& familyId,
-                                                            const QVariant& giftSn, const QVariant& giftNum) {
+QByteArray JSONForBuyFamilyShopWithUidFamilyIdGiftSnGiftNum(const QVariant& uid,
+                                                            const QVariant& familyId,
+                                                            const QVariant& giftSn,
+                                                            const QVariant& giftNum) {
   return bytes({{"uid", uid}, {"familyId", familyId}, {"giftSn", giftSn}, {"giftNum", giftNum}});
 }
 
-QByteArray JSONForAgreeOrRefuseJoinFamilyUidWithFamilyIdWithUserState(const QVariant& uid, const QVariant& familyId,
+QByteArray JSONForAgreeOrRefuseJoinFamilyUidWithFamilyIdWithUserState(const QVariant& uid,
+                                                                      const QVariant& familyId,
                                                                       const QVariant& userState) {
   return bytes({{"uid", uid}, {"familyId", familyId}, {"userState", userState}});
 }
 
-QByteArray JSONForSearchFamilyWithKeyWord(const QVariant& keyword) { return bytes({{"keyword", keyword}}); }
+QByteArray JSONForSearchFamilyWithKeyWord(const QVariant& keyword) {
+  return bytes({{"keyword", keyword}});
+}
 
 QByteArray JSONFORRankList(const QVariant& uid) { return bytes({{"uid", number(uid)}}); }
 
@@ -360,14 +396,22 @@ QByteArray JSONForAlipayWithUidSubjectAndTotalFee(const QVariant& uid, const QVa
                 {"roomId", roomId}});
 }
 
-QVariantMap JSONForPluginPayWithUidTotalFeeFromTypeVendorld(const QVariant& uid, const QVariant& totalFee,
-                                                            const QVariant& fromType, const QVariant& vendorld) {
+QVariantMap JSONForPluginPayWithUidTotalFeeFromTypeVendorld(const QVariant& uid,
+                                                            const QVariant& totalFee,
+                                                            const QVariant& fromType,
+                                                            const QVariant& vendorld) {
   const QVariant roomId = rechargeRoomId();
-  return dict({{"uid", uid}, {"totalFee", totalFee}, {"fromType", fromType}, {"vendorld", vendorld}, {"roomId", roomId}});
+  return dict({{"uid", uid},
+               {"totalFee", totalFee},
+               {"fromType", fromType},
+               {"vendorld", vendorld},
+               {"roomId", roomId}});
 }
 
-QByteArray JSONForShenZhouFuWithCardTypePayMoneySnPasswordCardMoney(const QVariant& cardType, const QVariant& payMoney,
-                                                                    const QVariant& sn, const QVariant& password,
+QByteArray JSONForShenZhouFuWithCardTypePayMoneySnPasswordCardMoney(const QVariant& cardType,
+                                                                    const QVariant& payMoney,
+                                                                    const QVariant& sn,
+                                                                    const QVariant& password,
                                                                     const QVariant& cardMoney) {
   const QVariant roomId = rechargeRoomId();
   const std::optional<QVariantMap> record = GlobalData::sharedInstance()->userinfo();

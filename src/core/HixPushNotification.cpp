@@ -25,7 +25,8 @@ HixPushNotification::~HixPushNotification() {
 void HixPushNotification::askKavuno() {
   isForeground_ = true;
   // The first poll runs one period after the start, not at once.
-  timer_ = platform::Scheduler::current().repeat(this, kIntervalMs, [this] { requestActivityInfo(); });
+  timer_ =
+      platform::Scheduler::current().repeat(this, kIntervalMs, [this] { requestActivityInfo(); });
   auto& center = platform::NotificationCenter::defaultCenter();
   center.addObserver(this, kApplicationDidEnterBackgroundNotification,
                      [this](const platform::Notification&) { ApplicationWillEnterBackround(); });
@@ -56,7 +57,8 @@ void HixPushNotification::requestActivityInfo() {
   const QVariantMap record = data->userinfo().value_or(QVariantMap());
   const std::optional<QString> url = HixProtocolHelper::urlWithACID(1010);
   if (!url) return;
-  const QVariantMap envelope = HixProtocolHelper::envelopeWithData({{"uid", record.value("uid")}, {"type", "0"}});
+  const QVariantMap envelope =
+      HixProtocolHelper::envelopeWithData({{"uid", record.value("uid")}, {"type", "0"}});
   const QVariant session = record.value("sessionId");
   connection_->POSTDataWithSessionId(*url, HixProtocolHelper::prettyJson(envelope),
                                      Value::isString(session) ? session.toString() : QString());
@@ -88,7 +90,8 @@ void HixPushNotification::didFinishLoadingData(const std::optional<QByteArray>& 
   if (!Value::isArray(list)) return;
   const QString text = reminderText(list.toList());
   if (text.isEmpty() || !isForeground_) return;
-  UserMessages::current().showAlert(QString::fromUtf8("开播提醒"), text, {QString::fromUtf8("确定")});
+  UserMessages::current().showAlert(QString::fromUtf8("开播提醒"), text,
+                                    {QString::fromUtf8("确定")});
 }
 
 void HixPushNotification::ApplicationWillEnterBackround() {

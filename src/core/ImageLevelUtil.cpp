@@ -32,8 +32,14 @@ QString ImageLevelUtil::vipLevelImageName(qint32 level) {
   return QStringLiteral("CommonNavigationBar.bundle/a_viplevel_%1").arg(vipIndex(level));
 }
 
-QImage ImageLevelUtil::getHostLevelImage(qint32 level) { return platform::imageNamed(hostLevelImageName(level)); }
-QImage ImageLevelUtil::getRichLevelImage(qint32 level) { return platform::imageNamed(richLevelImageName(level)); }
-QImage ImageLevelUtil::getVipLevelImage(qint32 level) { return platform::imageNamed(vipLevelImageName(level)); }
+QImage ImageLevelUtil::getHostLevelImage(qint32 level) {
+  return platform::imageNamed(hostLevelImageName(level));
+}
+QImage ImageLevelUtil::getRichLevelImage(qint32 level) {
+  return platform::imageNamed(richLevelImageName(level));
+}
+QImage ImageLevelUtil::getVipLevelImage(qint32 level) {
+  return platform::imageNamed(vipLevelImageName(level));
+}
 QImage ImageLevelUtil::getHostLevelGrayImage(qint32 level) { return getHostLevelImage(level); }
 QImage ImageLevelUtil::getRichLevelGrayImage(qint32 level) { return getRichLevelImage(level); }

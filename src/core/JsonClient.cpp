@@ -11,7 +11,8 @@
 JsonClient::JsonClient() {
   const QVariant session = GlobalData::sharedInstance()->getUserInfo().value("sessionId");
   const QString sessionId = Value::isString(session) ? session.toString() : QString("");
-  headers_ = {{"sessionId", sessionId.toUtf8()}, {"Content-Type", "application/json; charset=utf-8"}};
+  headers_ = {{"sessionId", sessionId.toUtf8()},
+              {"Content-Type", "application/json; charset=utf-8"}};
 }
 
 bool JsonClient::acceptsContentType(const QByteArray& contentType) {
@@ -19,7 +20,8 @@ bool JsonClient::acceptsContentType(const QByteArray& contentType) {
   return mime == "text/html" || mime == "text/plain" || mime == "application/json";
 }
 
-void JsonClient::POST(const QString& url, const QVariant& params, Success success, Failure failure) {
+void JsonClient::POST(const QString& url, const QVariant& params, Success success,
+                      Failure failure) {
   QNetworkRequest request{QUrl(url)};
   for (const auto& [name, value] : headers_) request.setRawHeader(name, value);
   request.setTransferTimeout(AppNetwork::kDefaultTimeoutMs);
@@ -37,7 +39,8 @@ void JsonClient::POST(const QString& url, const QVariant& params, Success succes
     if (code < 200 || code > 299) return fail(QString("HTTP status %1").arg(code));
     if (!acceptsContentType(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray()))
       return fail(QString("unacceptable content type %1")
-                      .arg(QString::fromLatin1(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray())));
+                      .arg(QString::fromLatin1(
+                          reply->header(QNetworkRequest::ContentTypeHeader).toByteArray())));
     if (body.isEmpty() || body == " ") {
       if (success) success(QVariant());
       return;

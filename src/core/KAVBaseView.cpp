@@ -32,8 +32,8 @@ void KAVBaseView::loadDataWithACIDDataAndTag(int acid, const QByteArray& data, i
   requestWithUrlParamsTag(*url, params.toMap(), tag);
 }
 
-void KAVBaseView::loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(int acid, const QStringList& keys,
-                                                                             const QVariantList& values, int tag) {
+void KAVBaseView::loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(
+    int acid, const QStringList& keys, const QVariantList& values, int tag) {
   if (keys.size() != values.size()) {
     qWarning().noquote() << QString("==> ACID %1: %2 keys but %3 values; nothing sent")
                                 .arg(acid)
@@ -80,7 +80,8 @@ void KAVBaseView::handleReply(const QVariant& reply, int tag) {
     return;
   }
   const QVariant m = map.value("message");
-  const QString message = Value::isString(m) ? m.toString() : (m.isValid() ? Value::describe(m) : QString());
+  const QString message =
+      Value::isString(m) ? m.toString() : (m.isValid() ? Value::describe(m) : QString());
   if (!isFromLongPress_) {
     UserMessages::current().showToast(message, nullptr);
     return;
@@ -102,7 +103,8 @@ void KAVBaseView::loadDataForFruitAndQueryStringAndTag(int acid, const QString& 
   // The query goes as the caller wrote it.
   QNetworkRequest request(QUrl::fromEncoded(address.toUtf8(), QUrl::TolerantMode));
   const QVariant session = GlobalData::sharedInstance()->getUserInfo().value("sessionId");
-  request.setRawHeader("sessionId", Value::isString(session) ? session.toString().toUtf8() : QByteArray());
+  request.setRawHeader("sessionId",
+                       Value::isString(session) ? session.toString().toUtf8() : QByteArray());
   QNetworkReply* reply = AppNetwork::manager().get(request);
   QPointer<KAVBaseView> self(this);
   QObject::connect(reply, &QNetworkReply::finished, reply, [self, reply, tag] {
@@ -127,7 +129,8 @@ void KAVBaseView::loadDataForFruitAndQueryStringAndTag(int acid, const QString& 
 }
 
 void KAVBaseView::requestOkAndTag(const QVariant& reply, int tag) {
-  qInfo().noquote() << QString("==> panel reply for tag %1: %2").arg(tag).arg(Value::describe(reply).left(200));
+  qInfo().noquote()
+      << QString("==> panel reply for tag %1: %2").arg(tag).arg(Value::describe(reply).left(200));
 }
 
 void KAVBaseView::requestFailedTag(int tag) { Q_UNUSED(tag); }

@@ -23,8 +23,10 @@ class KAVBaseView : public QWidget {
   ~KAVBaseView() override;
 
   void loadDataWithACIDDataAndTag(int acid, const QByteArray& data, int tag);
-  void loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(int acid, const QStringList& keys,
-                                                                    const QVariantList& values, int tag);
+  void loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(int acid,
+                                                                    const QStringList& keys,
+                                                                    const QVariantList& values,
+                                                                    int tag);
   void loadDataForFruitAndQueryStringAndTag(int acid, const QString& query, int tag);
   void requestWithUrlParamsTag(const QString& url, const QVariantMap& params, int tag);
   JsonClient* getAfManager();

@@ -6,5 +6,6 @@
 class KAVChatRoomViewController : public PlaceholderScreenOf<KAVHttpViewController> {
  public:
   explicit KAVChatRoomViewController(QWidget* parent = nullptr)
-      : PlaceholderScreenOf<KAVHttpViewController>("KAVChatRoomViewController", QString::fromUtf8("直播间"), parent) {}
+      : PlaceholderScreenOf<KAVHttpViewController>("KAVChatRoomViewController",
+                                                   QString::fromUtf8("直播间"), parent) {}
 };

@@ -6,5 +6,6 @@
 class KAVFruitViewController : public PlaceholderScreenOf<KAVHttpViewController> {
  public:
   explicit KAVFruitViewController(QWidget* parent = nullptr)
-      : PlaceholderScreenOf<KAVHttpViewController>("KAVFruitViewController", QString::fromUtf8("水果总动员"), parent) {}
+      : PlaceholderScreenOf<KAVHttpViewController>("KAVFruitViewController",
+                                                   QString::fromUtf8("水果总动员"), parent) {}
 };

@@ -37,7 +37,8 @@ bool KAVHttpViewController::noNetworkAlertShowing() { return noNetworkFlag(); }
 
 void KAVHttpViewController::setNoNetworkAlertShowing(bool showing) { noNetworkFlag() = showing; }
 
-// ---- older transport -----------------------------------------------------------------------------
+// ---- older transport
+// -----------------------------------------------------------------------------
 
 void KAVHttpViewController::POSTDataWithHUD(const QString& url, const QByteArray& body, bool hud) {
   if (url.isEmpty()) {
@@ -54,7 +55,8 @@ void KAVHttpViewController::POSTDataWithHUD(const QString& url, const QByteArray
                                           if (self)
                                             self->alertViewClickedButtonAtIndex(index);
                                           else if (index == 0)
-                                            noNetworkFlag() = false;  // re-armed even when the screen has gone
+                                            noNetworkFlag() =
+                                                false;  // re-armed even when the screen has gone
                                         });
     }
     return;
@@ -106,14 +108,13 @@ void KAVHttpViewController::didFailWithError(const QString& error) {
 
 void KAVHttpViewController::connectionDidCancel() { hideIndicator(false); }
 
-// ---- newer transport -----------------------------------------------------------------------------
+// ---- newer transport
+// -----------------------------------------------------------------------------
 
 JsonClient* KAVHttpViewController::getAfManager() { return new JsonClient(); }
 
-void KAVHttpViewController::loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(int acid,
-                                                                                        const QStringList& keys,
-                                                                                        const QVariantList& values,
-                                                                                        int tag) {
+void KAVHttpViewController::loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(
+    int acid, const QStringList& keys, const QVariantList& values, int tag) {
   if (keys.size() != values.size()) {
     qWarning().noquote() << QString("==> ACID %1: %2 keys but %3 values; nothing sent")
                                 .arg(acid)
@@ -131,7 +132,8 @@ void KAVHttpViewController::loadDataWithACIDAndParamsArrayKeysAndParamsArrayValu
   requestWithUrlParamsTag(*url, HixProtocolHelper::envelopeWithData(fields), tag);
 }
 
-void KAVHttpViewController::requestWithUrlParamsTag(const QString& url, const QVariantMap& params, int tag) {
+void KAVHttpViewController::requestWithUrlParamsTag(const QString& url, const QVariantMap& params,
+                                                    int tag) {
   if (url.isEmpty()) {
     qWarning().noquote() << "==> no server address for this request; nothing sent";
     return;
@@ -170,7 +172,9 @@ QString KAVHttpViewController::timeStamp() const { return HixProtocolHelper::tim
 
 // ---- conveniences -------------------------------------------------------------------------------
 
-void KAVHttpViewController::showToast(const QString& text) { UserMessages::current().showToast(text, this); }
+void KAVHttpViewController::showToast(const QString& text) {
+  UserMessages::current().showToast(text, this);
+}
 
 void KAVHttpViewController::showIndicator(bool show) {
   if (show) {
@@ -239,6 +243,7 @@ void KAVHttpViewController::viewDidDisappear(bool animated) {
 
 void KAVHttpViewController::mousePressEvent(QMouseEvent* event) {
   // A touch outside any control ends editing: the focused field inside this screen lets go.
-  if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) focused->clearFocus();
+  if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+    focused->clearFocus();
   platform::ViewController::mousePressEvent(event);
 }

@@ -26,7 +26,13 @@ class KAVHttpViewController : public platform::ViewController, public KAVURLConn
   Q_OBJECT
  public:
   // NetRequestState values of the older transport.
-  enum { kRequestIdle = 0, kRequestRunning = 1, kRequestCancelled = 2, kRequestFailed = 3, kRequestLoaded = 4 };
+  enum {
+    kRequestIdle = 0,
+    kRequestRunning = 1,
+    kRequestCancelled = 2,
+    kRequestFailed = 3,
+    kRequestLoaded = 4
+  };
 
   explicit KAVHttpViewController(QWidget* parent = nullptr);
   ~KAVHttpViewController() override;
@@ -51,8 +57,10 @@ class KAVHttpViewController : public platform::ViewController, public KAVURLConn
   JsonClient* getAfManager();
   // Pairs keys and values into "data", wraps the envelope and posts it to the ACID's address.
   // Nothing is sent when the arrays differ in length or the zone has no server.
-  void loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(int acid, const QStringList& keys,
-                                                                    const QVariantList& values, int tag);
+  void loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(int acid,
+                                                                    const QStringList& keys,
+                                                                    const QVariantList& values,
+                                                                    int tag);
   void requestWithUrlParamsTag(const QString& url, const QVariantMap& params, int tag);
   virtual void requestOkAndTag(const QVariantMap& reply, int tag);
   virtual void requestFailedTag(int tag);

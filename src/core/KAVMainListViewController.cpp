@@ -13,7 +13,8 @@ void KAVMainListViewController::viewDidLoad() {
   pageDataArr_.clear();
   bNeedRefresh_ = false;
   platform::NotificationCenter::defaultCenter().addObserver(
-      this, "HixZoneChangedNotification", [this](const platform::Notification&) { setNeedRefreshFlag(); });
+      this, "HixZoneChangedNotification",
+      [this](const platform::Notification&) { setNeedRefreshFlag(); });
 }
 
 void KAVMainListViewController::addHonorRefreshHeader(QAbstractScrollArea* scrollView) {

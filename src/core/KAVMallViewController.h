@@ -6,5 +6,6 @@
 class KAVMallViewController : public PlaceholderScreenOf<BaseViewController> {
  public:
   explicit KAVMallViewController(QWidget* parent = nullptr)
-      : PlaceholderScreenOf<BaseViewController>("KAVMallViewController", QString::fromUtf8("商城"), parent) {}
+      : PlaceholderScreenOf<BaseViewController>("KAVMallViewController", QString::fromUtf8("商城"),
+                                                parent) {}
 };

@@ -6,5 +6,6 @@
 class KAVNewPayViewController : public PlaceholderScreenOf<KAVHttpViewController> {
  public:
   explicit KAVNewPayViewController(QWidget* parent = nullptr)
-      : PlaceholderScreenOf<KAVHttpViewController>("KAVNewPayViewController", QString::fromUtf8("充值"), parent) {}
+      : PlaceholderScreenOf<KAVHttpViewController>("KAVNewPayViewController",
+                                                   QString::fromUtf8("充值"), parent) {}
 };

@@ -42,7 +42,8 @@ void KAVPagedListBase::endRefreshControlLoading() {
 void KAVPagedListBase::reloadDataScrollView() {
   ++reloadCount_;
   if (!dataScrollView_) return;
-  if (auto* items = qobject_cast<QAbstractItemView*>(dataScrollView_.data())) items->doItemsLayout();
+  if (auto* items = qobject_cast<QAbstractItemView*>(dataScrollView_.data()))
+    items->doItemsLayout();
   dataScrollView_->viewport()->update();
 }
 

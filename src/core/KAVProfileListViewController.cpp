@@ -1,6 +1,7 @@
 #include "core/KAVProfileListViewController.h"
 
-KAVProfileListViewController::KAVProfileListViewController(QWidget* parent) : KAVPagedListBase(parent) {}
+KAVProfileListViewController::KAVProfileListViewController(QWidget* parent)
+    : KAVPagedListBase(parent) {}
 
 void KAVProfileListViewController::viewDidLoad() {
   KAVPagedListBase::viewDidLoad();

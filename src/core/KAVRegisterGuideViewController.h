@@ -6,5 +6,6 @@
 class KAVRegisterGuideViewController : public PlaceholderScreenOf<KAVHttpViewController> {
  public:
   explicit KAVRegisterGuideViewController(QWidget* parent = nullptr)
-      : PlaceholderScreenOf<KAVHttpViewController>("KAVRegisterGuideViewController", QString::fromUtf8("注册引导"), parent) {}
+      : PlaceholderScreenOf<KAVHttpViewController>("KAVRegisterGuideViewController",
+                                                   QString::fromUtf8("注册引导"), parent) {}
 };

@@ -17,7 +17,8 @@ QWidget* shareTarget(const QString& caption, const QColor& colour, QWidget* pare
   auto* box = new QWidget(parent);
   box->setCursor(Qt::PointingHandCursor);
   box->setAttribute(Qt::WA_StyledBackground);
-  box->setStyleSheet(QString("QWidget { background: %1; border-radius: 10px; }").arg(colour.name()));
+  box->setStyleSheet(
+      QString("QWidget { background: %1; border-radius: 10px; }").arg(colour.name()));
   auto* layout = new QVBoxLayout(box);
   auto* label = new QLabel(caption, box);
   label->setAlignment(Qt::AlignCenter);
@@ -57,13 +58,16 @@ void KAVShareViewController::viewDidLoad() {
     back->setIconSize(QSize(30, 30));
   } else {
     back->setText(QString::fromUtf8("‹"));
-    back->setStyleSheet("QPushButton { color: white; font-size: 26px; border: none; background: transparent; }");
+    back->setStyleSheet(
+        "QPushButton { color: white; font-size: 26px; border: none; background: transparent; }");
   }
   connect(back, &QPushButton::clicked, this, [this] { leftDrawerButtonPress(); });
   navigationItem()->setLeftItem(back);
 
-  vShareToTimeline_ = shareTarget(QString::fromUtf8("分享到朋友圈"), QColor(0x2b, 0xa2, 0x45), this);
-  vShareToSession_ = shareTarget(QString::fromUtf8("分享给微信好友"), QColor(0x44, 0xb5, 0x49), this);
+  vShareToTimeline_ =
+      shareTarget(QString::fromUtf8("分享到朋友圈"), QColor(0x2b, 0xa2, 0x45), this);
+  vShareToSession_ =
+      shareTarget(QString::fromUtf8("分享给微信好友"), QColor(0x44, 0xb5, 0x49), this);
   vShareToTimeline_->installEventFilter(this);
   vShareToSession_->installEventFilter(this);
 }

@@ -6,5 +6,6 @@
 class KAVUserProfileViewController : public PlaceholderScreenOf<KAVHttpViewController> {
  public:
   explicit KAVUserProfileViewController(QWidget* parent = nullptr)
-      : PlaceholderScreenOf<KAVHttpViewController>("KAVUserProfileViewController", QString::fromUtf8("个人资料"), parent) {}
+      : PlaceholderScreenOf<KAVHttpViewController>("KAVUserProfileViewController",
+                                                   QString::fromUtf8("个人资料"), parent) {}
 };

@@ -9,7 +9,8 @@
 class KAVWebViewController : public PlaceholderScreenOf<BaseViewController> {
  public:
   explicit KAVWebViewController(QWidget* parent = nullptr)
-      : PlaceholderScreenOf<BaseViewController>("KAVWebViewController", QString::fromUtf8("网页"), parent) {}
+      : PlaceholderScreenOf<BaseViewController>("KAVWebViewController", QString::fromUtf8("网页"),
+                                                parent) {}
   QString webUrl() const { return webUrl_; }
   void setWebUrl(const QString& url) { webUrl_ = url; }
   QString webTitle() const { return webTitle_; }

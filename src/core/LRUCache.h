@@ -18,7 +18,9 @@ class LRUCache {
 
   platform::ViewController* objectForKey(const QString& key);
   void setObjectForKey(platform::ViewController* controller, const QString& key);
-  void setDropHandler(std::function<void(platform::ViewController*)> handler) { dropped_ = std::move(handler); }
+  void setDropHandler(std::function<void(platform::ViewController*)> handler) {
+    dropped_ = std::move(handler);
+  }
 
   int capacity() const { return capacity_; }
   int count() const { return int(entries_.size()); }

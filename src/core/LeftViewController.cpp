@@ -31,13 +31,18 @@
 namespace {
 
 // The notifications observed only while the drawer is open.
-const char* const kWhileOpen[] = {"充值", "恢复", "刷新头像", "刷新昵称", "REFRESHSERVER", "AUTOMATICLOGINREFRESH"};
+const char* const kWhileOpen[] = {"充值",     "恢复",          "刷新头像",
+                                  "刷新昵称", "REFRESHSERVER", "AUTOMATICLOGINREFRESH"};
 
 // One row of the menu: icon, white title and, when chosen, the selection background.
 class MenuRow : public QWidget {
  public:
   MenuRow(QListWidget* list, int row, const QString& icon, const QString& title, int height)
-      : QWidget(nullptr), list_(list), row_(row), icon_(platform::imageNamed(icon)), height_(height) {
+      : QWidget(nullptr),
+        list_(list),
+        row_(row),
+        icon_(platform::imageNamed(icon)),
+        height_(height) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* label = new QLabel(title, this);
     label->setGeometry(68, (height - 30) / 2, 220, 30);
@@ -81,9 +86,10 @@ QPushButton* menuButton(const QString& title, QWidget* parent) {
   const QString normal = platform::resourceDir() + "/images/kav_main_normalbtn.png";
   const QString clicked = platform::resourceDir() + "/images/kav_main_clickbtn.png";
   if (!platform::imageNamed("kav_main_normalbtn").isNull())
-    b->setStyleSheet(QString("QPushButton { color: white; font-size: 16px; border: none;"
-                             " border-image: url(%1); } QPushButton:pressed { border-image: url(%2); }")
-                         .arg(normal, clicked));
+    b->setStyleSheet(
+        QString("QPushButton { color: white; font-size: 16px; border: none;"
+                " border-image: url(%1); } QPushButton:pressed { border-image: url(%2); }")
+            .arg(normal, clicked));
   return b;
 }
 
@@ -154,14 +160,16 @@ QString LeftViewController::asText(const QVariant& value) {
 void LeftViewController::viewDidLoad() {
   KAVMainListViewController::viewDidLoad();
   requestType_ = 1075;
-  array_ = {QString::fromUtf8("直播大厅"), QString::fromUtf8("排行榜"),     QString::fromUtf8("商城"),
-            QString::fromUtf8("活动中心"), QString::fromUtf8("水果总动员"), QString::fromUtf8("分享")};
-  imgArray_ = {"kav_main_livehall", "kav_main_rank",  "kav_main_mall",
+  array_ = {QString::fromUtf8("直播大厅"),   QString::fromUtf8("排行榜"),
+            QString::fromUtf8("商城"),       QString::fromUtf8("活动中心"),
+            QString::fromUtf8("水果总动员"), QString::fromUtf8("分享")};
+  imgArray_ = {"kav_main_livehall", "kav_main_rank", "kav_main_mall",
                "kav_main_activity", "kav_main_game", "kav_main_share"};
 
   const bool bigPhone = platform::DeviceProfile::current().longerSide() == 736;
   leftBg_ = new platform::ImageView(this);
-  leftBg_->setImage(platform::imageNamed(bigPhone ? "kav_main_leftbg@3x.png" : "kav_main_leftbg@2x.png"));
+  leftBg_->setImage(
+      platform::imageNamed(bigPhone ? "kav_main_leftbg@3x.png" : "kav_main_leftbg@2x.png"));
 
   userHead_ = new platform::ImageView(this);
   userHead_->setContentMode(platform::ImageView::ContentMode::AspectFill);
@@ -170,7 +178,8 @@ void LeftViewController::viewDidLoad() {
   userVIP_ = new platform::ImageView(this);
   userVIP_->setContentMode(platform::ImageView::ContentMode::AspectFit);
   userNickName_ = new QLabel(this);
-  userNickName_->setStyleSheet("QLabel { color: white; font-size: 17px; background: transparent; }");
+  userNickName_->setStyleSheet(
+      "QLabel { color: white; font-size: 17px; background: transparent; }");
   userGlobenBean_ = new platform::ImageView(this);
   userGlobenBean_->setContentMode(platform::ImageView::ContentMode::AspectFit);
   userGlobenBean_->setImage(platform::imageNamed("kav_main_goldbean"));
@@ -196,11 +205,13 @@ void LeftViewController::viewDidLoad() {
   leftTabView_->setFocusPolicy(Qt::NoFocus);
   leftTabView_->setStyleSheet(
       "QListWidget { background: transparent; border: none; outline: none; }"
-      "QListWidget::item, QListWidget::item:selected, QListWidget::item:hover { background: transparent; }");
+      "QListWidget::item, QListWidget::item:selected, QListWidget::item:hover { background: "
+      "transparent; }");
   for (int row = 0; row < kRowCount; ++row) {
     auto* item = new QListWidgetItem(leftTabView_);
     item->setSizeHint(QSize(0, heightForRow()));
-    leftTabView_->setItemWidget(item, new MenuRow(leftTabView_, row, imgArray_[row], array_[row], heightForRow()));
+    leftTabView_->setItemWidget(
+        item, new MenuRow(leftTabView_, row, imgArray_[row], array_[row], heightForRow()));
   }
   connect(leftTabView_, &QListWidget::itemSelectionChanged, leftTabView_->viewport(), [this] {
     leftTabView_->viewport()->update();
@@ -215,7 +226,8 @@ void LeftViewController::viewDidLoad() {
 
   addressLab_ = new QLabel(QString::fromUtf8("网址%1,电脑上可同步玩哦!").arg(siteHost()), this);
   addressLab_->setAlignment(Qt::AlignCenter);
-  addressLab_->setStyleSheet("QLabel { color: #868686; font-size: 13px; background: transparent; }");
+  addressLab_->setStyleSheet(
+      "QLabel { color: #868686; font-size: 13px; background: transparent; }");
 
   navRankingListVC_ = new platform::NavigationController(new RankingListViewController());
   navMallVC_ = new platform::NavigationController(new KAVMallViewController());
@@ -256,7 +268,8 @@ void LeftViewController::layoutCard() {
 }
 
 bool LeftViewController::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == userHead_ && event->type() == QEvent::MouseButtonRelease && userHead_->isVisible()) {
+  if (watched == userHead_ && event->type() == QEvent::MouseButtonRelease &&
+      userHead_->isVisible()) {
     userInfoTapClicked();
     return true;
   }
@@ -302,8 +315,7 @@ void LeftViewController::viewWillAppear(bool animated) {
     userNickName_->setText(asText(record.value("nickName")));
     const QString local = asText(record.value("localAvatarUrl"));
     if (local.isEmpty())
-      userHead_->setImageWithURL(QUrl(asText(record.value("avatarUrl"))),
-                                 defaultAvatar());
+      userHead_->setImageWithURL(QUrl(asText(record.value("avatarUrl"))), defaultAvatar());
     else
       userHead_->setImage(platform::imageWithContentsOfFile(local));
     userBean_->setText(asText(record.value("beanNum")));
@@ -317,11 +329,16 @@ void LeftViewController::observeWhileOpen() {
   auto& center = platform::NotificationCenter::defaultCenter();
   center.removeObserver(this);  // one registration per name, however often the drawer opens
   center.addObserver(this, "充值", [this](const platform::Notification&) { kChongZhiShuaXin(); });
-  center.addObserver(this, "刷新头像", [this](const platform::Notification&) { kRefreshHeaderImage(); });
-  center.addObserver(this, "刷新昵称", [this](const platform::Notification&) { kRefreshNickName(); });
-  center.addObserver(this, "REGISTERREFRESH", [this](const platform::Notification&) { refreshLeft(); });
-  center.addObserver(this, "REFRESHSERVER", [this](const platform::Notification&) { refreshLeft(); });
-  center.addObserver(this, "AUTOMATICLOGINREFRESH", [this](const platform::Notification&) { refreshLeft(); });
+  center.addObserver(this, "刷新头像",
+                     [this](const platform::Notification&) { kRefreshHeaderImage(); });
+  center.addObserver(this, "刷新昵称",
+                     [this](const platform::Notification&) { kRefreshNickName(); });
+  center.addObserver(this, "REGISTERREFRESH",
+                     [this](const platform::Notification&) { refreshLeft(); });
+  center.addObserver(this, "REFRESHSERVER",
+                     [this](const platform::Notification&) { refreshLeft(); });
+  center.addObserver(this, "AUTOMATICLOGINREFRESH",
+                     [this](const platform::Notification&) { refreshLeft(); });
   center.addObserver(this, "恢复", [this](const platform::Notification&) { recoverLeft(); });
   center.addObserver(this, "HixZoneChangedNotification",
                      [this](const platform::Notification&) { setNeedRefreshFlag(); });
@@ -358,7 +375,8 @@ void LeftViewController::didSelectRowAtIndexPath(int row) {
     } else {
       isAuthenticated_ = record.value("isAuthenticated");
       if (Value::intValue(isAuthenticated_) == 1) {
-        UserMessages::current().showAlert(QString::fromUtf8("温馨提示"), QString::fromUtf8("主播账号不可以进入水果房哦~"),
+        UserMessages::current().showAlert(QString::fromUtf8("温馨提示"),
+                                          QString::fromUtf8("主播账号不可以进入水果房哦~"),
                                           {QString::fromUtf8("确定")});
         return;
       }
@@ -372,7 +390,8 @@ void LeftViewController::didSelectRowAtIndexPath(int row) {
   } else if (row == 5) {
     if (!record.contains("uid")) {
       presentLogin(false);
-    } else if (platform::ViewController* share = platform::ScreenFactory::screenFromNib("KAVShareViewController")) {
+    } else if (platform::ViewController* share =
+                   platform::ScreenFactory::screenFromNib("KAVShareViewController")) {
       presentInNavigation(share, &navShareVC_);
     }
   } else {
@@ -393,7 +412,8 @@ void LeftViewController::presentInNavigation(platform::ViewController* screen,
 void LeftViewController::presentLogin(bool withDelegate) {
   LoginViewController* loginScreen = nullptr;
   if (withDelegate) {
-    loginScreen = dynamic_cast<LoginViewController*>(platform::ScreenFactory::screenFromNib("LoginViewController"));
+    loginScreen = dynamic_cast<LoginViewController*>(
+        platform::ScreenFactory::screenFromNib("LoginViewController"));
     if (!loginScreen) loginScreen = new LoginViewController();
     loginScreen->setDelegate(this);
   } else {
@@ -406,7 +426,8 @@ void LeftViewController::presentLogin(bool withDelegate) {
 void LeftViewController::loginBtnClcik() { presentLogin(true); }
 
 void LeftViewController::registerBtnClick() {
-  auto* screen = dynamic_cast<RegisterViewController*>(platform::ScreenFactory::screenFromNib("RegisterViewController"));
+  auto* screen = dynamic_cast<RegisterViewController*>(
+      platform::ScreenFactory::screenFromNib("RegisterViewController"));
   if (!screen) screen = new RegisterViewController();
   screen->setDelegate(this);
   presentInNavigation(screen);
@@ -414,17 +435,20 @@ void LeftViewController::registerBtnClick() {
 
 void LeftViewController::rechargeBtnClick() {
   firstPay_.setDelegate(this);
-  if (firstPay_.isFirstPayOrNot()) return;  // the offer shows; its acceptance comes back as pushToPay
+  if (firstPay_.isFirstPayOrNot())
+    return;  // the offer shows; its acceptance comes back as pushToPay
   pushToPay();
 }
 
 void LeftViewController::pushToPay() {
-  if (platform::ViewController* pay = platform::ScreenFactory::screenFromNib("KAVNewPayViewController"))
+  if (platform::ViewController* pay =
+          platform::ScreenFactory::screenFromNib("KAVNewPayViewController"))
     presentInNavigation(pay, &navPayVC_);
 }
 
 void LeftViewController::userInfoTapClicked() {
-  if (platform::ViewController* profile = platform::ScreenFactory::screenFromNib("KAVUserProfileViewController"))
+  if (platform::ViewController* profile =
+          platform::ScreenFactory::screenFromNib("KAVUserProfileViewController"))
     presentInNavigation(profile, &navUserProfileVC_);
 }
 
@@ -437,21 +461,20 @@ void LeftViewController::returnRefreshData() {
   }
   userNickName_->setText(asText(record.value("nickName")));
   addressLab_->setText(QString::fromUtf8("网址%1,电脑上可同步玩哦!").arg(siteHost()));
-  userHead_->setImageWithURL(QUrl(asText(record.value("avatarUrl"))),
-                             defaultAvatar());
+  userHead_->setImageWithURL(QUrl(asText(record.value("avatarUrl"))), defaultAvatar());
   userBean_->setText(asText(record.value("beanNum")));
   platform::NotificationCenter::defaultCenter().removeObserver(this, "REGISTERREFRESH");
 }
 
 void LeftViewController::kChongZhiShuaXin() {
   qInfo().noquote() << QString::fromUtf8("充值刷新");
-  requestUserDataWithUidFlag(HixHelper::numberForKey(GlobalData::sharedInstance()->getUserInfo(), "uid"),
-                             "00001000");
+  requestUserDataWithUidFlag(
+      HixHelper::numberForKey(GlobalData::sharedInstance()->getUserInfo(), "uid"), "00001000");
 }
 
 void LeftViewController::kRefreshHeaderImage() {
-  userHead_->setImage(
-      platform::imageWithContentsOfFile(asText(GlobalData::sharedInstance()->getUserInfo().value("localAvatarUrl"))));
+  userHead_->setImage(platform::imageWithContentsOfFile(
+      asText(GlobalData::sharedInstance()->getUserInfo().value("localAvatarUrl"))));
 }
 
 void LeftViewController::kRefreshNickName() {
@@ -472,7 +495,8 @@ void LeftViewController::recoverLeft() {
 
 void LeftViewController::requestUserDataWithUidFlag(const QVariant& uid, const QString& flag) {
   requestType_ = 1075;
-  const QByteArray body = HixProtocolHelper::JSONForMainPageWithUIdFlagPageNum(uid, flag, QVariant());
+  const QByteArray body =
+      HixProtocolHelper::JSONForMainPageWithUIdFlagPageNum(uid, flag, QVariant());
   const std::optional<QString> url = HixProtocolHelper::urlWithACID(1075);
   if (!url) return;
   POSTDataWithHUD(*url, body, false);

@@ -106,7 +106,8 @@ class LeftViewController : public KAVMainListViewController,
 
  private:
   void showCard(bool signedIn, bool includingVip);
-  void presentInNavigation(platform::ViewController* screen, QPointer<platform::NavigationController>* keep = nullptr);
+  void presentInNavigation(platform::ViewController* screen,
+                           QPointer<platform::NavigationController>* keep = nullptr);
   void presentLogin(bool withDelegate);
   void observeWhileOpen();
   void markRowSelected(int row);

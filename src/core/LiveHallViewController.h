@@ -10,13 +10,15 @@
 class LiveHallViewController : public PlaceholderScreenOf<KAVHttpViewController> {
  public:
   explicit LiveHallViewController(QWidget* parent = nullptr)
-      : PlaceholderScreenOf<KAVHttpViewController>("LiveHallViewController", QString::fromUtf8("直播大厅"),
-                                                   parent) {
+      : PlaceholderScreenOf<KAVHttpViewController>("LiveHallViewController",
+                                                   QString::fromUtf8("直播大厅"), parent) {
     platform::NotificationCenter::defaultCenter().addObserver(
         this, "RemoteNotificationFirst",
         [this](const platform::Notification& n) { launchPushPayload_ = n.object.toMap(); });
   }
-  ~LiveHallViewController() override { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+  ~LiveHallViewController() override {
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+  }
   QVariantMap launchPushPayload() const { return launchPushPayload_; }
 
  private:

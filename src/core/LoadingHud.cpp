@@ -99,8 +99,9 @@ void LoadingHud::showAnimated(bool animated) {
   startSpinning();
   if (animation_) animation_->stop();
   const double from = opacity_;
-  animation_ = ScheduledAnimation::start(this, kFadeMs, ScheduledAnimation::Curve::EaseInOut, animated,
-                                         [this, from](double t) { setOpacityValue(from + (1 - from) * t); });
+  animation_ =
+      ScheduledAnimation::start(this, kFadeMs, ScheduledAnimation::Curve::EaseInOut, animated,
+                                [this, from](double t) { setOpacityValue(from + (1 - from) * t); });
 }
 
 void LoadingHud::hideAnimated(bool animated) {
@@ -137,7 +138,8 @@ void LoadingHud::stopSpinning() {
 }
 
 bool LoadingHud::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+  if (watched == parentWidget() && event->type() == QEvent::Resize)
+    setGeometry(parentWidget()->rect());
   return QWidget::eventFilter(watched, event);
 }
 
@@ -184,7 +186,8 @@ void LoadingHud::paintEvent(QPaintEvent*) {
     p.setPen(Qt::white);
     p.setFont(labelFont());
     const QFontMetrics fm(labelFont());
-    const QRect textRect(box.left() + 4, box.top() + kMargin + kSpinnerSize + kGap, box.width() - 8, fm.height());
+    const QRect textRect(box.left() + 4, box.top() + kMargin + kSpinnerSize + kGap, box.width() - 8,
+                         fm.height());
     p.drawText(textRect, Qt::AlignHCenter | Qt::AlignVCenter,
                fm.elidedText(labelText_, Qt::ElideRight, textRect.width()));
   }

@@ -21,10 +21,12 @@ class KAVQQLoginViewControllerDelegate {
 
 // The login screen: a placeholder until the account subsystem is built. It receives the Weibo
 // sign-in's response.
-class LoginViewController : public PlaceholderScreenOf<KAVHttpViewController>, public WeiboResponseReceiver {
+class LoginViewController : public PlaceholderScreenOf<KAVHttpViewController>,
+                            public WeiboResponseReceiver {
  public:
   explicit LoginViewController(QWidget* parent = nullptr)
-      : PlaceholderScreenOf<KAVHttpViewController>("LoginViewController", QString::fromUtf8("登录"), parent) {}
+      : PlaceholderScreenOf<KAVHttpViewController>("LoginViewController", QString::fromUtf8("登录"),
+                                                   parent) {}
   void setIsChooseSVREnabled(bool enabled) { isChooseSVREnabled_ = enabled; }
   bool isChooseSVREnabled() const { return isChooseSVREnabled_; }
   void setDelegate(LoginViewControllerDelegate* delegate) { delegate_ = delegate; }

@@ -21,7 +21,8 @@ class MyLoadingViewCircle : public QWidget {
     auto& s = platform::Scheduler::current();
     startMs_ = s.nowMs();
     timer_ = s.repeat(this, 16, [this] {
-      const qint64 elapsed = (platform::Scheduler::current().nowMs() - startMs_) % MyLoadingView::kTurnMs;
+      const qint64 elapsed =
+          (platform::Scheduler::current().nowMs() - startMs_) % MyLoadingView::kTurnMs;
       angle_ = 6.283185307179586 * double(elapsed) / MyLoadingView::kTurnMs;
       update();
     });
@@ -42,7 +43,8 @@ class MyLoadingViewCircle : public QWidget {
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setRenderHint(QPainter::Antialiasing);
-    const QSizeF size = image_.deviceIndependentSize().scaled(QSizeF(this->size()), Qt::KeepAspectRatio);
+    const QSizeF size =
+        image_.deviceIndependentSize().scaled(QSizeF(this->size()), Qt::KeepAspectRatio);
     p.translate(width() / 2.0, height() / 2.0);
     p.rotate(qRadiansToDegrees(angle_));
     p.drawImage(QRectF(-size.width() / 2, -size.height() / 2, size.width(), size.height()), image_);

@@ -9,7 +9,9 @@ MyTimerTool::MyTimerTool(QObject* parent) : QObject(parent) {}
 MyTimerTool::~MyTimerTool() { stopTimer(); }
 
 QString MyTimerTool::timeText(int minute, int second) {
-  auto field = [](int v) { return v >= 0 && v <= 9 ? QStringLiteral("0%1").arg(v) : QString::number(v); };
+  auto field = [](int v) {
+    return v >= 0 && v <= 9 ? QStringLiteral("0%1").arg(v) : QString::number(v);
+  };
   return field(minute) + ':' + field(second);
 }
 

@@ -16,7 +16,9 @@ class MyTimerTool : public QObject {
   explicit MyTimerTool(QObject* parent = nullptr);
   ~MyTimerTool() override;
 
-  void setMyTimerBlock(std::function<void(const QString&)> block) { myTimerBlock_ = std::move(block); }
+  void setMyTimerBlock(std::function<void(const QString&)> block) {
+    myTimerBlock_ = std::move(block);
+  }
   void setMyTimerStopBlock(std::function<void()> block) { myTimerStopBlock_ = std::move(block); }
 
   // Starts counting down from a text of minutes, a colon and seconds ("10:00"). A countdown

@@ -58,11 +58,16 @@ QStringList OutsideServiceLog::callsOf(const QString& prefix) const {
   return out;
 }
 
-// ---- Weibo ---------------------------------------------------------------------------------------
+// ---- Weibo
+// ---------------------------------------------------------------------------------------
 
-void StandinWeibo::enableDebugMode(bool on) { OutsideServiceLog::shared().add("weibo.enableDebugMode(" + yesNo(on) + ")"); }
+void StandinWeibo::enableDebugMode(bool on) {
+  OutsideServiceLog::shared().add("weibo.enableDebugMode(" + yesNo(on) + ")");
+}
 
-void StandinWeibo::registerApp(const QString& appKey) { OutsideServiceLog::shared().add("weibo.registerApp(" + appKey + ")"); }
+void StandinWeibo::registerApp(const QString& appKey) {
+  OutsideServiceLog::shared().add("weibo.registerApp(" + appKey + ")");
+}
 
 bool StandinWeibo::handleOpenURL(const QUrl& url, WeiboResponseReceiver* receiver) {
   OutsideServiceLog::shared().add("weibo.handleOpenURL(" + url.toString() + ")");
@@ -72,7 +77,8 @@ bool StandinWeibo::handleOpenURL(const QUrl& url, WeiboResponseReceiver* receive
   return mine;
 }
 
-// ---- WeChat --------------------------------------------------------------------------------------
+// ---- WeChat
+// --------------------------------------------------------------------------------------
 
 void StandinWeChat::registerApp(const QString& appId, const QString& description) {
   OutsideServiceLog::shared().add("wechat.registerApp(" + appId + ", " + description + ")");
@@ -100,14 +106,16 @@ bool StandinWeChat::sendReq(const WeChatLinkMessage& message, WeChatReplyReceive
   return true;
 }
 
-// ---- QQ ------------------------------------------------------------------------------------------
+// ---- QQ
+// ------------------------------------------------------------------------------------------
 
 bool StandinQQ::handleOpenURL(const QUrl& url) {
   OutsideServiceLog::shared().add("qq.handleOpenURL(" + url.toString() + ")");
   return claims ? claims(url) : schemeStarts(url, "tencent");
 }
 
-// ---- Alipay --------------------------------------------------------------------------------------
+// ---- Alipay
+// --------------------------------------------------------------------------------------
 
 namespace {
 
@@ -138,7 +146,8 @@ void StandinAlipay::processAuthResult(const QUrl& url, ResultHandler handler) {
   answerAlipay(result, url, handler);
 }
 
-// ---- Push and analytics ----------------------------------------------------------------------------
+// ---- Push and analytics
+// ----------------------------------------------------------------------------
 
 void StandinPush::startWithAppkey(const QString& appKey, const QVariantMap& launchOptions) {
   Q_UNUSED(launchOptions);
@@ -156,10 +165,13 @@ void StandinPush::registerForRemoteNotificationTypes(int t, const QList<Notifica
 }
 
 void StandinPush::registerDeviceToken(const QByteArray& token) {
-  OutsideServiceLog::shared().add("push.registerDeviceToken(" + QString::fromUtf8(token.toHex()) + ")");
+  OutsideServiceLog::shared().add("push.registerDeviceToken(" + QString::fromUtf8(token.toHex()) +
+                                  ")");
 }
 
-void StandinPush::setLogEnabled(bool on) { OutsideServiceLog::shared().add("push.setLogEnabled(" + yesNo(on) + ")"); }
+void StandinPush::setLogEnabled(bool on) {
+  OutsideServiceLog::shared().add("push.setLogEnabled(" + yesNo(on) + ")");
+}
 
 namespace {
 
@@ -174,7 +186,9 @@ class PushDelivery : public QObject {
         receive_(std::move(receive)),
         network_(new QNetworkAccessManager(this)) {}
 
-  void start(qint64 periodMs) { platform::Scheduler::current().repeat(this, periodMs, [this] { poll(); }); }
+  void start(qint64 periodMs) {
+    platform::Scheduler::current().repeat(this, periodMs, [this] { poll(); });
+  }
 
   // For good, at once; the object itself goes later (it may be in the middle of a delivery).
   void stop() {
@@ -217,7 +231,8 @@ class PushDelivery : public QObject {
       if (Value::isDictionary(payload))
         receive(payload.toMap());
       else
-        qWarning().noquote() << "push: skipped a payload that is not a dictionary:" << Value::describe(payload);
+        qWarning().noquote() << "push: skipped a payload that is not a dictionary:"
+                             << Value::describe(payload);
     }
   }
 
@@ -240,7 +255,8 @@ class PushDelivery : public QObject {
 
 StandinPush::~StandinPush() { stopDelivery(); }
 
-void StandinPush::startDelivery(const QString& serviceBase, QObject* owner, Receiver receive, qint64 periodMs) {
+void StandinPush::startDelivery(const QString& serviceBase, QObject* owner, Receiver receive,
+                                qint64 periodMs) {
   stopDelivery();
   auto* delivery = new PushDelivery(serviceBase, owner, std::move(receive));
   delivery->start(periodMs);
@@ -263,19 +279,27 @@ void StandinAnalytics::setAppVersion(const QString& version) {
   OutsideServiceLog::shared().add("analytics.setAppVersion(" + version + ")");
 }
 
-void StandinAnalytics::startWithAppkey(const QString& appKey, int reportPolicy, const QString& channelId) {
-  OutsideServiceLog::shared().add(
-      QString("analytics.startWithAppkey(%1, %2, %3)").arg(appKey).arg(reportPolicy).arg(channelId));
+void StandinAnalytics::startWithAppkey(const QString& appKey, int reportPolicy,
+                                       const QString& channelId) {
+  OutsideServiceLog::shared().add(QString("analytics.startWithAppkey(%1, %2, %3)")
+                                      .arg(appKey)
+                                      .arg(reportPolicy)
+                                      .arg(channelId));
 }
 
-// ---- Registry ------------------------------------------------------------------------------------
+// ---- Registry
+// ------------------------------------------------------------------------------------
 
 namespace OutsideServices {
 
 WeiboService& weibo() { return registry().weiboUsed ? *registry().weiboUsed : *registry().weibo; }
-WeChatService& wechat() { return registry().wechatUsed ? *registry().wechatUsed : *registry().wechat; }
+WeChatService& wechat() {
+  return registry().wechatUsed ? *registry().wechatUsed : *registry().wechat;
+}
 QQService& qq() { return registry().qqUsed ? *registry().qqUsed : *registry().qq; }
-AlipayService& alipay() { return registry().alipayUsed ? *registry().alipayUsed : *registry().alipay; }
+AlipayService& alipay() {
+  return registry().alipayUsed ? *registry().alipayUsed : *registry().alipay;
+}
 PushService& push() { return registry().pushUsed ? *registry().pushUsed : *registry().push; }
 AnalyticsService& analytics() {
   return registry().analyticsUsed ? *registry().analyticsUsed : *registry().analytics;

@@ -105,7 +105,8 @@ class PushService {
   virtual ~PushService() = default;
   virtual void startWithAppkey(const QString& appKey, const QVariantMap& launchOptions) = 0;
   // Badge, sound and alert are 7; categories empty for the plain registration.
-  virtual void registerForRemoteNotificationTypes(int types, const QList<NotificationCategory>& categories) = 0;
+  virtual void registerForRemoteNotificationTypes(
+      int types, const QList<NotificationCategory>& categories) = 0;
   virtual void registerDeviceToken(const QByteArray& token) = 0;
   virtual void setLogEnabled(bool on) = 0;
 };
@@ -115,7 +116,8 @@ class AnalyticsService {
   virtual ~AnalyticsService() = default;
   virtual void setLogEnabled(bool on) = 0;
   virtual void setAppVersion(const QString& version) = 0;
-  virtual void startWithAppkey(const QString& appKey, int reportPolicy, const QString& channelId) = 0;
+  virtual void startWithAppkey(const QString& appKey, int reportPolicy,
+                               const QString& channelId) = 0;
 };
 
 // ---- Stand-ins ---------------------------------------------------------------------------------
@@ -181,7 +183,8 @@ class StandinPush : public PushService {
 
   ~StandinPush() override;
   void startWithAppkey(const QString& appKey, const QVariantMap& launchOptions) override;
-  void registerForRemoteNotificationTypes(int types, const QList<NotificationCategory>& categories) override;
+  void registerForRemoteNotificationTypes(int types,
+                                          const QList<NotificationCategory>& categories) override;
   void registerDeviceToken(const QByteArray& token) override;
   void setLogEnabled(bool on) override;
   int types = 0;

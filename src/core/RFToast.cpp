@@ -136,8 +136,8 @@ void RFToast::showIn(const QString& text, QWidget* host, int bottomMargin) {
     return;
   }
   const QFontMetrics fm(toastFont());
-  const QRect measured =
-      fm.boundingRect(QRect(0, 0, kMaxTextWidth, kMaxTextHeight), Qt::TextWordWrap | Qt::AlignLeft, text);
+  const QRect measured = fm.boundingRect(QRect(0, 0, kMaxTextWidth, kMaxTextHeight),
+                                         Qt::TextWordWrap | Qt::AlignLeft, text);
   const int w = qMin(measured.width(), kMaxTextWidth);
   const int h = qMin(measured.height(), kMaxTextHeight);
 
@@ -157,7 +157,8 @@ void RFToast::showIn(const QString& text, QWidget* host, int bottomMargin) {
   if (animation_) animation_->stop();
   // fade_in, then after the hold fade_out, then take the toast off its host.
   animation_ = ScheduledAnimation::start(
-      this, kFadeInMs, ScheduledAnimation::Curve::EaseOut, true, [this](double t) { setAlpha(t * kShownAlpha); },
+      this, kFadeInMs, ScheduledAnimation::Curve::EaseOut, true,
+      [this](double t) { setAlpha(t * kShownAlpha); },
       [this] {
         animation_ = ScheduledAnimation::start(
             this, kFadeOutMs, ScheduledAnimation::Curve::EaseIn, true,

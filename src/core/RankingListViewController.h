@@ -6,5 +6,6 @@
 class RankingListViewController : public PlaceholderScreenOf<KAVHttpViewController> {
  public:
   explicit RankingListViewController(QWidget* parent = nullptr)
-      : PlaceholderScreenOf<KAVHttpViewController>("RankingListViewController", QString::fromUtf8("排行榜"), parent) {}
+      : PlaceholderScreenOf<KAVHttpViewController>("RankingListViewController",
+                                                   QString::fromUtf8("排行榜"), parent) {}
 };

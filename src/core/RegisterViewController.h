@@ -13,7 +13,8 @@ class RegisterViewControllerDelegate {
 class RegisterViewController : public PlaceholderScreenOf<KAVHttpViewController> {
  public:
   explicit RegisterViewController(QWidget* parent = nullptr)
-      : PlaceholderScreenOf<KAVHttpViewController>("RegisterViewController", QString::fromUtf8("注册"), parent) {}
+      : PlaceholderScreenOf<KAVHttpViewController>("RegisterViewController",
+                                                   QString::fromUtf8("注册"), parent) {}
   void setDelegate(RegisterViewControllerDelegate* delegate) { delegate_ = delegate; }
   RegisterViewControllerDelegate* delegate() const { return delegate_; }
 

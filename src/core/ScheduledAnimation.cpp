@@ -10,15 +10,21 @@ constexpr qint64 kFrameMs = 16;
 
 ScheduledAnimation::ScheduledAnimation(QObject* context, int durationMs, Curve curve,
                                        std::function<void(double)> step, std::function<void()> done)
-    : QObject(context), durationMs_(durationMs), curve_(curve), step_(std::move(step)), done_(std::move(done)) {}
+    : QObject(context),
+      durationMs_(durationMs),
+      curve_(curve),
+      step_(std::move(step)),
+      done_(std::move(done)) {}
 
-QPointer<ScheduledAnimation> ScheduledAnimation::start(QObject* context, int durationMs, Curve curve,
-                                                       bool animated, std::function<void(double)> step,
+QPointer<ScheduledAnimation> ScheduledAnimation::start(QObject* context, int durationMs,
+                                                       Curve curve, bool animated,
+                                                       std::function<void(double)> step,
                                                        std::function<void()> done, int delayMs) {
   auto* a = new ScheduledAnimation(context, durationMs, curve, std::move(step), std::move(done));
   QPointer<ScheduledAnimation> handle(a);
   if (delayMs > 0) {
-    a->timer_ = platform::Scheduler::current().after(a, delayMs, [a, animated] { a->begin(animated); });
+    a->timer_ =
+        platform::Scheduler::current().after(a, delayMs, [a, animated] { a->begin(animated); });
   } else {
     a->begin(animated);
   }
@@ -29,10 +35,14 @@ double ScheduledAnimation::ease(Curve curve, double t) {
   if (t <= 0) return 0;
   if (t >= 1) return 1;
   switch (curve) {
-    case Curve::Linear: return t;
-    case Curve::EaseIn: return QEasingCurve(QEasingCurve::InQuad).valueForProgress(t);
-    case Curve::EaseOut: return QEasingCurve(QEasingCurve::OutQuad).valueForProgress(t);
-    case Curve::EaseInOut: return QEasingCurve(QEasingCurve::InOutQuad).valueForProgress(t);
+    case Curve::Linear:
+      return t;
+    case Curve::EaseIn:
+      return QEasingCurve(QEasingCurve::InQuad).valueForProgress(t);
+    case Curve::EaseOut:
+      return QEasingCurve(QEasingCurve::OutQuad).valueForProgress(t);
+    case Curve::EaseInOut:
+      return QEasingCurve(QEasingCurve::InOutQuad).valueForProgress(t);
   }
   return t;
 }

@@ -30,8 +30,8 @@ class ScheduledAnimation : public QObject {
   static double ease(Curve curve, double t);
 
  private:
-  ScheduledAnimation(QObject* context, int durationMs, Curve curve, std::function<void(double)> step,
-                     std::function<void()> done);
+  ScheduledAnimation(QObject* context, int durationMs, Curve curve,
+                     std::function<void(double)> step, std::function<void()> done);
   void begin(bool animated);
   void tick();
   void end(bool runLastStep);

@@ -11,10 +11,10 @@
 //   - setServiceBase() in tests (an empty text returns to the two above).
 namespace ServerConfig {
 
-QString apiBase();     // scheme, host and port 27 of the API server
-QString loginBase();   // the fixed login address's server (same form)
-QString fruitBase();   // the fruit game server, port 8080
-QString mallBase();    // the mall host root
+QString apiBase();    // scheme, host and port 27 of the API server
+QString loginBase();  // the fixed login address's server (same form)
+QString fruitBase();  // the fruit game server, port 8080
+QString mallBase();   // the mall host root
 // The override in force, or "" when the compiled-in servers are used.
 QString serviceBase();
 void setServiceBase(const QString& base);

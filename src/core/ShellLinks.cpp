@@ -34,7 +34,8 @@ int roomUid() { return state().uid; }
 
 void setChatRoomViewController(platform::ViewController* screen) {
   state().chatRoom = screen;
-  if (state().handlers.setChatRoomViewController) state().handlers.setChatRoomViewController(screen);
+  if (state().handlers.setChatRoomViewController)
+    state().handlers.setChatRoomViewController(screen);
 }
 
 platform::ViewController* chatRoomViewController() { return state().chatRoom; }

@@ -8,7 +8,9 @@ SlideView::SlideView(QWidget* parent) : QWidget(parent) {}
 
 SlideView::~SlideView() = default;
 
-SlideViewDelegate* SlideView::slideDelegate() const { return dynamic_cast<SlideViewDelegate*>(delegate_.data()); }
+SlideViewDelegate* SlideView::slideDelegate() const {
+  return dynamic_cast<SlideViewDelegate*>(delegate_.data());
+}
 
 qint64 SlideView::pageCount() const {
   SlideViewDelegate* d = slideDelegate();
@@ -88,7 +90,8 @@ void SlideView::mouseMoveEvent(QMouseEvent* e) {
   dragPercent_ = qMin(1.0, qAbs(dx) / double(width()));
   if (current_) current_->move(dx, 0);
   place(dragPage_, dx < 0 ? dx + width() : dx - width());
-  if (SlideViewDelegate* d = slideDelegate()) d->slideViewSwitchingFromToPercent(this, selected_, to, dragPercent_);
+  if (SlideViewDelegate* d = slideDelegate())
+    d->slideViewSwitchingFromToPercent(this, selected_, to, dragPercent_);
 }
 
 void SlideView::mouseReleaseEvent(QMouseEvent* e) {
@@ -114,7 +117,8 @@ void SlideView::endDrag(bool commit) {
   if (current_) current_->move(0, 0);
   if (to >= 0) {
     // The drag springs back: progress returns to nothing before the switch is given up.
-    if (SlideViewDelegate* d = slideDelegate()) d->slideViewSwitchingFromToPercent(this, selected_, to, 0.0);
+    if (SlideViewDelegate* d = slideDelegate())
+      d->slideViewSwitchingFromToPercent(this, selected_, to, 0.0);
     if (SlideViewDelegate* d = slideDelegate()) d->slideViewSwitchCanceled(this, selected_);
   }
 }

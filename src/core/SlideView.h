@@ -16,13 +16,23 @@ class SlideViewDelegate {
   virtual qint64 numberOfControllersInSlideView(SlideView* view) = 0;
   virtual platform::ViewController* slideViewControllerAt(SlideView* view, qint64 index) = 0;
   // A swipe in progress from page from towards page to, percent (0 .. 1) of the way.
-  virtual void slideViewSwitchingFromToPercent(SlideView* view, qint64 from, qint64 to, double percent) {
-    Q_UNUSED(view) Q_UNUSED(from) Q_UNUSED(to) Q_UNUSED(percent)
+  virtual void slideViewSwitchingFromToPercent(SlideView* view, qint64 from, qint64 to,
+                                               double percent) {
+    Q_UNUSED(view)
+    Q_UNUSED(from)
+    Q_UNUSED(to)
+    Q_UNUSED(percent)
   }
   // Page index became the current page.
-  virtual void slideViewDidSwitchTo(SlideView* view, qint64 index) { Q_UNUSED(view) Q_UNUSED(index) }
+  virtual void slideViewDidSwitchTo(SlideView* view, qint64 index) {
+    Q_UNUSED(view)
+    Q_UNUSED(index)
+  }
   // A swipe was given up and page index stays.
-  virtual void slideViewSwitchCanceled(SlideView* view, qint64 index) { Q_UNUSED(view) Q_UNUSED(index) }
+  virtual void slideViewSwitchCanceled(SlideView* view, qint64 index) {
+    Q_UNUSED(view)
+    Q_UNUSED(index)
+  }
 };
 
 // The paging slide view: shows one page controller at a time, filling the view. Pages change

@@ -35,7 +35,7 @@ QString StringCommon::makeJiDou(qint64 amount) {
 }
 
 QStringList StringCommon::makeBedgeIdNsstringWithVipWith(const QString& badgeIds, qint32 vip,
-                                                        qint32 richLevel) {
+                                                         qint32 richLevel) {
   QStringList list;
   list.reserve(10);
   if (!badgeIds.isEmpty()) {

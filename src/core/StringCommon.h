@@ -18,5 +18,6 @@ struct StringCommon {
   // The badge ids of a profile: the pieces of the comma-separated text without "130", the VIP
   // badge in front (VIP 1 or more), the wealth badge appended or in place of the seventh
   // (wealth level 24 or more).
-  static QStringList makeBedgeIdNsstringWithVipWith(const QString& badgeIds, qint32 vip, qint32 richLevel);
+  static QStringList makeBedgeIdNsstringWithVipWith(const QString& badgeIds, qint32 vip,
+                                                    qint32 richLevel);
 };

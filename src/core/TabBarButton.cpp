@@ -6,7 +6,9 @@
 
 TabBarButton::TabBarButton(QWidget* parent) : QPushButton(parent) { setUp(); }
 
-TabBarButton::TabBarButton(const QString& title, QWidget* parent) : QPushButton(title, parent) { setUp(); }
+TabBarButton::TabBarButton(const QString& title, QWidget* parent) : QPushButton(title, parent) {
+  setUp();
+}
 
 TabBarButton::~TabBarButton() = default;
 
@@ -49,8 +51,8 @@ void TabBarButton::paintEvent(QPaintEvent*) {
     QSizeF size = image_.deviceIndependentSize();
     if (size.width() > frame.width() || size.height() > frame.height())
       size.scale(frame.size(), Qt::KeepAspectRatio);
-    p.drawImage(QRectF(frame.center().x() - size.width() / 2, frame.center().y() - size.height() / 2,
-                       size.width(), size.height()),
+    p.drawImage(QRectF(frame.center().x() - size.width() / 2,
+                       frame.center().y() - size.height() / 2, size.width(), size.height()),
                 image_);
   }
   p.setFont(font());

@@ -14,7 +14,8 @@ void ResizableImage::draw(QPainter* painter, const QRect& target) const {
   const QMargins source(qRound(capInsets.left() * ratio), qRound(capInsets.top() * ratio),
                         qRound(capInsets.right() * ratio), qRound(capInsets.bottom() * ratio));
   const Qt::TileRule rule = tile ? Qt::RepeatTile : Qt::StretchTile;
-  qDrawBorderPixmap(painter, target, capInsets, pixmap, pixmap.rect(), source, QTileRules(rule, rule));
+  qDrawBorderPixmap(painter, target, capInsets, pixmap, pixmap.rect(), source,
+                    QTileRules(rule, rule));
 }
 
 ResizableImage UIImageAdjust::resizedGoledenBGImage(const QString& name) {

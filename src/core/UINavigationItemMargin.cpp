@@ -15,7 +15,8 @@ void setSide(platform::NavigationItem* item, QWidget* button, bool left) {
   const char* property = left ? kLeftSpaceProperty : kRightSpaceProperty;
   if (platform::DeviceProfile::current().systemVersionNumber() >= 7.0) {
     // The bar's own edge margin less the space: the button sits closer to the edge.
-    item->setProperty(property, left ? UINavigationItemMargin::kLeftSpace : UINavigationItemMargin::kRightSpace);
+    item->setProperty(
+        property, left ? UINavigationItemMargin::kLeftSpace : UINavigationItemMargin::kRightSpace);
   } else {
     item->setProperty(property, QVariant());
   }
@@ -41,11 +42,13 @@ void UINavigationItemMargin::setLeftBarButtonItem(platform::NavigationItem* item
   setSide(item, button, true);
 }
 
-void UINavigationItemMargin::setRightBarButtonItem(platform::NavigationItem* item, QWidget* button) {
+void UINavigationItemMargin::setRightBarButtonItem(platform::NavigationItem* item,
+                                                   QWidget* button) {
   setSide(item, button, false);
 }
 
-QList<UINavigationItemMargin::BarItem> UINavigationItemMargin::leftBarButtonItems(const platform::NavigationItem* item) {
+QList<UINavigationItemMargin::BarItem> UINavigationItemMargin::leftBarButtonItems(
+    const platform::NavigationItem* item) {
   return sideItems(item, true);
 }
 

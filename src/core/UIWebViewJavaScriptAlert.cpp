@@ -6,4 +6,6 @@ void UIWebViewJavaScriptAlert::runJavaScriptAlertPanelWithMessage(const QString&
   UserMessages::current().showAlert(QString(), message, {QString::fromUtf8("确定")});
 }
 
-bool UIWebViewJavaScriptAlert::runJavaScriptConfirmPanelWithMessage(const QString&) { return false; }
+bool UIWebViewJavaScriptAlert::runJavaScriptConfirmPanelWithMessage(const QString&) {
+  return false;
+}

@@ -16,7 +16,8 @@ URLConnection::~URLConnection() {
   }
 }
 
-void URLConnection::POSTDataWithSessionId(const QString& url, const QByteArray& body, const QString& sessionId) {
+void URLConnection::POSTDataWithSessionId(const QString& url, const QByteArray& body,
+                                          const QString& sessionId) {
   QNetworkRequest request{QUrl(url)};
   request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("text/xml"));
   request.setRawHeader("sessionId", sessionId.toUtf8());
@@ -58,7 +59,8 @@ void URLConnection::onFinished(QNetworkReply* reply) {
   received_.reset();
   reply_ = nullptr;
   // An HTTP error status is still a loaded reply; only a failure without one is an error.
-  if (gotHttpReply && (error == QNetworkReply::NoError || error >= QNetworkReply::ContentAccessDenied)) {
+  if (gotHttpReply &&
+      (error == QNetworkReply::NoError || error >= QNetworkReply::ContentAccessDenied)) {
     if (delegate_) delegate_->didFinishLoadingData(data);
   } else {
     if (delegate_) delegate_->didFailWithError(reply->errorString());

@@ -35,22 +35,40 @@ std::optional<QString> readQuotedString(const QString& s) {
     const ushort u = e.unicode();
     if (u >= '0' && u <= '7') {
       int value = u - '0';
-      for (int k = 0; k < 2 && i < n && s[i] >= '0' && s[i] <= '7'; ++k) value = value * 8 + (s[i++].unicode() - '0');
+      for (int k = 0; k < 2 && i < n && s[i] >= '0' && s[i] <= '7'; ++k)
+        value = value * 8 + (s[i++].unicode() - '0');
       out += QChar(ushort(value & 0xFF));
     } else if (u == 'U') {
       int value = 0;
-      for (int k = 0; k < 4 && i < n && hexValue(s[i]) >= 0; ++k) value = value * 16 + hexValue(s[i++]);
+      for (int k = 0; k < 4 && i < n && hexValue(s[i]) >= 0; ++k)
+        value = value * 16 + hexValue(s[i++]);
       out += QChar(ushort(value));
     } else {
       switch (u) {
-        case 'a': out += QChar(7); break;
-        case 'b': out += QChar(8); break;
-        case 'f': out += QChar(12); break;
-        case 'n': out += QChar(10); break;
-        case 'r': out += QChar(13); break;
-        case 't': out += QChar(9); break;
-        case 'v': out += QChar(11); break;
-        default: out += e; break;
+        case 'a':
+          out += QChar(7);
+          break;
+        case 'b':
+          out += QChar(8);
+          break;
+        case 'f':
+          out += QChar(12);
+          break;
+        case 'n':
+          out += QChar(10);
+          break;
+        case 'r':
+          out += QChar(13);
+          break;
+        case 't':
+          out += QChar(9);
+          break;
+        case 'v':
+          out += QChar(11);
+          break;
+        default:
+          out += e;
+          break;
       }
     }
   }

@@ -37,7 +37,8 @@ void RecordingUserMessages::showCenterToast(const QString& text, QWidget* view, 
   events_.append(e);
 }
 
-void RecordingUserMessages::showAlert(const QString& title, const QString& message, const QStringList& buttons,
+void RecordingUserMessages::showAlert(const QString& title, const QString& message,
+                                      const QStringList& buttons,
                                       std::function<void(int)> onButton) {
   events_.append(Event{Kind::Alert, message, title, buttons, nullptr, true});
   alertCallbacks_.append(std::move(onButton));
@@ -120,7 +121,8 @@ QLabel* makeToastLabel(const QString& text, QWidget* host) {
   label->setStyleSheet(
       "QLabel { background: rgba(0,0,0,204); color: white; border-radius: 8px; font-size: 12px; }");
   // Measured within 170 by 100 points, with 10 points of margin around the text.
-  const QRect textRect = label->fontMetrics().boundingRect(QRect(0, 0, 170, 100), Qt::TextWordWrap, text);
+  const QRect textRect =
+      label->fontMetrics().boundingRect(QRect(0, 0, 170, 100), Qt::TextWordWrap, text);
   label->setFixedSize(textRect.width() + 20, qMin(textRect.height(), 100) + 20);
   return label;
 }
@@ -165,8 +167,8 @@ void WidgetUserMessages::showCenterToast(const QString& text, QWidget* view, dou
   });
 }
 
-void WidgetUserMessages::showAlert(const QString& title, const QString& message, const QStringList& buttons,
-                                   std::function<void(int)> onButton) {
+void WidgetUserMessages::showAlert(const QString& title, const QString& message,
+                                   const QStringList& buttons, std::function<void(int)> onButton) {
   auto* box = new QMessageBox(keyWindow());
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowTitle(title);
@@ -174,10 +176,11 @@ void WidgetUserMessages::showAlert(const QString& title, const QString& message,
   box->setInformativeText(message);
   QList<QAbstractButton*> made;
   for (const QString& b : buttons) made.append(box->addButton(b, QMessageBox::AcceptRole));
-  QObject::connect(box, &QMessageBox::buttonClicked, box, [made, onButton](QAbstractButton* clicked) {
-    const int index = int(made.indexOf(clicked));
-    if (onButton && index >= 0) onButton(index);
-  });
+  QObject::connect(box, &QMessageBox::buttonClicked, box,
+                   [made, onButton](QAbstractButton* clicked) {
+                     const int index = int(made.indexOf(clicked));
+                     if (onButton && index >= 0) onButton(index);
+                   });
   box->open();
 }
 
@@ -188,7 +191,8 @@ void WidgetUserMessages::showLoading(QWidget* view) {
   overlay->setObjectName(kOverlayName);
   overlay->setAlignment(Qt::AlignCenter);
   overlay->setStyleSheet(
-      "QLabel { background: rgba(0,0,0,170); color: white; border-radius: 10px; padding: 16px; font-size: 14px; }");
+      "QLabel { background: rgba(0,0,0,170); color: white; border-radius: 10px; padding: 16px; "
+      "font-size: 14px; }");
   overlay->adjustSize();
   overlay->move((host->width() - overlay->width()) / 2, (host->height() - overlay->height()) / 2);
   overlay->show();
@@ -212,4 +216,6 @@ bool WidgetUserMessages::hideLoading(QWidget* view) {
   return true;
 }
 
-void WidgetUserMessages::setNetworkActivityIndicatorVisible(bool visible) { networkIndicator_ = visible; }
+void WidgetUserMessages::setNetworkActivityIndicatorVisible(bool visible) {
+  networkIndicator_ = visible;
+}

@@ -134,7 +134,8 @@ QJsonValue toJsonValue(const QVariant& v) {
   if (isDictionary(v)) {
     QJsonObject object;
     const QVariantMap map = v.toMap();
-    for (auto it = map.cbegin(); it != map.cend(); ++it) object.insert(it.key(), toJsonValue(it.value()));
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+      object.insert(it.key(), toJsonValue(it.value()));
     return object;
   }
   return QJsonValue::fromVariant(v);
@@ -237,7 +238,8 @@ QString describe(const QVariant& v) {
   if (isRealType(typeId(v))) return realText(v.toDouble());
   if (isString(v)) return v.toString();
   if (isArray(v) || isDictionary(v)) return describeIn(v, 0, false);
-  if (typeId(v) == QMetaType::QByteArray) return '<' + QString::fromLatin1(v.toByteArray().toHex()) + '>';
+  if (typeId(v) == QMetaType::QByteArray)
+    return '<' + QString::fromLatin1(v.toByteArray().toHex()) + '>';
   return v.toString();
 }
 
@@ -245,7 +247,8 @@ QVariant fromJson(const QByteArray& bytes, bool* ok) {
   // Wrapping in an array lets the document parser take scalars at the top level as well.
   QJsonParseError error;
   const QJsonDocument doc = QJsonDocument::fromJson("[" + bytes + "\n]", &error);
-  const bool parsed = error.error == QJsonParseError::NoError && doc.isArray() && doc.array().size() == 1;
+  const bool parsed =
+      error.error == QJsonParseError::NoError && doc.isArray() && doc.array().size() == 1;
   if (ok) *ok = parsed;
   if (!parsed) return {};
   return doc.array().first().toVariant();

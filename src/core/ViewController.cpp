@@ -14,13 +14,15 @@
 #include "platform/NotificationCenter.h"
 #include "platform/ScreenFactory.h"
 
-ViewController::ViewController(platform::ViewController* center, platform::ViewController* leftDrawer,
-                               QWidget* parent)
+ViewController::ViewController(platform::ViewController* center,
+                               platform::ViewController* leftDrawer, QWidget* parent)
     : platform::DrawerController(center, leftDrawer, parent) {
   setObjectName("ViewController");
 }
 
-ViewController::~ViewController() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+ViewController::~ViewController() {
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 ViewController* ViewController::drawerWithLeftMenu(LeftViewController* left) {
   auto* drawer = new ViewController(left->navLiveHallVC(), left);

@@ -13,7 +13,8 @@ class LeftViewController;
 class ViewController : public platform::DrawerController {
   Q_OBJECT
  public:
-  ViewController(platform::ViewController* center, platform::ViewController* leftDrawer, QWidget* parent = nullptr);
+  ViewController(platform::ViewController* center, platform::ViewController* leftDrawer,
+                 QWidget* parent = nullptr);
   ~ViewController() override;
 
   // The drawer root as the launch and the first login build it: the menu's hall as centre, the

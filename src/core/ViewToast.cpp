@@ -50,7 +50,8 @@ QLabel* makeText(QWidget* parent, const QString& text, bool bold, const QSize& b
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setStyleSheet("QLabel { color: white; background: transparent; }");
   const QFontMetrics fm(font);
-  const QRect r = fm.boundingRect(QRect(QPoint(0, 0), bound), Qt::TextWordWrap | Qt::AlignLeft, text);
+  const QRect r =
+      fm.boundingRect(QRect(QPoint(0, 0), bound), Qt::TextWordWrap | Qt::AlignLeft, text);
   label->resize(qMin(r.width() + 1, bound.width()), qMin(r.height(), bound.height()));
   return label;
 }
@@ -74,7 +75,8 @@ QWidget* viewForMessageTitleImageUrl(QWidget* host, const QString& message, cons
     imageWidth = imageHeight = kImageSize;
   }
   const QSize hostSize = host ? host->size() : QSize(375, 667);
-  const QSize bound(qMax(0, int(hostSize.width() * 0.8) - imageWidth), int(hostSize.height() * 0.8));
+  const QSize bound(qMax(0, int(hostSize.width() * 0.8) - imageWidth),
+                    int(hostSize.height() * 0.8));
   const int textLeft = imageLeft + imageWidth + kPadding;
   int y = kPadding;
   int textWidth = 0;
@@ -119,24 +121,28 @@ void showToast(QWidget* view, QWidget* toast, double duration, const QString& po
   toast->show();
   toast->raise();
   QPointer<QWidget> guard(toast);
-  ScheduledAnimation::start(toast, kFadeMs, ScheduledAnimation::Curve::EaseOut, true, fade, [guard, fade, duration] {
-    if (!guard) return;
-    ScheduledAnimation::start(
-        guard, kFadeMs, ScheduledAnimation::Curve::EaseIn, true, [fade](double t) { fade(1 - t); },
-        [guard] {
-          if (guard) guard->deleteLater();
-        },
-        int(duration * 1000));
-  });
+  ScheduledAnimation::start(toast, kFadeMs, ScheduledAnimation::Curve::EaseOut, true, fade,
+                            [guard, fade, duration] {
+                              if (!guard) return;
+                              ScheduledAnimation::start(
+                                  guard, kFadeMs, ScheduledAnimation::Curve::EaseIn, true,
+                                  [fade](double t) { fade(1 - t); },
+                                  [guard] {
+                                    if (guard) guard->deleteLater();
+                                  },
+                                  int(duration * 1000));
+                            });
 }
 
 void makeToast(QWidget* view, const QString& message, double duration, const QString& position) {
-  showToast(view, viewForMessageTitleImageUrl(view, message, QString(), QString()), duration, position);
+  showToast(view, viewForMessageTitleImageUrl(view, message, QString(), QString()), duration,
+            position);
 }
 
 void makeToastDurationPositionImageUrl(QWidget* view, const QString& message, double duration,
                                        const QString& position, const QString& imageUrl) {
-  showToast(view, viewForMessageTitleImageUrl(view, message, QString(), imageUrl), duration, position);
+  showToast(view, viewForMessageTitleImageUrl(view, message, QString(), imageUrl), duration,
+            position);
 }
 
 }  // namespace ViewToast

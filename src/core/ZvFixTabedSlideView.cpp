@@ -71,7 +71,8 @@ platform::ViewController* ZvFixTabedSlideView::slideViewControllerAt(SlideView*,
   const QString key = QString::number(index);
   if (platform::ViewController* cached = cache_->objectForKey(key)) return cached;
   ZvFixTabedSlideViewDelegate* d = fixDelegate();
-  platform::ViewController* controller = d ? d->zvFixTabedSlideViewControllerAt(this, index) : nullptr;
+  platform::ViewController* controller =
+      d ? d->zvFixTabedSlideViewControllerAt(this, index) : nullptr;
   if (controller) cache_->setObjectForKey(controller, key);
   return controller;
 }
@@ -86,7 +87,8 @@ void ZvFixTabedSlideView::dropController(platform::ViewController* controller) {
   controller->deleteLater();
 }
 
-void ZvFixTabedSlideView::slideViewSwitchingFromToPercent(SlideView*, qint64 from, qint64 to, double percent) {
+void ZvFixTabedSlideView::slideViewSwitchingFromToPercent(SlideView*, qint64 from, qint64 to,
+                                                          double percent) {
   tabbar_->switchingFromToPercent(from, to, percent);
 }
 
@@ -102,7 +104,10 @@ void ZvFixTabedSlideView::slideViewDidSwitchTo(SlideView*, qint64 index) {
     }
   }
   tabbar_->setSelectedIndex(index);
-  if (ZvFixTabedSlideViewDelegate* d = fixDelegate()) d->zvFixTabedSlideViewDidSelectedAt(this, index);
+  if (ZvFixTabedSlideViewDelegate* d = fixDelegate())
+    d->zvFixTabedSlideViewDidSelectedAt(this, index);
 }
 
-void ZvFixTabedSlideView::slideViewSwitchCanceled(SlideView*, qint64 index) { tabbar_->setSelectedIndex(index); }
+void ZvFixTabedSlideView::slideViewSwitchCanceled(SlideView*, qint64 index) {
+  tabbar_->setSelectedIndex(index);
+}

@@ -21,8 +21,9 @@ struct ZvFixTabedbarItem {
   QImage image;          // shown when not selected
   QImage selectedImage;  // shown when selected
 
-  static ZvFixTabedbarItem itemWithTitleImageSelectedImage(const QString& title, const QImage& image,
-                                                          const QImage& selectedImage) {
+  static ZvFixTabedbarItem itemWithTitleImageSelectedImage(const QString& title,
+                                                           const QImage& image,
+                                                           const QImage& selectedImage) {
     return {title, image, selectedImage};
   }
 };
@@ -31,10 +32,12 @@ class ZvFixTabedSlideViewDelegate {
  public:
   virtual ~ZvFixTabedSlideViewDelegate() = default;
   virtual qint64 numberOfTabsInZvTabedSlideView(ZvFixTabedSlideView* view) = 0;
-  virtual platform::ViewController* zvFixTabedSlideViewControllerAt(ZvFixTabedSlideView* view, qint64 index) = 0;
+  virtual platform::ViewController* zvFixTabedSlideViewControllerAt(ZvFixTabedSlideView* view,
+                                                                    qint64 index) = 0;
   // Optional: told the index of the page that has just become current.
   virtual void zvFixTabedSlideViewDidSelectedAt(ZvFixTabedSlideView* view, qint64 index) {
-    Q_UNUSED(view) Q_UNUSED(index)
+    Q_UNUSED(view)
+    Q_UNUSED(index)
   }
 };
 
@@ -85,7 +88,8 @@ class ZvFixTabedSlideView : public QWidget, public SlideTabbarDelegate, public S
   // SlideViewDelegate
   qint64 numberOfControllersInSlideView(SlideView* view) override;
   platform::ViewController* slideViewControllerAt(SlideView* view, qint64 index) override;
-  void slideViewSwitchingFromToPercent(SlideView* view, qint64 from, qint64 to, double percent) override;
+  void slideViewSwitchingFromToPercent(SlideView* view, qint64 from, qint64 to,
+                                       double percent) override;
   void slideViewDidSwitchTo(SlideView* view, qint64 index) override;
   void slideViewSwitchCanceled(SlideView* view, qint64 index) override;
 

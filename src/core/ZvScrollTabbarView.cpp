@@ -17,7 +17,8 @@ namespace {
 const char* const kTagProperty = "tag";
 
 QColor mix(const QColor& a, const QColor& b, double p) {
-  return QColor::fromRgbF(float(a.redF() * p + b.redF() * (1 - p)), float(a.greenF() * p + b.greenF() * (1 - p)),
+  return QColor::fromRgbF(float(a.redF() * p + b.redF() * (1 - p)),
+                          float(a.greenF() * p + b.greenF() * (1 - p)),
                           float(a.blueF() * p + b.blueF() * (1 - p)), 1.0f);
 }
 
@@ -49,7 +50,8 @@ class TrackView : public QWidget {
 QString ZvScrollTabbarView::giftImageFolder() {
   // The static image host: the stand-in serves its files under "/static".
   const QString base = ServerConfig::serviceBase();
-  return (base.isEmpty() ? QStringLiteral("http://img.kavuno.com") : base + QStringLiteral("/static")) +
+  return (base.isEmpty() ? QStringLiteral("http://img.kavuno.com")
+                         : base + QStringLiteral("/static")) +
          QStringLiteral("/hix/images/gift_show_mobile/png/");
 }
 
@@ -134,7 +136,8 @@ void ZvScrollTabbarView::setTabbarItems(const QList<ZvScrollTabbarItem>& items) 
     title->setProperty(kTagProperty, kTitleTagBase + i);
     // First framed 28, 10, width - 28 by 15, then fitted to its text.
     const int maxW = qMax(1, qRound(item.width) - 28);
-    const QRect fit = QFontMetrics(font).boundingRect(QRect(0, 0, maxW, 10000), Qt::TextWordWrap, item.title);
+    const QRect fit =
+        QFontMetrics(font).boundingRect(QRect(0, 0, maxW, 10000), Qt::TextWordWrap, item.title);
     title->setGeometry(28, 10, qMin(fit.width(), maxW), fit.height());
 
     tab->installEventFilter(this);
@@ -159,7 +162,9 @@ QWidget* ZvScrollTabbarView::viewWithTag(int tag) const {
   return nullptr;
 }
 
-QWidget* ZvScrollTabbarView::tabAt(qint64 index) const { return viewWithTag(int(kTabTagBase + index)); }
+QWidget* ZvScrollTabbarView::tabAt(qint64 index) const {
+  return viewWithTag(int(kTabTagBase + index));
+}
 
 QLabel* ZvScrollTabbarView::titleAt(qint64 index) const {
   if (index < 0 || index >= items_.size()) return nullptr;
@@ -208,7 +213,8 @@ void ZvScrollTabbarView::switchingFromToPercent(qint64 from, qint64 to, double p
     W2 = W;
     X2 = to > from ? X + W : X - W;
   }
-  track_->setGeometry(qRound(X + p * (X2 - X)), track_->y(), qRound((1 - p) * W + p * W2), track_->height());
+  track_->setGeometry(qRound(X + p * (X2 - X)), track_->y(), qRound((1 - p) * W + p * W2),
+                      track_->height());
 }
 
 void ZvScrollTabbarView::setContentOffset(int offset) {
@@ -225,10 +231,9 @@ void ZvScrollTabbarView::scrollRectToVisible(const QRect& r, bool animated) {
   if (target == offset_) return;
   if (scrollAnimation_) scrollAnimation_->stop();
   const int from = offset_;
-  scrollAnimation_ = ScheduledAnimation::start(this, kScrollMs, ScheduledAnimation::Curve::EaseInOut, animated,
-                                               [this, from, target](double t) {
-                                                 setContentOffset(qRound(from + (target - from) * t));
-                                               });
+  scrollAnimation_ = ScheduledAnimation::start(
+      this, kScrollMs, ScheduledAnimation::Curve::EaseInOut, animated,
+      [this, from, target](double t) { setContentOffset(qRound(from + (target - from) * t)); });
 }
 
 void ZvScrollTabbarView::wheelEvent(QWheelEvent* e) {

@@ -18,8 +18,10 @@ struct ZvScrollTabbarItem {
   QString url;      // carried, not used by the row
   double width = 0;
 
-  static ZvScrollTabbarItem itemwithTitleWithImageIdWithImageUrlWithWidth(const QString& title, const QString& imageId,
-                                                                         const QString& url, double width) {
+  static ZvScrollTabbarItem itemwithTitleWithImageIdWithImageUrlWithWidth(const QString& title,
+                                                                          const QString& imageId,
+                                                                          const QString& url,
+                                                                          double width) {
     return {title, imageId, url, width};
   }
   bool operator==(const ZvScrollTabbarItem& o) const {

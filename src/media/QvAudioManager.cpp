@@ -181,9 +181,10 @@ class QvAudioManagerImpl final : public QvAudioManager {
     desired.callback = &QvAudioManagerImpl::renderThunk;
     desired.userdata = this;
     SDL_AudioSpec obtained{};
-    m_device = SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained,
-                                   SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE |
-                                       SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    m_device =
+        SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE |
+                                SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (m_device == 0) {
       reportError("Couldn't create the output audio unit", -1);
       qWarning() << "SDL:" << SDL_GetError();

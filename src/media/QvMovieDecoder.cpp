@@ -55,14 +55,30 @@ const char* const QvMovieDecoder::kFlashVersion = "KAVUNO_NATIVE 1,0,0,0";
 QString qvMovieErrorText(QvMovieError error) {
   const char* text = "";
   switch (error) {
-    case QvMovieError::None: text = ""; break;
-    case QvMovieError::OpenFile: text = "网络错误，请检查连接！"; break;
-    case QvMovieError::StreamInfoNotFound: text = "Unable to find stream information"; break;
-    case QvMovieError::StreamNotFound: text = "Unable to find stream"; break;
-    case QvMovieError::CodecNotFound: text = "Unable to find codec"; break;
-    case QvMovieError::OpenCodec: text = "Unable to open codec"; break;
-    case QvMovieError::AllocateFrame: text = "Unable to allocate frame"; break;
-    case QvMovieError::Resampler: text = "Unable to setup resampler"; break;
+    case QvMovieError::None:
+      text = "";
+      break;
+    case QvMovieError::OpenFile:
+      text = "网络错误，请检查连接！";
+      break;
+    case QvMovieError::StreamInfoNotFound:
+      text = "Unable to find stream information";
+      break;
+    case QvMovieError::StreamNotFound:
+      text = "Unable to find stream";
+      break;
+    case QvMovieError::CodecNotFound:
+      text = "Unable to find codec";
+      break;
+    case QvMovieError::OpenCodec:
+      text = "Unable to open codec";
+      break;
+    case QvMovieError::AllocateFrame:
+      text = "Unable to allocate frame";
+      break;
+    case QvMovieError::Resampler:
+      text = "Unable to setup resampler";
+      break;
   }
   // The app's string table may carry a translation; the literal is the key and the fallback.
   return QCoreApplication::translate("QvMovieDecoder", text);
@@ -200,7 +216,8 @@ QvMovieError QvMovieDecoder::openVideoStream() {
   m_artworkStream = -1;
   m_videoStreams.clear();
   for (unsigned i = 0; i < m_format->nb_streams; ++i) {
-    if (m_format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) m_videoStreams.push_back(int(i));
+    if (m_format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+      m_videoStreams.push_back(int(i));
   }
   QvMovieError code = QvMovieError::StreamNotFound;
   for (int index : m_videoStreams) {
@@ -232,7 +249,8 @@ static QvMovieError openDecoderOf(AVStream* stream, AVCodecContext** out) {
 QvMovieError QvMovieDecoder::openVideoStreamAt(int index) {
   AVStream* stream = m_format->streams[index];
   AVCodecContext* context = nullptr;
-  if (const QvMovieError code = openDecoderOf(stream, &context); code != QvMovieError::None) return code;
+  if (const QvMovieError code = openDecoderOf(stream, &context); code != QvMovieError::None)
+    return code;
   AVFrame* frame = av_frame_alloc();
   if (!frame) {
     avcodec_free_context(&context);
@@ -249,7 +267,8 @@ QvMovieError QvMovieDecoder::openVideoStreamAt(int index) {
   } else {
     m_fps = 1.0 / m_videoTimeBase;
   }
-  if (context->ticks_per_frame != 1) qDebug("WARNING: st.codec.ticks_per_frame=%d", context->ticks_per_frame);
+  if (context->ticks_per_frame != 1)
+    qDebug("WARNING: st.codec.ticks_per_frame=%d", context->ticks_per_frame);
   return QvMovieError::None;
 }
 
@@ -257,7 +276,8 @@ QvMovieError QvMovieDecoder::openAudioStream() {
   m_audioStream = -1;
   m_audioStreams.clear();
   for (unsigned i = 0; i < m_format->nb_streams; ++i) {
-    if (m_format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) m_audioStreams.push_back(int(i));
+    if (m_format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+      m_audioStreams.push_back(int(i));
   }
   QvMovieError code = QvMovieError::StreamNotFound;
   for (auto it = m_audioStreams.rbegin(); it != m_audioStreams.rend(); ++it) {
@@ -270,7 +290,8 @@ QvMovieError QvMovieDecoder::openAudioStream() {
 QvMovieError QvMovieDecoder::openAudioStreamAt(int index) {
   AVStream* stream = m_format->streams[index];
   AVCodecContext* context = nullptr;
-  if (const QvMovieError code = openDecoderOf(stream, &context); code != QvMovieError::None) return code;
+  if (const QvMovieError code = openDecoderOf(stream, &context); code != QvMovieError::None)
+    return code;
 
   int outRate = overrideRate.load();
   int outChannels = overrideChannels.load();
@@ -425,7 +446,8 @@ void QvMovieDecoder::decodeAudioPacket(AVPacket* packet, QvMovieFrameList& resul
 
 bool QvMovieDecoder::setupScaler(int width, int height, int format) {
   closeScaler();
-  if (av_image_alloc(m_rgbData, m_rgbLinesize, width, height, AV_PIX_FMT_RGB24, 1) < 0) return false;
+  if (av_image_alloc(m_rgbData, m_rgbLinesize, width, height, AV_PIX_FMT_RGB24, 1) < 0)
+    return false;
   m_rgbAllocated = true;
   m_sws = sws_getCachedContext(nullptr, width, height, AVPixelFormat(format), width, height,
                                AV_PIX_FMT_RGB24, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
@@ -474,7 +496,8 @@ std::shared_ptr<QvVideoFrameRGB> QvMovieDecoder::handleVideoFrame(AVFrame* pictu
                         : double(picture->best_effort_timestamp) * m_videoTimeBase;
   const int64_t packetDuration = picture->pkt_duration;
   if (packetDuration != 0) {
-    frame->duration = double(packetDuration) * m_videoTimeBase + picture->repeat_pict * m_videoTimeBase * 0.5;
+    frame->duration =
+        double(packetDuration) * m_videoTimeBase + picture->repeat_pict * m_videoTimeBase * 0.5;
   } else {
     frame->duration = 1.0 / m_fps;
   }
@@ -492,7 +515,8 @@ std::shared_ptr<QvAudioFrame> QvMovieDecoder::handleAudioFrame() {
     const auto ratio = unsigned(std::max(1.0, double(m_outRate) / codecRate) *
                                 std::max(1, m_outChannels / codecChannels) * 2);
     const int wanted = source->nb_samples * int(ratio);
-    const int capacity = av_samples_get_buffer_size(nullptr, m_outChannels, wanted, AV_SAMPLE_FMT_S16, 1);
+    const int capacity =
+        av_samples_get_buffer_size(nullptr, m_outChannels, wanted, AV_SAMPLE_FMT_S16, 1);
     if (capacity <= 0) return nullptr;
     if (!m_swrBuffer || m_swrBufferSize < capacity) {
       av_freep(&m_swrBuffer);
@@ -501,8 +525,8 @@ std::shared_ptr<QvAudioFrame> QvMovieDecoder::handleAudioFrame() {
       if (!m_swrBuffer) return nullptr;
     }
     uint8_t* out[1] = {m_swrBuffer};
-    const int converted = swr_convert(m_swr, out, wanted, const_cast<const uint8_t**>(source->extended_data),
-                                      source->nb_samples);
+    const int converted = swr_convert(
+        m_swr, out, wanted, const_cast<const uint8_t**>(source->extended_data), source->nb_samples);
     if (converted < 0) {
       qDebug("fail resample audio");
       return nullptr;
@@ -544,8 +568,9 @@ AVFrame* QvMovieDecoder::deinterlace(AVFrame* frame) {
     m_deintFormat = frame->format;
     m_deintGraph = avfilter_graph_alloc();
     char args[256];
-    std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=1/1000:pixel_aspect=1/1",
-                  frame->width, frame->height, frame->format);
+    std::snprintf(args, sizeof args,
+                  "video_size=%dx%d:pix_fmt=%d:time_base=1/1000:pixel_aspect=1/1", frame->width,
+                  frame->height, frame->format);
     AVFilterInOut* outputs = nullptr;
     AVFilterInOut* inputs = nullptr;
     bool ok = m_deintGraph &&

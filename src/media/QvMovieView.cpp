@@ -122,8 +122,10 @@ void QvMoviePlayerState::audioFill(float* out, uint32_t numFrames, uint32_t numC
     const size_t framesCopied = std::min<size_t>(numFrames, framesAvailable);
     const size_t bytesCopied = framesCopied * frameBytes;
     if (bytesCopied > 0) {
-      std::memcpy(out, reinterpret_cast<const char*>(currentAudioFrame->samples.data()) + currentAudioFramePos,
-                  bytesCopied);
+      std::memcpy(
+          out,
+          reinterpret_cast<const char*>(currentAudioFrame->samples.data()) + currentAudioFramePos,
+          bytesCopied);
     }
     out += framesCopied * numChannels;
     numFrames -= uint32_t(framesCopied);
@@ -192,7 +194,8 @@ QImage musicIcon() {
   painter.drawEllipse(QRectF(54, 50, 22, 16));
   painter.drawRect(QRectF(44, 24, 4, 40));
   painter.drawRect(QRectF(72, 18, 4, 40));
-  painter.drawPolygon(QPolygonF({QPointF(44, 24), QPointF(76, 18), QPointF(76, 28), QPointF(44, 34)}));
+  painter.drawPolygon(
+      QPolygonF({QPointF(44, 24), QPointF(76, 18), QPointF(76, 28), QPointF(44, 34)}));
   return icon;
 }
 
@@ -219,7 +222,8 @@ void QvImageView::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   if (m_mode == ContentMode::Center) {
     const QSize size = m_image.size();
-    painter.drawImage(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), m_image);
+    painter.drawImage(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2),
+                      m_image);
     return;
   }
   QSize fitted = m_image.size().scaled(size(), Qt::KeepAspectRatio);
@@ -227,9 +231,12 @@ void QvImageView::paintEvent(QPaintEvent*) {
   painter.drawImage(target, m_image);
 }
 
-const char* const QvMovieView::QvMovieParameterMinBufferedDuration = "QvMovieParameterMinBufferedDuration";
-const char* const QvMovieView::QvMovieParameterMaxBufferedDuration = "QvMovieParameterMaxBufferedDuration";
-const char* const QvMovieView::QvMovieParameterDisableDeinterlacing = "QvMovieParameterDisableDeinterlacing";
+const char* const QvMovieView::QvMovieParameterMinBufferedDuration =
+    "QvMovieParameterMinBufferedDuration";
+const char* const QvMovieView::QvMovieParameterMaxBufferedDuration =
+    "QvMovieParameterMaxBufferedDuration";
+const char* const QvMovieView::QvMovieParameterDisableDeinterlacing =
+    "QvMovieParameterDisableDeinterlacing";
 
 void QvMovieView::setCurrentRoomScreenProvider(std::function<QvMovieRoomScreen*()> provider) {
   std::lock_guard lock(providerLock);
@@ -262,7 +269,9 @@ QvMovieView* QvMovieView::movieViewControllerWithContentPath(const QString& path
 
 QvMovieView::QvMovieView(const QString& path, const QVariantMap& parameters,
                          QvMovieRoomScreen* viewControler, QWidget* parent)
-    : QWidget(parent), m_viewControler(viewControler), m_state(std::make_shared<QvMoviePlayerState>()) {
+    : QWidget(parent),
+      m_viewControler(viewControler),
+      m_state(std::make_shared<QvMoviePlayerState>()) {
   setGeometry(QRect(QPoint(0, 0), viewSizeForCurrentDevice()));
   m_imageView = new QvImageView(this);
   m_imageView->setGeometry(imageFrameForCurrentDevice());
@@ -405,7 +414,8 @@ void QvMovieView::asyncDecodeFrames() {
     while (good) {
       good = false;
       QvMovieFrameList frames;
-      if (auto decoder = weakDecoder.lock(); decoder && (decoder->validVideo() || decoder->validAudio())) {
+      if (auto decoder = weakDecoder.lock();
+          decoder && (decoder->validVideo() || decoder->validAudio())) {
         frames = decoder->decodeFrames(minDuration);
       }
       if (!frames.empty() && state->alive.load()) good = state->addFrames(frames);
@@ -518,8 +528,8 @@ void QvMovieView::enableAudio(bool on) {
         },
         this);
     audio.play();
-    qDebug("audio device smr: %d fmt: %d chn: %d", int(audio.samplingRate()), int(audio.numBytesPerSample()),
-           int(audio.numOutputChannels()));
+    qDebug("audio device smr: %d fmt: %d chn: %d", int(audio.samplingRate()),
+           int(audio.numBytesPerSample()), int(audio.numOutputChannels()));
     return;
   }
   // Only our own handler: another view may have taken the output over since.

@@ -141,9 +141,12 @@ void DrawerController::closeDrawer(bool animated, std::function<void()> completi
   });
 }
 
-void DrawerController::toggleDrawerSide(Side side, bool animated, std::function<void()> completion) {
-  if (openSide_ == Side::None) openDrawerSide(side, animated, std::move(completion));
-  else closeDrawer(animated, std::move(completion));
+void DrawerController::toggleDrawerSide(Side side, bool animated,
+                                        std::function<void()> completion) {
+  if (openSide_ == Side::None)
+    openDrawerSide(side, animated, std::move(completion));
+  else
+    closeDrawer(animated, std::move(completion));
 }
 
 void DrawerController::setCenterViewController(ViewController* center, bool withCloseAnimation,

@@ -7,12 +7,23 @@ QString htmlEscape(const QString& text) {
   out.reserve(text.size() + text.size() / 8);
   for (const QChar c : text) {
     switch (c.unicode()) {
-      case '&': out += QLatin1String("&amp;"); break;
-      case '<': out += QLatin1String("&lt;"); break;
-      case '>': out += QLatin1String("&gt;"); break;
-      case '"': out += QLatin1String("&quot;"); break;
-      case '\'': out += QLatin1String("&#39;"); break;
-      default: out += c;
+      case '&':
+        out += QLatin1String("&amp;");
+        break;
+      case '<':
+        out += QLatin1String("&lt;");
+        break;
+      case '>':
+        out += QLatin1String("&gt;");
+        break;
+      case '"':
+        out += QLatin1String("&quot;");
+        break;
+      case '\'':
+        out += QLatin1String("&#39;");
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -32,10 +43,18 @@ QString jsStringLiteral(const QString& text) {
   for (const QChar c : text) {
     const char16_t u = c.unicode();
     switch (u) {
-      case '\\': out += QLatin1String("\\\\"); break;
-      case '\n': out += QLatin1String("\\n"); break;
-      case '\r': out += QLatin1String("\\r"); break;
-      case '\t': out += QLatin1String("\\t"); break;
+      case '\\':
+        out += QLatin1String("\\\\");
+        break;
+      case '\n':
+        out += QLatin1String("\\n");
+        break;
+      case '\r':
+        out += QLatin1String("\\r");
+        break;
+      case '\t':
+        out += QLatin1String("\\t");
+        break;
       // No quote of any kind in the output, so it ends no literal whatever it sits in.
       case '\'':
       case '"':
@@ -52,8 +71,10 @@ QString jsStringLiteral(const QString& text) {
         unicodeEscape(out, u);
         break;
       default:
-        if (u < 0x20 || u == 0x7f) unicodeEscape(out, u);
-        else out += c;
+        if (u < 0x20 || u == 0x7f)
+          unicodeEscape(out, u);
+        else
+          out += c;
     }
   }
   return out;

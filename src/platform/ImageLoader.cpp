@@ -129,7 +129,9 @@ ImageLoader& ImageLoader::shared() {
 
 void ImageLoader::resetShared() { sharedLoader().reset(); }
 
-QString ImageLoader::key(const QUrl& url) { return url.adjusted(QUrl::NormalizePathSegments).toString(); }
+QString ImageLoader::key(const QUrl& url) {
+  return url.adjusted(QUrl::NormalizePathSegments).toString();
+}
 
 QString ImageLoader::cacheDirectory() const { return disk_->cacheDirectory(); }
 
@@ -161,8 +163,8 @@ void ImageLoader::load(const QUrl& url, QObject* owner, Completion completion) {
   }
   if (url.isLocalFile()) {
     const QImage image = imageWithContentsOfFile(url.toLocalFile());
-    complete(image, image.isNull() ? QStringLiteral("cannot read %1").arg(url.toLocalFile())
-                                   : QString());
+    complete(image,
+             image.isNull() ? QStringLiteral("cannot read %1").arg(url.toLocalFile()) : QString());
     return;
   }
   const QString scheme = url.scheme().toLower();

@@ -62,9 +62,9 @@ void ImageView::paintEvent(QPaintEvent*) {
       break;
     }
     case ContentMode::Center:
-      target = QRectF(QPointF((width() - imageSize.width()) / 2,
-                              (height() - imageSize.height()) / 2),
-                      imageSize);
+      target =
+          QRectF(QPointF((width() - imageSize.width()) / 2, (height() - imageSize.height()) / 2),
+                 imageSize);
       break;
   }
   p.setClipRect(rect());

@@ -13,7 +13,7 @@ class Keychain {
  public:
   static bool setData(const QString& item, const QByteArray& value);
   static bool setString(const QString& item, const QString& value);  // stored as UTF-8
-  static std::optional<QByteArray> data(const QString& item);         // nullopt when absent
+  static std::optional<QByteArray> data(const QString& item);        // nullopt when absent
   static std::optional<QString> string(const QString& item);
   // Returns true when the item is gone afterwards (also when it never existed).
   static bool remove(const QString& item);

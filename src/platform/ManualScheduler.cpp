@@ -49,9 +49,7 @@ struct ManualScheduler::Impl {
   }
 };
 
-ManualScheduler::ManualScheduler(qint64 startMs) : d(std::make_unique<Impl>()) {
-  d->now = startMs;
-}
+ManualScheduler::ManualScheduler(qint64 startMs) : d(std::make_unique<Impl>()) { d->now = startMs; }
 
 ManualScheduler::~ManualScheduler() = default;
 
@@ -100,8 +98,8 @@ int ManualScheduler::advance(qint64 ms) {
       firedAtInstant = 0;
     }
     if (++firedAtInstant > kMaxFiresAtOneInstant) {
-      qWarning() << "ManualScheduler: more than" << kMaxFiresAtOneInstant
-                 << "callbacks at" << d->now << "ms; the clock stops there";
+      qWarning() << "ManualScheduler: more than" << kMaxFiresAtOneInstant << "callbacks at"
+                 << d->now << "ms; the clock stops there";
       return fired;
     }
     auto fn = it->second.fn;

@@ -76,8 +76,8 @@ void NavigationBar::showItem(NavigationItem* item, bool backButton) {
   item_ = item;
   showBack_ = backButton;
   if (item) {
-    itemConnection_ = connect(item, &NavigationItem::changed, this,
-                              [this] { showItem(item_, showBack_); });
+    itemConnection_ =
+        connect(item, &NavigationItem::changed, this, [this] { showItem(item_, showBack_); });
   }
   layoutItems();
 }
@@ -280,9 +280,8 @@ void NavigationController::setViewControllers(const QList<ViewController*>& scre
   transition(oldTop, newTop, forward, animated, removed);
 }
 
-void NavigationController::transition(ViewController* oldTop, ViewController* newTop,
-                                      bool forward, bool animated,
-                                      const QList<ViewController*>& removed) {
+void NavigationController::transition(ViewController* oldTop, ViewController* newTop, bool forward,
+                                      bool animated, const QList<ViewController*>& removed) {
   const bool onScreen = isOnScreen();
   const bool slide = animated && onScreen && oldTop && newTop && !animationsInstant();
   const QRect content = contentRect();
@@ -298,8 +297,10 @@ void NavigationController::transition(ViewController* oldTop, ViewController* ne
   if (newTop) {
     newTop->show();
     // Pushed screens slide in over the old one; popped ones slide out over the new one.
-    if (forward || !oldTop) newTop->raise();
-    else if (oldTop) oldTop->raise();
+    if (forward || !oldTop)
+      newTop->raise();
+    else if (oldTop)
+      oldTop->raise();
   }
   const int w = content.width();
   QPointer<ViewController> guardOld = oldTop;

@@ -11,7 +11,7 @@ namespace platform {
 
 struct Notification {
   QString name;
-  QVariant object;       // the sender or any value the poster attaches
+  QVariant object;  // the sender or any value the poster attaches
   QVariantMap userInfo;
 };
 

@@ -106,7 +106,8 @@ plist_t toNode(const QVariant& value, int depth, QString* error) {
       }
       const qint64 ms = dt.toMSecsSinceEpoch() - kReferenceDateSecs * 1000;
       const qint64 secs = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
-      if (secs < std::numeric_limits<int32_t>::min() || secs > std::numeric_limits<int32_t>::max()) {
+      if (secs < std::numeric_limits<int32_t>::min() ||
+          secs > std::numeric_limits<int32_t>::max()) {
         *error = QStringLiteral("a date out of range");
         return nullptr;
       }
@@ -117,7 +118,8 @@ plist_t toNode(const QVariant& value, int depth, QString* error) {
       return plist_new_data(bytes.constData(), uint64_t(bytes.size()));
     }
     default:
-      *error = QStringLiteral("a value of type %1").arg(value.isValid() ? value.typeName() : "invalid");
+      *error =
+          QStringLiteral("a value of type %1").arg(value.isValid() ? value.typeName() : "invalid");
       return nullptr;
   }
 }
@@ -153,8 +155,8 @@ QVariant fromNode(plist_t node, int depth, bool* ok) {
     case PLIST_STRING:
     case PLIST_KEY: {
       uint64_t len = 0;
-      const char* p = plist_get_node_type(node) == PLIST_STRING ? plist_get_string_ptr(node, &len)
-                                                               : nullptr;
+      const char* p =
+          plist_get_node_type(node) == PLIST_STRING ? plist_get_string_ptr(node, &len) : nullptr;
       if (p) return QString::fromUtf8(p, qsizetype(len));
       char* s = nullptr;
       plist_get_key_val(node, &s);

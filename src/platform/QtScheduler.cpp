@@ -42,11 +42,11 @@ struct QtScheduler::Impl {
     entries.emplace(id, std::move(e));
     if (owner && !watchedOwners.contains(owner)) {
       // Drop the owner's timers as soon as it goes, rather than at their next tick.
-      watchedOwners.insert(owner, QObject::connect(owner, &QObject::destroyed, &context,
-                                                   [this, owner] {
-                                                     watchedOwners.remove(owner);
-                                                     removeOwner(owner);
-                                                   }));
+      watchedOwners.insert(owner,
+                           QObject::connect(owner, &QObject::destroyed, &context, [this, owner] {
+                             watchedOwners.remove(owner);
+                             removeOwner(owner);
+                           }));
     }
     return id;
   }
@@ -110,7 +110,8 @@ TimerId QtScheduler::after(QObject* owner, qint64 delayMs, std::function<void()>
 
 TimerId QtScheduler::nextTurn(QObject* owner, std::function<void()> fn) {
   const TimerId id = d->add(owner, std::move(fn), nullptr, false);
-  QMetaObject::invokeMethod(&d->context, [this, id] { d->fire(id); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      &d->context, [this, id] { d->fire(id); }, Qt::QueuedConnection);
   return id;
 }
 

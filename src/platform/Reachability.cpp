@@ -69,19 +69,19 @@ bool Reachability::startNotifier() {
 void Reachability::stopNotifier() {
   if (!notifying_) return;
   notifying_ = false;
-  if (QNetworkInformation* info = QNetworkInformation::instance()) disconnect(info, nullptr, this, nullptr);
-  std::erase_if(notifiers(), [this](const QPointer<Reachability>& r) {
-    return r.isNull() || r.data() == this;
-  });
+  if (QNetworkInformation* info = QNetworkInformation::instance())
+    disconnect(info, nullptr, this, nullptr);
+  std::erase_if(notifiers(),
+                [this](const QPointer<Reachability>& r) { return r.isNull() || r.data() == this; });
 }
 
 void Reachability::checkForChange() {
   const NetworkStatus status = currentReachabilityStatus();
   if (!notifying_ || status == lastStatus_) return;
   lastStatus_ = status;
-  NotificationCenter::defaultCenter().post(QString::fromLatin1(kNetworkReachabilityChangedNotification),
-                                           QVariant::fromValue<QObject*>(this),
-                                           QVariantMap{{QStringLiteral("status"), int(status)}});
+  NotificationCenter::defaultCenter().post(
+      QString::fromLatin1(kNetworkReachabilityChangedNotification),
+      QVariant::fromValue<QObject*>(this), QVariantMap{{QStringLiteral("status"), int(status)}});
 }
 
 void Reachability::setFakeStatus(std::optional<NetworkStatus> status) {

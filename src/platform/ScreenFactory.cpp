@@ -35,8 +35,8 @@ ViewController* ScreenFactory::instantiate(const QString& storyboard, const QStr
   const auto it = registry().screens.constFind(screenKey(storyboard, identifier));
   ViewController* screen = it != registry().screens.constEnd() && *it ? (*it)() : nullptr;
   if (!screen) {
-    qWarning().noquote() << QStringLiteral("==> no screen \"%1\" in storyboard \"%2\"")
-                                .arg(identifier, storyboard);
+    qWarning().noquote()
+        << QStringLiteral("==> no screen \"%1\" in storyboard \"%2\"").arg(identifier, storyboard);
   }
   return screen;
 }

@@ -47,11 +47,20 @@ class WebPage : public QWebEnginePage {
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
     WebView::NavigationKind kind = WebView::NavigationKind::Other;
     switch (type) {
-      case NavigationTypeLinkClicked: kind = WebView::NavigationKind::LinkTap; break;
-      case NavigationTypeFormSubmitted: kind = WebView::NavigationKind::FormSubmit; break;
-      case NavigationTypeBackForward: kind = WebView::NavigationKind::BackForward; break;
-      case NavigationTypeReload: kind = WebView::NavigationKind::Reload; break;
-      default: break;
+      case NavigationTypeLinkClicked:
+        kind = WebView::NavigationKind::LinkTap;
+        break;
+      case NavigationTypeFormSubmitted:
+        kind = WebView::NavigationKind::FormSubmit;
+        break;
+      case NavigationTypeBackForward:
+        kind = WebView::NavigationKind::BackForward;
+        break;
+      case NavigationTypeReload:
+        kind = WebView::NavigationKind::Reload;
+        break;
+      default:
+        break;
     }
     return owner_->offerNavigation(url, kind, isMainFrame);
   }

@@ -8,16 +8,16 @@
 namespace kavuno::rtmp::amf {
 
 enum Marker : uint8_t {
-    kNumber = 0x00,
-    kBoolean = 0x01,
-    kString = 0x02,
-    kObject = 0x03,
-    kNull = 0x05,
-    kUndefined = 0x06,
-    kEcmaArray = 0x08,
-    kObjectEnd = 0x09,
-    kStrictArray = 0x0A,
-    kLongString = 0x0C,
+  kNumber = 0x00,
+  kBoolean = 0x01,
+  kString = 0x02,
+  kObject = 0x03,
+  kNull = 0x05,
+  kUndefined = 0x06,
+  kEcmaArray = 0x08,
+  kObjectEnd = 0x09,
+  kStrictArray = 0x0A,
+  kLongString = 0x0C,
 };
 
 constexpr int kNumberSize = 9;
@@ -52,10 +52,9 @@ int propertyText(const uint8_t* p, const uint8_t* end, std::string_view name, ch
 bool matchesString(const uint8_t* p, const uint8_t* end, std::string_view text);
 
 inline uint16_t readU16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
-inline uint32_t readU32(const uint8_t* p)
-{
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+inline uint32_t readU32(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 double readDouble(const uint8_t* p);
 
-} // namespace kavuno::rtmp::amf
+}  // namespace kavuno::rtmp::amf

@@ -10,11 +10,11 @@ namespace kavuno::rtmp {
 RtmpConnection* rpcHandleConnection(rpc_handle* h);
 
 struct RpcTimeouts {
-    int openMs = kDefaultOpenTimeoutMs;
-    int readMs = kDefaultReadTimeoutMs;
-    int tunnelIdleWaitMs = 50;
+  int openMs = kDefaultOpenTimeoutMs;
+  int readMs = kDefaultReadTimeoutMs;
+  int tunnelIdleWaitMs = 50;
 };
 RpcTimeouts rpcTimeouts();
 void setRpcTimeouts(const RpcTimeouts& timeouts);
 
-} // namespace kavuno::rtmp
+}  // namespace kavuno::rtmp

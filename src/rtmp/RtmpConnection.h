@@ -27,49 +27,49 @@ void setPlayerHost(const std::string& host);
 void buildHandshakeC1(uint8_t c1[1536], int* digestOffset);
 
 struct TrackedCall {
-    std::string name;
-    int id = 0;
-    rpc_info* info = nullptr;
+  std::string name;
+  int id = 0;
+  rpc_info* info = nullptr;
 };
 
 struct RtmpConnection {
-    enum class State { Start, Handshaked, Connected };
+  enum class State { Start, Handshaked, Connected };
 
-    std::unique_ptr<Transport> transport;
-    ChunkHeader received[kHeaderTableSize];
-    ChunkHeader sent[kHeaderTableSize];
-    int inChunkSize = 128;
-    int outChunkSize = 128;
-    bool reading = false;
-    State state = State::Start;
-    bool rpc_mode = false;
-    bool tunnelled = false;
+  std::unique_ptr<Transport> transport;
+  ChunkHeader received[kHeaderTableSize];
+  ChunkHeader sent[kHeaderTableSize];
+  int inChunkSize = 128;
+  int outChunkSize = 128;
+  bool reading = false;
+  State state = State::Start;
+  bool rpc_mode = false;
+  bool tunnelled = false;
 
-    std::string app;
-    std::string tcUrl;
-    std::string flashver;
-    std::string swfUrl;
+  std::string app;
+  std::string tcUrl;
+  std::string flashver;
+  std::string swfUrl;
 
-    int invokeCounter = 0;
-    uint32_t bytesRead = 0;
-    uint32_t lastBytesRead = 0;
-    uint32_t reportSize = 1048576;
-    int serverBandwidth = 2500000;
-    int streamCounter = 0;
+  int invokeCounter = 0;
+  uint32_t bytesRead = 0;
+  uint32_t lastBytesRead = 0;
+  uint32_t reportSize = 1048576;
+  int serverBandwidth = 2500000;
+  int streamCounter = 0;
 
-    std::vector<TrackedCall> tracked;
+  std::vector<TrackedCall> tracked;
 
-    ::rpc_callback rpc_callback = nullptr;
-    void* wrapper_instance = nullptr;
-    rpc_info* info_passing = nullptr;
-    rpc_info* current_info = nullptr;
+  ::rpc_callback rpc_callback = nullptr;
+  void* wrapper_instance = nullptr;
+  rpc_info* info_passing = nullptr;
+  rpc_info* current_info = nullptr;
 
-    // Bounds on blocking: the whole open (TCP connect, handshake, connect reply), and any later
-    // blocking wait for the rest of a message that has begun to arrive.
-    int openTimeoutMs = kDefaultOpenTimeoutMs;
-    int readTimeoutMs = kDefaultReadTimeoutMs;
-    // The tunnel's pause before an idle request (tests shorten it).
-    int tunnelIdleWaitMs = 50;
+  // Bounds on blocking: the whole open (TCP connect, handshake, connect reply), and any later
+  // blocking wait for the rest of a message that has begun to arrive.
+  int openTimeoutMs = kDefaultOpenTimeoutMs;
+  int readTimeoutMs = kDefaultReadTimeoutMs;
+  // The tunnel's pause before an idle request (tests shorten it).
+  int tunnelIdleWaitMs = 50;
 };
 
 // Makes a connection for an "rtmp" or "rtmpt" address; none for any other scheme.
@@ -90,4 +90,4 @@ int rtmp_set_text(RtmpConnection* c, const char* name, const char* value);
 // Exposed so that recorded messages can be fed without a server.
 int rtmp_handle_packet(RtmpConnection* c, const rtmp_packet& packet);
 
-} // namespace kavuno::rtmp
+}  // namespace kavuno::rtmp

@@ -15,4 +15,4 @@ LogSink setLogSink(LogSink sink);
 
 void log(LogLevel level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-} // namespace kavuno::rtmp
+}  // namespace kavuno::rtmp

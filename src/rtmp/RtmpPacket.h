@@ -9,16 +9,16 @@ namespace kavuno::rtmp {
 
 // Message types the client meets.
 enum PacketType : int {
-    kSetChunkSize = 1,
-    kAcknowledgement = 3,
-    kUserControl = 4,
-    kWindowAckSize = 5,
-    kSetPeerBandwidth = 6,
-    kAudio = 8,
-    kVideo = 9,
-    kDataAmf0 = 18,
-    kInvokeAmf0 = 20,
-    kAggregate = 22,
+  kSetChunkSize = 1,
+  kAcknowledgement = 3,
+  kUserControl = 4,
+  kWindowAckSize = 5,
+  kSetPeerBandwidth = 6,
+  kAudio = 8,
+  kVideo = 9,
+  kDataAmf0 = 18,
+  kInvokeAmf0 = 20,
+  kAggregate = 22,
 };
 
 // Chunk stream ids run from 2 to 65599 (the three-byte basic header reaches 65535 + 64).
@@ -26,24 +26,24 @@ constexpr int kMaxChunkStreamId = 65599;
 constexpr int kHeaderTableSize = kMaxChunkStreamId + 1;
 
 struct rtmp_packet {
-    int channel = 0;            // chunk stream id
-    int type = 0;
-    uint32_t timestamp = 0;
-    uint32_t tsDelta = 0;
-    uint32_t streamId = 0;      // message stream id
-    int size = 0;               // payload length
-    uint8_t* data = nullptr;    // owned; none when size is 0
+  int channel = 0;  // chunk stream id
+  int type = 0;
+  uint32_t timestamp = 0;
+  uint32_t tsDelta = 0;
+  uint32_t streamId = 0;    // message stream id
+  int size = 0;             // payload length
+  uint8_t* data = nullptr;  // owned; none when size is 0
 };
 
 // The last header seen on one chunk stream, per direction.
 struct ChunkHeader {
-    int channel = 0; // 0: no message has used this chunk stream yet
-    int type = 0;
-    int size = 0;
-    uint32_t timestamp = 0;
-    uint32_t delta = 0;
-    uint32_t streamId = 0;
-    bool extended = false; // the header carried an extended timestamp
+  int channel = 0;  // 0: no message has used this chunk stream yet
+  int type = 0;
+  int size = 0;
+  uint32_t timestamp = 0;
+  uint32_t delta = 0;
+  uint32_t streamId = 0;
+  bool extended = false;  // the header carried an extended timestamp
 };
 
 int rtmp_packet_create(rtmp_packet* packet, int channel, int type, uint32_t timestamp, int size);
@@ -52,8 +52,8 @@ void rtmp_packet_destroy(rtmp_packet* packet);
 // Reads one whole message. `firstByte` is the first header byte when the caller has read it
 // already (else -1). Returns the number of stream bytes the message took, or a negative error;
 // on error the packet holds nothing.
-int rtmp_packet_read(Transport& transport, int chunkSize, ChunkHeader* received, rtmp_packet* packet,
-                     int firstByte = -1);
+int rtmp_packet_read(Transport& transport, int chunkSize, ChunkHeader* received,
+                     rtmp_packet* packet, int firstByte = -1);
 
 // Frames one message into the bytes that go on the wire (appended to `out`), recording its
 // header in `sent`. Returns the number of bytes appended or a negative error.
@@ -61,6 +61,7 @@ int rtmp_packet_frame(const rtmp_packet& packet, int chunkSize, ChunkHeader* sen
                       int* outCapacity, int* outLength);
 
 // Frames and writes one message. Returns the bytes written or a negative error.
-int rtmp_packet_write(Transport& transport, const rtmp_packet& packet, int chunkSize, ChunkHeader* sent);
+int rtmp_packet_write(Transport& transport, const rtmp_packet& packet, int chunkSize,
+                      ChunkHeader* sent);
 
-} // namespace kavuno::rtmp
+}  // namespace kavuno::rtmp

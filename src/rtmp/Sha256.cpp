@@ -18,150 +18,138 @@ constexpr uint32_t kRound[64] = {
 
 inline uint32_t rotr(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
 
-} // namespace
+}  // namespace
 
 Sha256::Sha256()
-    : state_{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab,
-             0x5be0cd19}
-{
+    : state_{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+             0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19} {}
+
+void Sha256::compress(const uint8_t block[kBlockSize]) {
+  uint32_t w[64];
+  for (int i = 0; i < 16; ++i)
+    w[i] = uint32_t(block[4 * i]) << 24 | uint32_t(block[4 * i + 1]) << 16 |
+           uint32_t(block[4 * i + 2]) << 8 | uint32_t(block[4 * i + 3]);
+  for (int i = 16; i < 64; ++i) {
+    uint32_t s0 = rotr(w[i - 15], 7) ^ rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
+    uint32_t s1 = rotr(w[i - 2], 17) ^ rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
+    w[i] = w[i - 16] + s0 + w[i - 7] + s1;
+  }
+  uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
+  uint32_t e = state_[4], f = state_[5], g = state_[6], h = state_[7];
+  for (int i = 0; i < 64; ++i) {
+    uint32_t t1 =
+        h + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + ((e & f) ^ (~e & g)) + kRound[i] + w[i];
+    uint32_t t2 = (rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
+    h = g;
+    g = f;
+    f = e;
+    e = d + t1;
+    d = c;
+    c = b;
+    b = a;
+    a = t1 + t2;
+  }
+  state_[0] += a;
+  state_[1] += b;
+  state_[2] += c;
+  state_[3] += d;
+  state_[4] += e;
+  state_[5] += f;
+  state_[6] += g;
+  state_[7] += h;
 }
 
-void Sha256::compress(const uint8_t block[kBlockSize])
-{
-    uint32_t w[64];
-    for (int i = 0; i < 16; ++i)
-        w[i] = uint32_t(block[4 * i]) << 24 | uint32_t(block[4 * i + 1]) << 16 |
-               uint32_t(block[4 * i + 2]) << 8 | uint32_t(block[4 * i + 3]);
-    for (int i = 16; i < 64; ++i) {
-        uint32_t s0 = rotr(w[i - 15], 7) ^ rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
-        uint32_t s1 = rotr(w[i - 2], 17) ^ rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
-        w[i] = w[i - 16] + s0 + w[i - 7] + s1;
-    }
-    uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
-    uint32_t e = state_[4], f = state_[5], g = state_[6], h = state_[7];
-    for (int i = 0; i < 64; ++i) {
-        uint32_t t1 = h + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + ((e & f) ^ (~e & g)) + kRound[i] + w[i];
-        uint32_t t2 = (rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
-        h = g;
-        g = f;
-        f = e;
-        e = d + t1;
-        d = c;
-        c = b;
-        b = a;
-        a = t1 + t2;
-    }
-    state_[0] += a;
-    state_[1] += b;
-    state_[2] += c;
-    state_[3] += d;
-    state_[4] += e;
-    state_[5] += f;
-    state_[6] += g;
-    state_[7] += h;
+void Sha256::update(const uint8_t* data, size_t length) {
+  totalBytes_ += length;
+  if (buffered_ > 0) {
+    size_t take = kBlockSize - buffered_ < length ? kBlockSize - buffered_ : length;
+    std::memcpy(buffer_ + buffered_, data, take);
+    buffered_ += take;
+    data += take;
+    length -= take;
+    if (buffered_ < kBlockSize) return;
+    compress(buffer_);
+    buffered_ = 0;
+  }
+  while (length >= kBlockSize) {
+    compress(data);
+    data += kBlockSize;
+    length -= kBlockSize;
+  }
+  if (length > 0) {
+    std::memcpy(buffer_, data, length);
+    buffered_ = length;
+  }
 }
 
-void Sha256::update(const uint8_t* data, size_t length)
-{
-    totalBytes_ += length;
-    if (buffered_ > 0) {
-        size_t take = kBlockSize - buffered_ < length ? kBlockSize - buffered_ : length;
-        std::memcpy(buffer_ + buffered_, data, take);
-        buffered_ += take;
-        data += take;
-        length -= take;
-        if (buffered_ < kBlockSize)
-            return;
-        compress(buffer_);
-        buffered_ = 0;
-    }
-    while (length >= kBlockSize) {
-        compress(data);
-        data += kBlockSize;
-        length -= kBlockSize;
-    }
-    if (length > 0) {
-        std::memcpy(buffer_, data, length);
-        buffered_ = length;
-    }
+void Sha256::finish(uint8_t out[kDigestSize]) {
+  uint64_t bits = totalBytes_ * 8;
+  uint8_t pad[kBlockSize * 2] = {0x80};
+  size_t padLength = (buffered_ < 56 ? 56 : 120) - buffered_;
+  update(pad, padLength);
+  uint8_t lengthBytes[8];
+  for (int i = 0; i < 8; ++i) lengthBytes[i] = uint8_t(bits >> (56 - 8 * i));
+  update(lengthBytes, 8);
+  for (int i = 0; i < 8; ++i) {
+    out[4 * i] = uint8_t(state_[i] >> 24);
+    out[4 * i + 1] = uint8_t(state_[i] >> 16);
+    out[4 * i + 2] = uint8_t(state_[i] >> 8);
+    out[4 * i + 3] = uint8_t(state_[i]);
+  }
 }
 
-void Sha256::finish(uint8_t out[kDigestSize])
-{
-    uint64_t bits = totalBytes_ * 8;
-    uint8_t pad[kBlockSize * 2] = {0x80};
-    size_t padLength = (buffered_ < 56 ? 56 : 120) - buffered_;
-    update(pad, padLength);
-    uint8_t lengthBytes[8];
-    for (int i = 0; i < 8; ++i)
-        lengthBytes[i] = uint8_t(bits >> (56 - 8 * i));
-    update(lengthBytes, 8);
-    for (int i = 0; i < 8; ++i) {
-        out[4 * i] = uint8_t(state_[i] >> 24);
-        out[4 * i + 1] = uint8_t(state_[i] >> 16);
-        out[4 * i + 2] = uint8_t(state_[i] >> 8);
-        out[4 * i + 3] = uint8_t(state_[i]);
-    }
-}
-
-void Sha256::hash(const uint8_t* data, size_t length, uint8_t out[kDigestSize])
-{
-    Sha256 sha;
-    sha.update(data, length);
-    sha.finish(out);
+void Sha256::hash(const uint8_t* data, size_t length, uint8_t out[kDigestSize]) {
+  Sha256 sha;
+  sha.update(data, length);
+  sha.finish(out);
 }
 
 namespace {
 
 // HMAC over up to two message pieces, so that the digest gap needs no copy.
 void hmacPieces(const uint8_t* key, size_t keyLength, const uint8_t* a, size_t aLength,
-                const uint8_t* b, size_t bLength, uint8_t out[Sha256::kDigestSize])
-{
-    uint8_t block[Sha256::kBlockSize] = {};
-    if (keyLength > Sha256::kBlockSize) // RFC 2104: only keys longer than a block
-        Sha256::hash(key, keyLength, block);
-    else if (keyLength > 0)
-        std::memcpy(block, key, keyLength);
-    uint8_t inner[Sha256::kBlockSize], outer[Sha256::kBlockSize];
-    for (int i = 0; i < Sha256::kBlockSize; ++i) {
-        inner[i] = block[i] ^ 0x36;
-        outer[i] = block[i] ^ 0x5c;
-    }
-    uint8_t innerDigest[Sha256::kDigestSize];
-    Sha256 sha;
-    sha.update(inner, sizeof inner);
-    sha.update(a, aLength);
-    if (bLength > 0)
-        sha.update(b, bLength);
-    sha.finish(innerDigest);
-    Sha256 outerSha;
-    outerSha.update(outer, sizeof outer);
-    outerSha.update(innerDigest, sizeof innerDigest);
-    outerSha.finish(out);
+                const uint8_t* b, size_t bLength, uint8_t out[Sha256::kDigestSize]) {
+  uint8_t block[Sha256::kBlockSize] = {};
+  if (keyLength > Sha256::kBlockSize)  // RFC 2104: only keys longer than a block
+    Sha256::hash(key, keyLength, block);
+  else if (keyLength > 0)
+    std::memcpy(block, key, keyLength);
+  uint8_t inner[Sha256::kBlockSize], outer[Sha256::kBlockSize];
+  for (int i = 0; i < Sha256::kBlockSize; ++i) {
+    inner[i] = block[i] ^ 0x36;
+    outer[i] = block[i] ^ 0x5c;
+  }
+  uint8_t innerDigest[Sha256::kDigestSize];
+  Sha256 sha;
+  sha.update(inner, sizeof inner);
+  sha.update(a, aLength);
+  if (bLength > 0) sha.update(b, bLength);
+  sha.finish(innerDigest);
+  Sha256 outerSha;
+  outerSha.update(outer, sizeof outer);
+  outerSha.update(innerDigest, sizeof innerDigest);
+  outerSha.finish(out);
 }
 
-} // namespace
+}  // namespace
 
 void hmacSha256(const uint8_t* key, size_t keyLength, const uint8_t* message, size_t length,
-                uint8_t out[Sha256::kDigestSize])
-{
-    hmacPieces(key, keyLength, message, length, nullptr, 0, out);
+                uint8_t out[Sha256::kDigestSize]) {
+  hmacPieces(key, keyLength, message, length, nullptr, 0, out);
 }
 
 bool rtmpDigest(const uint8_t* buffer, int length, int gapOffset, const uint8_t* key, int keyLength,
-                uint8_t out[Sha256::kDigestSize])
-{
-    if (length < 0 || keyLength < 0)
-        return false;
-    if (gapOffset < 0) {
-        hmacPieces(key, size_t(keyLength), buffer, size_t(length), nullptr, 0, out);
-        return true;
-    }
-    if (gapOffset > length - Sha256::kDigestSize)
-        return false;
-    hmacPieces(key, size_t(keyLength), buffer, size_t(gapOffset), buffer + gapOffset + Sha256::kDigestSize,
-               size_t(length - gapOffset - Sha256::kDigestSize), out);
+                uint8_t out[Sha256::kDigestSize]) {
+  if (length < 0 || keyLength < 0) return false;
+  if (gapOffset < 0) {
+    hmacPieces(key, size_t(keyLength), buffer, size_t(length), nullptr, 0, out);
     return true;
+  }
+  if (gapOffset > length - Sha256::kDigestSize) return false;
+  hmacPieces(key, size_t(keyLength), buffer, size_t(gapOffset),
+             buffer + gapOffset + Sha256::kDigestSize,
+             size_t(length - gapOffset - Sha256::kDigestSize), out);
+  return true;
 }
 
-} // namespace kavuno::rtmp
+}  // namespace kavuno::rtmp

@@ -7,23 +7,23 @@
 namespace kavuno::rtmp {
 
 class Sha256 {
-public:
-    static constexpr int kDigestSize = 32;
-    static constexpr int kBlockSize = 64;
+ public:
+  static constexpr int kDigestSize = 32;
+  static constexpr int kBlockSize = 64;
 
-    Sha256();
-    void update(const uint8_t* data, size_t length);
-    void finish(uint8_t out[kDigestSize]);
+  Sha256();
+  void update(const uint8_t* data, size_t length);
+  void finish(uint8_t out[kDigestSize]);
 
-    static void hash(const uint8_t* data, size_t length, uint8_t out[kDigestSize]);
+  static void hash(const uint8_t* data, size_t length, uint8_t out[kDigestSize]);
 
-private:
-    void compress(const uint8_t block[kBlockSize]);
+ private:
+  void compress(const uint8_t block[kBlockSize]);
 
-    uint32_t state_[8];
-    uint64_t totalBytes_ = 0;
-    uint8_t buffer_[kBlockSize];
-    size_t buffered_ = 0;
+  uint32_t state_[8];
+  uint64_t totalBytes_ = 0;
+  uint8_t buffer_[kBlockSize];
+  size_t buffered_ = 0;
 };
 
 void hmacSha256(const uint8_t* key, size_t keyLength, const uint8_t* message, size_t length,
@@ -34,4 +34,4 @@ void hmacSha256(const uint8_t* key, size_t keyLength, const uint8_t* message, si
 bool rtmpDigest(const uint8_t* buffer, int length, int gapOffset, const uint8_t* key, int keyLength,
                 uint8_t out[Sha256::kDigestSize]);
 
-} // namespace kavuno::rtmp
+}  // namespace kavuno::rtmp

@@ -32,27 +32,27 @@ extern "C" {
 #define TYPE_ARRAY 10
 
 typedef struct rpc_value {
-    int type;
-    union {
-        double number; /* TYPE_NUMBER */
-        int integer;   /* TYPE_BOOL (0 false, else true), TYPE_ARRAY (element count) */
-        char* text;    /* TYPE_STRING, owned */
-    };
-    void* owner; /* internal: the block the value lives in, if any */
+  int type;
+  union {
+    double number; /* TYPE_NUMBER */
+    int integer;   /* TYPE_BOOL (0 false, else true), TYPE_ARRAY (element count) */
+    char* text;    /* TYPE_STRING, owned */
+  };
+  void* owner; /* internal: the block the value lives in, if any */
 } rpc_value;
 
 typedef struct rpc_node rpc_node;
 struct rpc_node {
-    rpc_node* next;
-    rpc_value* (*get)(rpc_node** list);
-    rpc_node* (*append)(rpc_node* head, rpc_node* node);
-    rpc_value* value;
-    void* owner; /* internal */
+  rpc_node* next;
+  rpc_value* (*get)(rpc_node** list);
+  rpc_node* (*append)(rpc_node* head, rpc_node* node);
+  rpc_value* value;
+  void* owner; /* internal */
 };
 
 typedef struct rpc_param_block {
-    int length;           /* bytes of encoded values */
-    unsigned char* bytes; /* AMF0 values one after another */
+  int length;           /* bytes of encoded values */
+  unsigned char* bytes; /* AMF0 values one after another */
 } rpc_param_block;
 
 typedef int (*res_hdlr)(rpc_node* list);
@@ -61,12 +61,12 @@ typedef int (*rpc_callback)(void* wrapper_instance, const char* method, rpc_node
 
 typedef struct rpc_info rpc_info;
 struct rpc_info {
-    res_hdlr res;
-    sta_hdlr sta;
-    char* method;
-    int param_len;
-    unsigned char* params;
-    void (*destroy)(rpc_info** slot);
+  res_hdlr res;
+  sta_hdlr sta;
+  char* method;
+  int param_len;
+  unsigned char* params;
+  void (*destroy)(rpc_info** slot);
 };
 
 typedef struct rpc_handle rpc_handle;
@@ -74,9 +74,11 @@ typedef struct rpc_handle rpc_handle;
 rpc_handle* rpc_handle_new(int reserved, rpc_callback cb, void* user);
 void rpc_handle_free(rpc_handle* h);
 
-int ff_proto_connect(rpc_handle* h, const char* address, res_hdlr res, sta_hdlr sta, rpc_param_block* params);
+int ff_proto_connect(rpc_handle* h, const char* address, res_hdlr res, sta_hdlr sta,
+                     rpc_param_block* params);
 int rpc_poll(rpc_handle* h);
-int rpc_call(rpc_handle* h, const char* method, res_hdlr res, sta_hdlr sta, rpc_param_block* params);
+int rpc_call(rpc_handle* h, const char* method, res_hdlr res, sta_hdlr sta,
+             rpc_param_block* params);
 
 /* count pairs (type code, value): TYPE_NUMBER and TYPE_BOOL take an int, TYPE_STRING a text;
  * TYPE_OBJECT, TYPE_NULL and TYPE_ECMA_ARRAY take an int and add nothing. */
@@ -93,7 +95,8 @@ rpc_node* rpc_list_append(rpc_node* head, rpc_node* node);
 /* Releases every value still in a list (for a receiver that does not take them all). */
 void rpc_list_free(rpc_node* list);
 
-rpc_info* info_new(const char* method, res_hdlr res, sta_hdlr sta, unsigned char* params, int param_len);
+rpc_info* info_new(const char* method, res_hdlr res, sta_hdlr sta, unsigned char* params,
+                   int param_len);
 void info_free(rpc_info** slot);
 
 rpc_node* convert_amf_to(const unsigned char* bytes, int length);

@@ -37,7 +37,9 @@ inline uint32_t PixelWord(const BitmapImage* bm, int32_t x, int32_t y) {
 
 inline int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-inline uint8_t Premultiply(uint32_t c, uint32_t a) { return static_cast<uint8_t>(((a + 1) * c) >> 8); }
+inline uint8_t Premultiply(uint32_t c, uint32_t a) {
+  return static_cast<uint8_t>(((a + 1) * c) >> 8);
+}
 
 // Keeps every colour channel at or below alpha, which blending relies on.
 inline uint32_t ClampToAlpha(uint32_t w) {
@@ -94,7 +96,9 @@ struct ErrorManager {
   jmp_buf jump;
 };
 
-void ErrorExit(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1); }
+void ErrorExit(j_common_ptr cinfo) {
+  std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+}
 void NoMessage(j_common_ptr) {}
 void NoEmit(j_common_ptr, int) {}
 void NoFormat(j_common_ptr, char* buffer) { buffer[0] = 0; }
@@ -132,7 +136,8 @@ void SkipInput(j_decompress_ptr cinfo, long count) {
   Source* s = reinterpret_cast<Source*>(cinfo->src);
   while (count > 0) {
     if (s->pub.bytes_in_buffer == 0) FillInput(cinfo);
-    size_t k = static_cast<size_t>(count) < s->pub.bytes_in_buffer ? static_cast<size_t>(count) : s->pub.bytes_in_buffer;
+    size_t k = static_cast<size_t>(count) < s->pub.bytes_in_buffer ? static_cast<size_t>(count)
+                                                                   : s->pub.bytes_in_buffer;
     s->pub.next_input_byte += k;
     s->pub.bytes_in_buffer -= k;
     count -= static_cast<long>(k);
@@ -170,7 +175,8 @@ void SetUp(Decoder* d) {
 
 // Files often start the image with a stray end-of-image/start-of-image pair.
 void SkipBrokenPrefix(const uint8_t** data, size_t* len) {
-  if (*len >= 4 && (*data)[0] == 0xFF && (*data)[1] == 0xD9 && (*data)[2] == 0xFF && (*data)[3] == 0xD8) {
+  if (*len >= 4 && (*data)[0] == 0xFF && (*data)[1] == 0xD9 && (*data)[2] == 0xFF &&
+      (*data)[3] == 0xD8) {
     *data += 2;
     *len -= 2;
   }
@@ -181,7 +187,8 @@ void SkipBrokenPrefix(const uint8_t** data, size_t* len) {
 bool DecodeJpeg(Decoder* d, BitmapImage* bm) {
   j_decompress_ptr c = &d->cinfo;
   int rc = jpeg_read_header(c, FALSE);
-  for (int guard = 0; rc == JPEG_HEADER_TABLES_ONLY && guard < 4; ++guard) rc = jpeg_read_header(c, FALSE);
+  for (int guard = 0; rc == JPEG_HEADER_TABLES_ONLY && guard < 4; ++guard)
+    rc = jpeg_read_header(c, FALSE);
   if (rc != JPEG_HEADER_OK) return false;
   if (c->num_components == 1 || c->num_components == 3) c->out_color_space = JCS_RGB;
   jpeg_start_decompress(c);
@@ -189,7 +196,8 @@ bool DecodeJpeg(Decoder* d, BitmapImage* bm) {
     jpeg_abort_decompress(c);
     return false;
   }
-  if (!bm->Create(5, static_cast<int32_t>(c->output_width), static_cast<int32_t>(c->output_height), nullptr, 0)) {
+  if (!bm->Create(5, static_cast<int32_t>(c->output_width), static_cast<int32_t>(c->output_height),
+                  nullptr, 0)) {
     jpeg_abort_decompress(c);
     return false;
   }
@@ -206,7 +214,8 @@ bool DecodeJpeg(Decoder* d, BitmapImage* bm) {
     if (jpeg_read_scanlines(c, rows, 1) != 1) break;
     uint32_t* out = reinterpret_cast<uint32_t*>(bm->bits + static_cast<intptr_t>(y) * bm->rowBytes);
     for (uint32_t x = 0; x < c->output_width; ++x)
-      out[x] = 0xFF000000u | (static_cast<uint32_t>(row[3 * x]) << 16) | (static_cast<uint32_t>(row[3 * x + 1]) << 8) | row[3 * x + 2];
+      out[x] = 0xFF000000u | (static_cast<uint32_t>(row[3 * x]) << 16) |
+               (static_cast<uint32_t>(row[3 * x + 1]) << 8) | row[3 * x + 2];
   }
   std::free(row);
   bm->lockCount--;
@@ -251,7 +260,8 @@ void BitmapImage::Clear() {
   hasAlpha = 0;
 }
 
-bool BitmapImage::Create(int32_t fmt, int32_t w, int32_t h, const uint32_t* table, int32_t tableCount) {
+bool BitmapImage::Create(int32_t fmt, int32_t w, int32_t h, const uint32_t* table,
+                         int32_t tableCount) {
   Destroy();
   if (!SizeAllowed(w, h) || fmt < 3 || fmt > 5) return false;
   format = fmt;
@@ -267,7 +277,8 @@ bool BitmapImage::Create(int32_t fmt, int32_t w, int32_t h, const uint32_t* tabl
     colourTable = static_cast<int32_t*>(std::calloc(257, sizeof(int32_t)));
     if (!colourTable) return false;
     colourTable[0] = tableCount;
-    if (tableCount) std::memcpy(colourTable + 1, table, sizeof(uint32_t) * static_cast<size_t>(tableCount));
+    if (tableCount)
+      std::memcpy(colourTable + 1, table, sizeof(uint32_t) * static_cast<size_t>(tableCount));
     for (int32_t i = 0; i < tableCount; ++i)
       if ((table[i] >> 24) != 255) hasAlpha = 1;
   }
@@ -303,7 +314,8 @@ RGBI SamplePixel(const BitmapImage* bm, int32_t x, int32_t y) {
   int32_t y0 = Clamp(iy, 0, bm->height - 1), y1 = Clamp(iy + 1, 0, bm->height - 1);
   if (ix < 0) x1 = x0;
   if (iy < 0) y1 = y0;
-  uint32_t p[4] = {PixelWord(bm, x0, y0), PixelWord(bm, x1, y0), PixelWord(bm, x0, y1), PixelWord(bm, x1, y1)};
+  uint32_t p[4] = {PixelWord(bm, x0, y0), PixelWord(bm, x1, y0), PixelWord(bm, x0, y1),
+                   PixelWord(bm, x1, y1)};
   uint32_t s0 = 0, s1 = 0;
   for (int k = 0; k < 4; ++k) {
     s0 += w[k] * (p[k] & 0x00FF00FF);         // R and B lanes
@@ -360,8 +372,8 @@ bool DecodeBitmapTag(const uint8_t* tag, size_t tagBytes, JPEGPlayState* tables,
   size_t pos = 2;
   if (len == 0x3F) {
     if (tagBytes < 6) return false;
-    len = static_cast<size_t>(tag[2]) | (static_cast<size_t>(tag[3]) << 8) | (static_cast<size_t>(tag[4]) << 16) |
-          (static_cast<size_t>(tag[5]) << 24);
+    len = static_cast<size_t>(tag[2]) | (static_cast<size_t>(tag[3]) << 8) |
+          (static_cast<size_t>(tag[4]) << 16) | (static_cast<size_t>(tag[5]) << 24);
     pos = 6;
   }
   if (len > tagBytes - pos) len = tagBytes - pos;  // never read past the movie's bytes
@@ -389,8 +401,8 @@ bool DecodeBitmapTag(const uint8_t* tag, size_t tagBytes, JPEGPlayState* tables,
       return bm->bits != nullptr;
     case 35: {  // DefineBitsJPEG3: image, then a zlib alpha plane
       if (len < 4) return false;
-      size_t jpegLen = static_cast<size_t>(body[0]) | (static_cast<size_t>(body[1]) << 8) | (static_cast<size_t>(body[2]) << 16) |
-                       (static_cast<size_t>(body[3]) << 24);
+      size_t jpegLen = static_cast<size_t>(body[0]) | (static_cast<size_t>(body[1]) << 8) |
+                       (static_cast<size_t>(body[2]) << 16) | (static_cast<size_t>(body[3]) << 24);
       body += 4;
       len -= 4;
       if (jpegLen > len) jpegLen = len;
@@ -445,7 +457,8 @@ bool DecodeBitmapTag(const uint8_t* tag, size_t tagBytes, JPEGPlayState* tables,
           }
           const uint8_t* c = raw + i * entry;
           uint32_t a = withAlpha ? c[3] : 255;
-          table[i] = ClampToAlpha((a << 24) | (static_cast<uint32_t>(c[0]) << 16) | (static_cast<uint32_t>(c[1]) << 8) | c[2]);
+          table[i] = ClampToAlpha((a << 24) | (static_cast<uint32_t>(c[0]) << 16) |
+                                  (static_cast<uint32_t>(c[1]) << 8) | c[2]);
         }
       }
       if (!bm->Create(format, w, h, format == 3 ? table : nullptr, colours)) return false;
@@ -459,12 +472,14 @@ bool DecodeBitmapTag(const uint8_t* tag, size_t tagBytes, JPEGPlayState* tables,
             const uint8_t* b = row + 4 * x;
             // The first byte of a DefineBitsLossless pixel is padding, not alpha: opaque.
             uint32_t a = withAlpha ? b[0] : 255;
-            uint32_t word = (a << 24) | (static_cast<uint32_t>(b[1]) << 16) | (static_cast<uint32_t>(b[2]) << 8) | b[3];
+            uint32_t word = (a << 24) | (static_cast<uint32_t>(b[1]) << 16) |
+                            (static_cast<uint32_t>(b[2]) << 8) | b[3];
             out[x] = withAlpha ? ClampToAlpha(word) : word;
           }
         } else if (format == 4) {
           uint16_t* out = reinterpret_cast<uint16_t*>(row);
-          for (int32_t x = 0; x < w; ++x) out[x] = static_cast<uint16_t>((row[2 * x] << 8) | row[2 * x + 1]);
+          for (int32_t x = 0; x < w; ++x)
+            out[x] = static_cast<uint16_t>((row[2 * x] << 8) | row[2 * x + 1]);
         }
       }
       return true;

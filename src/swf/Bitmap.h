@@ -14,9 +14,9 @@ constexpr int32_t kMaxBitmapSide = 8192;
 constexpr int64_t kMaxBitmapPixels = int64_t{4096} * 4096;
 
 struct BitmapImage {
-  uint8_t* bits;       // rows from the top; null until decoded
+  uint8_t* bits;         // rows from the top; null until decoded
   int32_t* colourTable;  // format 3: count, then count 0xAARRGGBB entries; null otherwise
-  int32_t format;      // 3, 4 or 5 (see PixelFormats.h)
+  int32_t format;        // 3, 4 or 5 (see PixelFormats.h)
   int32_t width;
   int32_t height;
   int32_t rowBytes;
@@ -25,9 +25,12 @@ struct BitmapImage {
 
   void Clear();  // an empty record (no allocation)
   // Allocates the pixels (and copies the colour table for format 3: count, then entries).
-  bool Create(int32_t format, int32_t width, int32_t height, const uint32_t* table, int32_t tableCount);
+  bool Create(int32_t format, int32_t width, int32_t height, const uint32_t* table,
+              int32_t tableCount);
   void Destroy();
-  const uint32_t* Palette() const { return colourTable ? reinterpret_cast<const uint32_t*>(colourTable + 1) : nullptr; }
+  const uint32_t* Palette() const {
+    return colourTable ? reinterpret_cast<const uint32_t*>(colourTable + 1) : nullptr;
+  }
 };
 
 // Nearest pixel, coordinates clamped to the bitmap; premultiplied B, G, R, A lanes.

@@ -12,8 +12,8 @@ namespace {
 
 // New state of each transition: idle->over, over->idle, over->down, click, drag off, drag back
 // on, release off, menu press, menu drag off.
-const int kTransitionState[9] = {kButtonOver, kButtonUp,  kButtonDown, kButtonOver, kButtonOutDown,
-                                 kButtonDown, kButtonUp,  kButtonDown, kButtonUp};
+const int kTransitionState[9] = {kButtonOver, kButtonUp, kButtonDown, kButtonOver, kButtonOutDown,
+                                 kButtonDown, kButtonUp, kButtonDown, kButtonUp};
 
 int StateMask(int state) {
   switch (state) {
@@ -50,7 +50,9 @@ int32_t ForEachRecord(SObject* obj, Fn fn) {
   if (two) s.GetWord();
   SParser cx;
   bool haveCx = !two && ch->buttonCxform;
-  if (haveCx) cx.Attach(movie->buffer, static_cast<int32_t>(ch->buttonCxform - movie->buffer), movie->scriptLen);
+  if (haveCx)
+    cx.Attach(movie->buffer, static_cast<int32_t>(ch->buttonCxform - movie->buffer),
+              movie->scriptLen);
   for (int guard = 0; guard < 4096; ++guard) {
     ButtonRecord r;
     r.flags = s.GetByte();
@@ -75,7 +77,8 @@ void SetButtonState(SObject* obj, int state) {
   DisplayList* d = obj->display;
   const int oldMask = StateMask(obj->state), newMask = StateMask(state);
   ForEachRecord(obj, [&](const ButtonRecord& r) {
-    if ((r.flags & oldMask) && !(r.flags & newMask)) d->RemoveObject(obj, static_cast<uint16_t>(r.depth + obj->depth));
+    if ((r.flags & oldMask) && !(r.flags & newMask))
+      d->RemoveObject(obj, static_cast<uint16_t>(r.depth + obj->depth));
     return true;
   });
   ForEachRecord(obj, [&](const ButtonRecord& r) {
@@ -119,7 +122,8 @@ void ButtonTransition(SObject* obj, int transition) {
       }
     } else if (transition == 3) {
       int32_t after = ForEachRecord(obj, [](const ButtonRecord&) { return true; });
-      if (after > 0 && after < movie->scriptLen) d->actionList.Push(movie->buffer + after, obj->thread);
+      if (after > 0 && after < movie->scriptLen)
+        d->actionList.Push(movie->buffer + after, obj->thread);
     }
   }
   if (obj->state == kButtonUp) {

@@ -9,7 +9,13 @@ namespace swf {
 struct SObject;
 class DisplayList;
 
-enum ButtonState { kButtonIdle = 0, kButtonUp = 1, kButtonOver = 2, kButtonDown = 3, kButtonOutDown = 4 };
+enum ButtonState {
+  kButtonIdle = 0,
+  kButtonUp = 1,
+  kButtonOver = 2,
+  kButtonDown = 3,
+  kButtonOutDown = 4
+};
 
 // Sets the state and queues the transition's actions (0..8, see the table in Button.cpp).
 void ButtonTransition(SObject* obj, int transition);

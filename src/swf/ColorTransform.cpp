@@ -42,13 +42,16 @@ bool ColorTransform::Equals(const ColorTransform& o) const {
          gMul == o.gMul && gAdd == o.gAdd && bMul == o.bMul && bAdd == o.bAdd;
 }
 
-void ColorTransformConcat(const ColorTransform& outer, const ColorTransform& inner, ColorTransform* out) {
+void ColorTransformConcat(const ColorTransform& outer, const ColorTransform& inner,
+                          ColorTransform* out) {
   if (outer.flags == 0) {
     *out = inner;
     return;
   }
   ColorTransform r;
-  auto add = [](int32_t oMul, int32_t oAdd, int32_t iAdd) { return static_cast<int16_t>(oAdd + ((oMul * iAdd) >> 8)); };
+  auto add = [](int32_t oMul, int32_t oAdd, int32_t iAdd) {
+    return static_cast<int16_t>(oAdd + ((oMul * iAdd) >> 8));
+  };
   auto mul = [](int32_t oMul, int32_t iMul) { return static_cast<int16_t>((oMul * iMul) >> 8); };
   r.aAdd = add(outer.aMul, outer.aAdd, inner.aAdd);
   r.rAdd = add(outer.rMul, outer.rAdd, inner.rAdd);

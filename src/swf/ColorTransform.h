@@ -20,7 +20,9 @@ struct RGBI {
   uint32_t ra;
 };
 
-inline RGBI MakeRGBI(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return {b | (g << 16), r | (a << 16)}; }
+inline RGBI MakeRGBI(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+  return {b | (g << 16), r | (a << 16)};
+}
 inline uint32_t RGBIBlue(const RGBI& c) { return c.bg & 0xFFFF; }
 inline uint32_t RGBIGreen(const RGBI& c) { return c.bg >> 16; }
 inline uint32_t RGBIRed(const RGBI& c) { return c.ra & 0xFFFF; }
@@ -29,7 +31,9 @@ inline uint32_t RGBIAlpha(const RGBI& c) { return c.ra >> 16; }
 inline uint32_t RGBIToWord(const RGBI& c) {
   return (RGBIAlpha(c) << 24) | (RGBIRed(c) << 16) | (RGBIGreen(c) << 8) | RGBIBlue(c);
 }
-inline RGBI WordToRGBI(uint32_t w) { return MakeRGBI((w >> 16) & 0xFF, (w >> 8) & 0xFF, w & 0xFF, w >> 24); }
+inline RGBI WordToRGBI(uint32_t w) {
+  return MakeRGBI((w >> 16) & 0xFF, (w >> 8) & 0xFF, w & 0xFF, w >> 24);
+}
 
 // Multiply terms are 8.8 (256 is 1.0). flags: bit 0 some multiply term differs from 256,
 // bit 1 some add term is non-zero; 0 for the identity.
@@ -51,6 +55,7 @@ struct ColorTransform {
 };
 
 // The transform that applies inner first and then outer.
-void ColorTransformConcat(const ColorTransform& outer, const ColorTransform& inner, ColorTransform* out);
+void ColorTransformConcat(const ColorTransform& outer, const ColorTransform& inner,
+                          ColorTransform* out);
 
 }  // namespace swf

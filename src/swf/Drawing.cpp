@@ -89,7 +89,8 @@ void BuildText(SObject* obj, const STransform& x, EdgeTarget* target, bool clip)
         const uint8_t* end = movie->buffer + movie->scriptLen;
         const uint8_t* entry = table + (wide ? 4 : 2) * static_cast<size_t>(index);
         if (entry + (wide ? 4 : 2) <= end) {
-          uint32_t off = wide ? (entry[0] | (entry[1] << 8) | (entry[2] << 16) | (static_cast<uint32_t>(entry[3]) << 24))
+          uint32_t off = wide ? (entry[0] | (entry[1] << 8) | (entry[2] << 16) |
+                                 (static_cast<uint32_t>(entry[3]) << 24))
                               : static_cast<uint32_t>(entry[0] | (entry[1] << 8));
           const uint8_t* shape = table + off;
           if (shape < end) {
@@ -138,7 +139,8 @@ void DrawChildren(SObject* first, CRaster* raster, const STransform* x, RColor* 
   }
 }
 
-SObject* DrawClipLayer(SObject* layer, CRaster* raster, const STransform* parent, RColor* clipLink) {
+SObject* DrawClipLayer(SObject* layer, CRaster* raster, const STransform* parent,
+                       RColor* clipLink) {
   STransform x;
   AccumulateTransform(layer, parent, &x);
   BuildObject(layer, x);
@@ -189,7 +191,8 @@ bool HitEdges(SObject* obj, SPOINT pt) {
 
 void FindUnder(SObject* obj, SObject** out, const STransform* parent, SPOINT pt, bool buttonsOnly);
 
-void SearchChildren(SObject* first, SObject** out, const STransform* x, SPOINT pt, bool buttonsOnly) {
+void SearchChildren(SObject* first, SObject** out, const STransform* x, SPOINT pt,
+                    bool buttonsOnly) {
   for (SObject* c = first; c;) {
     if (c->clipDepth) {
       STransform cx;
@@ -313,7 +316,8 @@ void WalkShape(ShapeParser* p, EdgeTarget* target, bool glyph, bool clip, bool a
       continue;
     }
     if (r & kShapeEnd) break;
-    if (r & (kShapeFill0 | kShapeFill1 | kShapeNewStyles)) fs.SetFills(p->CurrentFill0(), p->CurrentFill1());
+    if (r & (kShapeFill0 | kShapeFill1 | kShapeNewStyles))
+      fs.SetFills(p->CurrentFill0(), p->CurrentFill1());
     if (r & (kShapeMoveTo | kShapeLine | kShapeNewStyles)) {
       if (stroking) sb.End();
       const LineStyle* ls = p->CurrentLine();
@@ -324,7 +328,8 @@ void WalkShape(ShapeParser* p, EdgeTarget* target, bool glyph, bool clip, bool a
   if (stroking) sb.End();
 }
 
-void WalkMorphShape(ShapeParser* start, ShapeParser* end, EdgeTarget* target, bool clip, bool antialias) {
+void WalkMorphShape(ShapeParser* start, ShapeParser* end, EdgeTarget* target, bool clip,
+                    bool antialias) {
   FillState fs;
   fs.clip = clip;
   StrokeBuilder sb;
@@ -356,7 +361,8 @@ void WalkMorphShape(ShapeParser* start, ShapeParser* end, EdgeTarget* target, bo
       continue;
     }
     if (r & kShapeEnd) break;
-    if (r & (kShapeFill0 | kShapeFill1 | kShapeNewStyles)) fs.SetMorphFills(start->CurrentFill0(), start->CurrentFill1());
+    if (r & (kShapeFill0 | kShapeFill1 | kShapeNewStyles))
+      fs.SetMorphFills(start->CurrentFill0(), start->CurrentFill1());
     if (r & (kShapeMoveTo | kShapeLine | kShapeNewStyles)) {
       if (stroking) sb.End();
       const LineStyle* ls = start->CurrentLine();
@@ -416,8 +422,9 @@ bool HitTestObject(SObject* obj, const STransform& x, SPOINT pt) {
   return HitEdges(obj, pt);
 }
 
-void FindButtonUnder(SObject* obj, SObject** out, const STransform* parent, SPOINT pt) { FindUnder(obj, out, parent, pt, true); }
-
+void FindButtonUnder(SObject* obj, SObject** out, const STransform* parent, SPOINT pt) {
+  FindUnder(obj, out, parent, pt, true);
+}
 
 void FreeDrawingCaches(SObject* obj) {
   DisplayList* d = obj->display;
@@ -490,7 +497,8 @@ void RenderDisplayRect(DisplayList* d, const SRECT& area) {
   const SRECT& pb = r->pixelBounds;
   int bpp = nb->rowBytes / (nb->width > 0 ? nb->width : 1);
   for (int32_t y = pb.ymin; y < pb.ymax; ++y)
-    std::memset(nb->bits + static_cast<intptr_t>(y) * nb->rowBytes + pb.xmin * bpp, 0, static_cast<size_t>(pb.xmax - pb.xmin) * bpp);
+    std::memset(nb->bits + static_cast<intptr_t>(y) * nb->rowBytes + pb.xmin * bpp, 0,
+                static_cast<size_t>(pb.xmax - pb.xmin) * bpp);
   r->paintOverExisting = false;
   if (!r->BeginFrame()) return;
   DrawChildren(d->root.bottomChild, r, &d->camera, nullptr);

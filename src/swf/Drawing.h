@@ -26,6 +26,7 @@ void FindButtonUnder(SObject* obj, SObject** out, const STransform* parent, SPOI
 
 // The shape walk: fill edges and strokes of every record.
 void WalkShape(ShapeParser* p, EdgeTarget* target, bool glyph, bool clip, bool antialias);
-void WalkMorphShape(ShapeParser* start, ShapeParser* end, EdgeTarget* target, bool clip, bool antialias);
+void WalkMorphShape(ShapeParser* start, ShapeParser* end, EdgeTarget* target, bool clip,
+                    bool antialias);
 
 }  // namespace swf

@@ -9,7 +9,8 @@ namespace {
 
 constexpr int kMaxDepth = 16;
 
-void Store(EdgeTarget* t, const QuadCurve& c, RColor* f0, RColor* f1, uint8_t rule, int8_t direction) {
+void Store(EdgeTarget* t, const QuadCurve& c, RColor* f0, RColor* f1, uint8_t rule,
+           int8_t direction) {
   if (t->count >= kMaxEdgesPerObject) return;
   REdge* e = static_cast<REdge*>(t->pool->Alloc());
   if (!e) return;
@@ -30,7 +31,8 @@ void Store(EdgeTarget* t, const QuadCurve& c, RColor* f0, RColor* f1, uint8_t ru
   ++t->count;
 }
 
-void Emit(EdgeTarget* t, const QuadCurve& given, RColor* f0, RColor* f1, uint8_t rule, bool clip, int* depth) {
+void Emit(EdgeTarget* t, const QuadCurve& given, RColor* f0, RColor* f1, uint8_t rule, bool clip,
+          int* depth) {
   QuadCurve c = given;
   int8_t direction = 1;
   if (c.anchor2.y < c.anchor1.y) {
@@ -63,8 +65,12 @@ void Emit(EdgeTarget* t, const QuadCurve& given, RColor* f0, RColor* f1, uint8_t
         c.control.y = y2;
       } else {
         // Split the curve as it was given at its turning point in y.
-        int64_t den = static_cast<int64_t>(given.anchor1.y) - 2 * static_cast<int64_t>(given.control.y) + given.anchor2.y;
-        SFIXED ratio = den == 0 ? 0 : static_cast<SFIXED>(((static_cast<int64_t>(given.anchor1.y) - given.control.y) << 16) / den);
+        int64_t den = static_cast<int64_t>(given.anchor1.y) -
+                      2 * static_cast<int64_t>(given.control.y) + given.anchor2.y;
+        SFIXED ratio =
+            den == 0 ? 0
+                     : static_cast<SFIXED>(
+                           ((static_cast<int64_t>(given.anchor1.y) - given.control.y) << 16) / den);
         QuadCurve a, b;
         CurveDivideAt(given, ratio, &a, &b);
         split(a, b);
@@ -110,7 +116,8 @@ void Emit(EdgeTarget* t, const QuadCurve& given, RColor* f0, RColor* f1, uint8_t
 
 }  // namespace
 
-void EmitCurve(EdgeTarget* target, const QuadCurve& c, RColor* fill0, RColor* fill1, uint8_t rule, bool clip, int* depth) {
+void EmitCurve(EdgeTarget* target, const QuadCurve& c, RColor* fill0, RColor* fill1, uint8_t rule,
+               bool clip, int* depth) {
   if (!target || !target->pool || !target->head) return;
   Emit(target, c, fill0, fill1, rule, clip, depth);
 }
@@ -139,7 +146,8 @@ void FillState::SetMorphFills(RColor* f0, RColor* f1) {
   rule = fill1 ? static_cast<uint8_t>(kRuleTwoSided) : singleRule;
 }
 
-void RectEdges(const SRECT& r, const MATRIX& m, RColor* colour, EdgeTarget* target, StrokeBuilder* stroke) {
+void RectEdges(const SRECT& r, const MATRIX& m, RColor* colour, EdgeTarget* target,
+               StrokeBuilder* stroke) {
   SPOINT p00 = MatrixTransformPoint(m, {r.xmin, r.ymin});
   SPOINT p10 = MatrixTransformPoint(m, {r.xmax, r.ymin});
   SPOINT p01 = MatrixTransformPoint(m, {r.xmin, r.ymax});

@@ -24,8 +24,8 @@ struct EdgeTarget {
 
 // Emits one curve (device units) as edges with the given fills and rule. clip: the object
 // reaches beyond +-32000 and pieces must be clipped; depth: the caller's subdivision counter.
-void EmitCurve(EdgeTarget* target, const QuadCurve& c, RColor* fill0, RColor* fill1, uint8_t rule, bool clip,
-               int* depth);
+void EmitCurve(EdgeTarget* target, const QuadCurve& c, RColor* fill0, RColor* fill1, uint8_t rule,
+               bool clip, int* depth);
 
 // The fill state of a shape walk.
 struct FillState {
@@ -48,12 +48,13 @@ struct FillState {
 
 // Rectangle edges: without a builder, non-zero fill edges of the transformed rectangle's sides.
 struct StrokeBuilder;
-void RectEdges(const SRECT& r, const MATRIX& m, RColor* colour, EdgeTarget* target, StrokeBuilder* stroke);
+void RectEdges(const SRECT& r, const MATRIX& m, RColor* colour, EdgeTarget* target,
+               StrokeBuilder* stroke);
 
 // Whether an object with these device bounds needs its edges clipped.
 inline bool NeedsClip(const SRECT& devBounds) {
-  return !RectIsEmpty(devBounds) &&
-         (devBounds.xmin < -32000 || devBounds.xmax > 32000 || devBounds.ymin < -32000 || devBounds.ymax > 32000);
+  return !RectIsEmpty(devBounds) && (devBounds.xmin < -32000 || devBounds.xmax > 32000 ||
+                                     devBounds.ymin < -32000 || devBounds.ymax > 32000);
 }
 
 }  // namespace swf

@@ -12,7 +12,9 @@ namespace {
 
 constexpr int32_t kChunk = 256;
 
-inline RGBI RampColor(const RColor* f, int32_t index) { return WordToRGBI(f->gradient.ramp->colours[index]); }
+inline RGBI RampColor(const RColor* f, int32_t index) {
+  return WordToRGBI(f->gradient.ramp->colours[index]);
+}
 
 // Device pixel (x, row) into gradient space (units x 256).
 inline SPOINT GradientPoint(const RColor* f, int32_t x, int32_t row) {
@@ -124,7 +126,8 @@ inline bool ClippedInside(const RColor* f, int32_t u, int32_t v, bool bilinear) 
 }
 
 inline RGBI SampleOne(const RColor* f, int32_t u, int32_t v) {
-  return f->bitmap.smooth ? SamplePixel(f->bitmap.image, u, v) : ReadPixel(f->bitmap.image, u >> 16, v >> 16);
+  return f->bitmap.smooth ? SamplePixel(f->bitmap.image, u, v)
+                          : ReadPixel(f->bitmap.image, u >> 16, v >> 16);
 }
 
 // Samples [first, first + n) of row `row` into out, or with direct set copies straight into
@@ -294,8 +297,8 @@ void RColor::SetSolid(SRGB c) {
   transparent = c.alpha != 255;
 }
 
-void RColor::SetGradient(uint8_t fillType, const MATRIX& deviceInverse, int32_t count, const uint8_t* ratios,
-                         const SRGB* stopColours) {
+void RColor::SetGradient(uint8_t fillType, const MATRIX& deviceInverse, int32_t count,
+                         const uint8_t* ratios, const SRGB* stopColours) {
   kind = kColorGradient;
   gradient.fillType = fillType;
   gradient.inverse = deviceInverse;
@@ -316,7 +319,8 @@ void RColor::SetGradient(uint8_t fillType, const MATRIX& deviceInverse, int32_t 
   }
 }
 
-void RColor::SetBitmap(uint8_t fillType, BitmapImage* image, const MATRIX& deviceInverse, const ColorTransform& cx) {
+void RColor::SetBitmap(uint8_t fillType, BitmapImage* image, const MATRIX& deviceInverse,
+                       const ColorTransform& cx) {
   if (!image || !image->bits) {
     SetSolid(SRGB{255, 0, 0, 255});
     return;
@@ -373,7 +377,8 @@ void RColor::Prepare() {
       bool nearest = !r->smoothBitmaps || (bitmap.fillType & 2) ||
                      (Abs32(inv.a) >= 65521 && Abs32(inv.a) <= 65552 && inv.b == 0 && inv.c == 0);
       bitmap.smooth = !nearest;
-      int group = nearest ? kReaderNearest : (transparent ? kReaderBilinearTransparent : kReaderBilinearOpaque);
+      int group = nearest ? kReaderNearest
+                          : (transparent ? kReaderBilinearTransparent : kReaderBilinearOpaque);
       bitmap.reader = BitmapReaderFor(group, bm->format);
       bitmap.directCopy = nullptr;
       if (nearest && !bitmap.colourMap && !(dest == kDest8Bit && r->ditherMode > 1))
@@ -421,7 +426,9 @@ void BuildGradientRamp(const RColor::Gradient& g, GradientRamp* ramp) {
         n = 256;
       }
     }
-    auto mix = [&](int32_t a, int32_t b) { return n == p ? a : (b * (j - p) + a * (n - j)) / (n - p); };
+    auto mix = [&](int32_t a, int32_t b) {
+      return n == p ? a : (b * (j - p) + a * (n - j)) / (n - p);
+    };
     uint32_t r = static_cast<uint32_t>(mix(P.red, N.red));
     uint32_t gg = static_cast<uint32_t>(mix(P.green, N.green));
     uint32_t b = static_cast<uint32_t>(mix(P.blue, N.blue));
@@ -456,7 +463,8 @@ void SolidPixelColor(RColor*, int32_t, int32_t) {}
 
 void GradientPixelColor(RColor* f, int32_t x, int32_t row) {
   SPOINT g = GradientPoint(f, x, row);
-  int32_t index = f->gradient.fillType == kFillRadialGradient ? RadialPrediction(g.x, g.y) : LinearIndex(g.x);
+  int32_t index =
+      f->gradient.fillType == kFillRadialGradient ? RadialPrediction(g.x, g.y) : LinearIndex(g.x);
   f->colour = RampColor(f, index);
 }
 

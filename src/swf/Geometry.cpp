@@ -8,13 +8,18 @@ namespace {
 
 inline int32_t Min32(int32_t a, int32_t b) { return a < b ? a : b; }
 inline int32_t Max32(int32_t a, int32_t b) { return a > b ? a : b; }
-inline int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+inline int32_t Wrap(int64_t v) {
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+}
 inline int32_t Mid(int32_t a, int32_t b) { return Wrap((static_cast<int64_t>(a) + b) >> 1); }
-inline uint32_t Magnitude(int32_t v) { return v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v); }
+inline uint32_t Magnitude(int32_t v) {
+  return v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+}
 
 // Newton-form arctangent on [0, 1], both columns in units of 2^-25.
-const int32_t kAtanNodes[10] = {0, 3355, 16777, 33554, 335544, 3355443, 10066329, 16777216, 23488102, 30198988};
-const int32_t kAtanCoeffs[11] = {0,         1922527331, -384492,    -640841711, 4459892,  381432251,
+const int32_t kAtanNodes[10] = {0,       3355,     16777,    33554,    335544,
+                                3355443, 10066329, 16777216, 23488102, 30198988};
+const int32_t kAtanCoeffs[11] = {0,          1922527331, -384492,   -640841711, 4459892,  381432251,
                                  -104783335, -174281885, 172290461, -51671014,  -30088283};
 
 // Sine of 0..90 degrees from the quarter-degree table.
@@ -67,13 +72,17 @@ int32_t PointLength(int32_t x, int32_t y) {
   if (M == 0) return 0;
   uint32_t r = static_cast<uint32_t>((static_cast<uint64_t>(m) << 16) / M);
   uint32_t i = r >> 10, f = r & 1023;
-  int32_t w = Wrap((static_cast<int64_t>(f) * kLengthTable[i + 1] + static_cast<int64_t>(1024 - f) * kLengthTable[i]) >> 14);
+  int32_t w = Wrap((static_cast<int64_t>(f) * kLengthTable[i + 1] +
+                    static_cast<int64_t>(1024 - f) * kLengthTable[i]) >>
+                   14);
   return Wrap((static_cast<int64_t>(w) * M) >> 16);
 }
 
 int32_t PointLength(SPOINT v) { return PointLength(v.x, v.y); }
 
-int32_t PointDistance(SPOINT a, SPOINT b) { return PointLength(Wrap(static_cast<int64_t>(a.x) - b.x), Wrap(static_cast<int64_t>(a.y) - b.y)); }
+int32_t PointDistance(SPOINT a, SPOINT b) {
+  return PointLength(Wrap(static_cast<int64_t>(a.x) - b.x), Wrap(static_cast<int64_t>(a.y) - b.y));
+}
 
 int32_t PointApproxLength(SPOINT v) {
   uint32_t ax = Magnitude(v.x), ay = Magnitude(v.y);
@@ -136,7 +145,8 @@ void RectUnion(const SRECT& r, const SRECT& s, SRECT* out) {
   } else if (RectIsEmpty(s)) {
     *out = r;
   } else {
-    SRECT u{Min32(r.xmin, s.xmin), Max32(r.xmax, s.xmax), Min32(r.ymin, s.ymin), Max32(r.ymax, s.ymax)};
+    SRECT u{Min32(r.xmin, s.xmin), Max32(r.xmax, s.xmax), Min32(r.ymin, s.ymin),
+            Max32(r.ymax, s.ymax)};
     *out = u;
   }
 }
@@ -146,7 +156,8 @@ void RectIntersect(const SRECT& r, const SRECT& s, SRECT* out) {
     RectSetEmpty(out);
     return;
   }
-  SRECT i{Max32(r.xmin, s.xmin), Min32(r.xmax, s.xmax), Max32(r.ymin, s.ymin), Min32(r.ymax, s.ymax)};
+  SRECT i{Max32(r.xmin, s.xmin), Min32(r.xmax, s.xmax), Max32(r.ymin, s.ymin),
+          Min32(r.ymax, s.ymax)};
   if (i.xmax < i.xmin || i.ymax < i.ymin)
     RectSetEmpty(out);
   else
@@ -158,7 +169,9 @@ bool RectTestOverlap(const SRECT& r, const SRECT& s) {
   return s.xmax >= r.xmin && r.xmax >= s.xmin && s.ymax >= r.ymin && r.ymax >= s.ymin;
 }
 
-bool RectPointIn(const SRECT& r, SPOINT p) { return r.xmin <= p.x && p.x <= r.xmax && r.ymin <= p.y && p.y <= r.ymax; }
+bool RectPointIn(const SRECT& r, SPOINT p) {
+  return r.xmin <= p.x && p.x <= r.xmax && r.ymin <= p.y && p.y <= r.ymax;
+}
 
 void RectUnionPoint(SPOINT p, SRECT* r) {
   if (RectIsEmpty(*r)) {
@@ -282,7 +295,8 @@ bool MatrixEqual(const MATRIX& x, const MATRIX& y, int32_t n) {
     int64_t d = static_cast<int64_t>(p) - q;
     return (d < 0 ? -d : d) <= n;
   };
-  return near(x.a, y.a) && near(x.b, y.b) && near(x.c, y.c) && near(x.d, y.d) && near(x.tx, y.tx) && near(x.ty, y.ty);
+  return near(x.a, y.a) && near(x.b, y.b) && near(x.c, y.c) && near(x.d, y.d) && near(x.tx, y.tx) &&
+         near(x.ty, y.ty);
 }
 
 void MatrixMap(const SRECT& r1, const SRECT& r2, MATRIX* out) {
@@ -321,8 +335,10 @@ SFIXED FixedSin(SFIXED angle) {
 
 SFIXED FixedCos(SFIXED angle) {
   uint32_t a = ReduceAngle(angle);
-  if (a >= static_cast<uint32_t>(kAngle270)) return FirstQuadrantSin(static_cast<int32_t>(a - kAngle270));
-  if (a < static_cast<uint32_t>(kAngle90)) return FirstQuadrantSin(kAngle90 - static_cast<int32_t>(a));
+  if (a >= static_cast<uint32_t>(kAngle270))
+    return FirstQuadrantSin(static_cast<int32_t>(a - kAngle270));
+  if (a < static_cast<uint32_t>(kAngle90))
+    return FirstQuadrantSin(kAngle90 - static_cast<int32_t>(a));
   int32_t h = static_cast<int32_t>(a) - kAngle90;
   if (h > kAngle90) h = kAngle180 - h;
   return -FirstQuadrantSin(h);
@@ -416,12 +432,14 @@ bool CurveNeedsCurvedStroke(const QuadCurve& c) {
   SPOINT m{Mid(c.anchor1.x, c.anchor2.x), Mid(c.anchor1.y, c.anchor2.y)};
   int32_t h = PointHalfMax({c.control.x - m.x, c.control.y - m.y});
   if (h < 7) return false;
-  return 2 * static_cast<int64_t>(h) > PointHalfMax({c.anchor1.x - c.anchor2.x, c.anchor1.y - c.anchor2.y});
+  return 2 * static_cast<int64_t>(h) >
+         PointHalfMax({c.anchor1.x - c.anchor2.x, c.anchor1.y - c.anchor2.y});
 }
 
 void CurveOffset(const QuadCurve& src, SPOINT p, SPOINT q, QuadCurve* out) {
   int32_t chord = PointDistance(src.anchor1, src.anchor2);
-  SFIXED ratio = chord >= 1 ? Wrap((static_cast<int64_t>(PointDistance(p, q)) << 16) / chord) : fixed_1;
+  SFIXED ratio =
+      chord >= 1 ? Wrap((static_cast<int64_t>(PointDistance(p, q)) << 16) / chord) : fixed_1;
   SPOINT arm1{src.control.x - src.anchor1.x, src.control.y - src.anchor1.y};
   SPOINT arm2{src.control.x - src.anchor2.x, src.control.y - src.anchor2.y};
   SPOINT control;
@@ -439,14 +457,14 @@ void CurveOffset(const QuadCurve& src, SPOINT p, SPOINT q, QuadCurve* out) {
 // ---- morph ----
 
 void MorphRect(const SRECT& a, const SRECT& b, SFIXED t, SRECT* out) {
-  SRECT r{MorphValue(a.xmin, b.xmin, t), MorphValue(a.xmax, b.xmax, t), MorphValue(a.ymin, b.ymin, t),
-          MorphValue(a.ymax, b.ymax, t)};
+  SRECT r{MorphValue(a.xmin, b.xmin, t), MorphValue(a.xmax, b.xmax, t),
+          MorphValue(a.ymin, b.ymin, t), MorphValue(a.ymax, b.ymax, t)};
   *out = r;
 }
 
 void MorphMatrix(const MATRIX& a, const MATRIX& b, SFIXED t, MATRIX* out) {
-  MATRIX r{MorphValue(a.a, b.a, t),  MorphValue(a.b, b.b, t),   MorphValue(a.c, b.c, t),
-           MorphValue(a.d, b.d, t),  MorphValue(a.tx, b.tx, t), MorphValue(a.ty, b.ty, t)};
+  MATRIX r{MorphValue(a.a, b.a, t), MorphValue(a.b, b.b, t),   MorphValue(a.c, b.c, t),
+           MorphValue(a.d, b.d, t), MorphValue(a.tx, b.tx, t), MorphValue(a.ty, b.ty, t)};
   *out = r;
 }
 

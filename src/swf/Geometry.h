@@ -51,7 +51,8 @@ struct QuadCurve {
 
 // The fixed-point product: 64-bit product, arithmetic shift by 16 (floors), low 32 bits kept.
 inline SFIXED FixedMul(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>((static_cast<int64_t>(a) * b) >> 16)));
+  return static_cast<int32_t>(
+      static_cast<uint32_t>(static_cast<uint64_t>((static_cast<int64_t>(a) * b) >> 16)));
 }
 
 // 64-bit division truncating toward zero, kept in 32 bits; 0 for a zero divisor.
@@ -60,7 +61,9 @@ inline int32_t FixedDiv64(int64_t num, int64_t den) {
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(num / den)));
 }
 
-inline int32_t Abs32(int32_t v) { return v < 0 ? static_cast<int32_t>(0u - static_cast<uint32_t>(v)) : v; }
+inline int32_t Abs32(int32_t v) {
+  return v < 0 ? static_cast<int32_t>(0u - static_cast<uint32_t>(v)) : v;
+}
 
 // ---- points and vectors ----
 SPOINT PointScale(SPOINT v, SFIXED k);

@@ -61,7 +61,8 @@ void ReadBehind32(CRaster* r, int32_t x, int32_t n, RGBI* out) {
 // ---------------------------------------------------------------- palettisers
 
 void PalettiseNone(CRaster* r, int32_t, int32_t n, const RGBI* pix, uint8_t* out) {
-  for (int32_t i = 0; i < n; ++i) out[i] = CubeIndex(r->colourTable, RGBIRed(pix[i]), RGBIGreen(pix[i]), RGBIBlue(pix[i]));
+  for (int32_t i = 0; i < n; ++i)
+    out[i] = CubeIndex(r->colourTable, RGBIRed(pix[i]), RGBIGreen(pix[i]), RGBIBlue(pix[i]));
 }
 
 void PalettiseOrdered(CRaster* r, int32_t x, int32_t n, const RGBI* pix, uint8_t* out) {
@@ -86,7 +87,8 @@ void PalettiseDiffuse(CRaster* r, int32_t x, int32_t n, const RGBI* pix, uint8_t
   int16_t* nxt = r->errorRows[1];
   for (int32_t i = 0; i < n; ++i) {
     int32_t px = x + i + 1;  // rows have one guard cell at each end
-    int32_t want[3] = {static_cast<int32_t>(RGBIRed(pix[i])), static_cast<int32_t>(RGBIGreen(pix[i])),
+    int32_t want[3] = {static_cast<int32_t>(RGBIRed(pix[i])),
+                       static_cast<int32_t>(RGBIGreen(pix[i])),
                        static_cast<int32_t>(RGBIBlue(pix[i]))};
     int32_t c[3];
     for (int k = 0; k < 3; ++k) {
@@ -144,7 +146,8 @@ void Write555(CRaster* r, int32_t x, int32_t n, const RGBI* pix) {
   uint16_t* p = reinterpret_cast<uint16_t*>(r->rowAddr) + x;
   if (r->ditherMode == 0) {
     for (int32_t i = 0; i < n; ++i)
-      p[i] = static_cast<uint16_t>(((RGBIRed(pix[i]) >> 3) << 10) | ((RGBIGreen(pix[i]) >> 3) << 5) | (RGBIBlue(pix[i]) >> 3));
+      p[i] = static_cast<uint16_t>(((RGBIRed(pix[i]) >> 3) << 10) |
+                                   ((RGBIGreen(pix[i]) >> 3) << 5) | (RGBIBlue(pix[i]) >> 3));
     return;
   }
   const uint8_t* drow = kDither4x4[r->rowIndex & 3];
@@ -161,7 +164,8 @@ void Write565(CRaster* r, int32_t x, int32_t n, const RGBI* pix) {
   uint16_t* p = reinterpret_cast<uint16_t*>(r->rowAddr) + x;
   if (r->ditherMode == 0) {
     for (int32_t i = 0; i < n; ++i)
-      p[i] = static_cast<uint16_t>(((RGBIRed(pix[i]) >> 3) << 11) | ((RGBIGreen(pix[i]) >> 2) << 5) | (RGBIBlue(pix[i]) >> 3));
+      p[i] = static_cast<uint16_t>(((RGBIRed(pix[i]) >> 3) << 11) |
+                                   ((RGBIGreen(pix[i]) >> 2) << 5) | (RGBIBlue(pix[i]) >> 3));
     return;
   }
   const uint8_t* drow = kDither4x4[r->rowIndex & 3];
@@ -187,7 +191,8 @@ void Write24(CRaster* r, int32_t x, int32_t n, const RGBI* pix) {
 void Write32(CRaster* r, int32_t x, int32_t n, const RGBI* pix) {
   uint32_t* p = reinterpret_cast<uint32_t*>(r->rowAddr) + x;
   for (int32_t i = 0; i < n; ++i)
-    p[i] = (pix[i].bg & 0xFFu) | ((pix[i].bg >> 8) & 0xFF00u) | ((pix[i].ra << 16) & 0xFF0000u) | ((pix[i].ra << 8) & 0xFF000000u);
+    p[i] = (pix[i].bg & 0xFFu) | ((pix[i].bg >> 8) & 0xFF00u) | ((pix[i].ra << 16) & 0xFF0000u) |
+           ((pix[i].ra << 8) & 0xFF000000u);
 }
 
 // The second 32-bit member is a function of its own, identical to the first.
@@ -220,14 +225,16 @@ void SolidPacked(RColor* f, int32_t first, int32_t end) {
 void Solid8(RColor* f, int32_t first, int32_t end) {
   CRaster* r = f->raster;
   const uint32_t* pat = PatternRow(f);
-  for (int32_t px = first; px < end; ++px) r->rowAddr[px] = static_cast<uint8_t>(pat[(px + r->patternOrigin.x) & 3]);
+  for (int32_t px = first; px < end; ++px)
+    r->rowAddr[px] = static_cast<uint8_t>(pat[(px + r->patternOrigin.x) & 3]);
 }
 
 void Solid16(RColor* f, int32_t first, int32_t end) {
   CRaster* r = f->raster;
   const uint32_t* pat = PatternRow(f);
   uint16_t* p = reinterpret_cast<uint16_t*>(r->rowAddr);
-  for (int32_t px = first; px < end; ++px) p[px] = static_cast<uint16_t>(pat[(px + r->patternOrigin.x) & 3]);
+  for (int32_t px = first; px < end; ++px)
+    p[px] = static_cast<uint16_t>(pat[(px + r->patternOrigin.x) & 3]);
 }
 
 void Solid24(RColor* f, int32_t first, int32_t end) {
@@ -269,11 +276,13 @@ void ReaderNone(const RColor*, int32_t, int32_t, int32_t n, RGBI* out) {
 template <int32_t Format>
 void ReaderNearest(const RColor* f, int32_t u, int32_t v, int32_t n, RGBI* out) {
   const int32_t du = f->bitmap.du, dv = f->bitmap.dv;
-  for (int32_t i = 0; i < n; ++i, u += du, v += dv) out[i] = WordToRGBI(SourceWord(f, Format, u >> 16, v >> 16));
+  for (int32_t i = 0; i < n; ++i, u += du, v += dv)
+    out[i] = WordToRGBI(SourceWord(f, Format, u >> 16, v >> 16));
 }
 
 template <int32_t Format>
-inline void Neighbours(const RColor* f, int32_t u, int32_t v, uint32_t w[4], const uint8_t** weights) {
+inline void Neighbours(const RColor* f, int32_t u, int32_t v, uint32_t w[4],
+                       const uint8_t** weights) {
   int32_t x = u >> 16, y = v >> 16;
   int32_t x1 = x + 1 >= f->bitmap.width ? 0 : x + 1;
   int32_t y1 = y + 1 >= f->bitmap.height ? 0 : y + 1;
@@ -313,7 +322,8 @@ void ReaderBilinearOpaque(const RColor* f, int32_t u, int32_t v, int32_t n, RGBI
     Neighbours<Format>(f, u, v, w, &k);
     uint32_t sum = 0;
     for (int j = 0; j < 4; ++j) {
-      uint32_t packed = (((w[j] >> 16) & 0xFF) << 21) | (((w[j] >> 8) & 0xFF) << 10) | ((w[j] & 0xFF) >> 1);
+      uint32_t packed =
+          (((w[j] >> 16) & 0xFF) << 21) | (((w[j] >> 8) & 0xFF) << 10) | ((w[j] & 0xFF) >> 1);
       sum += k[j] * packed;
     }
     out[i] = MakeRGBI(sum >> 24, (sum >> 13) & 0xFF, (sum >> 2) & 0xFF, 255);
@@ -327,13 +337,15 @@ void CopyTo32(const RColor* f, int32_t u, int32_t v, int32_t n, int32_t x) {
   uint32_t* dst = reinterpret_cast<uint32_t*>(f->raster->rowAddr) + x;
   const int32_t du = f->bitmap.du, dv = f->bitmap.dv;
   if (Format == kBitmap32 && dv == 0 && (du - 65536 < 256 && 65536 - du < 256)) {
-    const uint32_t* src = reinterpret_cast<const uint32_t*>(f->bitmap.bits + static_cast<intptr_t>(v >> 16) * f->bitmap.rowBytes);
+    const uint32_t* src = reinterpret_cast<const uint32_t*>(
+        f->bitmap.bits + static_cast<intptr_t>(v >> 16) * f->bitmap.rowBytes);
     if (du == 65536) {
       std::memcpy(dst, src + (u >> 16), static_cast<size_t>(n) * 4);
       return;
     }
   }
-  for (int32_t i = 0; i < n; ++i, u += du, v += dv) dst[i] = SourceWord(f, Format, u >> 16, v >> 16);
+  for (int32_t i = 0; i < n; ++i, u += du, v += dv)
+    dst[i] = SourceWord(f, Format, u >> 16, v >> 16);
 }
 
 template <int32_t Format>
@@ -343,10 +355,13 @@ void CopyTo555(const RColor* f, int32_t u, int32_t v, int32_t n, int32_t x) {
   for (int32_t i = 0; i < n; ++i, u += du, v += dv) {
     int32_t sx = u >> 16, sy = v >> 16;
     if (Format == kBitmap16) {
-      dst[i] = reinterpret_cast<const uint16_t*>(f->bitmap.bits + static_cast<intptr_t>(sy) * f->bitmap.rowBytes)[sx] & 0x7FFF;
+      dst[i] = reinterpret_cast<const uint16_t*>(f->bitmap.bits + static_cast<intptr_t>(sy) *
+                                                                      f->bitmap.rowBytes)[sx] &
+               0x7FFF;
     } else {
       uint32_t w = SourceWord(f, Format, sx, sy);
-      dst[i] = static_cast<uint16_t>((((w >> 19) & 0x1F) << 10) | (((w >> 11) & 0x1F) << 5) | ((w >> 3) & 0x1F));
+      dst[i] = static_cast<uint16_t>((((w >> 19) & 0x1F) << 10) | (((w >> 11) & 0x1F) << 5) |
+                                     ((w >> 3) & 0x1F));
     }
   }
 }
@@ -358,11 +373,13 @@ void CopyTo565(const RColor* f, int32_t u, int32_t v, int32_t n, int32_t x) {
   for (int32_t i = 0; i < n; ++i, u += du, v += dv) {
     int32_t sx = u >> 16, sy = v >> 16;
     if (Format == kBitmap16) {
-      uint32_t p = reinterpret_cast<const uint16_t*>(f->bitmap.bits + static_cast<intptr_t>(sy) * f->bitmap.rowBytes)[sx];
+      uint32_t p = reinterpret_cast<const uint16_t*>(f->bitmap.bits + static_cast<intptr_t>(sy) *
+                                                                          f->bitmap.rowBytes)[sx];
       dst[i] = static_cast<uint16_t>(((p << 1) & 0xFFE0) | (p & 0x3F));
     } else {
       uint32_t w = SourceWord(f, Format, sx, sy);
-      dst[i] = static_cast<uint16_t>((((w >> 19) & 0x1F) << 11) | (((w >> 10) & 0x3F) << 5) | ((w >> 3) & 0x1F));
+      dst[i] = static_cast<uint16_t>((((w >> 19) & 0x1F) << 11) | (((w >> 10) & 0x3F) << 5) |
+                                     ((w >> 3) & 0x1F));
     }
   }
 }
@@ -551,7 +568,8 @@ void BuildInverseCube(SColorTable* t, int32_t count) {
     int32_t best = 0, bestD = 1 << 30;
     for (int32_t k = 0; k < count; ++k) {
       uint32_t p = t->palette[k];
-      int32_t dr = r - static_cast<int32_t>((p >> 16) & 0xFF), dg = g - static_cast<int32_t>((p >> 8) & 0xFF),
+      int32_t dr = r - static_cast<int32_t>((p >> 16) & 0xFF),
+              dg = g - static_cast<int32_t>((p >> 8) & 0xFF),
               db = b - static_cast<int32_t>(p & 0xFF);
       int32_t d = dr * dr + dg * dg + db * db;
       if (d < bestD) {
@@ -605,15 +623,18 @@ void BuildSolidPattern(RColor* f) {
         int32_t e[3] = {static_cast<int32_t>(R) - static_cast<int32_t>((p >> 16) & 0xFF),
                         static_cast<int32_t>(Gc) - static_cast<int32_t>((p >> 8) & 0xFF),
                         static_cast<int32_t>(B) - static_cast<int32_t>(p & 0xFF)};
-        int32_t w[3] = {static_cast<int32_t>(R) + e[0], static_cast<int32_t>(Gc) + e[1], static_cast<int32_t>(B) + e[2]};
+        int32_t w[3] = {static_cast<int32_t>(R) + e[0], static_cast<int32_t>(Gc) + e[1],
+                        static_cast<int32_t>(B) + e[2]};
         for (int32_t& x : w) x = x < 0 ? 0 : (x > 255 ? 255 : x);
         second = CubeIndex(t, w[0], w[1], w[2]);
         uint32_t q = t->palette[second];
-        int32_t num = (e[0] < 0 ? -e[0] : e[0]) + (e[1] < 0 ? -e[1] : e[1]) + (e[2] < 0 ? -e[2] : e[2]);
+        int32_t num =
+            (e[0] < 0 ? -e[0] : e[0]) + (e[1] < 0 ? -e[1] : e[1]) + (e[2] < 0 ? -e[2] : e[2]);
         int32_t den = 0;
-        int32_t pq[3] = {static_cast<int32_t>((q >> 16) & 0xFF) - static_cast<int32_t>((p >> 16) & 0xFF),
-                         static_cast<int32_t>((q >> 8) & 0xFF) - static_cast<int32_t>((p >> 8) & 0xFF),
-                         static_cast<int32_t>(q & 0xFF) - static_cast<int32_t>(p & 0xFF)};
+        int32_t pq[3] = {
+            static_cast<int32_t>((q >> 16) & 0xFF) - static_cast<int32_t>((p >> 16) & 0xFF),
+            static_cast<int32_t>((q >> 8) & 0xFF) - static_cast<int32_t>((p >> 8) & 0xFF),
+            static_cast<int32_t>(q & 0xFF) - static_cast<int32_t>(p & 0xFF)};
         for (int32_t d : pq) den += d < 0 ? -d : d;
         if (second != first && den > 0) {
           k = static_cast<uint32_t>((16 * num + den / 2) / den);
@@ -623,7 +644,8 @@ void BuildSolidPattern(RColor* f) {
       if (!r->solidDither) k = 0;
       uint32_t bits = kDitherPatterns[k];
       for (int row = 0; row < 4; ++row)
-        for (int col = 0; col < 4; ++col) f->pattern[row][col] = (bits >> (15 - (row * 4 + col))) & 1 ? first : second;
+        for (int col = 0; col < 4; ++col)
+          f->pattern[row][col] = (bits >> (15 - (row * 4 + col))) & 1 ? first : second;
       return;
     }
   }

@@ -175,7 +175,8 @@ void CRaster::Attach(const PixelTarget& t, const SRECT& dirty, bool aa) {
 
 bool CRaster::BeginFrame() {
   if (bucketCount > bucketCapacity) {
-    REdge** b = static_cast<REdge**>(std::realloc(buckets, sizeof(REdge*) * static_cast<size_t>(bucketCount)));
+    REdge** b = static_cast<REdge**>(
+        std::realloc(buckets, sizeof(REdge*) * static_cast<size_t>(bucketCount)));
     if (!b) {
       bucketCount = 0;
       return false;
@@ -369,7 +370,8 @@ void CRaster::PaintSpan(int32_t x) {
       run->kinds |= kinds;
       if (transparent) run->transparent = 1;
       if (k > 0 && run->identical &&
-          (run->depth[0] != depth || std::memcmp(run->stacks[0], stack, sizeof(RColor*) * static_cast<size_t>(depth)) != 0))
+          (run->depth[0] != depth ||
+           std::memcmp(run->stacks[0], stack, sizeof(RColor*) * static_cast<size_t>(depth)) != 0))
         run->identical = 0;
       run->count = k + 1;
     }
@@ -379,7 +381,8 @@ void CRaster::PaintSpan(int32_t x) {
   runCursor = last;
 }
 
-void CRaster::ComposeStackPixel(RColor** stack, int32_t depth, int32_t x, int32_t row, uint32_t* s0, uint32_t* s1) {
+void CRaster::ComposeStackPixel(RColor** stack, int32_t depth, int32_t x, int32_t row, uint32_t* s0,
+                                uint32_t* s1) {
   RGBI c{0, 0};
   for (int32_t i = depth - 1; i >= 0; --i) {
     RColor* f = stack[i];

@@ -125,11 +125,12 @@ struct RColor {
   // colour-transformed; the setters premultiply and set the transparent flag.
   void SetSolid(SRGB c);
   // deviceInverse maps device x 256 to gradient units x 256 (see GradientDeviceInverse).
-  void SetGradient(uint8_t fillType, const MATRIX& deviceInverse, int32_t count, const uint8_t* ratios,
-                   const SRGB* stopColours);
+  void SetGradient(uint8_t fillType, const MATRIX& deviceInverse, int32_t count,
+                   const uint8_t* ratios, const SRGB* stopColours);
   // deviceInverse maps device x 65536 to bitmap pixels (see BitmapDeviceInverse). A missing
   // bitmap or one without pixels makes an opaque red solid fill.
-  void SetBitmap(uint8_t fillType, BitmapImage* image, const MATRIX& deviceInverse, const ColorTransform& cx);
+  void SetBitmap(uint8_t fillType, BitmapImage* image, const MATRIX& deviceInverse,
+                 const ColorTransform& cx);
   void SetClip();
 };
 
@@ -263,7 +264,8 @@ struct CRaster {
   void SelectRow(int32_t row);
   void PaintSpan(int32_t x);
   void CompositeStack(RColor** stack, int32_t depth, int32_t a, int32_t b);
-  void ComposeStackPixel(RColor** stack, int32_t depth, int32_t x, int32_t row, uint32_t* sum0, uint32_t* sum1);
+  void ComposeStackPixel(RColor** stack, int32_t depth, int32_t x, int32_t row, uint32_t* sum0,
+                         uint32_t* sum1);
   void ResolveRow(int32_t row);
   void FlushPending();
   void FreeRuns();

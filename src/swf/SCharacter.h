@@ -11,15 +11,15 @@ namespace swf {
 class ScriptPlayer;
 
 enum CharacterKind : uint8_t {
-    shapeChar = 0,
-    bitsChar = 1,
-    buttonChar = 2,
-    fontChar = 3,
-    textChar = 4,
-    spriteChar = 6,
-    morphShapeChar = 7,
-    loadedMovieChar = 97,   // a movie loaded into a sprite target; owner is that movie
-    rootChar = 98,          // the stage object of a level
+  shapeChar = 0,
+  bitsChar = 1,
+  buttonChar = 2,
+  fontChar = 3,
+  textChar = 4,
+  spriteChar = 6,
+  morphShapeChar = 7,
+  loadedMovieChar = 97,  // a movie loaded into a sprite target; owner is that movie
+  rootChar = 98,         // the stage object of a level
 };
 
 constexpr uint16_t kEmptySpriteId = 0xFFFC;
@@ -27,26 +27,26 @@ constexpr uint16_t kLoadedMovieId = 0xFFFD;
 constexpr uint16_t kRootCharId = 0xFFFE;
 
 struct SCharacter {
-    SCharacter* next;        // same dictionary bucket
-    ScriptPlayer* player;    // the movie that defined it, or whose content it is
-    uint16_t tag;            // character id
-    uint8_t type;            // CharacterKind
-    uint8_t tagCode;         // code of the defining tag
-    const uint8_t* data;     // the definition's remaining bytes in the owner's buffer
-    SRECT bounds;            // twips; empty for kinds without bounds
+  SCharacter* next;      // same dictionary bucket
+  ScriptPlayer* player;  // the movie that defined it, or whose content it is
+  uint16_t tag;          // character id
+  uint8_t type;          // CharacterKind
+  uint8_t tagCode;       // code of the defining tag
+  const uint8_t* data;   // the definition's remaining bytes in the owner's buffer
+  SRECT bounds;          // twips; empty for kinds without bounds
 
-    // Kind-specific parts.
-    BitmapImage bitmap;      // bitmap: decoded on first use (no pixels until then)
-    SRECT endBounds;         // morph shape
-    int spriteFrames;        // sprite
-    int spriteLength;        // sprite: bytes of its tags
-    const uint8_t* buttonCxform;   // button: DefineButtonCxform body, null until attached
-    uint8_t trackAsMenu;     // button
-    const uint8_t* fontInfo; // font: DefineFontInfo body, null until attached
-    uint16_t fontFlags;      // DefineFont2
-    uint16_t fontGlyphs;     // DefineFont2
-    int fontNameOffset;      // DefineFont2: from its flags to its glyph count
-    int textFlags;           // text: 0
+  // Kind-specific parts.
+  BitmapImage bitmap;           // bitmap: decoded on first use (no pixels until then)
+  SRECT endBounds;              // morph shape
+  int spriteFrames;             // sprite
+  int spriteLength;             // sprite: bytes of its tags
+  const uint8_t* buttonCxform;  // button: DefineButtonCxform body, null until attached
+  uint8_t trackAsMenu;          // button
+  const uint8_t* fontInfo;      // font: DefineFontInfo body, null until attached
+  uint16_t fontFlags;           // DefineFont2
+  uint16_t fontGlyphs;          // DefineFont2
+  int fontNameOffset;           // DefineFont2: from its flags to its glyph count
+  int textFlags;                // text: 0
 };
 
 constexpr int kDictionaryBuckets = 128;

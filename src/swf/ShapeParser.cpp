@@ -10,8 +10,14 @@
 
 namespace swf {
 
-ShapeParser::ShapeParser(ScriptPlayer* m, const uint8_t* data, DisplayList* d, const STransform& x, RColor** list)
-    : display(d), movie(m), fillList(list), xform(x), raster(d ? &d->raster : nullptr), fills(inlineFills_),
+ShapeParser::ShapeParser(ScriptPlayer* m, const uint8_t* data, DisplayList* d, const STransform& x,
+                         RColor** list)
+    : display(d),
+      movie(m),
+      fillList(list),
+      xform(x),
+      raster(d ? &d->raster : nullptr),
+      fills(inlineFills_),
       lines(inlineLines_) {
   std::memset(inlineFills_, 0, sizeof(inlineFills_));
   std::memset(static_cast<void*>(inlineLines_), 0, sizeof(inlineLines_));
@@ -74,7 +80,8 @@ bool ShapeParser::ReadFillStyle(RColor* f, bool morphStyle) {
         ReadColor(&c2, true);
         if (c.alpha != 255 || c2.alpha != 255) transparent = true;
         r = static_cast<uint8_t>(MorphValue(r, r2, ratio));
-        uint8_t a[4] = {c.red, c.green, c.blue, c.alpha}, b[4] = {c2.red, c2.green, c2.blue, c2.alpha}, o[4];
+        uint8_t a[4] = {c.red, c.green, c.blue, c.alpha},
+                b[4] = {c2.red, c2.green, c2.blue, c2.alpha}, o[4];
         MorphColor8(a, b, ratio, o);
         c = SRGB{o[0], o[1], o[2], o[3]};
       }
@@ -113,7 +120,8 @@ bool ShapeParser::ReadFillStyle(RColor* f, bool morphStyle) {
     if (morphStyle) {
       SRGB c2;
       ReadColor(&c2, true);
-      uint8_t a[4] = {c.red, c.green, c.blue, c.alpha}, b[4] = {c2.red, c2.green, c2.blue, c2.alpha}, o[4];
+      uint8_t a[4] = {c.red, c.green, c.blue, c.alpha},
+              b[4] = {c2.red, c2.green, c2.blue, c2.alpha}, o[4];
       MorphColor8(a, b, ratio, o);
       c = SRGB{o[0], o[1], o[2], o[3]};
     }
@@ -128,7 +136,8 @@ bool ShapeParser::ReadStyles() {
   if (nFills == 255) nFills = s.GetWord();
   if (nFills > kMaxStyles) return false;
   if (nFills > kInlineStyles) {
-    RColor** t = static_cast<RColor**>(std::calloc(static_cast<size_t>(nFills) + 1, sizeof(RColor*)));
+    RColor** t =
+        static_cast<RColor**>(std::calloc(static_cast<size_t>(nFills) + 1, sizeof(RColor*)));
     if (!t) return false;
     if (fills != inlineFills_) std::free(fills);
     fills = t;
@@ -151,7 +160,8 @@ bool ShapeParser::ReadStyles() {
   if (nLines == 255) nLines = s.GetWord();
   if (nLines > kMaxStyles) return false;
   if (nLines > kInlineStyles) {
-    LineStyle* t = static_cast<LineStyle*>(std::calloc(static_cast<size_t>(nLines) + 1, sizeof(LineStyle)));
+    LineStyle* t =
+        static_cast<LineStyle*>(std::calloc(static_cast<size_t>(nLines) + 1, sizeof(LineStyle)));
     if (!t) return false;
     if (lines != inlineLines_) std::free(lines);
     lines = t;
@@ -172,7 +182,8 @@ bool ShapeParser::ReadStyles() {
       SRGB c1, c2;
       ReadColor(&c1, true);
       ReadColor(&c2, true);
-      uint8_t a[4] = {c1.red, c1.green, c1.blue, c1.alpha}, b[4] = {c2.red, c2.green, c2.blue, c2.alpha}, o[4];
+      uint8_t a[4] = {c1.red, c1.green, c1.blue, c1.alpha},
+              b[4] = {c2.red, c2.green, c2.blue, c2.alpha}, o[4];
       MorphColor8(a, b, ratio, o);
       c = SRGB{o[0], o[1], o[2], o[3]};
     } else {

@@ -36,8 +36,8 @@ constexpr int32_t kMaxStyles = 4096;
 class ShapeParser {
  public:
   // data points into the movie's buffer. Fill records made are pushed on *fillList.
-  ShapeParser(ScriptPlayer* movie, const uint8_t* data, DisplayList* display, const STransform& xform,
-              RColor** fillList);
+  ShapeParser(ScriptPlayer* movie, const uint8_t* data, DisplayList* display,
+              const STransform& xform, RColor** fillList);
   ~ShapeParser();
   ShapeParser(const ShapeParser&) = delete;
   ShapeParser& operator=(const ShapeParser&) = delete;

@@ -43,7 +43,9 @@ void StrokeBuilder::Line(SPOINT p, SPOINT q) {
   EmitCurve(target, c, colour, nullptr, kRuleNonZero, clip, &depth);
 }
 
-void StrokeBuilder::Curve(const QuadCurve& c) { EmitCurve(target, c, colour, nullptr, kRuleNonZero, clip, &depth); }
+void StrokeBuilder::Curve(const QuadCurve& c) {
+  EmitCurve(target, c, colour, nullptr, kRuleNonZero, clip, &depth);
+}
 
 void StrokeBuilder::RoundJoin(SPOINT p, SPOINT q, SPOINT centre) {
   if (PointHalfMax(Sub(p, q)) < 4) {
@@ -67,7 +69,9 @@ void StrokeBuilder::RoundJoin(SPOINT p, SPOINT q, SPOINT centre) {
   SFIXED cs = FixedCos(half);
   int32_t R = cs == 0 ? 0 : static_cast<int32_t>((static_cast<int64_t>(h) << 16) / cs);
   SPOINT k[8];
-  for (int32_t i = 0; i < n && i < 8; ++i) PointOnCircle(&k[i], R, static_cast<SFIXED>(d + half + static_cast<int64_t>(i) * step), &centre);
+  for (int32_t i = 0; i < n && i < 8; ++i)
+    PointOnCircle(&k[i], R, static_cast<SFIXED>(d + half + static_cast<int64_t>(i) * step),
+                  &centre);
   SPOINT from = p;
   for (int32_t i = 0; i < n; ++i) {
     SPOINT to = i == n - 1 ? q : SPOINT{(k[i].x + k[i + 1].x) >> 1, (k[i].y + k[i + 1].y) >> 1};
@@ -127,8 +131,10 @@ void StrokeBuilder::ThinSegment(const QuadCurve& c) {
   if (!c.isLine && CurveFlatness(c) >= 3 && depth < 16) {
     SPOINT arm1 = Sub(c.control, c.anchor1), arm2 = Sub(c.anchor2, c.control);
     bool axis1 = AbsI(arm1.x) >= AbsI(arm1.y), axis2 = AbsI(arm2.x) >= AbsI(arm2.y);
-    bool yRev = c.control.y != c.anchor1.y && Sign(c.control.y - c.anchor1.y) != Sign(c.anchor2.y - c.control.y);
-    bool xRev = c.control.x != c.anchor1.x && Sign(c.control.x - c.anchor1.x) != Sign(c.anchor2.x - c.control.x);
+    bool yRev = c.control.y != c.anchor1.y &&
+                Sign(c.control.y - c.anchor1.y) != Sign(c.anchor2.y - c.control.y);
+    bool xRev = c.control.x != c.anchor1.x &&
+                Sign(c.control.x - c.anchor1.x) != Sign(c.anchor2.x - c.control.x);
     if (axis1 != axis2 || yRev || xRev) {
       QuadCurve a, b;
       CurveDivide(c, &a, &b);

@@ -24,13 +24,13 @@ void SwfAllocFailAfter(long n);
 // A pool of fixed-size records. Items come from the general heap one by one and go back to it;
 // the pool only knows their size and counts what is out, so a leak shows in tests.
 struct ChunkAlloc {
-    int itemSize = 0;     // record size rounded up to 4, plus 4
-    int blockItems = 0;   // nominal block size
-    int live = 0;         // items handed out and not returned
+  int itemSize = 0;    // record size rounded up to 4, plus 4
+  int blockItems = 0;  // nominal block size
+  int live = 0;        // items handed out and not returned
 
-    void Init(size_t recordSize, int nominalBlock);
-    void* Alloc();        // zeroed, or null
-    void Free(void* item);
+  void Init(size_t recordSize, int nominalBlock);
+  void* Alloc();  // zeroed, or null
+  void Free(void* item);
 };
 
 }  // namespace swf

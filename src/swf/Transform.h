@@ -8,13 +8,13 @@ namespace swf {
 // Where and how a placed object draws: its matrix (twips to the parent's units, or to device
 // units once accumulated) and its colour transform.
 struct STransform {
-    MATRIX mat;
-    ColorTransform cxform;
+  MATRIX mat;
+  ColorTransform cxform;
 
-    void Clear() {
-        MatrixIdentity(&mat);
-        cxform.Clear();
-    }
+  void Clear() {
+    MatrixIdentity(&mat);
+    cxform.Clear();
+  }
 };
 
 }  // namespace swf

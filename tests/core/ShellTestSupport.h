@@ -56,15 +56,12 @@ class ShellState {
 
 // Signs the record in as the stand-in world's viewer 10001 (zone 1).
 inline void signInViewer(const QVariant& uid = 10001, const QVariantMap& extra = {}) {
-  QVariantMap reply{{"uid", uid},
-                    {"nickName", U("小鱼儿")},
-                    {"sessionId", "SESSION-VIEWER01"},
-                    {"avatarUrl", ""},
-                    {"isAuthenticated", 0},
-                    {"hasRecharged", 0},
+  QVariantMap reply{{"uid", uid},      {"nickName", U("小鱼儿")}, {"sessionId", "SESSION-VIEWER01"},
+                    {"avatarUrl", ""}, {"isAuthenticated", 0},    {"hasRecharged", 0},
                     {"vip", 2}};
   for (auto it = extra.begin(); it != extra.end(); ++it) reply.insert(it.key(), it.value());
-  GlobalData::sharedInstance()->setUserInfoWithDictMailPasswordZone(reply, "viewer01", "kavuno123", 1);
+  GlobalData::sharedInstance()->setUserInfoWithDictMailPasswordZone(reply, "viewer01", "kavuno123",
+                                                                    1);
 }
 
 // Counts the posts of one notification name and keeps their objects.
@@ -73,9 +70,13 @@ class NotificationRecorder : public QObject {
   explicit NotificationRecorder(const QStringList& names) {
     for (const QString& name : names)
       platform::NotificationCenter::defaultCenter().addObserver(
-          this, name, [this](const platform::Notification& n) { posts.append({n.name, n.object}); });
+          this, name, [this](const platform::Notification& n) {
+            posts.append({n.name, n.object});
+          });
   }
-  ~NotificationRecorder() override { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+  ~NotificationRecorder() override {
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+  }
   QStringList names() const {
     QStringList out;
     for (const auto& p : posts) out.append(p.first);

@@ -26,8 +26,8 @@ class Standin {
     dir_ = std::make_unique<QTemporaryDir>();
     const QString addressFile = dir_->path() + "/address";
     process_.setProgram("python3");
-    process_.setArguments({QStringLiteral(KAVUNO_SOURCE_DIR) + "/tools/standin/standin.py", "--address-file",
-                           addressFile});
+    process_.setArguments({QStringLiteral(KAVUNO_SOURCE_DIR) + "/tools/standin/standin.py",
+                           "--address-file", addressFile});
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start();
     if (!process_.waitForStarted(10000)) return false;
@@ -61,8 +61,9 @@ class Standin {
 
   // API requests seen so far, of one ACID (every one with acid 0).
   QVariantList requests(int acid = 0) {
-    const QVariantList all =
-        wait(nam_.get(QNetworkRequest(QUrl(base_ + "/__standin/requests")))).value("requests").toList();
+    const QVariantList all = wait(nam_.get(QNetworkRequest(QUrl(base_ + "/__standin/requests"))))
+                                 .value("requests")
+                                 .toList();
     if (acid == 0) return all;
     QVariantList out;
     for (const QVariant& r : all)
@@ -71,7 +72,10 @@ class Standin {
   }
   // The "data" of a logged request's envelope.
   static QVariantMap dataOf(const QVariant& request) {
-    return Value::fromJson(request.toMap().value("body").toString().toUtf8()).toMap().value("data").toMap();
+    return Value::fromJson(request.toMap().value("body").toString().toUtf8())
+        .toMap()
+        .value("data")
+        .toMap();
   }
 
   void fault(const QVariantMap& args) { control("fault", args); }

@@ -110,8 +110,8 @@ TEST(PagedLists, WheelPastTheTopIsAPullDown) {
   ShellState state;
   ListFixture<KAVListViewController> f;
   for (int i = 0; i < 3; ++i) f.list->addItem(QString("row %1").arg(i));
-  QWheelEvent wheel(QPointF(10, 10), f.list->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
-                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QWheelEvent wheel(QPointF(10, 10), f.list->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                    QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(f.list->viewport(), &wheel);
   EXPECT_EQ(f.screen.fetched, QList<qint64>({0}));
 }
@@ -125,8 +125,10 @@ TEST(PagedLists, ZoneChangeOnlyMarksTheMainList) {
     EXPECT_TRUE(f.screen.bNeedRefresh());
     EXPECT_TRUE(f.screen.fetched.isEmpty());
   }
-  EXPECT_EQ(platform::NotificationCenter::defaultCenter().observerCount("HixZoneChangedNotification"), 0);
-  platform::NotificationCenter::defaultCenter().post("HixZoneChangedNotification");  // reaches nothing
+  EXPECT_EQ(
+      platform::NotificationCenter::defaultCenter().observerCount("HixZoneChangedNotification"), 0);
+  platform::NotificationCenter::defaultCenter().post(
+      "HixZoneChangedNotification");  // reaches nothing
 }
 
 TEST(PagedLists, HonorHeaderBeginsWhenLaidOutInAWindow) {
@@ -148,9 +150,10 @@ TEST(WebBase, HexColours) {
     const char* text;
     QColor colour;
   } cases[] = {
-      {"#d31f1e", QColor(211, 31, 30)},   {"d31f1e", QColor(211, 31, 30)},   {"  #d31f1e\n", QColor(211, 31, 30)},
-      {"0xd31f1e", QColor(211, 31, 30)},  {"0X#d31f1e", QColor(211, 31, 30)}, {"#d3f", QColor(0, 0, 0)},
-      {"#d31f1e0", QColor(0, 0, 0)},      {"GG00ff", QColor(0, 0, 255)},
+      {"#d31f1e", QColor(211, 31, 30)},     {"d31f1e", QColor(211, 31, 30)},
+      {"  #d31f1e\n", QColor(211, 31, 30)}, {"0xd31f1e", QColor(211, 31, 30)},
+      {"0X#d31f1e", QColor(211, 31, 30)},   {"#d3f", QColor(0, 0, 0)},
+      {"#d31f1e0", QColor(0, 0, 0)},        {"GG00ff", QColor(0, 0, 255)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -198,9 +201,11 @@ class GiftLoader : public CommonNavigationController {
 TEST_F(StandinScreens, OlderBaseScreenOverlayAndLoginAlert) {
   GiftLoader loader;  // never shown
   loader.resize(375, 667);
-  standin->control("fault", {{"acid", 1075}, {"code", 10032}, {"message", "x"}, {"times", 1}, {"delay", 0.3}});
-  loader.POSTDataWithHUD(*HixProtocolHelper::urlWithACID(1075),
-                         HixProtocolHelper::JSONForMainPageWithUIdFlagPageNum(10001, "00001000", QVariant()), true);
+  standin->control(
+      "fault", {{"acid", 1075}, {"code", 10032}, {"message", "x"}, {"times", 1}, {"delay", 0.3}});
+  loader.POSTDataWithHUD(
+      *HixProtocolHelper::urlWithACID(1075),
+      HixProtocolHelper::JSONForMainPageWithUIdFlagPageNum(10001, "00001000", QVariant()), true);
   EXPECT_TRUE(loader.isViewLoaded());
   ASSERT_NE(loader.navigationBar(), nullptr);
   EXPECT_EQ(loader.NetRequestState(), 1);
@@ -223,7 +228,8 @@ TEST_F(StandinScreens, OlderBaseScreenExpiredAndSecondRequest) {
   GiftLoader loader;
   loader.resize(375, 667);
   standin->control("fault", {{"acid", 1075}, {"delay", 0.5}, {"times", 1}});
-  const QByteArray body = HixProtocolHelper::JSONForMainPageWithUIdFlagPageNum(10001, "00001000", QVariant());
+  const QByteArray body =
+      HixProtocolHelper::JSONForMainPageWithUIdFlagPageNum(10001, "00001000", QVariant());
   loader.POSTDataWithHUD(*HixProtocolHelper::urlWithACID(1075), body, true);
   standin->control("fault", {{"acid", 1075}, {"code", 401}, {"times", 1}});
   loader.POSTDataWithHUD(*HixProtocolHelper::urlWithACID(1075), body, true);
@@ -260,24 +266,33 @@ TEST_F(StandinScreens, PanelReplyCodes) {
     bool ok;
     bool failedHook;
     bool toast;
-  } cases[] = {{200, true, false, false}, {10431, false, true, false}, {10062, false, true, false}, {501, false, false, true}};
+  } cases[] = {{200, true, false, false},
+               {10431, false, true, false},
+               {10062, false, true, false},
+               {501, false, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     state.messages.clear();
     panel.oks.clear();
     panel.fails.clear();
     if (c.code != 200)
-      standin->control("fault", {{"acid", 1075}, {"code", c.code}, {"message", U("余额不足或出错")}, {"times", 1}});
+      standin->control(
+          "fault",
+          {{"acid", 1075}, {"code", c.code}, {"message", U("余额不足或出错")}, {"times", 1}});
     panel.loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(1075, {"flag", "uid"},
-                                                                        {"00001000", 10001}, 77);
+                                                                       {"00001000", 10001}, 77);
     ASSERT_TRUE(testsupport::runUntil(
-        [&] { return !panel.oks.isEmpty() || !panel.fails.isEmpty() || !state.messages.toastTexts().isEmpty(); },
+        [&] {
+          return !panel.oks.isEmpty() || !panel.fails.isEmpty() ||
+                 !state.messages.toastTexts().isEmpty();
+        },
         10000));
     EXPECT_EQ(panel.oks.size(), c.ok ? 1 : 0);
     EXPECT_EQ(panel.fails, c.failedHook ? QList<int>({77}) : QList<int>());
     if (c.toast) {
       ASSERT_EQ(state.messages.toastTexts(), QStringList({U("余额不足或出错")}));
-      EXPECT_TRUE(state.messages.eventsOf(RecordingUserMessages::Kind::Toast)[0].viewWasNull);  // main window
+      EXPECT_TRUE(state.messages.eventsOf(RecordingUserMessages::Kind::Toast)[0]
+                      .viewWasNull);  // main window
     } else {
       EXPECT_TRUE(state.messages.toastTexts().isEmpty());
     }
@@ -290,7 +305,8 @@ TEST_F(StandinScreens, HeldButtonToastsAtMostEveryThreeSeconds) {
   panel.setIsFromLongPress(true);
   standin->control("fault", {{"acid", 1075}, {"code", 501}, {"message", "busy"}});
   auto send = [&](int n) {
-    panel.loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(1075, {"flag", "uid"}, {"00001000", 10001}, n);
+    panel.loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(1075, {"flag", "uid"},
+                                                                       {"00001000", 10001}, n);
   };
   for (int i = 0; i < 3; ++i) send(i);
   ASSERT_TRUE(testsupport::runUntil([&] { return standin->requests(1075).size() == 3; }, 10000));
@@ -300,15 +316,18 @@ TEST_F(StandinScreens, HeldButtonToastsAtMostEveryThreeSeconds) {
   clock.advance(3000);
   EXPECT_FALSE(panel.isShowAlert());
   send(4);
-  ASSERT_TRUE(testsupport::runUntil([&] { return state.messages.toastTexts().size() == 2; }, 10000));
+  ASSERT_TRUE(
+      testsupport::runUntil([&] { return state.messages.toastTexts().size() == 2; }, 10000));
 }
 
 TEST_F(StandinScreens, PanelTransportFailure) {
   Panel panel;
   // Every attempt dropped (the HTTP stack may retry a dropped request once).
   standin->control("fault", {{"acid", 1075}, {"drop", true}});
-  panel.loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(1075, {"flag", "uid"}, {"00001000", 10001}, 1);
-  ASSERT_TRUE(testsupport::runUntil([&] { return !state.messages.centerToastTexts().isEmpty(); }, 10000));
+  panel.loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(1075, {"flag", "uid"},
+                                                                     {"00001000", 10001}, 1);
+  ASSERT_TRUE(
+      testsupport::runUntil([&] { return !state.messages.centerToastTexts().isEmpty(); }, 10000));
   EXPECT_EQ(state.messages.centerToastTexts(), QStringList({U("与服务器连接失败")}));
   EXPECT_TRUE(panel.oks.isEmpty());
   EXPECT_TRUE(panel.fails.isEmpty());

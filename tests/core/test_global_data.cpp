@@ -22,7 +22,8 @@ QVariantMap fileRecord() {
 }
 
 QVariantMap loginReply() {
-  return Value::fromJson(R"({"code":200,"uid":10001,"nickName":"小鱼儿","sessionId":"S1","avatarUrl":"http://a/1.png",
+  return Value::fromJson(
+             R"({"code":200,"uid":10001,"nickName":"小鱼儿","sessionId":"S1","avatarUrl":"http://a/1.png",
       "liveHostNum":3,"followerUser":[1,2],"isAuthenticated":0,"richLevel":5,"level":4,"vip":2,"isNewer":1,
       "virtualCurrency":8800,"is2WeekUser":0,"hasRecharged":1})")
       .toMap();
@@ -175,7 +176,8 @@ TEST_F(Record, LogoutDeletesTheFileAndOpenId) {
 }
 
 TEST_F(Record, AFileThatIsNotARecordReadsEmptyAndIsReplaced) {
-  for (const QByteArray& junk : {QByteArray("not a plist"), QByteArray(R"(<?xml version="1.0"?><plist><array/></plist>)")}) {
+  for (const QByteArray& junk :
+       {QByteArray("not a plist"), QByteArray(R"(<?xml version="1.0"?><plist><array/></plist>)")}) {
     QFile f(coretest::recordPath());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(junk);
@@ -214,7 +216,8 @@ TEST_F(Record, AKilledWriterLeavesTheRecordWhole) {
 
 // Run by the test above in a second process: rewrites the record until killed.
 TEST(RecordWriter, WritesForever) {
-  if (qEnvironmentVariableIsEmpty("KAVUNO_RECORD_WRITER")) GTEST_SKIP() << "helper of AKilledWriterLeavesTheRecordWhole";
+  if (qEnvironmentVariableIsEmpty("KAVUNO_RECORD_WRITER"))
+    GTEST_SKIP() << "helper of AKilledWriterLeavesTheRecordWhole";
   GlobalData* g = GlobalData::sharedInstance();
   printf("writing\n");
   fflush(stdout);

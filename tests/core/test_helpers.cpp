@@ -24,9 +24,15 @@ QVariant S(const char* s) { return QString::fromUtf8(s); }
 }  // namespace
 
 TEST(Helpers, TypedDictionaryGetters) {
-  const QVariantMap d{{"num", 5},        {"text", S("5")},  {"mixed", S("12abc")}, {"word", S("abc")},
-                      {"real", 7.9},     {"flag", true},    {"null", Value::null()},
-                      {"list", QVariantList{1}}, {"dict", QVariantMap{}}};
+  const QVariantMap d{{"num", 5},
+                      {"text", S("5")},
+                      {"mixed", S("12abc")},
+                      {"word", S("abc")},
+                      {"real", 7.9},
+                      {"flag", true},
+                      {"null", Value::null()},
+                      {"list", QVariantList{1}},
+                      {"dict", QVariantMap{}}};
   struct Case {
     const char* key;
     QString string;
@@ -34,9 +40,10 @@ TEST(Helpers, TypedDictionaryGetters) {
     qint32 integer;
   };
   const Case cases[] = {
-      {"num", "", 5, 5},         {"text", "5", {}, 5},      {"mixed", "12abc", {}, 12}, {"word", "abc", {}, 0},
-      {"real", "", 7.9, 7},      {"flag", "", true, 1},     {"null", "", {}, -1},      {"missing", "", {}, -1},
-      {"list", "", {}, -1},      {"dict", "", {}, -1},
+      {"num", "", 5, 5},      {"text", "5", {}, 5},    {"mixed", "12abc", {}, 12},
+      {"word", "abc", {}, 0}, {"real", "", 7.9, 7},    {"flag", "", true, 1},
+      {"null", "", {}, -1},   {"missing", "", {}, -1}, {"list", "", {}, -1},
+      {"dict", "", {}, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -48,7 +55,11 @@ TEST(Helpers, TypedDictionaryGetters) {
 }
 
 TEST(Helpers, ElementsAndIndexes) {
-  const QVariantMap d{{"empty", S("")}, {"null", Value::null()}, {"zero", 0}, {"blank", S(" ")}, {"list", QVariantList{}}};
+  const QVariantMap d{{"empty", S("")},
+                      {"null", Value::null()},
+                      {"zero", 0},
+                      {"blank", S(" ")},
+                      {"list", QVariantList{}}};
   EXPECT_FALSE(NSUtil::getElementForKey("empty", d).isValid());
   EXPECT_FALSE(NSUtil::getElementForKey("null", d).isValid());
   EXPECT_FALSE(NSUtil::getElementForKey("missing", d).isValid());
@@ -103,8 +114,10 @@ TEST(Helpers, StringTests) {
   EXPECT_FALSE(StringCommon::isEmpty(S("0")));
   EXPECT_FALSE(StringCommon::isEmpty(0));
 
-  for (const char* yes : {"12", "-3", "+4", " 5 ", "99999999999"}) EXPECT_TRUE(StringCommon::isPureInt(yes)) << yes;
-  for (const char* no : {"12a", "1.5", "", " ", "-", "1 2"}) EXPECT_FALSE(StringCommon::isPureInt(no)) << no;
+  for (const char* yes : {"12", "-3", "+4", " 5 ", "99999999999"})
+    EXPECT_TRUE(StringCommon::isPureInt(yes)) << yes;
+  for (const char* no : {"12a", "1.5", "", " ", "-", "1 2"})
+    EXPECT_FALSE(StringCommon::isPureInt(no)) << no;
 
   // Lengths are UTF-16 units: the emoji counts two.
   const QString text = QString::fromUtf8("a😀b");
@@ -117,8 +130,8 @@ TEST(Helpers, StringTests) {
 
 TEST(Helpers, BeanAmountsInTheLocale) {
   const QLocale saved;
-  for (QLocale locale : {QLocale(QLocale::Chinese, QLocale::China), QLocale(QLocale::English, QLocale::UnitedStates),
-                         QLocale::c()}) {
+  for (QLocale locale : {QLocale(QLocale::Chinese, QLocale::China),
+                         QLocale(QLocale::English, QLocale::UnitedStates), QLocale::c()}) {
     QLocale::setDefault(locale);
     EXPECT_EQ(StringCommon::makeJiDou(1234567), "1,234,567");
     EXPECT_EQ(StringCommon::makeJiDou(-1234), "-1,234");
@@ -152,8 +165,10 @@ TEST(Helpers, BadgeLists) {
   EXPECT_EQ(BadgeIdsUtil::getVipBadgeId(10), 129);
   EXPECT_EQ(BadgeIdsUtil::getVipBadgeId(0), 0);
   EXPECT_EQ(BadgeIdsUtil::getVipBadgeId(11), 0);
-  const std::pair<int, int> rich[] = {{22, 0}, {23, 104}, {24, 104}, {25, 105}, {26, 132}, {31, 131}, {32, 133}, {33, 0}};
-  for (auto [level, badge] : rich) EXPECT_EQ(BadgeIdsUtil::getRichLevelBadgeId(level), badge) << level;
+  const std::pair<int, int> rich[] = {{22, 0},   {23, 104}, {24, 104}, {25, 105},
+                                      {26, 132}, {31, 131}, {32, 133}, {33, 0}};
+  for (auto [level, badge] : rich)
+    EXPECT_EQ(BadgeIdsUtil::getRichLevelBadgeId(level), badge) << level;
 }
 
 TEST(Helpers, UnicodeEscapes) {
@@ -184,9 +199,11 @@ TEST(Helpers, HexColours) {
     int r, g, b;
   };
   const Case cases[] = {
-      {" #d31f1e\n", true, 211, 31, 30}, {"0Xd31f1e", true, 211, 31, 30}, {"0x#D31F1E", true, 211, 31, 30},
-      {"#0X123456", false, 0, 0, 0},     {"#d31f1", false, 0, 0, 0},      {"d31f1", false, 0, 0, 0},
-      {"#F80", false, 0, 0, 0},          {"xyz", false, 0, 0, 0},         {"#zz1Gff", true, 0, 1, 255},
+      {" #d31f1e\n", true, 211, 31, 30}, {"0Xd31f1e", true, 211, 31, 30},
+      {"0x#D31F1E", true, 211, 31, 30},  {"#0X123456", false, 0, 0, 0},
+      {"#d31f1", false, 0, 0, 0},        {"d31f1", false, 0, 0, 0},
+      {"#F80", false, 0, 0, 0},          {"xyz", false, 0, 0, 0},
+      {"#zz1Gff", true, 0, 1, 255},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -199,7 +216,7 @@ TEST(Helpers, HexColours) {
       EXPECT_NEAR(half.alphaF(), 0.5, 0.01);
       EXPECT_EQ(screen, QColor(c.r, c.g, c.b));
     } else {
-      EXPECT_EQ(opaque.alpha(), 0);   // clear
+      EXPECT_EQ(opaque.alpha(), 0);      // clear
       EXPECT_EQ(half, QColor(0, 0, 0));  // opaque black
       EXPECT_EQ(screen, QColor(0, 0, 0));
     }
@@ -209,7 +226,9 @@ TEST(Helpers, HexColours) {
 TEST(Helpers, DeviceIdentifierIsKeptAcrossRestarts) {
   const QString dir = coretest::freshDataDir();
   const QString first = NSUtil::getUUID();
-  EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$").match(first).hasMatch())
+  EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$")
+                  .match(first)
+                  .hasMatch())
       << first.toStdString();
   EXPECT_EQ(NSUtil::getUUID(), first);
   // Logging out does not touch it.
@@ -236,6 +255,7 @@ TEST(Helpers, DeviceIdentifierIsKeptAcrossRestarts) {
 
 // Run by the test above in a second process.
 TEST(Helpers, PrintUuid) {
-  if (qEnvironmentVariableIsEmpty("KAVUNO_PRINT_UUID")) GTEST_SKIP() << "helper of DeviceIdentifierIsKeptAcrossRestarts";
+  if (qEnvironmentVariableIsEmpty("KAVUNO_PRINT_UUID"))
+    GTEST_SKIP() << "helper of DeviceIdentifierIsKeptAcrossRestarts";
   printf("UUID=%s\n", qPrintable(NSUtil::getUUID()));
 }

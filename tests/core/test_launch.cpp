@@ -95,8 +95,10 @@ TEST_F(Launch, DrawerWidthPerDevice) {
     platform::DeviceIdiom idiom;
     int width;
   } rows[] = {
-      {{414, 736}, platform::DeviceIdiom::Phone, 275}, {{375, 667}, platform::DeviceIdiom::Phone, 275},
-      {{320, 568}, platform::DeviceIdiom::Phone, 275}, {{320, 480}, platform::DeviceIdiom::Phone, 275},
+      {{414, 736}, platform::DeviceIdiom::Phone, 275},
+      {{375, 667}, platform::DeviceIdiom::Phone, 275},
+      {{320, 568}, platform::DeviceIdiom::Phone, 275},
+      {{320, 480}, platform::DeviceIdiom::Phone, 275},
       {{768, 1024}, platform::DeviceIdiom::Pad, 723},
       // A pad counts as "every other device" whatever its size.
       {{414, 736}, platform::DeviceIdiom::Pad, 369},
@@ -158,7 +160,8 @@ TEST_F(Launch, PushRegistrationPerSystemVersion) {
 TEST_F(Launch, LaunchPushIsPostedOnceAfterLaunchReturns) {
   signInViewer();
   NotificationRecorder recorder({"RemoteNotificationFirst"});
-  const QVariantMap payload{{"type", "host"}, {"roomid", "8001"}, {"aps", QVariantMap{{"badge", 3}}}};
+  const QVariantMap payload{
+      {"type", "host"}, {"roomid", "8001"}, {"aps", QVariantMap{{"badge", 3}}}};
   AppDelegate app;
   EXPECT_TRUE(app.didFinishLaunchingWithOptions({{kLaunchOptionsRemoteNotificationKey, payload}}));
   EXPECT_TRUE(recorder.posts.isEmpty());  // not inside launch
@@ -168,7 +171,8 @@ TEST_F(Launch, LaunchPushIsPostedOnceAfterLaunchReturns) {
   clock.advance(10000);
   EXPECT_EQ(recorder.posts.size(), 1);
   // The hall keeps it for its all-hosts tab.
-  auto* hall = dynamic_cast<LiveHallViewController*>(app.leftVC()->navLiveHallVC()->topViewController());
+  auto* hall =
+      dynamic_cast<LiveHallViewController*>(app.leftVC()->navLiveHallVC()->topViewController());
   ASSERT_NE(hall, nullptr);
   EXPECT_EQ(hall->launchPushPayload(), payload);
 }
@@ -221,7 +225,8 @@ TEST(LaunchAgainstStandin, ShowsTheTwoRoots) {
   {
     AppDelegate app;
     app.didFinishLaunchingWithOptions({});
-    ASSERT_NE(qobject_cast<platform::NavigationController*>(app.window()->rootViewController()), nullptr);
+    ASSERT_NE(qobject_cast<platform::NavigationController*>(app.window()->rootViewController()),
+              nullptr);
     testsupport::processEvents(50);
     const QImage guide = testsupport::renderToPng(app.window(), "launch_guide_root.png");
     EXPECT_EQ(guide.size(), QSize(375, 667));
@@ -237,7 +242,8 @@ TEST(LaunchAgainstStandin, ShowsTheTwoRoots) {
     testsupport::renderToPng(app.window(), "launch_drawer_root_closed.png");
     drawer->openDrawerSide(platform::DrawerController::Side::Left, false);
     // The menu asks the service for the card when it appears.
-    ASSERT_TRUE(testsupport::runUntil([&] { return !app.leftVC()->accountAmount().isEmpty(); }, 10000));
+    ASSERT_TRUE(
+        testsupport::runUntil([&] { return !app.leftVC()->accountAmount().isEmpty(); }, 10000));
     testsupport::processEvents(100);
     testsupport::renderToPng(app.window(), "launch_drawer_root_open.png");
     EXPECT_EQ(app.leftVC()->accountAmount(), "8800");

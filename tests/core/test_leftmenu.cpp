@@ -86,14 +86,17 @@ TEST_F(LeftMenu, RefreshesOnRechargeWhileOpenAndAtTheNextOpening) {
   ASSERT_TRUE(testsupport::runUntil([&] { return menu->accountAmount() == "8800"; }, 10000));
   const int before = standin->requests(1075).size();
   // The service now answers with the recharged balance.
-  standin->control("fault", {{"acid", 1075}, {"times", 1},
-                             {"body", QString::fromUtf8(Value::toJson(QVariantMap{
-                                          {"code", 200},
-                                          {"data", QVariantMap{{"uploadUrl", "u"},
-                                                               {"wxUrl", "w"},
-                                                               {"isEmcee", 0},
-                                                               {"account", QVariantMap{{"amount", 9900},
-                                                                                       {"vipLevel", "3"}}}}}}))}});
+  standin->control(
+      "fault",
+      {{"acid", 1075},
+       {"times", 1},
+       {"body", QString::fromUtf8(Value::toJson(QVariantMap{
+                    {"code", 200},
+                    {"data", QVariantMap{{"uploadUrl", "u"},
+                                         {"wxUrl", "w"},
+                                         {"isEmcee", 0},
+                                         {"account",
+                                          QVariantMap{{"amount", 9900}, {"vipLevel", "3"}}}}}}))}});
   platform::NotificationCenter::defaultCenter().post(U("充值"));
   ASSERT_TRUE(testsupport::runUntil([&] { return menu->accountAmount() == "9900"; }, 10000));
   EXPECT_EQ(standin->requests(1075).size(), before + 1);
@@ -113,10 +116,13 @@ TEST_F(LeftMenu, RefreshesOnRechargeWhileOpenAndAtTheNextOpening) {
 TEST_F(LeftMenu, ReplyWithoutAccountKeepsBalanceButStoresTheRest) {
   signInViewer();
   launch();
-  standin->control("fault", {{"acid", 1075}, {"body", QString::fromUtf8(Value::toJson(QVariantMap{
-                                                          {"code", 200}, {"data", QVariantMap{{"isEmcee", 1}}}}))}});
+  standin->control(
+      "fault", {{"acid", 1075},
+                {"body", QString::fromUtf8(Value::toJson(
+                             QVariantMap{{"code", 200}, {"data", QVariantMap{{"isEmcee", 1}}}}))}});
   open();
-  ASSERT_TRUE(testsupport::runUntil([&] { return record().value("isEmcee") == QVariant(1); }, 10000));
+  ASSERT_TRUE(
+      testsupport::runUntil([&] { return record().value("isEmcee") == QVariant(1); }, 10000));
   EXPECT_EQ(record().value("uploadHeadImageUrl"), "");
   EXPECT_EQ(record().value("wxUrl"), "");
   EXPECT_EQ(menu->userBean()->text(), "0");
@@ -152,7 +158,8 @@ TEST_F(LeftMenu, PageRowsSwitchTheCentre) {
   signInViewer();
   launch();
   open();
-  EXPECT_EQ(menu->rowTitles(), QStringList({U("直播大厅"), U("排行榜"), U("商城"), U("活动中心"), U("水果总动员"), U("分享")}));
+  EXPECT_EQ(menu->rowTitles(), QStringList({U("直播大厅"), U("排行榜"), U("商城"), U("活动中心"),
+                                            U("水果总动员"), U("分享")}));
   EXPECT_EQ(menu->selectedRow(), 0);
   // The hall right after launch: set as centre again, the drawer closes.
   menu->didSelectRowAtIndexPath(0);
@@ -164,7 +171,8 @@ TEST_F(LeftMenu, PageRowsSwitchTheCentre) {
   EXPECT_EQ(drawer->openSide(), platform::DrawerController::Side::Left);
   // Clicking the rankings row.
   QListWidget* list = menu->leftTabView();
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(1)).center());
   EXPECT_EQ(drawer->centerViewController(), menu->navRankingListVC());
   EXPECT_EQ(menu->lastIndexPath(), 1);
   // Share: presented, and the rankings row is shown selected again.
@@ -198,7 +206,8 @@ TEST_F(LeftMenu, FruitRow) {
   menu->didSelectRowAtIndexPath(4);
   EXPECT_EQ(drawer->presentedViewController(), nullptr);
   ASSERT_EQ(state.messages.alertTitles().size(), 1);
-  EXPECT_EQ(state.messages.eventsOf(RecordingUserMessages::Kind::Alert)[0].text, U("主播账号不可以进入水果房哦~"));
+  EXPECT_EQ(state.messages.eventsOf(RecordingUserMessages::Kind::Alert)[0].text,
+            U("主播账号不可以进入水果房哦~"));
 }
 
 TEST_F(LeftMenu, FruitAndShareRowsAskForALoginWithoutUid) {

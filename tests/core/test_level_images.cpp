@@ -26,9 +26,18 @@ TEST_F(LevelImages, NamesFromLevels) {
     const char* host;  // also the wealth index
     const char* vip;
   } cases[] = {
-      {0, "01", "00"},   {1, "02", "01"},   {5, "06", "05"},       {8, "09", "08"},
-      {9, "10", "09"},   {10, "11", "10"},  {12, "13", "12"},      {24, "25", "24"},
-      {30, "31", "30"},  {-1, "0", "00"},   {-2, "-1", "00"},      {-3, "-2", "00"},
+      {0, "01", "00"},
+      {1, "02", "01"},
+      {5, "06", "05"},
+      {8, "09", "08"},
+      {9, "10", "09"},
+      {10, "11", "10"},
+      {12, "13", "12"},
+      {24, "25", "24"},
+      {30, "31", "30"},
+      {-1, "0", "00"},
+      {-2, "-1", "00"},
+      {-3, "-2", "00"},
       {2147483647, "2147483648", "2147483647"},
   };
   for (const Case& c : cases) {
@@ -62,19 +71,33 @@ TEST_F(LevelImages, BadgesLoadAndGrayVariantsAreTheSameImage) {
 // Every picture the generator drew, on a dark and a light stripe, at 1x and 3x: a sheet to look at.
 TEST_F(LevelImages, SheetOfGeneratedPictures) {
   QStringList badges;
-  for (qint32 level : {0, 8, 9, 19, 29, 39, 49}) badges << ImageLevelUtil::hostLevelImageName(level);
-  for (qint32 level : {0, 8, 9, 19, 29, 39, 49}) badges << ImageLevelUtil::richLevelImageName(level);
+  for (qint32 level : {0, 8, 9, 19, 29, 39, 49})
+    badges << ImageLevelUtil::hostLevelImageName(level);
+  for (qint32 level : {0, 8, 9, 19, 29, 39, 49})
+    badges << ImageLevelUtil::richLevelImageName(level);
   for (qint32 vip : {1, 5, 6, 7, 12}) badges << ImageLevelUtil::vipLevelImageName(vip);
-  badges << "kav_user_Vip0.png" << "kav_user_Vip3.png";
-  const QStringList pictures = {"kav_main_back",        "kav_main_livehall",   "kav_main_rank",
-                                "kav_main_mall",        "kav_main_activity",   "kav_main_game",
-                                "kav_main_share",       "kav_main_normalbtn",  "kav_main_clickbtn",
-                                "loading_indicator",    "kav_profile_header_default",
-                                "CommonNavigationBar.bundle/back", "CommonNavigationBar.bundle/back_click",
-                                "CommonNavigationBar.bundle/item", "CommonNavigationBar.bundle/item_click",
-                                "tab_bg.png",           "tab_hl_bg.png",       "AppIconLumora"};
-  const QStringList wide = {"kav_main_cellselectbg", "kav_main_leftbg@2x.png", "kav_main_leftbg@3x.png",
-                            "CommonNavigationBar.bundle/title_bar"};
+  badges << "kav_user_Vip0.png"
+         << "kav_user_Vip3.png";
+  const QStringList pictures = {"kav_main_back",
+                                "kav_main_livehall",
+                                "kav_main_rank",
+                                "kav_main_mall",
+                                "kav_main_activity",
+                                "kav_main_game",
+                                "kav_main_share",
+                                "kav_main_normalbtn",
+                                "kav_main_clickbtn",
+                                "loading_indicator",
+                                "kav_profile_header_default",
+                                "CommonNavigationBar.bundle/back",
+                                "CommonNavigationBar.bundle/back_click",
+                                "CommonNavigationBar.bundle/item",
+                                "CommonNavigationBar.bundle/item_click",
+                                "tab_bg.png",
+                                "tab_hl_bg.png",
+                                "AppIconLumora"};
+  const QStringList wide = {"kav_main_cellselectbg", "kav_main_leftbg@2x.png",
+                            "kav_main_leftbg@3x.png", "CommonNavigationBar.bundle/title_bar"};
 
   QImage sheet(980, 1000, QImage::Format_ARGB32);
   sheet.fill(QColor(40, 36, 48));

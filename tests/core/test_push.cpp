@@ -26,7 +26,9 @@ class Push : public ::testing::Test {
     app->didFinishLaunchingWithOptions({});
     testsupport::processEvents();
   }
-  ViewController* drawer() { return qobject_cast<ViewController*>(app->window()->rootViewController()); }
+  ViewController* drawer() {
+    return qobject_cast<ViewController*>(app->window()->rootViewController());
+  }
   ShellState state;
   testsupport::ManualClock clock;
   std::unique_ptr<AppDelegate> app;
@@ -36,9 +38,11 @@ TEST_F(Push, WhileActiveGoesToTheOpenRoomsInOrder) {
   signInViewer();
   launch();
   NotificationRecorder recorder(kAll);
-  const QVariantMap payload{{"type", "host"}, {"roomid", "8001"}, {"aps", QVariantMap{{"badge", 4}}}};
+  const QVariantMap payload{
+      {"type", "host"}, {"roomid", "8001"}, {"aps", QVariantMap{{"badge", 4}}}};
   app->didReceiveRemoteNotification(payload);
-  EXPECT_EQ(recorder.names(), QStringList({"ChatRoomRemoteNotification", "FruitRoomRemoteNotificationThird"}));
+  EXPECT_EQ(recorder.names(),
+            QStringList({"ChatRoomRemoteNotification", "FruitRoomRemoteNotificationThird"}));
   EXPECT_EQ(recorder.posts[0].second.toMap(), payload);
   EXPECT_EQ(recorder.posts[1].second.toMap(), payload);
   EXPECT_EQ(app->applicationIconBadgeNumber(), 4);
@@ -50,7 +54,8 @@ TEST_F(Push, WhileActiveGoesToTheOpenRoomsInOrder) {
 }
 
 TEST_F(Push, OpenedFromTheBackgroundIsRoutedByTheDrawer) {
-  for (auto s : {AppDelegate::ApplicationState::Background, AppDelegate::ApplicationState::Inactive}) {
+  for (auto s :
+       {AppDelegate::ApplicationState::Background, AppDelegate::ApplicationState::Inactive}) {
     SCOPED_TRACE(int(s));
     coretest::freshDataDir();
     signInViewer();
@@ -78,7 +83,8 @@ TEST_F(Push, HostPushWhileARoomIsOpenSwitchesThatRoom) {
   RoomStateAccess::setRoomId("7000");
   NotificationRecorder recorder(kAll);
   drawer()->receivedRomoteNotification({{"type", "host"}, {"roomid", "8001"}});
-  EXPECT_EQ(recorder.names(), QStringList({"ChatRoomRemoteNotification", "FruitRoomRemoteNotificationThird"}));
+  EXPECT_EQ(recorder.names(),
+            QStringList({"ChatRoomRemoteNotification", "FruitRoomRemoteNotificationThird"}));
   EXPECT_EQ(drawer()->presentedViewController(), nullptr);
   EXPECT_EQ(RoomStateAccess::roomId(), QVariant("7000"));
 }
@@ -89,7 +95,8 @@ TEST_F(Push, HostAccountIsRefused) {
   launch();
   drawer()->receivedRomoteNotification({{"type", "host"}, {"roomid", "8001"}});
   ASSERT_EQ(state.messages.alertTitles(), QStringList({U("温馨提示")}));
-  EXPECT_EQ(state.messages.eventsOf(RecordingUserMessages::Kind::Alert)[0].text, U("您已经是主播不能观看他人直播"));
+  EXPECT_EQ(state.messages.eventsOf(RecordingUserMessages::Kind::Alert)[0].text,
+            U("您已经是主播不能观看他人直播"));
   EXPECT_EQ(drawer()->presentedViewController(), nullptr);
 }
 
@@ -98,7 +105,8 @@ TEST_F(Push, ActivityPushOpensAndThenReloadsTheWebPage) {
   GlobalData::sharedInstance()->setUserInfoIsEmcee(0);
   launch();
   app->setApplicationState(AppDelegate::ApplicationState::Background);
-  app->didReceiveRemoteNotification({{"type", "activity"}, {"url", "http://a/1.html"}, {"title", U("活动一")}});
+  app->didReceiveRemoteNotification(
+      {{"type", "activity"}, {"url", "http://a/1.html"}, {"title", U("活动一")}});
   auto* nav = qobject_cast<platform::NavigationController*>(drawer()->presentedViewController());
   ASSERT_NE(nav, nullptr);
   auto* web = dynamic_cast<RemoteNotificationWebViewController*>(nav->topViewController());
@@ -107,8 +115,10 @@ TEST_F(Push, ActivityPushOpensAndThenReloadsTheWebPage) {
   EXPECT_EQ(web->webTitle(), U("活动一"));
   EXPECT_EQ(web->isEmcee(), QVariant(0));
   EXPECT_EQ(web->loadCount(), 1);
-  // A second one while the page shows: the page loads it; the drawer, presenting already, adds none.
-  app->didReceiveRemoteNotification({{"type", "activity"}, {"url", "http://a/2.html"}, {"title", U("活动二")}});
+  // A second one while the page shows: the page loads it; the drawer, presenting already, adds
+  // none.
+  app->didReceiveRemoteNotification(
+      {{"type", "activity"}, {"url", "http://a/2.html"}, {"title", U("活动二")}});
   EXPECT_EQ(drawer()->presentedViewController(), nav);
   EXPECT_EQ(web->webUrl(), "http://a/2.html");
   EXPECT_EQ(web->webTitle(), U("活动二"));
@@ -135,10 +145,14 @@ TEST_F(Push, OtherTypesAndTheGuideRootDoNothing) {
 TEST_F(Push, DrawerStopsObservingWhenDestroyed) {
   signInViewer();
   launch();
-  EXPECT_EQ(platform::NotificationCenter::defaultCenter().observerCount("RemoteNotificationFromBackground"), 1);
+  EXPECT_EQ(platform::NotificationCenter::defaultCenter().observerCount(
+                "RemoteNotificationFromBackground"),
+            1);
   app.reset();
   testsupport::processEvents();
-  EXPECT_EQ(platform::NotificationCenter::defaultCenter().observerCount("RemoteNotificationFromBackground"), 0);
+  EXPECT_EQ(platform::NotificationCenter::defaultCenter().observerCount(
+                "RemoteNotificationFromBackground"),
+            0);
 }
 
 }  // namespace

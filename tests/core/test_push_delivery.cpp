@@ -25,7 +25,8 @@ constexpr qint64 kPeriod = StandinPush::kDeliveryPeriodMs;
 // A payload as the program receives it from JSON text (numbers and texts as sent).
 QVariantMap payload(const char* json) { return Value::fromJson(QByteArray(json)).toMap(); }
 
-const char* kHostPush = R"({"aps": {"badge": 1, "alert": "夏天主播开播了"}, "type": "host", "roomid": "1234"})";
+const char* kHostPush =
+    R"({"aps": {"badge": 1, "alert": "夏天主播开播了"}, "type": "host", "roomid": "1234"})";
 const char* kSecondPush = R"({"aps": {"badge": 3}, "type": "host", "roomid": 8001})";
 const char* kThirdPush = R"({"aps": {"alert": "活动"}, "type": "other"})";
 
@@ -34,9 +35,10 @@ class LogCapture {
  public:
   LogCapture() {
     lines().clear();
-    previous_ = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-      if (type == QtWarningMsg) lines().append(text);
-    });
+    previous_ =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+          if (type == QtWarningMsg) lines().append(text);
+        });
   }
   ~LogCapture() { qInstallMessageHandler(previous_); }
   static QStringList& lines() {
@@ -88,7 +90,8 @@ class PushDelivery : public ::testing::Test {
   // What the stand-in still holds (taking it).
   QVariantList takePending() {
     QNetworkAccessManager nam;
-    QNetworkReply* reply = nam.get(QNetworkRequest(QUrl(standin->base() + "/__standin/push/pending")));
+    QNetworkReply* reply =
+        nam.get(QNetworkRequest(QUrl(standin->base() + "/__standin/push/pending")));
     testsupport::runUntil([reply] { return reply->isFinished(); }, 10000);
     const QVariantList out = Value::fromJson(reply->readAll()).toMap().value("payloads").toList();
     delete reply;
@@ -97,7 +100,8 @@ class PushDelivery : public ::testing::Test {
   // Toasts and alerts shown so far.
   int shown() const {
     using K = RecordingUserMessages::Kind;
-    return int(state.messages.eventsOf(K::Toast).size() + state.messages.eventsOf(K::CenterToast).size() +
+    return int(state.messages.eventsOf(K::Toast).size() +
+               state.messages.eventsOf(K::CenterToast).size() +
                state.messages.eventsOf(K::Alert).size());
   }
   // Lets the replies of the polls already sent arrive.
@@ -127,7 +131,8 @@ TEST_F(PushDelivery, WhileActiveEachQueuedPayloadReachesTheOpenRoomsOnce) {
   EXPECT_EQ(recorder.posts[1].second.toMap(), payload(kHostPush));
   EXPECT_EQ(recorder.posts[2].second.toMap(), payload(kSecondPush));
   EXPECT_EQ(recorder.posts[3].second.toMap(), payload(kSecondPush));
-  EXPECT_EQ(recorder.posts[2].second.toMap().value("roomid"), QVariant(qint64(8001)));  // still a number
+  EXPECT_EQ(recorder.posts[2].second.toMap().value("roomid"),
+            QVariant(qint64(8001)));  // still a number
   EXPECT_EQ(app->applicationIconBadgeNumber(), 3);
 
   // The next poll brings only what was queued since.
@@ -146,7 +151,8 @@ TEST_F(PushDelivery, WhileActiveEachQueuedPayloadReachesTheOpenRoomsOnce) {
 }
 
 TEST_F(PushDelivery, InactiveOrInTheBackgroundTheUserOpensIt) {
-  for (auto s : {AppDelegate::ApplicationState::Background, AppDelegate::ApplicationState::Inactive}) {
+  for (auto s :
+       {AppDelegate::ApplicationState::Background, AppDelegate::ApplicationState::Inactive}) {
     SCOPED_TRACE(int(s));
     coretest::freshDataDir();  // no room left open by the previous round
     signInViewer();
@@ -223,7 +229,7 @@ TEST_F(PushDelivery, FailedPollsAreLoggedOnceAndNeverShown) {
     settle();
   }
   EXPECT_EQ(log.matching("push: no pushes from " + closed + "/__standin/push/pending").size(), 1);
-  EXPECT_TRUE(state.messages.events().isEmpty());  // no toast, no alert, no indicator
+  EXPECT_TRUE(state.messages.events().isEmpty());              // no toast, no alert, no indicator
   EXPECT_TRUE(OutsideServices::standinPush().isDelivering());  // and it keeps trying
 }
 

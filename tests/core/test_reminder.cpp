@@ -15,7 +15,9 @@ class Reminder : public StandinSuite {
  protected:
   // Waits for the replies of the requests sent so far.
   void settle() { testsupport::processEvents(300); }
-  QList<RecordingUserMessages::Event> alerts() { return state.messages.eventsOf(RecordingUserMessages::Kind::Alert); }
+  QList<RecordingUserMessages::Event> alerts() {
+    return state.messages.eventsOf(RecordingUserMessages::Kind::Alert);
+  }
 
   ShellState state;
   testsupport::ManualClock clock;
@@ -38,7 +40,8 @@ TEST_F(Reminder, PollsEvery600SecondsAndShowsTheReminders) {
   EXPECT_EQ(sent[0].toMap().value("headers").toMap().value("sessionid"), "SESSION-VIEWER01");
   EXPECT_EQ(platform::UserDefaults::standard().integerForKey("AllowNotification"), 1);
   EXPECT_EQ(alerts()[0].title, U("开播提醒"));
-  EXPECT_EQ(alerts()[0].text, U("夏天主播开始啦～ 赶快进入房间！\n月亮姐姐开始直播了！ 快去看看吧！\n"));
+  EXPECT_EQ(alerts()[0].text,
+            U("夏天主播开始啦～ 赶快进入房间！\n月亮姐姐开始直播了！ 快去看看吧！\n"));
   EXPECT_EQ(alerts()[0].buttons, QStringList({U("确定")}));
   // Next tick: nothing pending, nothing shown.
   clock.advance(600000);
@@ -83,15 +86,19 @@ TEST_F(Reminder, RepliesThatShowNothing) {
   signInViewer();
   HixPushNotification poll;
   poll.askKavuno();
-  const QStringList bodies = {
-      "<html>not json</html>", "{\"code\": 501, \"message\": \"x\"}", "{\"code\": 200}",
-      "{\"code\": \"200\", \"data\": {}}", "{\"code\": 200, \"data\": {\"messageList\": []}}", ""};
+  const QStringList bodies = {"<html>not json</html>",
+                              "{\"code\": 501, \"message\": \"x\"}",
+                              "{\"code\": 200}",
+                              "{\"code\": \"200\", \"data\": {}}",
+                              "{\"code\": 200, \"data\": {\"messageList\": []}}",
+                              ""};
   for (const QString& body : bodies) {
     SCOPED_TRACE(body.toStdString());
     standin->control("fault", {{"acid", 1010}, {"times", 1}, {"body", body}});
     const int before = standin->requests(1010).size();
     clock.advance(600000);
-    ASSERT_TRUE(testsupport::runUntil([&] { return standin->requests(1010).size() == before + 1; }, 10000));
+    ASSERT_TRUE(
+        testsupport::runUntil([&] { return standin->requests(1010).size() == before + 1; }, 10000));
     settle();
     EXPECT_TRUE(alerts().isEmpty());
   }

@@ -79,9 +79,13 @@ class RequestLayer : public coretest::StandinSuite {
         QVariantMap{{"uid", 10001}, {"sessionId", sessionId}}, U("viewer01"), U("kavuno123"), 1);
   }
   static QString card() { return urlWithACID(1075).value_or(""); }
-  static bool waitFor(const std::function<bool()>& cond, int ms = 10000) { return testsupport::runUntil(cond, ms); }
+  static bool waitFor(const std::function<bool()>& cond, int ms = 10000) {
+    return testsupport::runUntil(cond, ms);
+  }
 
-  bool overlayGone() const { return messages.visibleLoadingCount() == 0 && !messages.networkIndicatorOn(); }
+  bool overlayGone() const {
+    return messages.visibleLoadingCount() == 0 && !messages.networkIndicatorOn();
+  }
 
   RecordingUserMessages messages;
   bool network = true;
@@ -89,11 +93,14 @@ class RequestLayer : public coretest::StandinSuite {
 
 }  // namespace
 
-// ---- older transport -----------------------------------------------------------------------------
+// ---- older transport
+// -----------------------------------------------------------------------------
 
 TEST_F(RequestLayer, OlderPathPostsTextXmlWithTheSessionAndReportsTheReply) {
   ProbeScreen screen;
-  screen.POSTDataWithHUD(loginUrlWithACID(1002), JSONForLoginWithPasswordMailboxImeiMobileSn(U("kavuno123"), U("viewer01"), {}, {}), true);
+  screen.POSTDataWithHUD(
+      loginUrlWithACID(1002),
+      JSONForLoginWithPasswordMailboxImeiMobileSn(U("kavuno123"), U("viewer01"), {}, {}), true);
   EXPECT_EQ(screen.NetRequestState(), KAVHttpViewController::kRequestRunning);
   EXPECT_EQ(messages.visibleLoadingCount(), 1);
   EXPECT_TRUE(messages.networkIndicatorOn());
@@ -112,8 +119,10 @@ TEST_F(RequestLayer, OlderPathPostsTextXmlWithTheSessionAndReportsTheReply) {
 
   // The login store, then a request that carries the new session.
   const QVariantMap reply = Value::fromJson(*screen.finished[0].data).toMap();
-  GlobalData::sharedInstance()->setUserInfoWithDictMailPasswordZone(reply, U("viewer01"), U("kavuno123"), 1);
-  screen.POSTDataWithHUD(card(), JSONForMainPageWithUIdFlagPageNum(10001, U("00001000"), {}), false);
+  GlobalData::sharedInstance()->setUserInfoWithDictMailPasswordZone(reply, U("viewer01"),
+                                                                    U("kavuno123"), 1);
+  screen.POSTDataWithHUD(card(), JSONForMainPageWithUIdFlagPageNum(10001, U("00001000"), {}),
+                         false);
   ASSERT_TRUE(waitFor([&] { return screen.finished.size() == 2; }));
   EXPECT_EQ(screen.finished[1].code, 200);
   headers = standin->requests().last().toMap()["headers"].toMap();
@@ -132,9 +141,21 @@ TEST_F(RequestLayer, OlderPathSharedCodes) {
       {"not signed in", "", {}, 10032, U("您还未登录，请登录再试")},
       {"unknown session", "NOPE", {}, 10254, U("您还未登录，请登录再试")},
       {"expired session", "SESSION-EXPIRED", {}, 401, U("登录信息已失效，请重新登录")},
-      {"server error", "SESSION-VIEWER01", {{"acid", 1075}, {"code", 501}, {"message", U("系统无响应")}}, 501, ""},
-      {"parameter error", "SESSION-VIEWER01", {{"acid", 1075}, {"code", 701}, {"message", U("请求参数错误")}}, 701, ""},
-      {"other code", "SESSION-VIEWER01", {{"acid", 1075}, {"code", 12345}, {"message", U("自定义错误")}}, 12345, ""},
+      {"server error",
+       "SESSION-VIEWER01",
+       {{"acid", 1075}, {"code", 501}, {"message", U("系统无响应")}},
+       501,
+       ""},
+      {"parameter error",
+       "SESSION-VIEWER01",
+       {{"acid", 1075}, {"code", 701}, {"message", U("请求参数错误")}},
+       701,
+       ""},
+      {"other code",
+       "SESSION-VIEWER01",
+       {{"acid", 1075}, {"code", 12345}, {"message", U("自定义错误")}},
+       12345,
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -227,7 +248,8 @@ TEST_F(RequestLayer, AScreenThatLeavesTheDisplayNeverGetsItsReply) {
   ASSERT_TRUE(waitFor([&] { return screen.isOnScreen(); }, 2000));
   screen.POSTDataWithHUD(card(), kCardBody, true);
   screen.hide();
-  ASSERT_TRUE(waitFor([&] { return screen.NetRequestState() == KAVHttpViewController::kRequestCancelled; }, 2000));
+  ASSERT_TRUE(waitFor(
+      [&] { return screen.NetRequestState() == KAVHttpViewController::kRequestCancelled; }, 2000));
   testsupport::runUntil([] { return false; }, 1000);
   EXPECT_EQ(screen.reports(), 0);
   EXPECT_TRUE(overlayGone());
@@ -238,7 +260,8 @@ TEST_F(RequestLayer, AScreenThatLeavesTheDisplayNeverGetsItsReply) {
 TEST_F(RequestLayer, NewerPathPostsCompactJsonAndCallsRequestOk) {
   ProbeScreen screen;
   messages.showLoading(&screen);  // screens show their own overlay before calling
-  screen.loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(1075, {"flag", "uid"}, {U("00000000"), -1}, 1075);
+  screen.loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(1075, {"flag", "uid"},
+                                                                      {U("00000000"), -1}, 1075);
   ASSERT_TRUE(waitFor([&] { return screen.oks.size() == 1; }));
   EXPECT_EQ(screen.oks[0].first, 1075);
   EXPECT_EQ(screen.oks[0].second["code"].toInt(), 200);
@@ -268,9 +291,18 @@ TEST_F(RequestLayer, NewerPathFailureCodesShowTheirMessageUnchanged) {
       {"not signed in", "", {}, U("您还未登录，请先登录")},
       {"unknown session", "NOPE", {}, U("用户未登录，请先登录")},
       {"expired session", "SESSION-EXPIRED", {}, U("登录信息已失效，请重新登录")},
-      {"server error", "SESSION-VIEWER01", {{"code", 501}, {"message", U("系统无响应")}}, U("系统无响应")},
-      {"parameter error", "SESSION-VIEWER01", {{"code", 701}, {"message", U("请求参数错误")}}, U("请求参数错误")},
-      {"other code", "SESSION-VIEWER01", {{"code", 500}, {"message", U("服务器开小差了 %1 <b>")}}, U("服务器开小差了 %1 <b>")},
+      {"server error",
+       "SESSION-VIEWER01",
+       {{"code", 501}, {"message", U("系统无响应")}},
+       U("系统无响应")},
+      {"parameter error",
+       "SESSION-VIEWER01",
+       {{"code", 701}, {"message", U("请求参数错误")}},
+       U("请求参数错误")},
+      {"other code",
+       "SESSION-VIEWER01",
+       {{"code", 500}, {"message", U("服务器开小差了 %1 <b>")}},
+       U("服务器开小差了 %1 <b>")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -286,7 +318,8 @@ TEST_F(RequestLayer, NewerPathFailureCodesShowTheirMessageUnchanged) {
     }
     ProbeScreen screen;
     messages.showLoading(&screen);
-    screen.loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(1075, {"flag", "uid"}, {U("0"), 10001}, 77);
+    screen.loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(1075, {"flag", "uid"},
+                                                                        {U("0"), 10001}, 77);
     ASSERT_TRUE(waitFor([&] { return screen.fails.size() == 1; }));
     EXPECT_EQ(screen.fails[0], 77);
     EXPECT_TRUE(screen.oks.isEmpty());
@@ -308,15 +341,18 @@ TEST_F(RequestLayer, NewerPathTransportFailuresEndInTheConnectionToast) {
       {"unreachable server", {}, true},
       {"dropped connection", {{"drop", true}}, false},
       {"body that is not JSON", {{"nonJson", true}}, false},
-      {"content type not accepted", {{"body", "{\"code\":200}"}, {"contentType", "image/png"}}, false},
+      {"content type not accepted",
+       {{"body", "{\"code\":200}"}, {"contentType", "image/png"}},
+       false},
       {"HTTP status 500", {{"body", "{\"code\":200}"}, {"status", 500}}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     standin->reset();
     messages.clear();
-    ServerConfig::setServiceBase(c.closedServer ? QString("http://127.0.0.1:%1").arg(coretest::Standin::closedPort())
-                                                : standin->base());
+    ServerConfig::setServiceBase(
+        c.closedServer ? QString("http://127.0.0.1:%1").arg(coretest::Standin::closedPort())
+                       : standin->base());
     if (!c.fault.isEmpty()) {
       QVariantMap fault = c.fault;
       fault.insert("acid", 1075);
@@ -324,7 +360,8 @@ TEST_F(RequestLayer, NewerPathTransportFailuresEndInTheConnectionToast) {
     }
     ProbeScreen screen;
     messages.showLoading(&screen);
-    screen.loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(1075, {"flag", "uid"}, {U("0"), -1}, 5);
+    screen.loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(1075, {"flag", "uid"},
+                                                                        {U("0"), -1}, 5);
     ASSERT_TRUE(waitFor([&] { return !messages.centerToastTexts().isEmpty(); }));
     EXPECT_EQ(messages.centerToastTexts(), QStringList{U("与服务器连接失败")});
     EXPECT_EQ(messages.eventsOf(Kind::CenterToast)[0].seconds, 1.0);
@@ -336,15 +373,18 @@ TEST_F(RequestLayer, NewerPathTransportFailuresEndInTheConnectionToast) {
 TEST_F(RequestLayer, NewerPathEmptyReplyFailsWithoutAMessage) {
   standin->fault({{"acid", 1075}, {"body", " "}, {"contentType", "text/plain"}, {"times", 1}});
   ProbeScreen screen;
-  screen.loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(1075, {"flag", "uid"}, {U("0"), -1}, 9);
+  screen.loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(1075, {"flag", "uid"},
+                                                                      {U("0"), -1}, 9);
   ASSERT_TRUE(waitFor([&] { return screen.fails.size() == 1; }));
   EXPECT_TRUE(messages.centerToastTexts().isEmpty());
 }
 
 TEST_F(RequestLayer, NothingIsSentWithoutAnAddressOrWithUnevenArrays) {
   ProbeScreen screen;
-  screen.loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(1075, {"flag", "uid"}, {U("0")}, 1);
-  GlobalData::sharedInstance()->setUserInfoWithDictMailPasswordZone({{"uid", 1}}, U("a"), U("b"), 7);
+  screen.loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(1075, {"flag", "uid"},
+                                                                      {U("0")}, 1);
+  GlobalData::sharedInstance()->setUserInfoWithDictMailPasswordZone({{"uid", 1}}, U("a"), U("b"),
+                                                                    7);
   screen.loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(1075, {"flag"}, {U("0")}, 1);
   screen.POSTDataWithHUD(urlWithACID(1075).value_or(""), kCardBody, true);
   testsupport::processEvents(300);
@@ -356,7 +396,8 @@ TEST_F(RequestLayer, NothingIsSentWithoutAnAddressOrWithUnevenArrays) {
 TEST_F(RequestLayer, AReplyAfterTheScreenHasGoneIsDropped) {
   standin->fault({{"acid", 1075}, {"delay", 0.3}, {"times", 1}});
   auto* screen = new ProbeScreen();
-  screen->loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(1075, {"flag", "uid"}, {U("0"), -1}, 1);
+  screen->loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(1075, {"flag", "uid"},
+                                                                       {U("0"), -1}, 1);
   screen->POSTDataWithHUD(card(), kCardBody, false);
   delete screen;
   testsupport::runUntil([] { return false; }, 800);

@@ -27,7 +27,8 @@ QString U(const char* s) { return QString::fromUtf8(s); }
 class PageScreen : public platform::ViewController {
  public:
   explicit PageScreen(int index) : index_(index) {
-    static const QColor colours[] = {{255, 236, 236}, {232, 244, 255}, {236, 250, 236}, {255, 248, 228}, {244, 236, 255}};
+    static const QColor colours[] = {
+        {255, 236, 236}, {232, 244, 255}, {236, 250, 236}, {255, 248, 228}, {244, 236, 255}};
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, colours[index % 5]);
@@ -49,10 +50,17 @@ class Pages : public QObject, public ZvFixTabedSlideViewDelegate, public CustomS
  public:
   explicit Pages(int count) : count_(count) {}
   qint64 numberOfTabsInZvTabedSlideView(ZvFixTabedSlideView*) override { return count_; }
-  platform::ViewController* zvFixTabedSlideViewControllerAt(ZvFixTabedSlideView*, qint64 i) override { return make(i); }
-  void zvFixTabedSlideViewDidSelectedAt(ZvFixTabedSlideView*, qint64 i) override { selected << int(i); }
+  platform::ViewController* zvFixTabedSlideViewControllerAt(ZvFixTabedSlideView*,
+                                                            qint64 i) override {
+    return make(i);
+  }
+  void zvFixTabedSlideViewDidSelectedAt(ZvFixTabedSlideView*, qint64 i) override {
+    selected << int(i);
+  }
   qint64 numberOfTabsInCustomSlideView(CustomSlideView*) override { return count_; }
-  platform::ViewController* customSlideViewControllerAt(CustomSlideView*, qint64 i) override { return make(i); }
+  platform::ViewController* customSlideViewControllerAt(CustomSlideView*, qint64 i) override {
+    return make(i);
+  }
   void customSlideViewDidSelectedAt(CustomSlideView*, qint64 i) override { selected << int(i); }
 
   PageScreen* make(qint64 i) {
@@ -72,7 +80,8 @@ class Pages : public QObject, public ZvFixTabedSlideViewDelegate, public CustomS
 class PagesWithoutSelection : public QObject, public ZvFixTabedSlideViewDelegate {
  public:
   qint64 numberOfTabsInZvTabedSlideView(ZvFixTabedSlideView*) override { return 2; }
-  platform::ViewController* zvFixTabedSlideViewControllerAt(ZvFixTabedSlideView*, qint64 i) override {
+  platform::ViewController* zvFixTabedSlideViewControllerAt(ZvFixTabedSlideView*,
+                                                            qint64 i) override {
     return new PageScreen(int(i));
   }
 };
@@ -92,8 +101,9 @@ void drag(QWidget* view, int fromX, int toX, bool release = true) {
   QTest::mousePress(view, Qt::LeftButton, {}, QPoint(fromX, y));
   const int steps = 5;
   for (int i = 1; i <= steps; ++i) {
-    QMouseEvent move(QEvent::MouseMove, QPointF(fromX + (toX - fromX) * i / steps, y), view->mapToGlobal(QPointF(0, 0)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(fromX + (toX - fromX) * i / steps, y),
+                     view->mapToGlobal(QPointF(0, 0)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(view, &move);
   }
   if (release) QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(toX, y));
@@ -206,8 +216,8 @@ class GiftStandin {
   bool start(const QStringList& giftIds) {
     const QString gifts = dir_.path() + "/hix/images/gift_show_mobile/png";
     QDir().mkpath(gifts);
-    const QStringList pictures = {"kav_main_game", "kav_main_mall", "kav_main_activity", "kav_main_rank",
-                                  "kav_main_share", "kav_main_livehall"};
+    const QStringList pictures = {"kav_main_game", "kav_main_mall",  "kav_main_activity",
+                                  "kav_main_rank", "kav_main_share", "kav_main_livehall"};
     for (int i = 0; i < giftIds.size(); ++i) {
       QImage img = platform::imageNamed(pictures[i % pictures.size()]);
       QImage onColour(img.size(), QImage::Format_ARGB32);
@@ -217,8 +227,8 @@ class GiftStandin {
     }
     const QString address = dir_.path() + "/address";
     process_.setProgram("python3");
-    process_.setArguments({qEnvironmentVariable("KAVUNO_SOURCE_DIR") + "/tools/standin/standin.py", "--address-file",
-                           address, "--static", dir_.path()});
+    process_.setArguments({qEnvironmentVariable("KAVUNO_SOURCE_DIR") + "/tools/standin/standin.py",
+                           "--address-file", address, "--static", dir_.path()});
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start();
     if (!process_.waitForStarted(10000)) return false;
@@ -248,7 +258,8 @@ class TabTaps : public QObject, public SlideTabbarDelegate {
 };
 
 QList<ZvScrollTabbarItem> giftItems(int count) {
-  static const char* titles[] = {"棒棒糖", "玫瑰", "么么哒", "跑车", "游艇", "城堡", "烟花", "钻戒"};
+  static const char* titles[] = {"棒棒糖", "玫瑰", "么么哒", "跑车",
+                                 "游艇",   "城堡", "烟花",   "钻戒"};
   QList<ZvScrollTabbarItem> items;
   for (int i = 0; i < count; ++i)
     items << ZvScrollTabbarItem::itemwithTitleWithImageIdWithImageUrlWithWidth(
@@ -296,15 +307,18 @@ TEST_F(ScrollRow, TabsCarryTagsTitlesAndGiftPicturesFromTheStaticHost) {
     auto* picture = tab->findChild<platform::ImageView*>();
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->geometry(), QRect(8, 8, 20, 20));
-    EXPECT_EQ(picture->imageURL().toString(),
-              ServerConfig::serviceBase() + "/static/hix/images/gift_show_mobile/png/" + QString::number(1001 + i) + ".png");
+    EXPECT_EQ(picture->imageURL().toString(), ServerConfig::serviceBase() +
+                                                  "/static/hix/images/gift_show_mobile/png/" +
+                                                  QString::number(1001 + i) + ".png");
     pictures << picture;
   }
-  ASSERT_TRUE(testsupport::runUntil([&] {
-    for (auto* p : pictures)
-      if (p->image().isNull()) return false;
-    return true;
-  }, 20000));
+  ASSERT_TRUE(testsupport::runUntil(
+      [&] {
+        for (auto* p : pictures)
+          if (p->image().isNull()) return false;
+        return true;
+      },
+      20000));
   row->setSelectedIndex(0);
   testsupport::renderToPng(row, "slide/scroll_tabs.png");
   // Setting the same items again changes nothing.
@@ -360,7 +374,8 @@ TEST_F(ScrollRow, SwitchingBlendsColoursAndMovesTheTrack) {
   };
   row->setSelectedIndex(0);
   row->switchingFromToPercent(0, 1, 0.5);
-  const QColor mid = QColor::fromRgbF((88 + 255) / 2.0 / 255, (88 + 89) / 2.0 / 255, (88 + 85) / 2.0 / 255);
+  const QColor mid =
+      QColor::fromRgbF((88 + 255) / 2.0 / 255, (88 + 89) / 2.0 / 255, (88 + 85) / 2.0 / 255);
   for (int i : {0, 1}) {
     const QColor c = ZvScrollTabbarView::titleColor(title(i));
     EXPECT_NEAR(c.redF(), mid.redF(), 0.01);

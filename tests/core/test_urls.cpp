@@ -30,7 +30,9 @@ class Urls : public ::testing::Test {
     app.didFinishLaunchingWithOptions({});
     OutsideServiceLog::shared().clear();
   }
-  QVariant hasRecharged() { return GlobalData::sharedInstance()->getUserInfo().value("hasRecharged"); }
+  QVariant hasRecharged() {
+    return GlobalData::sharedInstance()->getUserInfo().value("hasRecharged");
+  }
   ShellState state;
   testsupport::ManualClock clock;
   AppDelegate app;
@@ -46,16 +48,20 @@ TEST_F(Urls, RoutedInOrderUntilOneClaims) {
       {"zudodideda://platformapi/startapp", true, {"alipay.processAuthResult"}},
       {"tencent100424468://qzapp/done", true, {"qq.handleOpenURL"}},
       {"wb351072689://response?id=1", true, {"qq.handleOpenURL", "weibo.handleOpenURL"}},
-      {"wx5b1e8f0c3d27a946://oauth?code=abc", true,
+      {"wx5b1e8f0c3d27a946://oauth?code=abc",
+       true,
        {"qq.handleOpenURL", "weibo.handleOpenURL", "wechat.handleOpenURL"}},
-      {"http://example.com/nothing", false, {"qq.handleOpenURL", "weibo.handleOpenURL", "wechat.handleOpenURL"}},
+      {"http://example.com/nothing",
+       false,
+       {"qq.handleOpenURL", "weibo.handleOpenURL", "wechat.handleOpenURL"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
     OutsideServiceLog::shared().clear();
     EXPECT_EQ(app.openURL(QUrl(c.url)), c.answer);
     QStringList asked;
-    for (const QString& call : OutsideServiceLog::shared().calls()) asked.append(call.section('(', 0, 0));
+    for (const QString& call : OutsideServiceLog::shared().calls())
+      asked.append(call.section('(', 0, 0));
     EXPECT_EQ(asked, c.services);
   }
 }
@@ -65,7 +71,8 @@ TEST_F(Urls, WeiboIsGivenTheMenusLoginScreen) {
   app.leftVC()->setLogin(login);
   OutsideServices::standinWeibo().response = {{"statusCode", 0}};
   EXPECT_TRUE(app.openURL(QUrl("wb351072689://response")));
-  EXPECT_EQ(OutsideServices::standinWeibo().lastReceiver, static_cast<WeiboResponseReceiver*>(login));
+  EXPECT_EQ(OutsideServices::standinWeibo().lastReceiver,
+            static_cast<WeiboResponseReceiver*>(login));
   delete login;
   EXPECT_TRUE(app.openURL(QUrl("wb351072689://response")));  // the screen gone: no receiver
   EXPECT_EQ(OutsideServices::standinWeibo().lastReceiver, nullptr);
@@ -80,18 +87,16 @@ TEST_F(Urls, AlipayResults) {
     bool success;
     QString alert;  // empty: none
   } cases[] = {
-      {6001, false, ""},
-      {QString("6001"), false, ""},
-      {4000, false, U("余额不足")},
-      {9000, true, ""},
-      {QString("9000"), true, ""},
+      {6001, false, ""}, {QString("6001"), false, ""}, {4000, false, U("余额不足")},
+      {9000, true, ""},  {QString("9000"), true, ""},
   };
   int successes = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(Value::describe(c.status).toStdString());
     GlobalData::sharedInstance()->setUserinfoHasRecharged(0);
     state.messages.clear();
-    OutsideServices::standinAlipay().result = QVariantMap{{"resultStatus", c.status}, {"memo", U("余额不足")}};
+    OutsideServices::standinAlipay().result =
+        QVariantMap{{"resultStatus", c.status}, {"memo", U("余额不足")}};
     EXPECT_TRUE(app.openURL(QUrl("zudodideda://safepay/")));
     if (c.success) ++successes;
     EXPECT_EQ(hasRecharged(), QVariant(c.success ? 1 : 0));
@@ -119,8 +124,8 @@ TEST_F(Urls, WeChatPaymentReplies) {
     int code;
     bool success;
     const char* alert;
-  } cases[] = {{0, true, nullptr},          {-1, false, "充值失败"}, {-2, false, nullptr},
-               {-3, false, "发送失败"},     {-4, false, "授权失败"}, {-5, false, "微信不支持"},
+  } cases[] = {{0, true, nullptr},      {-1, false, "充值失败"}, {-2, false, nullptr},
+               {-3, false, "发送失败"}, {-4, false, "授权失败"}, {-5, false, "微信不支持"},
                {-6, false, nullptr}};
   int successes = 0;
   for (const Case& c : cases) {
@@ -180,7 +185,8 @@ TEST_F(Urls, WeChatSignInIsHandedToTheLoginTool) {
 }
 
 TEST_F(Urls, ShareScreenSendsTheInvitationLink) {
-  auto* share = qobject_cast<KAVShareViewController*>(platform::ScreenFactory::screenFromNib("KAVShareViewController"));
+  auto* share = qobject_cast<KAVShareViewController*>(
+      platform::ScreenFactory::screenFromNib("KAVShareViewController"));
   ASSERT_NE(share, nullptr);
   auto* nav = new platform::NavigationController(share);
   app.window()->rootViewController()->presentViewController(nav, false);
@@ -202,7 +208,8 @@ TEST_F(Urls, ShareScreenSendsTheInvitationLink) {
   // WeChat's answer to a share is not used: nothing shows.
   clock.runPending();
   EXPECT_TRUE(state.messages.alertTitles().isEmpty());
-  EXPECT_EQ(nav->navigationBar()->titleLabel()->isVisible() || share->navigationItem()->titleView(), true);
+  EXPECT_EQ(nav->navigationBar()->titleLabel()->isVisible() || share->navigationItem()->titleView(),
+            true);
   // The back button dismisses the screen.
   share->leftDrawerButtonPress();
   testsupport::processEvents();

@@ -41,7 +41,8 @@ TEST(WidgetMessages, ToastOverlayAndAlert) {
   testsupport::renderToPng(&screen, "core/user_messages_center_toast.png");
 
   int tapped = -1;
-  messages.showAlert(QString::fromUtf8("网络不稳定"), QString::fromUtf8("连接服务器超时，请检查您的网络是否可用"),
+  messages.showAlert(QString::fromUtf8("网络不稳定"),
+                     QString::fromUtf8("连接服务器超时，请检查您的网络是否可用"),
                      {QString::fromUtf8("确定")}, [&](int index) { tapped = index; });
   QMessageBox* box = nullptr;
   for (QWidget* w : QApplication::topLevelWidgets())

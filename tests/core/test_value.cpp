@@ -64,14 +64,16 @@ TEST(Value, DescribeFormatsLikePercentAt) {
       {Value::null(), "<null>"},
       {QVariant(), "(null)"},
       {QVariantList{1, S("a b")}, "(\n    1,\n    \"a b\"\n)"},
-      {QVariantMap{{"k", 1}, {"n", QVariantMap{{"x", S("y")}}}}, "{\n    k = 1;\n    n = {\n        x = y;\n    };\n}"},
+      {QVariantMap{{"k", 1}, {"n", QVariantMap{{"x", S("y")}}}},
+       "{\n    k = 1;\n    n = {\n        x = y;\n    };\n}"},
   };
   for (const Case& c : cases) EXPECT_EQ(Value::describe(c.value), QString::fromUtf8(c.text));
 }
 
 TEST(Value, JsonKeepsNumbersAndTextsApart) {
   bool ok = false;
-  const QVariantMap m = Value::fromJson(R"({"n":1,"s":"1","d":1.5,"b":true,"z":null,"a":[1,"x"]})", &ok).toMap();
+  const QVariantMap m =
+      Value::fromJson(R"({"n":1,"s":"1","d":1.5,"b":true,"z":null,"a":[1,"x"]})", &ok).toMap();
   ASSERT_TRUE(ok);
   EXPECT_TRUE(Value::isNumber(m["n"]));
   EXPECT_TRUE(Value::isString(m["s"]));
@@ -82,7 +84,8 @@ TEST(Value, JsonKeepsNumbersAndTextsApart) {
   EXPECT_TRUE(m.contains("z"));
   EXPECT_TRUE(Value::isArray(m["a"]));
   // Written back the same way.
-  EXPECT_EQ(Value::toJson(m), QByteArray(R"({"a":[1,"x"],"b":true,"d":1.5,"n":1,"s":"1","z":null})"));
+  EXPECT_EQ(Value::toJson(m),
+            QByteArray(R"({"a":[1,"x"],"b":true,"d":1.5,"n":1,"s":"1","z":null})"));
   // Scalars at the top level, both ways; garbage does not parse.
   EXPECT_EQ(Value::fromJson("17"), QVariant(qlonglong(17)));
   EXPECT_EQ(Value::toJson(S("a\"b")), QByteArray("\"a\\\"b\""));

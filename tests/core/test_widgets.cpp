@@ -52,7 +52,8 @@ void tapAt(QWidget* window, QPoint point) {
 QSize measuredToastText(const QString& text) {
   QFont f;
   f.setPixelSize(12);
-  const QRect r = QFontMetrics(f).boundingRect(QRect(0, 0, 170, 100), Qt::TextWordWrap | Qt::AlignLeft, text);
+  const QRect r =
+      QFontMetrics(f).boundingRect(QRect(0, 0, 170, 100), Qt::TextWordWrap | Qt::AlignLeft, text);
   return QSize(qMin(r.width(), 170), qMin(r.height(), 100));
 }
 
@@ -117,8 +118,9 @@ TEST_F(Widgets, ToastFadesInHoldsAndFadesOutOnTheClock) {
 TEST_F(Widgets, ToastOfALongTextIsCutToTwoLinesInABoundedBox) {
   QWidget* host = hostIn(fx.window.get());
   RFToast* toast = RFToast::sharedInstance();
-  const QString text = U("您的金豆余额不足，请先充值再送礼物。充值后可以继续为喜欢的主播送出礼物，"
-                         "还可以开通守护和贵宾，享受更多特权与专属标识，快去看看吧！");
+  const QString text =
+      U("您的金豆余额不足，请先充值再送礼物。充值后可以继续为喜欢的主播送出礼物，"
+        "还可以开通守护和贵宾，享受更多特权与专属标识，快去看看吧！");
   toast->showToastInView(text, host);
   fx.clock.advance(300);
   EXPECT_LE(toast->width(), 190);
@@ -228,15 +230,16 @@ TEST_F(Widgets, LoginAlertOnlyForUsersWithoutAUidOfOneOrMore) {
   struct Case {
     const char* uidJson;  // the reply's uid ("" for none)
     bool alert;
-  } cases[] = {{"", true}, {"0", true}, {"-3", true}, {"\"0\"", true}, {"\"abc\"", true},
-               {"1", false}, {"10001", false}, {"\"25\"", false}};
+  } cases[] = {{"", true},        {"0", true},  {"-3", true},     {"\"0\"", true},
+               {"\"abc\"", true}, {"1", false}, {"10001", false}, {"\"25\"", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.uidJson);
     coretest::freshDataDir();
     if (*c.uidJson) {
-      const QByteArray reply = QByteArray("{\"code\":200,\"uid\":") + c.uidJson + ",\"sessionId\":\"S\"}";
-      GlobalData::sharedInstance()->setUserInfoWithDictMailPasswordZone(Value::fromJson(reply).toMap(), U("a"),
-                                                                        U("b"), 1);
+      const QByteArray reply =
+          QByteArray("{\"code\":200,\"uid\":") + c.uidJson + ",\"sessionId\":\"S\"}";
+      GlobalData::sharedInstance()->setUserInfoWithDictMailPasswordZone(
+          Value::fromJson(reply).toMap(), U("a"), U("b"), 1);
     }
     RecordingUserMessages recorder;
     UserMessages::setCurrent(&recorder);
@@ -364,8 +367,10 @@ TEST_F(Widgets, PictureToastShowsThePictureBesideTheMessage) {
   QWidget* host = hostIn(fx.window.get());
   EXPECT_EQ(ViewToast::viewForMessageTitleImageUrl(host, QString(), QString(), QString()), nullptr);
 
-  const QString picture = QUrl::fromLocalFile(widgettest::resourceFolder() + "/AppIconLumora.png").toString();
-  ViewToast::makeToastDurationPositionImageUrl(host, U("恭喜获得 幸运礼物 ×10"), 2.0, ViewToast::kPositionCenter, picture);
+  const QString picture =
+      QUrl::fromLocalFile(widgettest::resourceFolder() + "/AppIconLumora.png").toString();
+  ViewToast::makeToastDurationPositionImageUrl(host, U("恭喜获得 幸运礼物 ×10"), 2.0,
+                                               ViewToast::kPositionCenter, picture);
   QWidget* box = nullptr;
   for (QObject* child : host->children())
     if (child->findChild<platform::ImageView*>("toastImage")) box = qobject_cast<QWidget*>(child);
@@ -390,7 +395,8 @@ TEST_F(Widgets, PictureToastShowsThePictureBesideTheMessage) {
 TEST_F(Widgets, PictureToastWithAMissingPictureLeavesTheImageViewEmpty) {
   QWidget* host = hostIn(fx.window.get());
   QWidget* box = ViewToast::viewForMessageTitleImageUrl(
-      host, U("消息"), U("标题"), QUrl::fromLocalFile(testsupport::tempDir() + "/none.png").toString());
+      host, U("消息"), U("标题"),
+      QUrl::fromLocalFile(testsupport::tempDir() + "/none.png").toString());
   ASSERT_NE(box, nullptr);
   auto* image = box->findChild<platform::ImageView*>("toastImage");
   ASSERT_NE(image, nullptr);
@@ -401,7 +407,8 @@ TEST_F(Widgets, PictureToastWithAMissingPictureLeavesTheImageViewEmpty) {
   EXPECT_TRUE(title->font().bold());
   EXPECT_EQ(message->y(), title->y() + title->height() + 10);
   // Texts are bounded by 80% of the host less the picture.
-  QWidget* wide = ViewToast::viewForMessageTitleImageUrl(host, QString(2000, QChar(0x5B57)), QString(), QString("x"));
+  QWidget* wide = ViewToast::viewForMessageTitleImageUrl(host, QString(2000, QChar(0x5B57)),
+                                                         QString(), QString("x"));
   auto* wideMessage = wide->findChild<QLabel*>("toastMessage");
   EXPECT_LE(wideMessage->width(), int(375 * 0.8) - 64);
   EXPECT_LE(wideMessage->height(), int(667 * 0.8));

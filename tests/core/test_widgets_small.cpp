@@ -48,7 +48,7 @@ TEST(MyTimerTool, CountsDownEachSecondAndStopsAtZero) {
   EXPECT_EQ(c.events.size(), 601);  // 600 ticks and the stop
   EXPECT_EQ(c.events.mid(598), (QStringList{"00:01", "stop", "00:00"}));
   EXPECT_FALSE(c.tool.isCounting());
-  clock.advance(5000);  // no tick after zero
+  clock.advance(5000);              // no tick after zero
   EXPECT_EQ(c.events.size(), 601);  // 600 ticks and the stop
   EXPECT_EQ(clock.pendingCount(), 0);
 }

@@ -25,9 +25,10 @@ int patternMismatches(const QImage& picture, const QImage& reference, int tolera
 QImage referencePattern(QSize size) {
   const QString path = testsupport::tempDir() + "/testsrc.png";
   QProcess ffmpeg;
-  ffmpeg.start("ffmpeg", {"-hide_banner", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                          QStringLiteral("testsrc=size=%1x%2:rate=25").arg(size.width()).arg(size.height()),
-                          "-frames:v", "1", path});
+  ffmpeg.start("ffmpeg",
+               {"-hide_banner", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                QStringLiteral("testsrc=size=%1x%2:rate=25").arg(size.width()).arg(size.height()),
+                "-frames:v", "1", path});
   ffmpeg.waitForFinished(30000);
   return QImage(path).convertToFormat(QImage::Format_RGB32);
 }

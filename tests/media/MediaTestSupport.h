@@ -22,17 +22,20 @@ struct ToneMeasure {
 
 // Measures channel `channel` of frames that are not silent (leading and trailing silence, and
 // any stretch of silence, is left out so a stall does not bend the pitch).
-inline ToneMeasure measureTone(const std::vector<float>& interleaved, int channels, int channel, double rate) {
+inline ToneMeasure measureTone(const std::vector<float>& interleaved, int channels, int channel,
+                               double rate) {
   ToneMeasure m;
   std::vector<float> mono;
-  for (size_t i = size_t(channel); i < interleaved.size(); i += size_t(channels)) mono.push_back(interleaved[i]);
+  for (size_t i = size_t(channel); i < interleaved.size(); i += size_t(channels))
+    mono.push_back(interleaved[i]);
   // Keep 10 ms windows whose level is above -50 dBFS.
   const size_t window = size_t(rate / 100);
   std::vector<float> kept;
   for (size_t start = 0; start + window <= mono.size(); start += window) {
     double sum = 0;
     for (size_t i = 0; i < window; ++i) sum += double(mono[start + i]) * mono[start + i];
-    if (std::sqrt(sum / double(window)) > 0.003) kept.insert(kept.end(), mono.begin() + long(start), mono.begin() + long(start + window));
+    if (std::sqrt(sum / double(window)) > 0.003)
+      kept.insert(kept.end(), mono.begin() + long(start), mono.begin() + long(start + window));
   }
   if (kept.size() < 2) return m;
   double sum = 0;
@@ -61,7 +64,8 @@ inline std::vector<float> readS16(const QString& path, qint64 from = 0) {
 }
 
 inline int colourDistance(QRgb a, QRgb b) {
-  return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+  return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                   std::abs(qBlue(a) - qBlue(b))});
 }
 
 // Points of ffmpeg's testsrc picture that neither scroll nor count: the colour bars along the
@@ -69,7 +73,8 @@ inline int colourDistance(QRgb a, QRgb b) {
 inline std::vector<QPoint> testPatternPoints(QSize size) {
   std::vector<QPoint> points;
   const double sx = size.width() / 320.0, sy = size.height() / 240.0;
-  for (int x : {20, 60, 100, 140, 180, 220, 260, 300}) points.emplace_back(int(x * sx), int(6 * sy));
+  for (int x : {20, 60, 100, 140, 180, 220, 260, 300})
+    points.emplace_back(int(x * sx), int(6 * sy));
   for (int x : {100, 140, 180, 220}) points.emplace_back(int(x * sx), int(100 * sy));
   return points;
 }

@@ -44,12 +44,19 @@ RtmpPublisher::~RtmpPublisher() { stop(); }
 QStringList RtmpPublisher::inputArguments(const Options& o) {
   QStringList args;
   if (o.video) {
-    args << "-f" << "lavfi" << "-i"
-         << QStringLiteral("testsrc=size=%1x%2:rate=%3").arg(o.size.width()).arg(o.size.height()).arg(o.fps);
+    args << "-f"
+         << "lavfi"
+         << "-i"
+         << QStringLiteral("testsrc=size=%1x%2:rate=%3")
+                .arg(o.size.width())
+                .arg(o.size.height())
+                .arg(o.fps);
   }
   if (o.audio) {
     if (o.audioOffset > 0) args << "-itsoffset" << QString::number(o.audioOffset);
-    args << "-f" << "lavfi" << "-i"
+    args << "-f"
+         << "lavfi"
+         << "-i"
          << QStringLiteral("sine=frequency=%1:sample_rate=%2").arg(o.toneHz).arg(o.sampleRate);
   }
   return args;
@@ -58,19 +65,32 @@ QStringList RtmpPublisher::inputArguments(const Options& o) {
 QStringList RtmpPublisher::codecArguments(const Options& o) {
   QStringList args;
   if (o.video) {
-    args << "-c:v" << o.videoCodec << "-g" << QString::number(o.gop) << "-pix_fmt" << "yuv420p";
+    args << "-c:v" << o.videoCodec << "-g" << QString::number(o.gop) << "-pix_fmt"
+         << "yuv420p";
     if (o.videoCodec == QLatin1String("libx264")) {
-      args << "-preset" << "veryfast" << "-tune" << "zerolatency" << "-bf" << "0";
-      if (o.interlaced) args << "-flags" << "+ildct+ilme" << "-x264-params" << "interlaced=1";
+      args << "-preset"
+           << "veryfast"
+           << "-tune"
+           << "zerolatency"
+           << "-bf"
+           << "0";
+      if (o.interlaced)
+        args << "-flags"
+             << "+ildct+ilme"
+             << "-x264-params"
+             << "interlaced=1";
     } else {
-      args << "-q:v" << "4";
+      args << "-q:v"
+           << "4";
     }
   }
   if (o.audio) {
     args << "-c:a" << o.audioCodec << "-ac" << QString::number(o.channels);
     if (o.nellymoserLabelledAs8k) {
       // Relabel the samples without touching them or their times.
-      args << "-af" << QStringLiteral("asetrate=8000,asetpts=STARTPTS+N/%1/TB").arg(o.sampleRate) << "-ar" << "8000";
+      args << "-af" << QStringLiteral("asetrate=8000,asetpts=STARTPTS+N/%1/TB").arg(o.sampleRate)
+           << "-ar"
+           << "8000";
     } else {
       args << "-ar" << QString::number(o.sampleRate);
     }
@@ -84,14 +104,13 @@ bool RtmpPublisher::start(const QString& url, const Options& options) {
   m_ffmpeg = std::make_unique<QProcess>();
   m_ffmpeg->setProcessChannelMode(QProcess::MergedChannels);
   QStringList args{"-hide_banner", "-nostdin", "-loglevel", "error", "-re"};
-  args << inputArguments(options) << codecArguments(options) << options.extraArgs << "-f" << "flv" << url;
+  args << inputArguments(options) << codecArguments(options) << options.extraArgs << "-f"
+       << "flv" << url;
   m_ffmpeg->start("ffmpeg", args);
   return m_ffmpeg->waitForStarted(5000);
 }
 
-void RtmpPublisher::stop() {
-  stopProcess(m_ffmpeg.get(), 3000);
-}
+void RtmpPublisher::stop() { stopProcess(m_ffmpeg.get(), 3000); }
 
 void RtmpPublisher::suspend() {
   if (isRunning()) ::kill(pid_t(m_ffmpeg->processId()), SIGSTOP);
@@ -104,7 +123,8 @@ void RtmpPublisher::resume() {
 bool RtmpPublisher::isRunning() const { return m_ffmpeg && m_ffmpeg->state() == QProcess::Running; }
 
 bool RtmpPublisher::waitForFinished(int timeoutMs) {
-  return !m_ffmpeg || m_ffmpeg->state() == QProcess::NotRunning || m_ffmpeg->waitForFinished(timeoutMs);
+  return !m_ffmpeg || m_ffmpeg->state() == QProcess::NotRunning ||
+         m_ffmpeg->waitForFinished(timeoutMs);
 }
 
 QString RtmpPublisher::output() const {
@@ -117,7 +137,8 @@ bool RtmpPublisher::recordFlv(const QString& path, const Options& options, doubl
   Options o = options;
   o.seconds = seconds;
   QStringList args{"-hide_banner", "-nostdin", "-loglevel", "error", "-y"};
-  args << inputArguments(o) << codecArguments(o) << o.extraArgs << "-f" << "flv" << path;
+  args << inputArguments(o) << codecArguments(o) << o.extraArgs << "-f"
+       << "flv" << path;
   ffmpeg.start("ffmpeg", args);
   if (!ffmpeg.waitForFinished(int(seconds * 1000) + 60000)) {
     ffmpeg.kill();

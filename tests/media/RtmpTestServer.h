@@ -25,8 +25,8 @@ class RtmpTestServer {
   bool isRunning() const { return m_nginx.running(); }
 
   quint16 port() const { return quint16(m_nginx.port()); }
-  QString baseUrl() const;  // rtmp://127.0.0.1:PORT
-  QString folder() const;   // the temporary folder with the configuration and the logs
+  QString baseUrl() const;   // rtmp://127.0.0.1:PORT
+  QString folder() const;    // the temporary folder with the configuration and the logs
   QString errorLog() const;  // contents of nginx's error log (info level)
   // Waits until nginx has logged count publishes of the stream name (bounded).
   bool waitForPublish(const QString& streamName, int timeoutMs = 10000, int count = 1) const;
@@ -43,7 +43,7 @@ class RtmpPublisher {
     QString videoCodec = QStringLiteral("flv1");  // flv1 (Sorenson H.263) or libx264
     QSize size{320, 240};
     int fps = 25;
-    int gop = 50;  // pictures from one intra picture to the next
+    int gop = 50;             // pictures from one intra picture to the next
     bool interlaced = false;  // libx264 only
     bool audio = true;
     QString audioCodec = QStringLiteral("nellymoser");  // nellymoser, aac, libmp3lame, libspeex
@@ -54,8 +54,8 @@ class RtmpPublisher {
     // times are those of 44100 Hz sound, only the rate in the stream says 8000.
     bool nellymoserLabelledAs8k = false;
     double audioOffset = 0;  // seconds the sound starts after the picture (puts video first)
-    double seconds = 0;  // 0: until stopped
-    QStringList extraArgs;  // output options before the address
+    double seconds = 0;      // 0: until stopped
+    QStringList extraArgs;   // output options before the address
   };
 
   RtmpPublisher();
@@ -68,9 +68,9 @@ class RtmpPublisher {
 
   bool start(const QString& url, const Options& options);
   bool start(const QString& url) { return start(url, Options()); }
-  void stop();                  // SIGTERM, then SIGKILL after a bound
-  void suspend();               // SIGSTOP: the stream stalls
-  void resume();                // SIGCONT
+  void stop();     // SIGTERM, then SIGKILL after a bound
+  void suspend();  // SIGSTOP: the stream stalls
+  void resume();   // SIGCONT
   bool isRunning() const;
   bool waitForFinished(int timeoutMs);
   QString output() const;  // what ffmpeg printed

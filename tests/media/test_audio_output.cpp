@@ -41,8 +41,9 @@ TEST(AudioOutput, ConvertsFloatsToTheDeviceFormat) {
     float in;
     int16_t out16;
   };
-  const std::vector<Case> cases = {{0.5f, 16383}, {-1.0f, -32767}, {1.0f, 32767}, {-0.5f, -16383},
-                                   {0.0f, 0},     {2.0f, 32767},   {-2.0f, -32768}, {0.99999f, 32766}};
+  const std::vector<Case> cases = {{0.5f, 16383},   {-1.0f, -32767},  {1.0f, 32767},
+                                   {-0.5f, -16383}, {0.0f, 0},        {2.0f, 32767},
+                                   {-2.0f, -32768}, {0.99999f, 32766}};
   for (const Case& c : cases) {
     float scratch[2] = {c.in, c.in};
     int16_t out[2] = {7, 7};
@@ -151,7 +152,8 @@ TEST(AudioOutput, ARequestLargerThanTheScratchBufferIsServedInPieces) {
   }
   EXPECT_EQ(total, 20000u);
   for (size_t i = 0; i < 40000; ++i) ASSERT_EQ(out[i], 8191) << i;
-  for (size_t i = 40000; i < out.size(); ++i) ASSERT_EQ(out[i], 0x5555) << "written past the request";
+  for (size_t i = 40000; i < out.size(); ++i)
+    ASSERT_EQ(out[i], 0x5555) << "written past the request";
 }
 
 TEST(AudioOutput, AnInterruptionStopsAndRestartsOnlyWhatWasPlaying) {
@@ -173,9 +175,11 @@ TEST(AudioOutput, ReplacingTheHandlerReleasesTheOldOneAtOnce) {
   auto token = std::make_shared<int>(1);
   std::weak_ptr<int> weak = token;
   int owner = 0;
-  audio.setOutputBlock([token](float* data, uint32_t frames, uint32_t channels) {
-    std::fill(data, data + frames * channels, 0.0f);
-  }, &owner);
+  audio.setOutputBlock(
+      [token](float* data, uint32_t frames, uint32_t channels) {
+        std::fill(data, data + frames * channels, 0.0f);
+      },
+      &owner);
   token.reset();
   EXPECT_EQ(audio.outputBlockOwner(), &owner);
   ASSERT_TRUE(waitForOutput(4096));

@@ -48,7 +48,8 @@ Decoded decodeAll(QvMovieDecoder& decoder, double minDuration = 0.1) {
 bool run(const QStringList& args) {
   QProcess ffmpeg;
   ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
-  ffmpeg.start("ffmpeg", QStringList{"-hide_banner", "-nostdin", "-loglevel", "error", "-y"} + args);
+  ffmpeg.start("ffmpeg",
+               QStringList{"-hide_banner", "-nostdin", "-loglevel", "error", "-y"} + args);
   if (!ffmpeg.waitForFinished(60000)) return false;
   if (ffmpeg.exitCode() != 0) qWarning() << ffmpeg.readAll();
   return ffmpeg.exitCode() == 0;
@@ -84,10 +85,31 @@ class DecoderFiles : public ::testing::Test {
     interlaced.audio = false;
     ASSERT_TRUE(RtmpPublisher::recordFlv(file("interlaced.flv"), interlaced, 1));
     // Two audio streams (FLV holds one; the decoder reads any container).
-    ASSERT_TRUE(run({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-f", "lavfi", "-i",
-                     "sine=frequency=440:sample_rate=44100", "-f", "lavfi", "-i",
-                     "sine=frequency=880:sample_rate=44100", "-map", "0:v", "-map", "1:a", "-map", "2:a",
-                     "-c:v", "flv1", "-c:a", "aac", "-t", "2", file("two_audio.mkv")}));
+    ASSERT_TRUE(run({"-f",
+                     "lavfi",
+                     "-i",
+                     "testsrc=size=320x240:rate=25",
+                     "-f",
+                     "lavfi",
+                     "-i",
+                     "sine=frequency=440:sample_rate=44100",
+                     "-f",
+                     "lavfi",
+                     "-i",
+                     "sine=frequency=880:sample_rate=44100",
+                     "-map",
+                     "0:v",
+                     "-map",
+                     "1:a",
+                     "-map",
+                     "2:a",
+                     "-c:v",
+                     "flv1",
+                     "-c:a",
+                     "aac",
+                     "-t",
+                     "2",
+                     file("two_audio.mkv")}));
     // A stream whose picture size changes half-way.
     ASSERT_TRUE(run({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-c:v", "flv1", "-t", "1",
                      file("big.flv")}));
@@ -95,9 +117,11 @@ class DecoderFiles : public ::testing::Test {
                      file("small.flv")}));
     QFile list(file("list.txt"));
     ASSERT_TRUE(list.open(QIODevice::WriteOnly));
-    list.write(QStringLiteral("file '%1'\nfile '%2'\n").arg(file("big.flv"), file("small.flv")).toUtf8());
+    list.write(
+        QStringLiteral("file '%1'\nfile '%2'\n").arg(file("big.flv"), file("small.flv")).toUtf8());
     list.close();
-    ASSERT_TRUE(run({"-f", "concat", "-safe", "0", "-i", file("list.txt"), "-c", "copy", file("size_change.flv")}));
+    ASSERT_TRUE(run({"-f", "concat", "-safe", "0", "-i", file("list.txt"), "-c", "copy",
+                     file("size_change.flv")}));
   }
   static void TearDownTestSuite() {
     delete dir;
@@ -114,10 +138,11 @@ QString* DecoderFiles::dir = nullptr;
 }  // namespace
 
 TEST(DecoderAddress, NetworkAddressesHaveASchemeOtherThanFile) {
-  const std::map<QString, bool> cases = {{"rtmp://h/live/1/0", true},  {"rtmpt://h:80/a", true},
-                                         {"http://h/x.flv", true},     {"file:///tmp/a.flv", false},
-                                         {"/tmp/a.flv", false},        {"a.flv", false}};
-  for (const auto& [path, network] : cases) EXPECT_EQ(QvMovieDecoder::isNetworkPath(path), network) << path.toStdString();
+  const std::map<QString, bool> cases = {{"rtmp://h/live/1/0", true}, {"rtmpt://h:80/a", true},
+                                         {"http://h/x.flv", true},    {"file:///tmp/a.flv", false},
+                                         {"/tmp/a.flv", false},       {"a.flv", false}};
+  for (const auto& [path, network] : cases)
+    EXPECT_EQ(QvMovieDecoder::isNetworkPath(path), network) << path.toStdString();
 }
 
 TEST_F(DecoderFiles, NellymoserAnnouncedAt8kHzAsStreamOneIsPlayedAt44kHz) {
@@ -135,9 +160,10 @@ TEST_F(DecoderFiles, NellymoserAnnouncedAt8kHzAsStreamOneIsPlayedAt44kHz) {
   EXPECT_EQ(d.pictures.front()->height, 240u);
   EXPECT_EQ(d.pictures.front()->linesize, 960u);
   EXPECT_NEAR(d.pictures.front()->duration, 0.04, 0.001);
-  EXPECT_EQ(mediatest::patternMismatches(d.pictures[10]->asImage().convertToFormat(QImage::Format_RGB32),
-                                         mediatest::referencePattern({320, 240})),
-            0);
+  EXPECT_EQ(
+      mediatest::patternMismatches(d.pictures[10]->asImage().convertToFormat(QImage::Format_RGB32),
+                                   mediatest::referencePattern({320, 240})),
+      0);
   // The tone comes out at the pitch it was recorded with, in both output channels.
   const auto left = mediatest::measureTone(d.samples, 2, 0, 44100);
   const auto right = mediatest::measureTone(d.samples, 2, 1, 44100);
@@ -244,9 +270,10 @@ TEST_F(DecoderFiles, InterlacedPicturesAreDeinterlacedUnlessDisabled) {
   EXPECT_NE(a.pictures[5]->rgb, b.pictures[5]->rgb);
   EXPECT_DOUBLE_EQ(a.pictures[5]->position, b.pictures[5]->position);
   // Still the same picture, only smoothed between lines.
-  EXPECT_EQ(mediatest::patternMismatches(b.pictures[5]->asImage().convertToFormat(QImage::Format_RGB32),
-                                         mediatest::referencePattern({320, 240})),
-            0);
+  EXPECT_EQ(
+      mediatest::patternMismatches(b.pictures[5]->asImage().convertToFormat(QImage::Format_RGB32),
+                                   mediatest::referencePattern({320, 240})),
+      0);
 }
 
 TEST_F(DecoderFiles, AfterTheEndEveryCallIsEmpty) {
@@ -285,7 +312,8 @@ TEST_F(DecoderFiles, FailedOpensGiveTheirCodeAndCloseEverything) {
     EXPECT_FALSE(decoder.validAudio());
     EXPECT_TRUE(decoder.decodeFrames(0).empty());
     const QString name = c.path.section('/', -1);
-    EXPECT_TRUE(log.contains(QStringLiteral("%1, %2").arg(qvMovieErrorText(c.code), name))) << log.lines().join("\n").toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("%1, %2").arg(qvMovieErrorText(c.code), name)))
+        << log.lines().join("\n").toStdString();
   }
   EXPECT_EQ(qvMovieErrorText(QvMovieError::OpenFile), QStringLiteral("网络错误，请检查连接！"));
   EXPECT_EQ(qvMovieErrorText(QvMovieError::Resampler), QStringLiteral("Unable to setup resampler"));
@@ -306,7 +334,8 @@ TEST(DecoderInterrupt, AnInterruptEndsAnOpenThatTheServerNeverAnswers) {
   std::atomic<bool> done{false};
   bool opened = true;
   QThread* thread = QThread::create([&] {
-    opened = decoder.openFile(QStringLiteral("rtmp://127.0.0.1:%1/live/1/0").arg(silent.serverPort()), &error);
+    opened = decoder.openFile(
+        QStringLiteral("rtmp://127.0.0.1:%1/live/1/0").arg(silent.serverPort()), &error);
     done = true;
   });
   thread->start();
@@ -349,7 +378,8 @@ TEST_F(DecoderLive, OpensWithTheClientsFlashVersionAndPlayerAddress) {
   ASSERT_TRUE(decoder.validAudio());
   const QString log = server.errorLog();
   EXPECT_TRUE(log.contains("flashver='KAVUNO_NATIVE 1,0,0,0'")) << log.toStdString();
-  EXPECT_TRUE(log.contains(QStringLiteral("swf_url='%1'").arg(QvMovieDecoder::playerAddress()))) << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("swf_url='%1'").arg(QvMovieDecoder::playerAddress())))
+      << log.toStdString();
   EXPECT_TRUE(log.contains("app='live/1234'"));
 
   // Network decoding asks for no minimum: each call returns as soon as a picture is out.
@@ -367,9 +397,10 @@ TEST_F(DecoderLive, OpensWithTheClientsFlashVersionAndPlayerAddress) {
   }
   ASSERT_GE(pictures.size(), 50u);
   EXPECT_EQ(pictures.back()->width, 320u);
-  EXPECT_EQ(mediatest::patternMismatches(pictures.back()->asImage().convertToFormat(QImage::Format_RGB32),
-                                         mediatest::referencePattern({320, 240})),
-            0);
+  EXPECT_EQ(
+      mediatest::patternMismatches(pictures.back()->asImage().convertToFormat(QImage::Format_RGB32),
+                                   mediatest::referencePattern({320, 240})),
+      0);
 }
 
 TEST_F(DecoderLive, JoiningBetweenIntraPicturesShowsNothingUntilTheNextOne) {

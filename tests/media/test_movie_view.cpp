@@ -100,7 +100,8 @@ TEST_F(MovieView, PlaysPicturesAndSoundOfTheLiveStream) {
   publish(nellymoserStream());
   const qint64 soundFrom = playedBytes();
   mediatest::LogCapture log;
-  std::unique_ptr<QvMovieView> view(QvMovieView::movieViewControllerWithContentPath(url, {}, &room));
+  std::unique_ptr<QvMovieView> view(
+      QvMovieView::movieViewControllerWithContentPath(url, {}, &room));
   view->show();
   EXPECT_EQ(view->size(), QSize(375, 280));
   EXPECT_EQ(view->_imageView()->geometry(), QRect(0, 20, 375, 282));
@@ -144,13 +145,15 @@ TEST_F(MovieView, PlaysPicturesAndSoundOfTheLiveStream) {
   // are skipped where the disk device's clock drifts from the picture's.
   const quint64 skipped = view->skippedAudioBlocks();
   const quint64 shownSoFar = view->presentedPictures();
-  ASSERT_TRUE(testsupport::runUntil([&] { return view->presentedPictures() >= shownSoFar + 50; }, 5000));
+  ASSERT_TRUE(
+      testsupport::runUntil([&] { return view->presentedPictures() >= shownSoFar + 50; }, 5000));
   EXPECT_LE(view->skippedAudioBlocks(), skipped + 10);
 }
 
 TEST_F(MovieView, AStalledPublisherStallsThePlayerAndResumingRecovers) {
   publish(nellymoserStream());
-  std::unique_ptr<QvMovieView> view(QvMovieView::movieViewControllerWithContentPath(url, {}, &room));
+  std::unique_ptr<QvMovieView> view(
+      QvMovieView::movieViewControllerWithContentPath(url, {}, &room));
   ASSERT_TRUE(testsupport::runUntil([&] { return view->presentedPictures() >= 25; }, 10000));
 
   publisher.suspend();
@@ -167,15 +170,16 @@ TEST_F(MovieView, AStalledPublisherStallsThePlayerAndResumingRecovers) {
   EXPECT_EQ(mediatest::measureTone(silence, 2, 0, 44100).samples, 0u) << "sound during a stall";
 
   publisher.resume();
-  ASSERT_TRUE(testsupport::runUntil([&] { return !view->isBuffered() && view->presentedPictures() > stalledAt + 25; },
-                                    15000));
+  ASSERT_TRUE(testsupport::runUntil(
+      [&] { return !view->isBuffered() && view->presentedPictures() > stalledAt + 25; }, 15000));
   EXPECT_TRUE(view->isPlaying());
 }
 
 TEST_F(MovieView, ThePublisherEndingPausesThePlayerOnceTheQueuesRunDry) {
   publish(nellymoserStream());
   mediatest::LogCapture log;
-  std::unique_ptr<QvMovieView> view(QvMovieView::movieViewControllerWithContentPath(url, {}, &room));
+  std::unique_ptr<QvMovieView> view(
+      QvMovieView::movieViewControllerWithContentPath(url, {}, &room));
   ASSERT_TRUE(testsupport::runUntil([&] { return view->presentedPictures() >= 10; }, 10000));
   publisher.stop();
   ASSERT_TRUE(testsupport::runUntil([&] { return !view->isPlaying(); }, 20000));
@@ -194,7 +198,8 @@ TEST_F(MovieView, DroppingAPlayingViewReleasesItsStreamAndLeavesOtherPlayersAlon
   // The room made a second player (it came back to the foreground) before dropping the first.
   auto first = std::make_unique<QvMovieView>(url, QVariantMap{}, &room);
   ASSERT_TRUE(testsupport::runUntil([&] { return first->presentedPictures() >= 5; }, 10000));
-  auto second = std::unique_ptr<QvMovieView>(QvMovieView::movieViewControllerWithContentPath(url, {}, &room));
+  auto second =
+      std::unique_ptr<QvMovieView>(QvMovieView::movieViewControllerWithContentPath(url, {}, &room));
   ASSERT_TRUE(testsupport::runUntil([&] { return second->presentedPictures() >= 5; }, 10000));
   EXPECT_EQ(QvAudioManager::audioManager().outputBlockOwner(), second.get());
 
@@ -221,7 +226,8 @@ TEST_F(MovieView, AStreamWithoutVideoShowsTheSoundPicture) {
   platform::DeviceProfile phone;
   phone.screenSize = {414, 736};
   platform::DeviceProfile::setCurrent(phone);
-  std::unique_ptr<QvMovieView> view(QvMovieView::movieViewControllerWithContentPath(url, {}, &room));
+  std::unique_ptr<QvMovieView> view(
+      QvMovieView::movieViewControllerWithContentPath(url, {}, &room));
   platform::DeviceProfile::resetCurrent();
   EXPECT_EQ(view->size(), QSize(414, 310));
   EXPECT_EQ(view->_imageView()->geometry(), QRect(0, 20, 414, 311));
@@ -237,8 +243,10 @@ TEST_F(MovieView, AStreamWithoutVideoShowsTheSoundPicture) {
 
 TEST_F(MovieView, AFailedOpenLeavesTheRoomAsItWas) {
   const QString nowhere = QStringLiteral("rtmp://127.0.0.1:1/live/1234/0");
-  std::unique_ptr<QvMovieView> view(QvMovieView::movieViewControllerWithContentPath(nowhere, {}, &room));
-  ASSERT_TRUE(testsupport::runUntil([&] { return view->openError() != QvMovieError::None; }, 10000));
+  std::unique_ptr<QvMovieView> view(
+      QvMovieView::movieViewControllerWithContentPath(nowhere, {}, &room));
+  ASSERT_TRUE(
+      testsupport::runUntil([&] { return view->openError() != QvMovieError::None; }, 10000));
   EXPECT_EQ(view->openError(), QvMovieError::OpenFile);
   EXPECT_FALSE(view->hasDecoder());
   view->play();
@@ -258,13 +266,15 @@ TEST(MovieViewClock, TicksShowOnePicturePerPictureDurationOnTheManualClock) {
 
   testsupport::ManualClock clock;
   mediatest::LogCapture log;
-  std::unique_ptr<QvMovieView> view(QvMovieView::movieViewControllerWithContentPath(path, {}, nullptr));
+  std::unique_ptr<QvMovieView> view(
+      QvMovieView::movieViewControllerWithContentPath(path, {}, nullptr));
   ASSERT_TRUE(testsupport::runUntil([&] { return view->hasDecoder(); }, 10000));
   EXPECT_DOUBLE_EQ(view->minBufferedDuration(), 0.2);
   EXPECT_DOUBLE_EQ(view->maxBufferedDuration(), 0.4);
   EXPECT_TRUE(view->isPlaying());
   // The decode queue fills up to the maximum (0.4 s of pictures) and stops.
-  ASSERT_TRUE(testsupport::runUntil([&] { return !view->isDecoding() && view->queuedVideoFrames() >= 10; }, 10000));
+  ASSERT_TRUE(testsupport::runUntil(
+      [&] { return !view->isDecoding() && view->queuedVideoFrames() >= 10; }, 10000));
   const int queued = view->queuedVideoFrames();
   testsupport::processEvents(50);
   EXPECT_EQ(view->queuedVideoFrames(), queued);

@@ -39,8 +39,8 @@ TEST(DeviceProfile, SystemVersionReadsAsADecimalNumber) {
   const struct {
     const char* text;
     double number;
-  } table[] = {{"8.4", 8.4}, {"9.0.2", 9.0}, {"7", 7.0}, {"9.2", 9.2}, {"10.3.1", 10.3}, {"", 0.0},
-               {"beta", 0.0}};
+  } table[] = {{"8.4", 8.4},     {"9.0.2", 9.0}, {"7", 7.0},   {"9.2", 9.2},
+               {"10.3.1", 10.3}, {"", 0.0},      {"beta", 0.0}};
   for (const auto& row : table) {
     DeviceProfile d;
     d.systemVersion = row.text;
@@ -85,7 +85,8 @@ TEST_F(ReachabilityTest, TheFakeDecidesTheStatusAndStartedWatchersPostEachChange
   Reachability::setFakeStatus(ReachableViaWiFi);
 
   EXPECT_EQ(statuses, QList<int>({NotReachable, ReachableViaWWAN, ReachableViaWiFi}));
-  for (QObject* s : senders) EXPECT_EQ(s, &watcher);  // the watcher is the sender; unstarted is silent
+  for (QObject* s : senders)
+    EXPECT_EQ(s, &watcher);  // the watcher is the sender; unstarted is silent
 
   watcher.stopNotifier();
   Reachability::setReachable(false);

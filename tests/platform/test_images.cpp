@@ -44,8 +44,8 @@ class HttpServer {
     QString python = QStandardPaths::findExecutable("python3", {"/usr/bin"});
     if (python.isEmpty()) python = "python3";
     process_.setProgram(python);
-    process_.setArguments({"-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory",
-                           folder});
+    process_.setArguments(
+        {"-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", folder});
     process_.start();
     if (!process_.waitForStarted(5000)) return;
     const QRegularExpression portLine("port (\\d+)");

@@ -100,7 +100,7 @@ TEST_F(NotificationCenterTest, ChangesDuringAPostTakeEffectAsTheyWouldOnThePlatf
   QObject a, b, late;
   center.addObserver(&a, "n", [&](const Notification&) {
     calls << "a";
-    center.removeObserver(&b, "n");                 // removed before its turn: not called
+    center.removeObserver(&b, "n");                  // removed before its turn: not called
     center.addObserver(&late, "n", record("late"));  // first called by the next post
   });
   center.addObserver(&b, "n", record("b"));

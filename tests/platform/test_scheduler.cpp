@@ -149,7 +149,7 @@ TEST(ManualScheduler, TimersAddedWhileFiringBehaveAsOnARunLoop) {
   Log log{clock, {}};
   clock.after(nullptr, 100, [&] {
     log.entry("first")();
-    clock.after(nullptr, 50, log.entry("inside"));   // due at 150: within this advance
+    clock.after(nullptr, 50, log.entry("inside"));    // due at 150: within this advance
     clock.after(nullptr, 500, log.entry("outside"));  // due at 600: a later advance
     clock.nextTurn(nullptr, log.entry("turn"));       // after what is already due at 100
     clock.repeat(nullptr, 60, log.entry("rep"));      // 160, 220, 280
@@ -163,8 +163,8 @@ TEST(ManualScheduler, TimersAddedWhileFiringBehaveAsOnARunLoop) {
                                     "third@155", "rep@160", "rep@220", "rep@280"}));
   log.lines.clear();
   clock.advance(300);
-  EXPECT_EQ(log.lines, QStringList({"rep@340", "rep@400", "rep@460", "rep@520", "rep@580",
-                                    "outside@600"}));
+  EXPECT_EQ(log.lines,
+            QStringList({"rep@340", "rep@400", "rep@460", "rep@520", "rep@580", "outside@600"}));
 }
 
 TEST(ManualScheduler, ACallbackThatKeepsReschedulingNowDoesNotHang) {

@@ -89,8 +89,8 @@ TEST_F(Screens, ViewLoadsLazilyOnceOnFirstDisplay) {
   nav.hide();
   nav.show();
   EXPECT_EQ(root->loads, 1);
-  EXPECT_EQ(take(), QStringList({"A.willDisappear", "A.didDisappear", "A.willAppear",
-                                 "A.didAppear"}));
+  EXPECT_EQ(take(),
+            QStringList({"A.willDisappear", "A.didDisappear", "A.willAppear", "A.didAppear"}));
 
   // Asking for the view loads a screen that was never shown, once.
   Screen offscreen("B", &log);
@@ -119,8 +119,8 @@ TEST_F(Screens, PushAndPopCallInPlatformOrder) {
 
   QPointer<ViewController> popped = nav.popViewController(false);
   EXPECT_EQ(popped, b);
-  EXPECT_EQ(take(), QStringList({"B.willDisappear", "A.willAppear", "B.didDisappear",
-                                 "A.didAppear"}));
+  EXPECT_EQ(take(),
+            QStringList({"B.willDisappear", "A.willAppear", "B.didDisappear", "A.didAppear"}));
   EXPECT_EQ(nav.viewControllers(), QList<ViewController*>({a}));
   // The popped screen goes on a later turn.
   EXPECT_TRUE(testsupport::runUntil([&] { return popped.isNull(); }, 2000));
@@ -155,8 +155,8 @@ TEST_F(Screens, AnimatedPushFinishesAppearanceAfterTheSlide) {
   nav.pushViewController(c, true);
   ASSERT_TRUE(testsupport::runUntil([&] { return log.contains("C.didAppear"); }, 3000));
   EXPECT_EQ(takeCalls(), QStringList({"B.willDisappear", "A.willAppear", "B.didDisappear",
-                                 "A.didAppear", "C.load", "A.willDisappear", "C.willAppear",
-                                 "A.didDisappear", "C.didAppear"}));
+                                      "A.didAppear", "C.load", "A.willDisappear", "C.willAppear",
+                                      "A.didDisappear", "C.didAppear"}));
   EXPECT_EQ(nav.viewControllers(), QList<ViewController*>({a, c}));
 }
 
@@ -173,8 +173,8 @@ TEST_F(Screens, PopToRootTellsOnlyTheVisibleScreens) {
   QPointer<ViewController> gb = b, gc = c;
   const QList<ViewController*> popped = nav.popToRootViewController(true);
   EXPECT_EQ(popped, QList<ViewController*>({b, c}));
-  EXPECT_EQ(take(), QStringList({"C.willDisappear", "A.willAppear", "C.didDisappear",
-                                 "A.didAppear"}));
+  EXPECT_EQ(take(),
+            QStringList({"C.willDisappear", "A.willAppear", "C.didDisappear", "A.didAppear"}));
   EXPECT_TRUE(testsupport::runUntil([&] { return gb.isNull() && gc.isNull(); }, 2000));
 
   // Pushing before the controller is on screen loads nothing and calls nothing.
@@ -213,9 +213,9 @@ TEST_F(Screens, ChildPanesAppearWithTheirParentWhileShown) {
   take();
   auto* room = new RoomScreen(&log);
   nav.pushViewController(room, false);
-  EXPECT_EQ(take(), QStringList({"R.load", "Pub.load", "A.willDisappear", "R.willAppear",
-                                 "Pub.willAppear", "A.didDisappear", "R.didAppear",
-                                 "Pub.didAppear"}));
+  EXPECT_EQ(take(),
+            QStringList({"R.load", "Pub.load", "A.willDisappear", "R.willAppear", "Pub.willAppear",
+                         "A.didDisappear", "R.didAppear", "Pub.didAppear"}));
   EXPECT_EQ(room->pub->parentViewController(), room);
   EXPECT_EQ(room->pub->navigationController(), &nav);
   EXPECT_EQ(room->childViewControllers(), QList<ViewController*>({room->pub, room->pri}));
@@ -321,8 +321,8 @@ TEST_F(Screens, ModalPresentAndDismissCallInOrderThenComplete) {
   // Dismissing from the presented screen itself (inside its navigation controller).
   QPointer<ViewController> gone = modalNav;
   m->dismissViewController(true, [&] { log.append("completion"); });
-  EXPECT_EQ(take(), QStringList({"M.willDisappear", "A.willAppear", "M.didDisappear",
-                                 "A.didAppear", "completion"}));
+  EXPECT_EQ(take(), QStringList({"M.willDisappear", "A.willAppear", "M.didDisappear", "A.didAppear",
+                                 "completion"}));
   EXPECT_EQ(nav->presentedViewController(), nullptr);
   EXPECT_TRUE(testsupport::runUntil([&] { return gone.isNull(); }, 2000));
   EXPECT_EQ(take(), QStringList({"M.deleted"}));
@@ -342,7 +342,8 @@ TEST_F(Screens, DismissingAStackOfPresentedScreensTellsOnlyTheTopAndTheUncovered
   auto* b = new Screen("B", &log);
   auto* c = new Screen("C", &log);
   bool ready = false;
-  a->presentViewController(b, false, [&] { b->presentViewController(c, false, [&] { ready = true; }); });
+  a->presentViewController(b, false,
+                           [&] { b->presentViewController(c, false, [&] { ready = true; }); });
   ASSERT_TRUE(ready);
   take();
   QPointer<ViewController> gb = b, gc = c;
@@ -458,8 +459,8 @@ TEST_F(Screens, DrawerCentreReplacementClosesAndHandsTheOldCentreBack) {
   // Back to the kept page.
   drawer.setCenterViewController(keptHall.release(), false);
   EXPECT_EQ(drawer.centerViewController(), hall);
-  EXPECT_EQ(take(), QStringList({"M.willDisappear", "H.willAppear", "M.didDisappear",
-                                 "H.didAppear"}));
+  EXPECT_EQ(take(),
+            QStringList({"M.willDisappear", "H.willAppear", "M.didDisappear", "H.didAppear"}));
   delete mall;
 }
 
@@ -486,9 +487,11 @@ TEST_F(Screens, MainWindowTakesTheDeviceSizeAndReplacesItsRoot) {
 }
 
 TEST_F(Screens, FactoriesMakeScreensAndViewsByName) {
-  ScreenFactory::registerScreen("ChatRoom", "ChatRoom", [this] { return new Screen("Room", &log); });
+  ScreenFactory::registerScreen("ChatRoom", "ChatRoom",
+                                [this] { return new Screen("Room", &log); });
   ScreenFactory::registerScreen("LiveHall", "", [this] { return new Screen("Hall", &log); });
-  ScreenFactory::registerNibScreen("LeftViewController", [this] { return new Screen("Left", &log); });
+  ScreenFactory::registerNibScreen("LeftViewController",
+                                   [this] { return new Screen("Left", &log); });
   ScreenFactory::registerNibView("KAVGiftView", [] {
     auto* panel = new QLabel("礼物");
     panel->setObjectName("gift");
@@ -605,7 +608,7 @@ TEST_F(Screens, SamplePushedInsideTheDrawerRendersChineseText) {
 
   drawer->openDrawerSide(DrawerController::Side::Left, true);
   const QImage open = testsupport::renderToPng(&window, "platform/drawer_open.png");
-  EXPECT_EQ(QColor(open.pixel(5, 300)), QColor(40, 44, 52));  // the menu shows on the left
+  EXPECT_EQ(QColor(open.pixel(5, 300)), QColor(40, 44, 52));   // the menu shows on the left
   EXPECT_EQ(QColor(open.pixel(280, 5)), QColor(230, 60, 90));  // the centre moved right by 275
 }
 

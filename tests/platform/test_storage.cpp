@@ -129,10 +129,11 @@ TEST_F(StorageTest, PropertyListRoundTripKeepsEveryTypeAndValue) {
 
 TEST_F(StorageTest, PropertyListReadsTheBinaryFormToo) {
   // bplist00 holding the dictionary {"a": 1}.
-  const QByteArray bin = fileBytes({'b', 'p', 'l', 'i', 's', 't', '0', '0', 0xd1, 0x01, 0x02, 0x51, 'a',
-                                    0x10, 0x01, 0x08, 0x0b, 0x0d, 0, 0, 0, 0, 0, 0, 0x01, 0x01, 0,
-                                    0, 0, 0, 0, 0, 0, 0x03, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                    0, 0, 0, 0x0f});
+  const QByteArray bin =
+      fileBytes({'b',  'p',  'l',  'i',  's',  't', '0', '0',  0xd1, 0x01, 0x02, 0x51, 'a',
+                 0x10, 0x01, 0x08, 0x0b, 0x0d, 0,   0,   0,    0,    0,    0,    0x01, 0x01,
+                 0,    0,    0,    0,    0,    0,   0,   0x03, 0,    0,    0,    0,    0,
+                 0,    0,    0,    0,    0,    0,   0,   0,    0,    0,    0x0f});
   bool ok = false;
   const QVariant v = propertyListFromData(bin, &ok);
   ASSERT_TRUE(ok);
@@ -143,9 +144,9 @@ TEST_F(StorageTest, UnreadableFilesAreReportedNotGuessed) {
   const QString path = dir + "/bad.plist";
   const QByteArray good = propertyListToXml(QVariantMap{{"uid", 5}, {"name", "x"}});
   const QList<QByteArray> cases{
-      QByteArray(),                          // empty file
-      QByteArray("not a property list"),     // garbage
-      good.left(good.size() / 2),            // cut short
+      QByteArray(),                            // empty file
+      QByteArray("not a property list"),       // garbage
+      good.left(good.size() / 2),              // cut short
       QByteArray("bplist00\x01\x02\x03", 11),  // a binary header with nothing behind it
   };
   for (const QByteArray& bytes : cases) {
@@ -192,7 +193,8 @@ TEST_F(StorageTest, AProcessKilledMidWriteLeavesAWholeVersion) {
   auto version = [](int v) {
     QVariantList rows;
     for (int i = 0; i < 4000; ++i) rows << QStringLiteral("row %1 of version %2").arg(i).arg(v);
-    return QVariantMap{{"version", v}, {"rows", rows}, {"blob", QByteArray(300000, char('a' + v % 26))}};
+    return QVariantMap{
+        {"version", v}, {"rows", rows}, {"blob", QByteArray(300000, char('a' + v % 26))}};
   };
   ASSERT_TRUE(writePropertyList(path, version(0)));
 
@@ -242,7 +244,8 @@ TEST_F(StorageTest, AProcessKilledMidWriteLeavesAWholeVersion) {
   // it is never read as the record.
   const QRegularExpression temporary(QStringLiteral("^userinfo\\.plist\\.[A-Za-z0-9]{6}$"));
   for (const QString& name : QDir(dir).entryList(QDir::Files))
-    EXPECT_TRUE(name == "userinfo.plist" || name == "probe.plist" || temporary.match(name).hasMatch())
+    EXPECT_TRUE(name == "userinfo.plist" || name == "probe.plist" ||
+                temporary.match(name).hasMatch())
         << qPrintable(name);
 }
 
@@ -267,7 +270,7 @@ TEST_F(StorageTest, UserDefaultsKeepTypesAcrossARestart) {
     ASSERT_TRUE(defaults.setObject("gone soon", "temp"));
     defaults.removeObjectForKey("temp");
     ASSERT_TRUE(defaults.setObject("x", "cleared"));
-    ASSERT_TRUE(defaults.setObject(QVariant(), "cleared"));  // an invalid value removes
+    ASSERT_TRUE(defaults.setObject(QVariant(), "cleared"));   // an invalid value removes
     EXPECT_FALSE(defaults.setObject(QPoint(1, 1), "point"));  // not storable: refused, not kept
     EXPECT_FALSE(defaults.objectForKey("point").isValid());
   }

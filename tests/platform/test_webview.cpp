@@ -81,7 +81,8 @@ TEST_F(WebViewTest, LoadsFromBaseFolderAndRunsScriptsInCallOrderEvenBeforeTheFin
     results.append(v.toString());
     events.append("r1");
   });
-  view.evaluateScript("order.push('b'); 2", [&](const QVariant& v) { results.append(v.toString()); });
+  view.evaluateScript("order.push('b'); 2",
+                      [&](const QVariant& v) { results.append(v.toString()); });
   view.evaluateScript("order.push('c'); order.join(',')",
                       [&](const QVariant& v) { results.append(v.toString()); });
   ASSERT_TRUE(testsupport::runUntil([&] { return results.size() == 3; }, kBound));
@@ -129,13 +130,15 @@ TEST_F(WebViewTest, HostileTextArrivesIntactThroughTheEscapers) {
     EXPECT_EQ(eval("`" + jsStringLiteral(s) + "`").toString(), s);
     // Into HTML through a page function, as the chat lines go.
     const QString html = "<p class='line' title='" + htmlEscape(s) + "'>" + htmlEscape(s) + "</p>";
-    EXPECT_EQ(eval("var box = document.getElementById('box'); box.innerHTML = '" +
-                   jsStringLiteral(html) + "'; box.firstChild.title + '|' + box.children.length")
-                  .toString(),
-              QString(s).replace("\r\n", "\n").replace('\r', '\n').replace(QChar(0), QChar(0xfffd)) +
-                  "|1");
-    EXPECT_EQ(eval("box.firstChild.textContent").toString(),
-              QString(s).replace("\r\n", "\n").replace('\r', '\n').replace(QChar(0), QChar(0xfffd)));
+    EXPECT_EQ(
+        eval("var box = document.getElementById('box'); box.innerHTML = '" + jsStringLiteral(html) +
+             "'; box.firstChild.title + '|' + box.children.length")
+            .toString(),
+        QString(s).replace("\r\n", "\n").replace('\r', '\n').replace(QChar(0), QChar(0xfffd)) +
+            "|1");
+    EXPECT_EQ(
+        eval("box.firstChild.textContent").toString(),
+        QString(s).replace("\r\n", "\n").replace('\r', '\n').replace(QChar(0), QChar(0xfffd)));
   }
   EXPECT_FALSE(eval("typeof window.hacked !== 'undefined'").toBool());
 
@@ -156,12 +159,13 @@ TEST_F(WebViewTest, VetoRefusesALinkTapReportsItsAddressAndKeepsThePage) {
     offered.append({url, kind});
     return !url.path().contains("kavuno_seed");
   });
-  load("<html><body style='margin:0'>"
-       "<a id=seed href='kavuno_seed:%E5%BC%A0%E4%B8%89|123' "
-       "style='display:block;height:60px'>张三</a>"
-       "<a id=next href='next.html' style='display:block;height:60px'>next</a>"
-       "<a id=gone href='kavuno_charge:x' style='display:block;height:60px'>charge</a>"
-       "<script>window.marker = 'kept';</script></body></html>");
+  load(
+      "<html><body style='margin:0'>"
+      "<a id=seed href='kavuno_seed:%E5%BC%A0%E4%B8%89|123' "
+      "style='display:block;height:60px'>张三</a>"
+      "<a id=next href='next.html' style='display:block;height:60px'>next</a>"
+      "<a id=gone href='kavuno_charge:x' style='display:block;height:60px'>charge</a>"
+      "<script>window.marker = 'kept';</script></body></html>");
   ASSERT_EQ(offered.size(), 1);  // the load itself, offered with its base address
   EXPECT_EQ(offered[0].first, QUrl::fromLocalFile(base + "/"));
   EXPECT_EQ(offered[0].second, WebView::NavigationKind::Other);

@@ -24,9 +24,11 @@ std::vector<uint8_t> Tag(int code, const std::vector<uint8_t>& body) {
   return t;
 }
 
-std::vector<uint8_t> Lossless(int format, int w, int h, const std::vector<uint8_t>& raw, int colours = 0) {
-  std::vector<uint8_t> b = {static_cast<uint8_t>(format), static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8),
-                            static_cast<uint8_t>(h), static_cast<uint8_t>(h >> 8)};
+std::vector<uint8_t> Lossless(int format, int w, int h, const std::vector<uint8_t>& raw,
+                              int colours = 0) {
+  std::vector<uint8_t> b = {static_cast<uint8_t>(format), static_cast<uint8_t>(w),
+                            static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(h),
+                            static_cast<uint8_t>(h >> 8)};
   if (format == 3) b.push_back(static_cast<uint8_t>(colours - 1));
   swfb::Bytes z = swfb::zlibCompress(raw);
   b.insert(b.end(), z.begin(), z.end());
@@ -155,7 +157,7 @@ TEST(Bitmap, SamplingAtTheEdges) {
   Decoded d(Tag(36, Lossless(5, 2, 1, {0xFF, 255, 0, 0, 0xFF, 0, 0, 255})));
   ASSERT_TRUE(d.ok);
   EXPECT_EQ(RGBIToWord(SamplePixel(&d.bm, 0, 0)), 0xFFFF0000u);
-  EXPECT_EQ(RGBIToWord(SamplePixel(&d.bm, 0x8000, 0)), 0xFF7F007Fu);  // halfway
+  EXPECT_EQ(RGBIToWord(SamplePixel(&d.bm, 0x8000, 0)), 0xFF7F007Fu);   // halfway
   EXPECT_EQ(RGBIToWord(SamplePixel(&d.bm, 5 << 16, 0)), 0xFF0000FFu);  // beyond the right edge
   EXPECT_EQ(RGBIToWord(SamplePixel(&d.bm, -3 << 16, 0)), 0xFFFF0000u);
 }

@@ -84,9 +84,9 @@ TEST_F(Draw, StaticTextGlyphs) {
   uint16_t text = m.defineText({0, 1200, 0, 400}, Matrix::translate(200, 200), {r});
   m.place(text, 1).showFrame();
   Played pl = Play(m);
-  EXPECT_EQ(pl.at(20, 20), 0xFF0000C8u);   // first glyph: 10..30 px
-  EXPECT_EQ(pl.at(50, 20), 0xFF0000C8u);   // second glyph: 40..60 px
-  EXPECT_EQ(pl.at(35, 20), 0u);            // the gap between the advances
+  EXPECT_EQ(pl.at(20, 20), 0xFF0000C8u);  // first glyph: 10..30 px
+  EXPECT_EQ(pl.at(50, 20), 0xFF0000C8u);  // second glyph: 40..60 px
+  EXPECT_EQ(pl.at(35, 20), 0u);           // the gap between the advances
 }
 
 TEST_F(Draw, HitTestingFollowsTheOutline) {
@@ -108,7 +108,8 @@ TEST_F(Draw, HitTestingFollowsTheOutline) {
   EXPECT_FALSE(swf::HitTestObject(o, x, {4 * 100, 4 * 100}));  // inside the hole
   EXPECT_FALSE(swf::HitTestObject(o, x, {4 * 250, 4 * 20}));   // outside
   swf::SObject* under = nullptr;
-  swf::FindObjectUnder(&pl.player->display.root, &under, &pl.player->display.camera, {4 * 20, 4 * 20});
+  swf::FindObjectUnder(&pl.player->display.root, &under, &pl.player->display.camera,
+                       {4 * 20, 4 * 20});
   EXPECT_EQ(under, o);
   swf::SRECT b;
   swf::MATRIX id;
@@ -124,11 +125,13 @@ TEST_F(Draw, ButtonStatesFollowThePointer) {
   over.fill1(over.solidFill({200, 0, 0})).rect(0, 0, 2000, 2000);
   down.fill1(down.solidFill({0, 0, 200})).rect(0, 0, 2000, 2000);
   hit.fill1(hit.solidFill({0, 0, 0})).rect(0, 0, 2000, 2000);
-  uint16_t u = m.defineShape(up), o = m.defineShape(over), d = m.defineShape(down), h = m.defineShape(hit);
+  uint16_t u = m.defineShape(up), o = m.defineShape(over), d = m.defineShape(down),
+           h = m.defineShape(hit);
   Actions click;
   click.set("clicked", "yes");
-  uint16_t b = m.defineButton2({{0x01, u, 1, {}, {}}, {0x02, o, 2, {}, {}}, {0x04, d, 3, {}, {}}, {0x08, h, 4, {}, {}}},
-                               {{1u << 3, click}});
+  uint16_t b = m.defineButton2(
+      {{0x01, u, 1, {}, {}}, {0x02, o, 2, {}, {}}, {0x04, d, 3, {}, {}}, {0x08, h, 4, {}, {}}},
+      {{1u << 3, click}});
   m.place(b, 10).showFrame().showFrame();
   Played pl = Play(m);
   swf::SObject* button = pl.Object(10);

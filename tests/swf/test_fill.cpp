@@ -16,8 +16,10 @@ struct Canvas {
   std::vector<uint32_t> px;
   CRaster raster;
   std::vector<REdge> edges;
-  explicit Canvas(int width, int height) : w(width), h(height), px(static_cast<size_t>(width * height)) {
-    PixelTarget t{reinterpret_cast<uint8_t*>(px.data()), width * 4, width, height, kDest32, false, nullptr};
+  explicit Canvas(int width, int height)
+      : w(width), h(height), px(static_cast<size_t>(width * height)) {
+    PixelTarget t{
+        reinterpret_cast<uint8_t*>(px.data()), width * 4, width, height, kDest32, false, nullptr};
     raster.Attach(t, SRECT{0, width, 0, height}, false);
     raster.BeginFrame();
     edges.reserve(8);
@@ -28,9 +30,26 @@ struct Canvas {
     edges.push_back(REdge{});
     REdge& l = edges[edges.size() - 2];
     REdge& r = edges[edges.size() - 1];
-    l = REdge{&r, nullptr, f, nullptr, 0, 0, 0, static_cast<int16_t>(h / 2), 0, static_cast<int16_t>(h), 1, kRuleEvenOdd, 1};
-    r = REdge{nullptr, nullptr, f, nullptr, static_cast<int16_t>(w), 0, static_cast<int16_t>(w), static_cast<int16_t>(h / 2),
-              static_cast<int16_t>(w), static_cast<int16_t>(h), 1, kRuleEvenOdd, 1};
+    l = REdge{&r, nullptr,
+              f,  nullptr,
+              0,  0,
+              0,  static_cast<int16_t>(h / 2),
+              0,  static_cast<int16_t>(h),
+              1,  kRuleEvenOdd,
+              1};
+    r = REdge{nullptr,
+              nullptr,
+              f,
+              nullptr,
+              static_cast<int16_t>(w),
+              0,
+              static_cast<int16_t>(w),
+              static_cast<int16_t>(h / 2),
+              static_cast<int16_t>(w),
+              static_cast<int16_t>(h),
+              1,
+              kRuleEvenOdd,
+              1};
     f->next = nullptr;
     raster.AddEdges(&l, f, nullptr);
   }
@@ -85,7 +104,7 @@ TEST(Fill, RadialCentreAndEdge) {
   EXPECT_EQ(c.at(32, 32), 0xFFFF0000u);
   EXPECT_EQ(c.at(63, 32), 0xFF0000FFu);  // beyond the square: the last entry
   EXPECT_EQ(c.at(0, 0), 0xFF0000FFu);
-  uint32_t mid = c.at(40, 32);           // a quarter of the way out: mostly red
+  uint32_t mid = c.at(40, 32);  // a quarter of the way out: mostly red
   EXPECT_GT((mid >> 16) & 0xFF, mid & 0xFF);
   f.Release();
   EXPECT_EQ(c.raster.rampPool.live(), 0);
@@ -138,7 +157,8 @@ struct Bits {
   ~Bits() { bm.Destroy(); }
 };
 
-std::vector<uint32_t> DrawBitmap(BitmapImage* bm, uint8_t type, int shiftX, const ColorTransform* cx = nullptr) {
+std::vector<uint32_t> DrawBitmap(BitmapImage* bm, uint8_t type, int shiftX,
+                                 const ColorTransform* cx = nullptr) {
   Canvas c(12, 2);
   RColor f;
   f.Init(&c.raster);

@@ -83,13 +83,15 @@ void CheckGolden(const std::string& name, const QImage& frame) {
     actual.save(testsupport::outputPath("swf-golden/" + QString::fromStdString(name) + ".png"));
     diff.save(testsupport::outputPath("swf-golden/" + QString::fromStdString(name) + "-diff.png"));
   }
-  EXPECT_EQ(changed, 0) << name << ": " << changed << " pixels differ (see build/test-output/swf-golden)";
+  EXPECT_EQ(changed, 0) << name << ": " << changed
+                        << " pixels differ (see build/test-output/swf-golden)";
 }
 
 std::vector<uint32_t> Checker(int w, int h, uint32_t a, uint32_t b, int cell) {
   std::vector<uint32_t> px(static_cast<size_t>(w * h));
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) px[static_cast<size_t>(y * w + x)] = ((x / cell + y / cell) & 1) ? a : b;
+    for (int x = 0; x < w; ++x)
+      px[static_cast<size_t>(y * w + x)] = ((x / cell + y / cell) & 1) ? a : b;
   return px;
 }
 
@@ -97,7 +99,8 @@ std::vector<uint32_t> Ramp(int w, int h) {
   std::vector<uint32_t> px(static_cast<size_t>(w * h));
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      px[static_cast<size_t>(y * w + x)] = 0xFF000000u | (static_cast<uint32_t>(x * 255 / (w - 1)) << 16) |
+      px[static_cast<size_t>(y * w + x)] = 0xFF000000u |
+                                           (static_cast<uint32_t>(x * 255 / (w - 1)) << 16) |
                                            (static_cast<uint32_t>(y * 255 / (h - 1)) << 8) | 0x40;
   return px;
 }
@@ -110,8 +113,10 @@ Shape& Circle(Shape& s, int cx, int cy, int r) {
     double a0 = i * M_PI / 4, a1 = (i + 1) * M_PI / 4, am = (a0 + a1) / 2;
     double rc = r / std::cos(M_PI / 8);
     (void)k;
-    s.curveTo(cx + static_cast<int>(std::lround(rc * std::cos(am))), cy + static_cast<int>(std::lround(rc * std::sin(am))),
-              cx + static_cast<int>(std::lround(r * std::cos(a1))), cy + static_cast<int>(std::lround(r * std::sin(a1))));
+    s.curveTo(cx + static_cast<int>(std::lround(rc * std::cos(am))),
+              cy + static_cast<int>(std::lround(rc * std::sin(am))),
+              cx + static_cast<int>(std::lround(r * std::cos(a1))),
+              cy + static_cast<int>(std::lround(r * std::sin(a1))));
   }
   return s;
 }
@@ -136,7 +141,10 @@ const std::vector<Case>& Cases() {
          a.fill1(a.solidFill({255, 0, 0, 160})).rect(600, 600, 3600, 3600);
          b.fill1(b.solidFill({0, 200, 0, 160})).rect(2200, 1200, 5200, 4200);
          c.fill1(c.solidFill({0, 0, 255, 100})).rect(1400, 2400, 4400, 4600);
-         m.place(m.defineShape(a, 3), 1).place(m.defineShape(b, 3), 2).place(m.defineShape(c, 3), 3).showFrame();
+         m.place(m.defineShape(a, 3), 1)
+             .place(m.defineShape(b, 3), 2)
+             .place(m.defineShape(c, 3), 3)
+             .showFrame();
        }},
       {"evenodd_hole", 1,
        [](Movie& m) {
@@ -157,14 +165,16 @@ const std::vector<Case>& Cases() {
        [](Movie& m) {
          Shape s;
          Matrix g = Matrix::scale(0x10000 * 4400 / 32768, 0x10000, 3200, 2400);
-         s.fill1(s.linearGradient(g, {{0, {255, 0, 0}}, {128, {255, 255, 0}}, {255, {0, 0, 255}}})).rect(1000, 1000, 5400, 3800);
+         s.fill1(s.linearGradient(g, {{0, {255, 0, 0}}, {128, {255, 255, 0}}, {255, {0, 0, 255}}}))
+             .rect(1000, 1000, 5400, 3800);
          m.place(m.defineShape(s), 1).showFrame();
        }},
       {"radial_gradient", 1,
        [](Movie& m) {
          Shape s;
          Matrix g = Matrix::scale(0x10000 * 2000 / 16384, 0x10000 * 2000 / 16384, 3200, 2400);
-         s.fill1(s.radialGradient(g, {{0, {255, 255, 255, 255}}, {200, {0, 120, 255, 200}}, {255, {0, 0, 80, 0}}}));
+         s.fill1(s.radialGradient(
+             g, {{0, {255, 255, 255, 255}}, {200, {0, 120, 255, 200}}, {255, {0, 0, 80, 0}}}));
          Circle(s, 3200, 2400, 2000);
          m.place(m.defineShape(s, 3), 1).showFrame();
        }},
@@ -176,14 +186,21 @@ const std::vector<Case>& Cases() {
          int wide = s.lineStyle(240, {0, 150, 80});
          s.line(thin).moveTo(400, 400).lineTo(6000, 400).lineTo(6000, 1200);
          s.line(mid).moveTo(400, 1600).lineTo(3000, 3000).curveTo(4000, 4000, 6000, 1800);
-         s.line(wide).moveTo(800, 3400).lineTo(2400, 3400).lineTo(2400, 4400).lineTo(800, 4400).lineTo(800, 3400);
+         s.line(wide)
+             .moveTo(800, 3400)
+             .lineTo(2400, 3400)
+             .lineTo(2400, 4400)
+             .lineTo(800, 4400)
+             .lineTo(800, 3400);
          m.place(m.defineShape(s), 1).showFrame();
        }},
       {"bitmap_lossless", 1,
        [](Movie& m) {
          uint16_t bm = m.defineBitsLossless(32, 24, Ramp(32, 24), false);
          Shape s;
-         s.fill1(s.bitmapFill(bm, Matrix::scale(20 * 0x10000 * 4, 20 * 0x10000 * 4, 400, 400), 0x41)).rect(400, 400, 400 + 32 * 80, 400 + 24 * 80);
+         s.fill1(
+              s.bitmapFill(bm, Matrix::scale(20 * 0x10000 * 4, 20 * 0x10000 * 4, 400, 400), 0x41))
+             .rect(400, 400, 400 + 32 * 80, 400 + 24 * 80);
          m.place(m.defineShape(s), 1).showFrame();
        }},
       {"bitmap_alpha_repeat", 1,
@@ -192,21 +209,28 @@ const std::vector<Case>& Cases() {
          uint16_t bm = m.defineBitsLossless(8, 8, px, true);
          Shape bg, s;
          bg.fill1(bg.solidFill({255, 255, 255})).rect(0, 2400, 6400, 4800);
-         s.fill1(s.bitmapFill(bm, Matrix::scale(20 * 0x10000 * 3, 20 * 0x10000 * 3, 0, 0), 0x40)).rect(800, 800, 5600, 4000);
+         s.fill1(s.bitmapFill(bm, Matrix::scale(20 * 0x10000 * 3, 20 * 0x10000 * 3, 0, 0), 0x40))
+             .rect(800, 800, 5600, 4000);
          m.place(m.defineShape(bg), 1).place(m.defineShape(s), 2).showFrame();
        }},
       {"bitmap_palette_555", 1,
        [](Movie& m) {
          std::vector<uint32_t> pal = {0xFF000000u, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
          std::vector<uint8_t> idx(16 * 16);
-         for (int i = 0; i < 256; ++i) idx[static_cast<size_t>(i)] = static_cast<uint8_t>((i / 16 / 4 + i % 16 / 4) & 3);
+         for (int i = 0; i < 256; ++i)
+           idx[static_cast<size_t>(i)] = static_cast<uint8_t>((i / 16 / 4 + i % 16 / 4) & 3);
          uint16_t p = m.defineBitsLosslessPalette(16, 16, pal, idx, false);
          std::vector<uint16_t> rgb(16 * 16);
-         for (int i = 0; i < 256; ++i) rgb[static_cast<size_t>(i)] = static_cast<uint16_t>(((i % 16) * 2 << 10) | ((i / 16) * 2 << 5) | 12);
+         for (int i = 0; i < 256; ++i)
+           rgb[static_cast<size_t>(i)] =
+               static_cast<uint16_t>(((i % 16) * 2 << 10) | ((i / 16) * 2 << 5) | 12);
          uint16_t q = m.defineBitsLossless15(16, 16, rgb);
          Shape a, b;
-         a.fill1(a.bitmapFill(p, Matrix::scale(20 * 0x10000 * 8, 20 * 0x10000 * 8, 400, 600), 0x43)).rect(400, 600, 400 + 16 * 160, 600 + 16 * 160);
-         b.fill1(b.bitmapFill(q, Matrix::scale(20 * 0x10000 * 8, 20 * 0x10000 * 8, 3400, 600), 0x41)).rect(3400, 600, 3400 + 16 * 160, 600 + 16 * 160);
+         a.fill1(a.bitmapFill(p, Matrix::scale(20 * 0x10000 * 8, 20 * 0x10000 * 8, 400, 600), 0x43))
+             .rect(400, 600, 400 + 16 * 160, 600 + 16 * 160);
+         b.fill1(
+              b.bitmapFill(q, Matrix::scale(20 * 0x10000 * 8, 20 * 0x10000 * 8, 3400, 600), 0x41))
+             .rect(3400, 600, 3400 + 16 * 160, 600 + 16 * 160);
          m.place(m.defineShape(a), 1).place(m.defineShape(b), 2).showFrame();
        }},
       {"bitmap_jpeg", 1,
@@ -216,13 +240,24 @@ const std::vector<Case>& Cases() {
          m.jpegTables(pair.tables);
          uint16_t j1 = m.defineBits(pair.image);
          std::vector<uint8_t> alpha(64 * 48);
-         for (int i = 0; i < 64 * 48; ++i) alpha[static_cast<size_t>(i)] = static_cast<uint8_t>((i % 64) * 4);
-         uint16_t j3 = m.defineBitsJpeg3(encodeJpeg(64, 48, Ramp(64, 48), 90), Bytes(alpha.begin(), alpha.end()));
+         for (int i = 0; i < 64 * 48; ++i)
+           alpha[static_cast<size_t>(i)] = static_cast<uint8_t>((i % 64) * 4);
+         uint16_t j3 = m.defineBitsJpeg3(encodeJpeg(64, 48, Ramp(64, 48), 90),
+                                         Bytes(alpha.begin(), alpha.end()));
          Shape a, b, c;
-         a.fill1(a.bitmapFill(j2, Matrix::scale(20 * 0x10000 * 2, 20 * 0x10000 * 2, 200, 200), 0x41)).rect(200, 200, 200 + 64 * 40, 200 + 48 * 40);
-         b.fill1(b.bitmapFill(j1, Matrix::scale(20 * 0x10000 * 2, 20 * 0x10000 * 2, 3400, 200), 0x41)).rect(3400, 200, 3400 + 64 * 40, 200 + 48 * 40);
-         c.fill1(c.bitmapFill(j3, Matrix::scale(20 * 0x10000 * 2, 20 * 0x10000 * 2, 1800, 2600), 0x41)).rect(1800, 2600, 1800 + 64 * 40, 2600 + 48 * 40);
-         m.place(m.defineShape(a), 1).place(m.defineShape(b), 2).place(m.defineShape(c), 3).showFrame();
+         a.fill1(
+              a.bitmapFill(j2, Matrix::scale(20 * 0x10000 * 2, 20 * 0x10000 * 2, 200, 200), 0x41))
+             .rect(200, 200, 200 + 64 * 40, 200 + 48 * 40);
+         b.fill1(
+              b.bitmapFill(j1, Matrix::scale(20 * 0x10000 * 2, 20 * 0x10000 * 2, 3400, 200), 0x41))
+             .rect(3400, 200, 3400 + 64 * 40, 200 + 48 * 40);
+         c.fill1(
+              c.bitmapFill(j3, Matrix::scale(20 * 0x10000 * 2, 20 * 0x10000 * 2, 1800, 2600), 0x41))
+             .rect(1800, 2600, 1800 + 64 * 40, 2600 + 48 * 40);
+         m.place(m.defineShape(a), 1)
+             .place(m.defineShape(b), 2)
+             .place(m.defineShape(c), 3)
+             .showFrame();
        }},
       {"color_transform", 1,
        [](Movie& m) {
@@ -276,7 +311,10 @@ const std::vector<Case>& Cases() {
          clip.character = m.defineShape(mask);
          clip.clipDepth = 3;
          m.place2(clip);
-         m.place(m.defineShape(a), 2).place(m.defineShape(b), 3).place(m.defineShape(outside), 4).showFrame();
+         m.place(m.defineShape(a), 2)
+             .place(m.defineShape(b), 3)
+             .place(m.defineShape(outside), 4)
+             .showFrame();
        }},
       {"morph_half", 1,
        [](Movie& m) {
@@ -297,7 +335,11 @@ const std::vector<Case>& Cases() {
        [](Movie& m) {
          Shape box, tri;
          box.fill1(box.solidFill({0, 0, 0})).rect(100, -800, 600, 0);
-         tri.fill1(tri.solidFill({0, 0, 0})).moveTo(0, 0).lineTo(350, -800).lineTo(700, 0).lineTo(0, 0);
+         tri.fill1(tri.solidFill({0, 0, 0}))
+             .moveTo(0, 0)
+             .lineTo(350, -800)
+             .lineTo(700, 0)
+             .lineTo(0, 0);
          uint16_t font = m.defineFont({box, tri});
          Movie::TextRecord r;
          r.font = font;
@@ -311,7 +353,8 @@ const std::vector<Case>& Cases() {
          r2.y = 1200;
          r2.x = 0;
          r2.glyphs = {{1, 700}, {1, 700}};
-         uint16_t text = m.defineText({0, 2800, -800, 1200}, Matrix::translate(1200, 1800), {r, r2});
+         uint16_t text =
+             m.defineText({0, 2800, -800, 1200}, Matrix::translate(1200, 1800), {r, r2});
          m.place(text, 1).showFrame();
        }},
       {"sprite_frames", 3,
@@ -351,11 +394,13 @@ const std::vector<Case>& Cases() {
        [](Movie& m) {
          for (int i = 0; i < 40; ++i) {
            Shape s;
-           uint8_t r = static_cast<uint8_t>(i * 37), g = static_cast<uint8_t>(i * 91), b = static_cast<uint8_t>(200 - i * 5);
+           uint8_t r = static_cast<uint8_t>(i * 37), g = static_cast<uint8_t>(i * 91),
+                   b = static_cast<uint8_t>(200 - i * 5);
            s.fill1(s.solidFill({r, g, b, static_cast<uint8_t>(120 + i * 3)}));
            Circle(s, 0, 0, 300 + (i % 7) * 60);
            uint16_t id = m.defineShape(s, 3);
-           m.place(id, static_cast<uint16_t>(i + 1), Matrix::translate(400 + (i % 8) * 760, 400 + (i / 8) * 900));
+           m.place(id, static_cast<uint16_t>(i + 1),
+                   Matrix::translate(400 + (i % 8) * 760, 400 + (i / 8) * 900));
          }
          m.showFrame();
        }},
@@ -380,7 +425,9 @@ TEST(Golden, Movies) {
     CheckGolden(c.name, frame);
     int x = (i % perRow) * 322 + 1, y = (i / perRow) * 242 + 1;
     for (int cy = 0; cy < 240; cy += 10)
-      for (int cx = 0; cx < 320; cx += 10) painter.fillRect(x + cx, y + cy, 10, 10, ((cx + cy) / 10) & 1 ? QColor(200, 200, 200) : QColor(255, 255, 255));
+      for (int cx = 0; cx < 320; cx += 10)
+        painter.fillRect(x + cx, y + cy, 10, 10,
+                         ((cx + cy) / 10) & 1 ? QColor(200, 200, 200) : QColor(255, 255, 255));
     painter.drawImage(x, y, frame);
     ++i;
   }

@@ -85,7 +85,8 @@ TEST(PixelFormats, WriteThenReadBack) {
     RGBI back[9];
     ReadBehindFor(c.format)(&t.raster, 0, 9, back);
     for (int i = 0; i < 9; ++i) {
-      EXPECT_EQ(RGBIToWord(back[i]), RGBIToWord(c.colour)) << "format " << c.format << " pixel " << i;
+      EXPECT_EQ(RGBIToWord(back[i]), RGBIToWord(c.colour))
+          << "format " << c.format << " pixel " << i;
     }
   }
 }
@@ -104,7 +105,8 @@ TEST(PixelFormats, ThirtyTwoBitRoundTripKeepsWords) {
 TEST(PixelFormats, PackedBitPositions) {
   Target t(kDest1Bit, 8);
   RGBI px[8];
-  for (int i = 0; i < 8; ++i) px[i] = (i == 0 || i == 7) ? MakeRGBI(255, 255, 255, 255) : MakeRGBI(0, 0, 0, 255);
+  for (int i = 0; i < 8; ++i)
+    px[i] = (i == 0 || i == 7) ? MakeRGBI(255, 255, 255, 255) : MakeRGBI(0, 0, 0, 255);
   t.raster.writeSpan(&t.raster, 0, 8, px);
   EXPECT_EQ(t.bytes[0], 0x81);  // leftmost pixel in the most significant bit
   Target n(kDest4Bit, 2);
@@ -138,7 +140,8 @@ TEST(PixelFormats, PalettisersPickNearEntries) {
       t.raster.errorRows[0] = rows[0];
       t.raster.errorRows[1] = rows[1];
     }
-    RGBI px[4] = {MakeRGBI(250, 5, 5, 255), MakeRGBI(0, 0, 0, 255), MakeRGBI(255, 255, 255, 255), MakeRGBI(0, 0, 240, 255)};
+    RGBI px[4] = {MakeRGBI(250, 5, 5, 255), MakeRGBI(0, 0, 0, 255), MakeRGBI(255, 255, 255, 255),
+                  MakeRGBI(0, 0, 240, 255)};
     uint8_t idx[4];
     PalettiserFor(mode)(&t.raster, 0, 4, px, idx);
     EXPECT_EQ(idx[0], 2) << mode;

@@ -19,8 +19,10 @@ struct Canvas {
   std::vector<REdge*> edges;
   std::vector<RColor*> fills;
 
-  Canvas(int width, int height, bool aa) : w(width), h(height), px(static_cast<size_t>(width * height), 0) {
-    PixelTarget t{reinterpret_cast<uint8_t*>(px.data()), width * 4, width, height, kDest32, false, nullptr};
+  Canvas(int width, int height, bool aa)
+      : w(width), h(height), px(static_cast<size_t>(width * height), 0) {
+    PixelTarget t{
+        reinterpret_cast<uint8_t*>(px.data()), width * 4, width, height, kDest32, false, nullptr};
     raster.Attach(t, SRECT{0, width, 0, height}, aa);
     raster.BeginFrame();
   }
@@ -38,7 +40,8 @@ struct Canvas {
     fills.push_back(f);
     return f;
   }
-  REdge* Edge(REdge* list, int x1, int y1, int x2, int y2, RColor* fill, uint8_t rule = kRuleEvenOdd) {
+  REdge* Edge(REdge* list, int x1, int y1, int x2, int y2, RColor* fill,
+              uint8_t rule = kRuleEvenOdd) {
     REdge* e = new REdge{};
     int8_t dir = 1;
     if (y2 < y1) {
@@ -61,7 +64,8 @@ struct Canvas {
     return e;
   }
   // An axis-aligned rectangle as two vertical edges (device units).
-  REdge* Rect(REdge* list, int x1, int y1, int x2, int y2, RColor* fill, uint8_t rule = kRuleEvenOdd) {
+  REdge* Rect(REdge* list, int x1, int y1, int x2, int y2, RColor* fill,
+              uint8_t rule = kRuleEvenOdd) {
     list = Edge(list, x1, y1, x1, y2, fill, rule);
     return Edge(list, x2, y2, x2, y1, fill, rule);
   }

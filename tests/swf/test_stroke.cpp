@@ -22,9 +22,11 @@ struct StrokeCanvas {
   RColor white;
   StrokeBuilder sb;
 
-  StrokeCanvas(int width, int height, bool antialias) : w(width), h(height), aa(antialias), px(static_cast<size_t>(width * height)) {
+  StrokeCanvas(int width, int height, bool antialias)
+      : w(width), h(height), aa(antialias), px(static_cast<size_t>(width * height)) {
     pool.Init(sizeof(REdge), 600);
-    PixelTarget t{reinterpret_cast<uint8_t*>(px.data()), width * 4, width, height, kDest32, false, nullptr};
+    PixelTarget t{
+        reinterpret_cast<uint8_t*>(px.data()), width * 4, width, height, kDest32, false, nullptr};
     raster.Attach(t, SRECT{0, width, 0, height}, antialias);
     raster.BeginFrame();
     white.Init(&raster);

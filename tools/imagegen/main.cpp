@@ -141,16 +141,20 @@ void levelBadges() {
   // Index text NN of host and wealth badges is the level + 1; the badge shows the level.
   for (int nn = 1; nn <= 50; ++nn) {
     const QString index = nn <= 9 ? QStringLiteral("0%1").arg(nn) : QString::number(nn);
-    save(levelBadge(Badge::Host, nn - 1), QStringLiteral("CommonNavigationBar.bundle/a_hostlevel_%1.png").arg(index));
-    save(levelBadge(Badge::Rich, nn - 1), QStringLiteral("CommonNavigationBar.bundle/a_richlevel_%1.png").arg(index));
+    save(levelBadge(Badge::Host, nn - 1),
+         QStringLiteral("CommonNavigationBar.bundle/a_hostlevel_%1.png").arg(index));
+    save(levelBadge(Badge::Rich, nn - 1),
+         QStringLiteral("CommonNavigationBar.bundle/a_richlevel_%1.png").arg(index));
   }
   // VIP 0 is no VIP: no badge, so the caller's image view stays empty.
   for (int v = 1; v <= 12; ++v) {
     const QString index = v <= 9 ? QStringLiteral("0%1").arg(v) : QString::number(v);
-    save(levelBadge(Badge::Vip, v), QStringLiteral("CommonNavigationBar.bundle/a_viplevel_%1.png").arg(index));
+    save(levelBadge(Badge::Vip, v),
+         QStringLiteral("CommonNavigationBar.bundle/a_viplevel_%1.png").arg(index));
   }
   // The left menu's VIP badge, "kav_user_Vip%@.png" with the account's VIP level (0 is grey).
-  for (int v = 0; v <= 12; ++v) save(levelBadge(Badge::Vip, v), QStringLiteral("kav_user_Vip%1.png").arg(v));
+  for (int v = 0; v <= 12; ++v)
+    save(levelBadge(Badge::Vip, v), QStringLiteral("kav_user_Vip%1.png").arg(v));
 }
 
 // ---- small pictures ----------------------------------------------------------------------------
@@ -185,7 +189,8 @@ QImage chevron(int w, int h, const QColor& color, double stroke) {
   begin(p);
   p.setPen(QPen(color, stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   const double cx = w * 0.42, cy = h / 2.0, s = h * 0.27;
-  p.drawPolyline(QPolygonF({QPointF(cx + s * 0.6, cy - s), QPointF(cx - s * 0.4, cy), QPointF(cx + s * 0.6, cy + s)}));
+  p.drawPolyline(QPolygonF(
+      {QPointF(cx + s * 0.6, cy - s), QPointF(cx - s * 0.4, cy), QPointF(cx + s * 0.6, cy + s)}));
   return image;
 }
 
@@ -291,7 +296,11 @@ QImage leftMenuBackground(int heightPoints, int scale) {
   const struct {
     double x, y, r;
     int alpha;
-  } spots[] = {{40, 30, 34, 40}, {210, 60, 50, 28}, {120, 150, 40, 22}, {250, 170, 26, 35}, {20, 170, 20, 30}};
+  } spots[] = {{40, 30, 34, 40},
+               {210, 60, 50, 28},
+               {120, 150, 40, 22},
+               {250, 170, 26, 35},
+               {20, 170, 20, 30}};
   for (const auto& s : spots) {
     QRadialGradient rg(QPointF(s.x, s.y * heightPoints / 200.0), s.r);
     rg.setColorAt(0, QColor(255, 170, 200, s.alpha));
