@@ -2,10 +2,10 @@
 #include <QDebug>
 #include <QGuiApplication>
 
-#include "core/AppDelegate.h"
-#include "core/CommonWidgetMessages.h"
-#include "core/UIWebViewJavaScriptAlert.h"
-#include "core/UserMessages.h"
+#include "shell/AppDelegate.h"
+#include "core/widgets/CommonWidgetMessages.h"
+#include "core/widgets/UIWebViewJavaScriptAlert.h"
+#include "core/widgets/UserMessages.h"
 #include "platform/WebView.h"
 #include "rtmp/RtmpLog.h"
 

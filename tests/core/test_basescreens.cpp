@@ -9,18 +9,18 @@
 #include <QTcpSocket>
 #include <QTest>
 
-#include "ShellTestSupport.h"
-#include "core/BaseViewController.h"
-#include "core/CommonNavigationController.h"
-#include "core/HixProtocolHelper.h"
-#include "core/KAVBaseView.h"
-#include "core/KAVListViewController.h"
-#include "core/KAVMainListViewController.h"
-#include "core/KAVProfileListViewController.h"
-#include "core/ServerConfig.h"
+#include "support/core/ScreenState.h"
+#include "core/screens/BaseViewController.h"
+#include "core/screens/CommonNavigationController.h"
+#include "core/api/HixProtocolHelper.h"
+#include "core/screens/KAVBaseView.h"
+#include "core/screens/KAVListViewController.h"
+#include "core/screens/KAVMainListViewController.h"
+#include "core/screens/KAVProfileListViewController.h"
+#include "core/api/ServerConfig.h"
 #include "support/ManualClock.h"
 
-using namespace shelltest;
+using namespace coretest;
 
 namespace {
 
@@ -51,7 +51,7 @@ struct ListFixture {
 };
 
 TEST(PagedLists, ListCountsPageIndexes) {
-  ShellState state;
+  ScreenState state;
   ListFixture<KAVListViewController> f;
   // Never given a total: the first pull-up reports the end and fetches nothing.
   f.pullUp();
@@ -71,7 +71,7 @@ TEST(PagedLists, ListCountsPageIndexes) {
 }
 
 TEST(PagedLists, ProfileListCountsRowOffsets) {
-  ShellState state;
+  ScreenState state;
   ListFixture<KAVProfileListViewController> f;
   f.screen.setCurrentPage(20);
   f.screen.setTotalPages(45);
@@ -89,7 +89,7 @@ TEST(PagedLists, ProfileListCountsRowOffsets) {
 }
 
 TEST(PagedLists, MainListCountsPageNumbers) {
-  ShellState state;
+  ScreenState state;
   ListFixture<KAVMainListViewController> f;
   f.screen.setCurrentPage(3);
   f.pullUp();
@@ -107,7 +107,7 @@ TEST(PagedLists, MainListCountsPageNumbers) {
 }
 
 TEST(PagedLists, WheelPastTheTopIsAPullDown) {
-  ShellState state;
+  ScreenState state;
   ListFixture<KAVListViewController> f;
   for (int i = 0; i < 3; ++i) f.list->addItem(QString("row %1").arg(i));
   QWheelEvent wheel(QPointF(10, 10), f.list->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
@@ -117,7 +117,7 @@ TEST(PagedLists, WheelPastTheTopIsAPullDown) {
 }
 
 TEST(PagedLists, ZoneChangeOnlyMarksTheMainList) {
-  ShellState state;
+  ScreenState state;
   {
     ListFixture<KAVMainListViewController> f;
     EXPECT_FALSE(f.screen.bNeedRefresh());
@@ -132,7 +132,7 @@ TEST(PagedLists, ZoneChangeOnlyMarksTheMainList) {
 }
 
 TEST(PagedLists, HonorHeaderBeginsWhenLaidOutInAWindow) {
-  ShellState state;
+  ScreenState state;
   Probe<KAVMainListViewController> screen;
   screen.resize(375, 400);
   screen.loadViewIfNeeded();
@@ -164,7 +164,7 @@ TEST(WebBase, HexColours) {
 }
 
 TEST(WebBase, TouchEndsEditing) {
-  ShellState state;
+  ScreenState state;
   BaseViewController screen;
   screen.resize(300, 300);
   auto* edit = new QLineEdit(&screen);
@@ -186,7 +186,7 @@ class StandinScreens : public StandinSuite {
     StandinSuite::SetUp();
     signInViewer();
   }
-  ShellState state;
+  ScreenState state;
 };
 
 class GiftLoader : public CommonNavigationController {
@@ -359,7 +359,7 @@ class FruitServer {
 };
 
 TEST(PanelFruit, UnwrapsTheCallback) {
-  ShellState state;
+  ScreenState state;
   signInViewer();
   struct Case {
     QByteArray body;

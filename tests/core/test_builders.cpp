@@ -5,11 +5,11 @@
 #include <QDateTime>
 #include <functional>
 
-#include "CoreTestSupport.h"
-#include "core/AppInfo.h"
-#include "core/HixProtocolHelper.h"
-#include "core/JsonClient.h"
-#include "core/Value.h"
+#include "support/core/CoreTestSupport.h"
+#include "core/api/AppInfo.h"
+#include "core/api/HixProtocolHelper.h"
+#include "core/api/JsonClient.h"
+#include "platform/Value.h"
 #include "platform/Keychain.h"
 
 using namespace HixProtocolHelper;

@@ -7,8 +7,8 @@
 #include <QProcess>
 #include <QThread>
 
-#include "CoreTestSupport.h"
-#include "core/Value.h"
+#include "support/core/CoreTestSupport.h"
+#include "platform/Value.h"
 #include "platform/PropertyList.h"
 
 namespace {

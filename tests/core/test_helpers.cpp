@@ -6,15 +6,15 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include "CoreTestSupport.h"
-#include "core/BadgeIdsUtil.h"
-#include "core/HexColor.h"
-#include "core/HixHelper.h"
-#include "core/KAVHttpViewController.h"
-#include "core/NSUtil.h"
-#include "core/StringCommon.h"
-#include "core/UnicodeUtil.h"
-#include "core/Value.h"
+#include "support/core/CoreTestSupport.h"
+#include "core/model/BadgeIdsUtil.h"
+#include "core/model/HexColor.h"
+#include "core/model/HixHelper.h"
+#include "core/screens/KAVHttpViewController.h"
+#include "core/model/NSUtil.h"
+#include "core/model/StringCommon.h"
+#include "core/model/UnicodeUtil.h"
+#include "platform/Value.h"
 #include "platform/Keychain.h"
 
 using namespace HixHelper;

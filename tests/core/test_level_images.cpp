@@ -7,9 +7,9 @@
 #include <QImage>
 #include <QPainter>
 
-#include "WidgetTestSupport.h"
-#include "core/ImageLevelUtil.h"
-#include "core/UIImageAdjust.h"
+#include "support/core/WidgetTestSupport.h"
+#include "core/widgets/ImageLevelUtil.h"
+#include "core/widgets/UIImageAdjust.h"
 #include "platform/ImageLoader.h"
 
 namespace {

@@ -2,13 +2,13 @@
 // the shared reply codes, failures, the no-network alert, the loading overlay and cancellation.
 #include <gtest/gtest.h>
 
-#include "CoreTestSupport.h"
-#include "StandinFixture.h"
-#include "core/AppNetwork.h"
-#include "core/HixProtocolHelper.h"
-#include "core/KAVHttpViewController.h"
-#include "core/UserMessages.h"
-#include "core/Value.h"
+#include "support/core/CoreTestSupport.h"
+#include "support/core/StandinFixture.h"
+#include "core/api/AppNetwork.h"
+#include "core/api/HixProtocolHelper.h"
+#include "core/screens/KAVHttpViewController.h"
+#include "core/widgets/UserMessages.h"
+#include "platform/Value.h"
 #include "platform/Keychain.h"
 
 using namespace HixProtocolHelper;

@@ -11,12 +11,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "WidgetTestSupport.h"
-#include "core/CustomSlideView.h"
-#include "core/FixedTabbarView.h"
-#include "core/ServerConfig.h"
-#include "core/ZvFixTabedSlideView.h"
-#include "core/ZvScrollTabbarView.h"
+#include "support/core/WidgetTestSupport.h"
+#include "core/widgets/CustomSlideView.h"
+#include "core/widgets/FixedTabbarView.h"
+#include "core/api/ServerConfig.h"
+#include "core/widgets/ZvFixTabedSlideView.h"
+#include "core/widgets/ZvScrollTabbarView.h"
 #include "platform/ImageView.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QMessageBox>
 
-#include "core/UserMessages.h"
+#include "core/widgets/UserMessages.h"
 #include "platform/ManualScheduler.h"
 #include "support/TestSupport.h"
 

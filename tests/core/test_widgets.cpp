@@ -9,17 +9,17 @@
 #include <QTest>
 #include <QUrl>
 
-#include "WidgetTestSupport.h"
-#include "core/AlertView.h"
-#include "core/CommonWidgetMessages.h"
-#include "core/CustomAlertView.h"
-#include "core/DialogView.h"
-#include "core/LoadingHud.h"
-#include "core/Value.h"
-#include "core/MyLoadingView.h"
-#include "core/RFToast.h"
-#include "core/ViewToast.h"
-#include "core/XQCustomActionSheet.h"
+#include "support/core/WidgetTestSupport.h"
+#include "core/widgets/AlertView.h"
+#include "core/widgets/CommonWidgetMessages.h"
+#include "core/widgets/CustomAlertView.h"
+#include "core/widgets/DialogView.h"
+#include "core/widgets/LoadingHud.h"
+#include "platform/Value.h"
+#include "core/widgets/MyLoadingView.h"
+#include "core/widgets/RFToast.h"
+#include "core/widgets/ViewToast.h"
+#include "core/widgets/XQCustomActionSheet.h"
 #include "platform/ImageView.h"
 
 namespace {

@@ -7,14 +7,14 @@
 #include <QPainter>
 #include <QTest>
 
-#include "WidgetTestSupport.h"
-#include "core/MyBlockButton.h"
-#include "core/MyTimerTool.h"
-#include "core/TabBarButton.h"
-#include "core/UILabelStringFrame.h"
-#include "core/UINavigationItemMargin.h"
-#include "core/UIWebViewJavaScriptAlert.h"
-#include "core/UserMessages.h"
+#include "support/core/WidgetTestSupport.h"
+#include "core/widgets/MyBlockButton.h"
+#include "core/model/MyTimerTool.h"
+#include "core/widgets/TabBarButton.h"
+#include "core/widgets/UILabelStringFrame.h"
+#include "core/widgets/UINavigationItemMargin.h"
+#include "core/widgets/UIWebViewJavaScriptAlert.h"
+#include "core/widgets/UserMessages.h"
 #include "platform/NavigationController.h"
 
 namespace {

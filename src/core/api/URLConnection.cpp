@@ -1,0 +1,80 @@
+#include "core/api/URLConnection.h"
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+#include "core/api/AppNetwork.h"
+
+URLConnection::URLConnection(QObject* parent) : QObject(parent) {}
+
+URLConnection::~URLConnection() {
+  if (reply_) {
+    reply_->disconnect(this);
+    reply_->abort();
+    reply_->deleteLater();
+  }
+}
+
+void URLConnection::POSTDataWithSessionId(const QString& url, const QByteArray& body,
+                                          const QString& sessionId) {
+  QNetworkRequest request{QUrl(url)};
+  request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("text/xml"));
+  request.setRawHeader("sessionId", sessionId.toUtf8());
+  request.setTransferTimeout(AppNetwork::kDefaultTimeoutMs);
+  start(AppNetwork::manager().post(request, body));
+}
+
+void URLConnection::GETWithSessionId(const QString& url, const QString& sessionId) {
+  QNetworkRequest request{QUrl(url)};
+  request.setRawHeader("sessionId", sessionId.toUtf8());
+  request.setTransferTimeout(AppNetwork::kDefaultTimeoutMs);
+  start(AppNetwork::manager().get(request));
+}
+
+void URLConnection::start(QNetworkReply* reply) {
+  reply_ = reply;
+  received_.reset();
+  connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
+    if (reply != reply_) return;
+    const QByteArray chunk = reply->readAll();
+    if (chunk.isEmpty()) return;
+    if (!received_) received_ = QByteArray();
+    received_->append(chunk);
+  });
+  connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
+}
+
+void URLConnection::onFinished(QNetworkReply* reply) {
+  reply->deleteLater();
+  if (reply != reply_) return;  // a cancelled request never reports
+  const QByteArray rest = reply->readAll();
+  if (!rest.isEmpty()) {
+    if (!received_) received_ = QByteArray();
+    received_->append(rest);
+  }
+  const bool gotHttpReply = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+  const QNetworkReply::NetworkError error = reply->error();
+  std::optional<QByteArray> data = std::move(received_);
+  received_.reset();
+  reply_ = nullptr;
+  // An HTTP error status is still a loaded reply; only a failure without one is an error.
+  if (gotHttpReply &&
+      (error == QNetworkReply::NoError || error >= QNetworkReply::ContentAccessDenied)) {
+    if (delegate_) delegate_->didFinishLoadingData(data);
+  } else {
+    if (delegate_) delegate_->didFailWithError(reply->errorString());
+  }
+}
+
+void URLConnection::cancel() {
+  if (reply_) {
+    QNetworkReply* reply = reply_;
+    reply_ = nullptr;
+    reply->disconnect(this);
+    reply->abort();
+    reply->deleteLater();
+  }
+  received_.reset();
+  if (delegate_) delegate_->connectionDidCancel();
+}

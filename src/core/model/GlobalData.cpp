@@ -1,0 +1,183 @@
+#include "core/model/GlobalData.h"
+
+#include <QDebug>
+#include <QFile>
+#include <mutex>
+
+#include "platform/Value.h"
+#include "platform/AppPaths.h"
+#include "platform/PropertyList.h"
+#include "platform/UserDefaults.h"
+
+namespace {
+
+std::mutex& instanceLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::unique_ptr<GlobalData>& instance() {
+  static std::unique_ptr<GlobalData> one;
+  return one;
+}
+
+const char* const kReplyFields[] = {"uid",         "nickName",     "sessionId",       "avatarUrl",
+                                    "liveHostNum", "followerUser", "isAuthenticated", "richLevel",
+                                    "level",       "vip",          "isNewer"};
+
+}  // namespace
+
+GlobalData* GlobalData::sharedInstance() {
+  std::lock_guard<std::mutex> guard(instanceLock());
+  if (!instance()) instance().reset(new GlobalData());
+  return instance().get();
+}
+
+GlobalData* GlobalData::alloc() {
+  std::lock_guard<std::mutex> guard(instanceLock());
+  if (instance()) return nullptr;
+  instance().reset(new GlobalData());
+  return instance().get();
+}
+
+void GlobalData::resetSharedInstance() {
+  std::lock_guard<std::mutex> guard(instanceLock());
+  instance().reset();
+}
+
+GlobalData::GlobalData() { loadUserInfo(); }
+
+GlobalData::~GlobalData() = default;
+
+std::optional<QString> GlobalData::getUserInfoFilePath() {
+  const QString path = QString("%1/%2").arg(platform::documentsDir(), "userinfo.plist");
+  if (!QFile::exists(path)) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+      qWarning().noquote() << "create userinfo file failed!";
+      return std::nullopt;
+    }
+  }
+  return path;
+}
+
+QVariantMap GlobalData::readFile() {
+  const std::optional<QString> path = getUserInfoFilePath();
+  if (!path) return {};
+  bool ok = false;
+  const QVariant root = platform::readPropertyList(*path, &ok);
+  if (!ok || !Value::isDictionary(root)) return {};
+  return root.toMap();
+}
+
+void GlobalData::writeFile(const QVariantMap& record) {
+  const std::optional<QString> path = getUserInfoFilePath();
+  if (!path) return;
+  // A JSON null copied from a reply has no property-list form: it is dropped and the rest kept.
+  // Any other failure leaves the file as it was.
+  if (!platform::writePropertyList(*path, Value::withoutNulls(record)))
+    qWarning().noquote() << "==> userinfo write failed";
+}
+
+void GlobalData::loadUserInfo() {
+  userinfo_.reset();
+  userinfo_ = readFile();
+}
+
+QVariantMap GlobalData::getUserInfo() {
+  if (!userinfo_ || userinfo_->isEmpty()) loadUserInfo();
+  return userinfo_.value_or(QVariantMap());
+}
+
+void GlobalData::setUserInfoWithDictMailPasswordZone(const QVariantMap& reply, const QVariant& mail,
+                                                     const QVariant& password,
+                                                     const QVariant& zone) {
+  QVariantMap record = readFile();
+  auto put = [&record](const QString& key, const QVariant& value) {
+    const QVariant kept = Value::withoutNulls(value);
+    if (kept.isValid())
+      record.insert(key, kept);
+    else
+      record.remove(key);
+  };
+  put("email", mail);
+  put("password", password);
+  for (const char* key : kReplyFields) put(key, reply.value(key));
+  put("zoneId", zone);
+  nCachedZoneId_ = Value::intValue(zone);
+  record.insert("beanNum", 0);
+  record.remove("uploadHeadImageUrl");
+  record.remove("wxUrl");
+  QVariantMap logged = record;  // the password stays out of the log
+  if (logged.contains("password")) logged.insert("password", QStringLiteral("******"));
+  qInfo().noquote() << QString("setUserInfoWithDict = %1").arg(Value::describe(logged));
+  writeFile(record);
+  loadUserInfo();
+}
+
+void GlobalData::writeKey(const QString& key, const QVariant& value) {
+  QVariantMap record = readFile();
+  const QVariant kept = Value::withoutNulls(value);
+  if (kept.isValid())
+    record.insert(key, kept);
+  else
+    record.remove(key);
+  writeFile(record);
+  loadUserInfo();
+}
+
+QString GlobalData::readText(const QString& key) {
+  const QVariant v = readFile().value(key);
+  return Value::isString(v) ? v.toString() : QString();
+}
+
+void GlobalData::setUserLoginType(qint64 type) {
+  userLoginType_ = type;
+  writeKey("loginType", type);
+}
+
+qint64 GlobalData::userLoginType() {
+  userLoginType_ = Value::longLongValue(readFile().value("loginType"));
+  return userLoginType_;
+}
+
+void GlobalData::setBaseUrl(const QString& url) {
+  baseUrl_ = url;
+  writeKey("baseUrl", url.isNull() ? QVariant() : QVariant(url));
+}
+
+QString GlobalData::baseUrl() { return baseUrl_ = readText("baseUrl"); }
+
+void GlobalData::setAccessToken(const QString& token) {
+  accessToken_ = token;
+  writeKey("accessToken", token.isNull() ? QVariant() : QVariant(token));
+}
+
+QString GlobalData::accessToken() { return accessToken_ = readText("accessToken"); }
+
+void GlobalData::setNickname(const QString& nickname) {
+  nickname_ = nickname;
+  writeKey("nickname", nickname.isNull() ? QVariant() : QVariant(nickname));
+}
+
+QString GlobalData::nickname() { return nickname_ = readText("nickname"); }
+
+void GlobalData::setExpirationDate(const QString& date) {
+  expirationDate_ = date;
+  writeKey("expirationDate", date.isNull() ? QVariant() : QVariant(date));
+}
+
+QString GlobalData::expirationDate() { return expirationDate_ = readText("expirationDate"); }
+
+void GlobalData::clearUserInfo() {
+  userinfo_.reset();
+  QFile::remove(QString("%1/%2").arg(platform::documentsDir(), "userinfo.plist"));
+  platform::UserDefaults::standard().removeObjectForKey("openId");
+  platform::UserDefaults::standard().synchronize();
+}
+
+QVariant GlobalData::userId() {
+  const QVariant uid = getUserInfo().value("uid");
+  userId_ = uid.isValid() ? uid : QVariant(-1);
+  return userId_;
+}

@@ -1,0 +1,249 @@
+#include "core/screens/KAVHttpViewController.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "core/api/AppNetwork.h"
+#include "core/model/GlobalData.h"
+#include "core/model/HexColor.h"
+#include "core/api/HixProtocolHelper.h"
+#include "core/widgets/UserMessages.h"
+#include "platform/Value.h"
+#include "platform/NavigationController.h"
+
+namespace {
+
+bool& noNetworkFlag() {
+  static bool showing = false;
+  return showing;
+}
+
+}  // namespace
+
+KAVHttpViewController::KAVHttpViewController(QWidget* parent) : platform::ViewController(parent) {
+  commonUrlConnection_ = new KAVURLConnection(this);
+  commonUrlConnection_->setDelegate(this);
+}
+
+KAVHttpViewController::~KAVHttpViewController() {
+  // The connection is a child and goes with the screen; it must not report to a half-destroyed one.
+  commonUrlConnection_->setDelegate(nullptr);
+}
+
+bool KAVHttpViewController::noNetworkAlertShowing() { return noNetworkFlag(); }
+
+void KAVHttpViewController::setNoNetworkAlertShowing(bool showing) { noNetworkFlag() = showing; }
+
+// ---- older transport
+// -----------------------------------------------------------------------------
+
+void KAVHttpViewController::POSTDataWithHUD(const QString& url, const QByteArray& body, bool hud) {
+  if (url.isEmpty()) {
+    qWarning().noquote() << "==> no server address for this request; nothing sent";
+    return;
+  }
+  if (!AppNetwork::hasNetwork()) {
+    if (!noNetworkFlag()) {
+      noNetworkFlag() = true;
+      QPointer<KAVHttpViewController> self(this);
+      UserMessages::current().showAlert(QString::fromUtf8("网络不稳定"),
+                                        QString::fromUtf8("连接服务器超时，请检查您的网络是否可用"),
+                                        {QString::fromUtf8("确定")}, [self](int index) {
+                                          if (self)
+                                            self->alertViewClickedButtonAtIndex(index);
+                                          else if (index == 0)
+                                            noNetworkFlag() =
+                                                false;  // re-armed even when the screen has gone
+                                        });
+    }
+    return;
+  }
+  if (commonUrlConnection_->isRunning()) commonUrlConnection_->cancel();
+  const QVariant session = GlobalData::sharedInstance()->getUserInfo().value("sessionId");
+  const QString sessionId = Value::isString(session) ? session.toString() : QString("default");
+  commonUrlConnection_->POSTDataWithSessionId(url, body, sessionId);
+  showIndicator(hud);
+  netRequestState_ = kRequestRunning;
+}
+
+void KAVHttpViewController::GETWithHUD(const QString& url, bool hud) {
+  if (url.isEmpty()) {
+    qWarning().noquote() << "==> no server address for this request; nothing sent";
+    return;
+  }
+  if (commonUrlConnection_->isRunning()) commonUrlConnection_->cancel();
+  commonUrlConnection_->GETWithSessionId(url, QString("default"));
+  showIndicator(hud);
+  netRequestState_ = kRequestRunning;
+}
+
+void KAVHttpViewController::alertViewClickedButtonAtIndex(int buttonIndex) {
+  if (buttonIndex == 0) noNetworkFlag() = false;
+}
+
+void KAVHttpViewController::didFinishLoadingData(const std::optional<QByteArray>& data) {
+  hideIndicator(true);
+  netRequestState_ = kRequestLoaded;
+  if (!data || data->isEmpty()) {
+    showToast(QString::fromUtf8("数据请求失败"));
+    return;
+  }
+  const QVariant reply = Value::fromJson(*data);
+  const int code = Value::isDictionary(reply) ? Value::intValue(reply.toMap().value("code")) : 0;
+  if (code == 10254 || code == 10032) {
+    UserMessages::current().showToast(QString::fromUtf8("您还未登录，请登录再试"));
+  } else if (code == 401) {
+    UserMessages::current().showToast(QString::fromUtf8("登录信息已失效，请重新登录"));
+  }
+}
+
+void KAVHttpViewController::didFailWithError(const QString& error) {
+  qInfo().noquote() << "==> request failed:" << error;
+  hideIndicator(false);
+  netRequestState_ = kRequestFailed;
+}
+
+void KAVHttpViewController::connectionDidCancel() { hideIndicator(false); }
+
+// ---- newer transport
+// -----------------------------------------------------------------------------
+
+JsonClient* KAVHttpViewController::getAfManager() { return new JsonClient(); }
+
+void KAVHttpViewController::loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(
+    int acid, const QStringList& keys, const QVariantList& values, int tag) {
+  if (keys.size() != values.size()) {
+    qWarning().noquote() << QString("==> ACID %1: %2 keys but %3 values; nothing sent")
+                                .arg(acid)
+                                .arg(keys.size())
+                                .arg(values.size());
+    return;
+  }
+  const std::optional<QString> url = HixProtocolHelper::urlWithACID(acid);
+  if (!url) {
+    qWarning().noquote() << QString("==> ACID %1: no server for this zone; nothing sent").arg(acid);
+    return;
+  }
+  HixProtocolHelper::Fields fields;
+  for (int i = 0; i < keys.size(); ++i) fields.append({keys[i], values[i]});
+  requestWithUrlParamsTag(*url, HixProtocolHelper::envelopeWithData(fields), tag);
+}
+
+void KAVHttpViewController::requestWithUrlParamsTag(const QString& url, const QVariantMap& params,
+                                                    int tag) {
+  if (url.isEmpty()) {
+    qWarning().noquote() << "==> no server address for this request; nothing sent";
+    return;
+  }
+  // The reply may come after the screen has gone: then there is nothing left to tell.
+  QPointer<KAVHttpViewController> self(this);
+  getAfManager()->POST(
+      url, params,
+      [self, tag](const QVariant& reply) {
+        if (!self) return;
+        UserMessages::current().hideLoading(self);
+        const QVariantMap map = reply.toMap();
+        const int code = Value::isDictionary(reply) ? Value::intValue(map.value("code")) : 0;
+        if (code == 200) {
+          self->requestOkAndTag(map, tag);
+          return;
+        }
+        self->requestFailedTag(tag);
+        const QVariant message = map.value("message");
+        if (self && message.isValid() && !Value::isNull(message))
+          UserMessages::current().showCenterToast(Value::describe(message), self, 1.0);
+      },
+      [self](const QString& error) {
+        qWarning().noquote() << "==> request failed:" << error;
+        if (!self) return;
+        UserMessages::current().hideLoading(self);
+        UserMessages::current().showCenterToast(QString::fromUtf8("与服务器连接失败"), self, 1.0);
+      });
+}
+
+void KAVHttpViewController::requestOkAndTag(const QVariantMap&, int) {}
+
+void KAVHttpViewController::requestFailedTag(int) {}
+
+QString KAVHttpViewController::timeStamp() const { return HixProtocolHelper::timeStamp(); }
+
+// ---- conveniences -------------------------------------------------------------------------------
+
+void KAVHttpViewController::showToast(const QString& text) {
+  UserMessages::current().showToast(text, this);
+}
+
+void KAVHttpViewController::showIndicator(bool show) {
+  if (show) {
+    UserMessages::current().showLoading(nullptr);
+    UserMessages::current().setNetworkActivityIndicatorVisible(true);
+  } else {
+    UserMessages::current().setNetworkActivityIndicatorVisible(false);
+  }
+}
+
+void KAVHttpViewController::hideIndicator(bool networkIndicatorOff) {
+  UserMessages::current().hideLoading(nullptr);
+  if (networkIndicatorOff) UserMessages::current().setNetworkActivityIndicatorVisible(false);
+}
+
+QColor KAVHttpViewController::hexStringToColor(const QString& text) {
+  return HexColor::colorWithHexStringAlpha(text, 1.0);
+}
+
+void KAVHttpViewController::customNavgationItemTitleWithFont(const QString& title, int fontSize) {
+  auto* label = new QLabel(title);
+  label->setFixedSize(100, 34);
+  label->setAlignment(Qt::AlignCenter);
+  label->setStyleSheet("QLabel { color: white; background: transparent; }");
+  QFont font("Helvetica");
+  font.setBold(true);
+  font.setPixelSize(fontSize);
+  label->setFont(font);
+  navigationItem()->setTitleView(label);
+}
+
+void KAVHttpViewController::customNavgationLeftItem() {
+  auto* button = new QPushButton();
+  button->setFixedSize(30, 30);
+  button->setFlat(true);
+  button->setObjectName("kav_main_back");
+  const QPixmap image(":/images/kav_main_back.png");
+  if (!image.isNull()) {
+    button->setIcon(QIcon(image));
+    button->setIconSize(QSize(30, 30));
+  } else {
+    button->setText(QString::fromUtf8("‹"));
+    button->setStyleSheet("QPushButton { color: white; font-size: 24px; border: none; }");
+  }
+  connect(button, &QPushButton::clicked, this, [this] { leftButtonItemClicked(); });
+  navigationItem()->setLeftItem(button);
+}
+
+void KAVHttpViewController::leftButtonItemClicked() {
+  if (platform::NavigationController* nav = navigationController()) nav->popViewController(true);
+}
+
+void KAVHttpViewController::viewWillAppear(bool animated) {
+  platform::ViewController::viewWillAppear(animated);
+  if (platform::NavigationController* nav = navigationController())
+    nav->navigationBar()->setBackgroundColor(hexStringToColor("#d31f1e"));
+}
+
+void KAVHttpViewController::viewDidDisappear(bool animated) {
+  platform::ViewController::viewDidDisappear(animated);
+  if (netRequestState_ == kRequestRunning) {
+    netRequestState_ = kRequestCancelled;
+    commonUrlConnection_->cancel();
+  }
+}
+
+void KAVHttpViewController::mousePressEvent(QMouseEvent* event) {
+  // A touch outside any control ends editing: the focused field inside this screen lets go.
+  if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+    focused->clearFocus();
+  platform::ViewController::mousePressEvent(event);
+}

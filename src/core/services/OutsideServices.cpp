@@ -1,0 +1,332 @@
+#include "core/services/OutsideServices.h"
+
+#include <QDebug>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrlQuery>
+#include <memory>
+
+#include "platform/Value.h"
+#include "platform/Scheduler.h"
+
+namespace {
+
+QString yesNo(bool on) { return on ? "YES" : "NO"; }
+
+struct Registry {
+  std::unique_ptr<StandinWeibo> weibo = std::make_unique<StandinWeibo>();
+  std::unique_ptr<StandinWeChat> wechat = std::make_unique<StandinWeChat>();
+  std::unique_ptr<StandinQQ> qq = std::make_unique<StandinQQ>();
+  std::unique_ptr<StandinAlipay> alipay = std::make_unique<StandinAlipay>();
+  std::unique_ptr<StandinPush> push = std::make_unique<StandinPush>();
+  std::unique_ptr<StandinAnalytics> analytics = std::make_unique<StandinAnalytics>();
+  WeiboService* weiboUsed = nullptr;
+  WeChatService* wechatUsed = nullptr;
+  QQService* qqUsed = nullptr;
+  AlipayService* alipayUsed = nullptr;
+  PushService* pushUsed = nullptr;
+  AnalyticsService* analyticsUsed = nullptr;
+};
+
+Registry& registry() {
+  static Registry r;
+  return r;
+}
+
+bool schemeStarts(const QUrl& url, const QString& prefix) {
+  return url.scheme().startsWith(prefix, Qt::CaseInsensitive);
+}
+
+// The object the stand-in WeChat reports to on a later turn; a null owner keeps the call alive.
+QObject* replyContext() {
+  static QObject context;
+  return &context;
+}
+
+}  // namespace
+
+OutsideServiceLog& OutsideServiceLog::shared() {
+  static OutsideServiceLog log;
+  return log;
+}
+
+QStringList OutsideServiceLog::callsOf(const QString& prefix) const {
+  QStringList out;
+  for (const QString& c : calls_)
+    if (c.startsWith(prefix)) out.append(c);
+  return out;
+}
+
+// ---- Weibo
+// ---------------------------------------------------------------------------------------
+
+void StandinWeibo::enableDebugMode(bool on) {
+  OutsideServiceLog::shared().add("weibo.enableDebugMode(" + yesNo(on) + ")");
+}
+
+void StandinWeibo::registerApp(const QString& appKey) {
+  OutsideServiceLog::shared().add("weibo.registerApp(" + appKey + ")");
+}
+
+bool StandinWeibo::handleOpenURL(const QUrl& url, WeiboResponseReceiver* receiver) {
+  OutsideServiceLog::shared().add("weibo.handleOpenURL(" + url.toString() + ")");
+  lastReceiver = receiver;
+  const bool mine = claims ? claims(url) : schemeStarts(url, "wb");
+  if (mine && receiver) receiver->didReceiveWeiboResponse(response);
+  return mine;
+}
+
+// ---- WeChat
+// --------------------------------------------------------------------------------------
+
+void StandinWeChat::registerApp(const QString& appId, const QString& description) {
+  OutsideServiceLog::shared().add("wechat.registerApp(" + appId + ", " + description + ")");
+}
+
+bool StandinWeChat::handleOpenURL(const QUrl& url, WeChatReplyReceiver* receiver) {
+  OutsideServiceLog::shared().add("wechat.handleOpenURL(" + url.toString() + ")");
+  const bool mine = claims ? claims(url) : schemeStarts(url, "wx");
+  if (mine && receiver) receiver->onWeChatResp(reply);
+  return mine;
+}
+
+bool StandinWeChat::sendReq(const WeChatLinkMessage& message, WeChatReplyReceiver* receiver) {
+  OutsideServiceLog::shared().add(QString("wechat.sendReq(scene %1)").arg(message.scene));
+  sent.append(message);
+  // WeChat comes back with the share's result (success) once the user has shared.
+  if (receiver) {
+    auto* target = dynamic_cast<QObject*>(receiver);
+    platform::Scheduler::current().nextTurn(target ? target : replyContext(), [receiver] {
+      WeChatReply shared;
+      shared.kind = WeChatReply::Kind::Other;
+      receiver->onWeChatResp(shared);
+    });
+  }
+  return true;
+}
+
+// ---- QQ
+// ------------------------------------------------------------------------------------------
+
+bool StandinQQ::handleOpenURL(const QUrl& url) {
+  OutsideServiceLog::shared().add("qq.handleOpenURL(" + url.toString() + ")");
+  return claims ? claims(url) : schemeStarts(url, "tencent");
+}
+
+// ---- Alipay
+// --------------------------------------------------------------------------------------
+
+namespace {
+
+void answerAlipay(const std::optional<QVariantMap>& chosen, const QUrl& url,
+                  const AlipayService::ResultHandler& handler) {
+  if (!handler) return;
+  if (chosen) {
+    handler(*chosen);
+    return;
+  }
+  const QUrlQuery query(url);
+  if (!query.hasQueryItem("resultStatus") && !query.hasQueryItem("memo")) return;
+  QVariantMap result;
+  result["resultStatus"] = query.queryItemValue("resultStatus", QUrl::FullyDecoded);
+  result["memo"] = query.queryItemValue("memo", QUrl::FullyDecoded);
+  handler(result);
+}
+
+}  // namespace
+
+void StandinAlipay::processOrderWithPaymentResult(const QUrl& url, ResultHandler handler) {
+  OutsideServiceLog::shared().add("alipay.processOrderWithPaymentResult(" + url.toString() + ")");
+  answerAlipay(result, url, handler);
+}
+
+void StandinAlipay::processAuthResult(const QUrl& url, ResultHandler handler) {
+  OutsideServiceLog::shared().add("alipay.processAuthResult(" + url.toString() + ")");
+  answerAlipay(result, url, handler);
+}
+
+// ---- Push and analytics
+// ----------------------------------------------------------------------------
+
+void StandinPush::startWithAppkey(const QString& appKey, const QVariantMap& launchOptions) {
+  Q_UNUSED(launchOptions);
+  OutsideServiceLog::shared().add("push.startWithAppkey(" + appKey + ")");
+}
+
+void StandinPush::registerForRemoteNotificationTypes(int t, const QList<NotificationCategory>& c) {
+  types = t;
+  categories = c;
+  QStringList names;
+  for (const auto& category : c) names.append(category.identifier);
+  OutsideServiceLog::shared().add(QString("push.registerForRemoteNotification(%1%2)")
+                                      .arg(t)
+                                      .arg(names.isEmpty() ? QString() : ", " + names.join(",")));
+}
+
+void StandinPush::registerDeviceToken(const QByteArray& token) {
+  OutsideServiceLog::shared().add("push.registerDeviceToken(" + QString::fromUtf8(token.toHex()) +
+                                  ")");
+}
+
+void StandinPush::setLogEnabled(bool on) {
+  OutsideServiceLog::shared().add("push.setLogEnabled(" + yesNo(on) + ")");
+}
+
+namespace {
+
+// The running program's push poll: asks the stand-in service for the payloads it holds and hands
+// them to the receiver. One request at a time: a tick that finds the previous one still on its way
+// does nothing, so a slow service (or a manual clock jumping minutes ahead) never piles them up.
+class PushDelivery : public QObject {
+ public:
+  PushDelivery(const QString& serviceBase, QObject* owner, StandinPush::Receiver receive)
+      : QObject(owner),
+        url_(serviceBase + "/__standin/push/pending"),
+        receive_(std::move(receive)),
+        network_(new QNetworkAccessManager(this)) {}
+
+  void start(qint64 periodMs) {
+    platform::Scheduler::current().repeat(this, periodMs, [this] { poll(); });
+  }
+
+  // For good, at once; the object itself goes later (it may be in the middle of a delivery).
+  void stop() {
+    stopped_ = true;
+    platform::Scheduler::current().cancelAll(this);
+    if (inFlight_) inFlight_->abort();
+  }
+
+ private:
+  static constexpr int kTransferTimeoutMs = 10000;
+
+  void poll() {
+    if (stopped_ || inFlight_) return;
+    QNetworkRequest request(url_);
+    request.setTransferTimeout(kTransferTimeoutMs);
+    QNetworkReply* reply = network_->get(request);
+    inFlight_ = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { taken(reply); });
+  }
+
+  void taken(QNetworkReply* reply) {
+    reply->deleteLater();
+    inFlight_ = nullptr;
+    if (stopped_) return;
+    if (reply->error() != QNetworkReply::NoError) {
+      failed(reply->errorString());
+      return;
+    }
+    bool parsed = false;
+    const QVariant payloads = Value::fromJson(reply->readAll(), &parsed).toMap().value("payloads");
+    if (!parsed || !Value::isArray(payloads)) {
+      failed(QStringLiteral("the reply holds no list of payloads"));
+      return;
+    }
+    failing_ = false;
+    // The receiver may stop the delivery (and so this object) while it handles a push.
+    const StandinPush::Receiver receive = receive_;
+    for (const QVariant& payload : payloads.toList()) {
+      if (stopped_) return;
+      if (Value::isDictionary(payload))
+        receive(payload.toMap());
+      else
+        qWarning().noquote() << "push: skipped a payload that is not a dictionary:"
+                             << Value::describe(payload);
+    }
+  }
+
+  // Logged once until a poll works again: a stopped service must not fill the log every tick.
+  void failed(const QString& reason) {
+    if (failing_) return;
+    failing_ = true;
+    qWarning().noquote() << "push: no pushes from " + url_.toString() + ": " + reason;
+  }
+
+  QUrl url_;
+  StandinPush::Receiver receive_;
+  QNetworkAccessManager* network_;
+  QPointer<QNetworkReply> inFlight_;
+  bool stopped_ = false;
+  bool failing_ = false;
+};
+
+}  // namespace
+
+StandinPush::~StandinPush() { stopDelivery(); }
+
+void StandinPush::startDelivery(const QString& serviceBase, QObject* owner, Receiver receive,
+                                qint64 periodMs) {
+  stopDelivery();
+  auto* delivery = new PushDelivery(serviceBase, owner, std::move(receive));
+  delivery->start(periodMs);
+  delivery_ = delivery;
+}
+
+void StandinPush::stopDelivery() {
+  if (auto* delivery = static_cast<PushDelivery*>(delivery_.data())) {
+    delivery->stop();
+    delivery->deleteLater();
+  }
+  delivery_ = nullptr;
+}
+
+void StandinAnalytics::setLogEnabled(bool on) {
+  OutsideServiceLog::shared().add("analytics.setLogEnabled(" + yesNo(on) + ")");
+}
+
+void StandinAnalytics::setAppVersion(const QString& version) {
+  OutsideServiceLog::shared().add("analytics.setAppVersion(" + version + ")");
+}
+
+void StandinAnalytics::startWithAppkey(const QString& appKey, int reportPolicy,
+                                       const QString& channelId) {
+  OutsideServiceLog::shared().add(QString("analytics.startWithAppkey(%1, %2, %3)")
+                                      .arg(appKey)
+                                      .arg(reportPolicy)
+                                      .arg(channelId));
+}
+
+// ---- Registry
+// ------------------------------------------------------------------------------------
+
+namespace OutsideServices {
+
+WeiboService& weibo() { return registry().weiboUsed ? *registry().weiboUsed : *registry().weibo; }
+WeChatService& wechat() {
+  return registry().wechatUsed ? *registry().wechatUsed : *registry().wechat;
+}
+QQService& qq() { return registry().qqUsed ? *registry().qqUsed : *registry().qq; }
+AlipayService& alipay() {
+  return registry().alipayUsed ? *registry().alipayUsed : *registry().alipay;
+}
+PushService& push() { return registry().pushUsed ? *registry().pushUsed : *registry().push; }
+AnalyticsService& analytics() {
+  return registry().analyticsUsed ? *registry().analyticsUsed : *registry().analytics;
+}
+
+StandinWeibo& standinWeibo() { return *registry().weibo; }
+StandinWeChat& standinWeChat() { return *registry().wechat; }
+StandinQQ& standinQQ() { return *registry().qq; }
+StandinAlipay& standinAlipay() { return *registry().alipay; }
+StandinPush& standinPush() { return *registry().push; }
+StandinAnalytics& standinAnalytics() { return *registry().analytics; }
+
+void install(WeiboService* weibo, WeChatService* wechat, QQService* qq, AlipayService* alipay,
+             PushService* push, AnalyticsService* analytics) {
+  Registry& r = registry();
+  r.weiboUsed = weibo;
+  r.wechatUsed = wechat;
+  r.qqUsed = qq;
+  r.alipayUsed = alipay;
+  r.pushUsed = push;
+  r.analyticsUsed = analytics;
+}
+
+void reset() {
+  Registry& r = registry();
+  r = Registry();
+  OutsideServiceLog::shared().clear();
+}
+
+}  // namespace OutsideServices

@@ -1,0 +1,1 @@
+#include "hall/LiveHallViewController.h"

@@ -1,0 +1,1 @@
+#include "recharge/KAVFirstPayOrNot.h"

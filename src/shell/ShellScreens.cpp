@@ -1,0 +1,49 @@
+#include "shell/ShellScreens.h"
+
+#include "room/KAVChatRoomViewController.h"
+#include "fruit/KAVFruitViewController.h"
+#include "recharge/KAVNewPayViewController.h"
+#include "account/KAVRegisterGuideViewController.h"
+#include "shell/KAVShareViewController.h"
+#include "profile/KAVUserProfileViewController.h"
+#include "hall/KAVWebViewController.h"
+#include "shell/LeftViewController.h"
+#include "hall/LiveHallViewController.h"
+#include "account/LoginViewController.h"
+#include "account/RegisterViewController.h"
+#include "platform/ScreenFactory.h"
+
+namespace {
+
+using platform::ScreenFactory;
+
+template <typename T>
+void nib(const char* name) {
+  if (!ScreenFactory::hasNib(name)) ScreenFactory::registerNibScreen(name, [] { return new T(); });
+}
+
+template <typename T>
+void storyboard(const char* board, const char* identifier) {
+  if (!ScreenFactory::hasScreen(board, identifier))
+    ScreenFactory::registerScreen(board, identifier, [] { return new T(); });
+}
+
+}  // namespace
+
+namespace ShellScreens {
+
+void registerDefaults() {
+  nib<LeftViewController>("LeftViewController");
+  nib<KAVShareViewController>("KAVShareViewController");
+  nib<KAVRegisterGuideViewController>("KAVRegisterGuideViewController");
+  nib<LoginViewController>("LoginViewController");
+  nib<RegisterViewController>("RegisterViewController");
+  nib<KAVNewPayViewController>("KAVNewPayViewController");
+  nib<KAVUserProfileViewController>("KAVUserProfileViewController");
+  nib<KAVWebViewController>("KAVWebViewController");
+  storyboard<LiveHallViewController>("LiveHall", "LiveVC");
+  storyboard<KAVFruitViewController>("Fruit", "Fruit");
+  storyboard<KAVChatRoomViewController>("ChatRoom", "ChatRoom");
+}
+
+}  // namespace ShellScreens

@@ -1,0 +1,76 @@
+#include "shell/ViewController.h"
+
+#include <QDebug>
+
+#include "shell/AppDelegate.h"
+#include "core/model/GlobalData.h"
+#include "shell/LeftViewController.h"
+#include "shell/RemoteNotificationWebViewController.h"
+#include "core/model/RoomStateAccess.h"
+#include "shell/ShellLinks.h"
+#include "core/widgets/UserMessages.h"
+#include "platform/Value.h"
+#include "platform/NavigationController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ScreenFactory.h"
+
+ViewController::ViewController(platform::ViewController* center,
+                               platform::ViewController* leftDrawer, QWidget* parent)
+    : platform::DrawerController(center, leftDrawer, parent) {
+  setObjectName("ViewController");
+}
+
+ViewController::~ViewController() {
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+ViewController* ViewController::drawerWithLeftMenu(LeftViewController* left) {
+  auto* drawer = new ViewController(left->navLiveHallVC(), left);
+  drawer->setMaximumLeftDrawerWidth(AppDelegate::drawerWidthForCurrentDevice());
+  drawer->setDrawerVisualStateHook(platform::DrawerController::parallaxVisualState(2.0));
+  return drawer;
+}
+
+void ViewController::viewDidLoad() {
+  platform::DrawerController::viewDidLoad();
+  platform::NotificationCenter::defaultCenter().addObserver(
+      this, "RemoteNotificationFromBackground",
+      [this](const platform::Notification& n) { receivedRomoteNotification(n.object.toMap()); });
+}
+
+void ViewController::receivedRomoteNotification(const QVariantMap& payload) {
+  qInfo().noquote() << "22222------";
+  const QVariantMap record = GlobalData::sharedInstance()->getUserInfo();
+  const QVariant isEmcee = record.value("isEmcee");
+  const QString type = payload.value("type").toString();
+  if (type == "host") {
+    if (Value::intValue(isEmcee) == 1) {
+      UserMessages::current().showAlert(QString::fromUtf8("温馨提示"),
+                                        QString::fromUtf8("您已经是主播不能观看他人直播"),
+                                        {QString::fromUtf8("确定")});
+      return;
+    }
+    if (RoomStateAccess::roomId().isValid()) {
+      // The open room (live or fruit) switches to the pushed room itself.
+      auto& center = platform::NotificationCenter::defaultCenter();
+      center.post("ChatRoomRemoteNotification", payload);
+      center.post("FruitRoomRemoteNotificationThird", payload);
+      return;
+    }
+    platform::ViewController* room = platform::ScreenFactory::instantiate("ChatRoom", "ChatRoom");
+    if (!room) return;
+    auto* nav = new platform::NavigationController(room);
+    ShellLinks::setRoomUid(Value::intValue(record.value("uid")));
+    RoomStateAccess::setRoomId(payload.value("roomid"));
+    presentViewController(nav, true);
+    ShellLinks::setChatRoomViewController(room);
+    return;
+  }
+  if (type == "activity") {
+    auto* web = new RemoteNotificationWebViewController();
+    web->setWebUrl(payload.value("url").toString());
+    web->setWebTitle(payload.value("title").toString());
+    web->setIsEmcee(isEmcee);
+    presentViewController(new platform::NavigationController(web), true);
+  }
+}
