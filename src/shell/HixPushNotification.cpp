@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "shell/AppDelegate.h"
+#include "core/api/Acid.h"
 #include "core/model/GlobalData.h"
 #include "core/model/HixHelper.h"
 #include "core/api/HixProtocolHelper.h"
@@ -55,7 +56,7 @@ void HixPushNotification::requestActivityInfo() {
   GlobalData* data = GlobalData::sharedInstance();
   if (!data->getUserInfo().contains("uid")) return;
   const QVariantMap record = data->userinfo().value_or(QVariantMap());
-  const std::optional<QString> url = HixProtocolHelper::urlWithACID(1010);
+  const std::optional<QString> url = HixProtocolHelper::urlWithACID(Acid::kLiveReminders);
   if (!url) return;
   const QVariantMap envelope =
       HixProtocolHelper::envelopeWithData({{"uid", record.value("uid")}, {"type", "0"}});

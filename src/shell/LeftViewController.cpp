@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include "core/api/Acid.h"
 #include "core/model/GlobalData.h"
 #include "core/model/HixHelper.h"
 #include "core/api/HixProtocolHelper.h"
@@ -159,7 +160,7 @@ QString LeftViewController::asText(const QVariant& value) {
 
 void LeftViewController::viewDidLoad() {
   KAVMainListViewController::viewDidLoad();
-  requestType_ = 1075;
+  requestType_ = Acid::kUserBalance;
   array_ = {QString::fromUtf8("直播大厅"),   QString::fromUtf8("排行榜"),
             QString::fromUtf8("商城"),       QString::fromUtf8("活动中心"),
             QString::fromUtf8("水果总动员"), QString::fromUtf8("分享")};
@@ -494,10 +495,10 @@ void LeftViewController::recoverLeft() {
 }
 
 void LeftViewController::requestUserDataWithUidFlag(const QVariant& uid, const QString& flag) {
-  requestType_ = 1075;
+  requestType_ = Acid::kUserBalance;
   const QByteArray body =
       HixProtocolHelper::JSONForMainPageWithUIdFlagPageNum(uid, flag, QVariant());
-  const std::optional<QString> url = HixProtocolHelper::urlWithACID(1075);
+  const std::optional<QString> url = HixProtocolHelper::urlWithACID(Acid::kUserBalance);
   if (!url) return;
   POSTDataWithHUD(*url, body, false);
 }
@@ -511,7 +512,7 @@ void LeftViewController::didFinishLoadingData(const std::optional<QByteArray>& d
   const QVariant reply = Value::fromJson(*data);
   if (!Value::isDictionary(reply)) return;
   const QVariantMap map = reply.toMap();
-  if (HixHelper::intForKey(map, "code") != 200 || requestType_ != 1075) return;
+  if (HixHelper::intForKey(map, "code") != 200 || requestType_ != Acid::kUserBalance) return;
   const QVariant body = map.value("data");
   if (!Value::isDictionary(body)) return;
   const QVariantMap d = body.toMap();
