@@ -1,5 +1,7 @@
 #include "core/screens/CommonNavigationController.h"
 
+#include "core/api/ReplyCodes.h"
+
 #include <QDebug>
 #include <QLabel>
 #include <QPushButton>
@@ -124,13 +126,11 @@ void CommonNavigationController::didFinishLoadingData(const std::optional<QByteA
     showToast(QString::fromUtf8("数据请求失败"));
     return;
   }
-  const QVariant reply = Value::fromJson(*data);
-  if (!Value::isDictionary(reply)) return;
-  const int code = HixHelper::intForKey(reply.toMap(), "code");
+  const ReplyCodes::Kind kind = ReplyCodes::classify(ReplyCodes::replyCode(Value::fromJson(*data)));
   QString message;
-  if (code == 10254 || code == 10032)
+  if (kind == ReplyCodes::Kind::NotLoggedIn)
     message = QString::fromUtf8("您还未登录，请登录再试");
-  else if (code == 401)
+  else if (kind == ReplyCodes::Kind::SessionExpired)
     message = QString::fromUtf8("您还未登录,或登录信息已失效，请登录再试");
   if (message.isEmpty()) return;
   QPointer<CommonNavigationController> self(this);

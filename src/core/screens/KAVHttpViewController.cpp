@@ -1,5 +1,7 @@
 #include "core/screens/KAVHttpViewController.h"
 
+#include "core/api/ReplyCodes.h"
+
 #include <QApplication>
 #include <QDebug>
 #include <QLabel>
@@ -91,11 +93,10 @@ void KAVHttpViewController::didFinishLoadingData(const std::optional<QByteArray>
     showToast(QString::fromUtf8("数据请求失败"));
     return;
   }
-  const QVariant reply = Value::fromJson(*data);
-  const int code = Value::isDictionary(reply) ? Value::intValue(reply.toMap().value("code")) : 0;
-  if (code == 10254 || code == 10032) {
+  const ReplyCodes::Kind kind = ReplyCodes::classify(ReplyCodes::replyCode(Value::fromJson(*data)));
+  if (kind == ReplyCodes::Kind::NotLoggedIn) {
     UserMessages::current().showToast(QString::fromUtf8("您还未登录，请登录再试"));
-  } else if (code == 401) {
+  } else if (kind == ReplyCodes::Kind::SessionExpired) {
     UserMessages::current().showToast(QString::fromUtf8("登录信息已失效，请重新登录"));
   }
 }
@@ -146,8 +147,7 @@ void KAVHttpViewController::requestWithUrlParamsTag(const QString& url, const QV
         if (!self) return;
         UserMessages::current().hideLoading(self);
         const QVariantMap map = reply.toMap();
-        const int code = Value::isDictionary(reply) ? Value::intValue(map.value("code")) : 0;
-        if (code == 200) {
+        if (ReplyCodes::classify(ReplyCodes::replyCode(reply)) == ReplyCodes::Kind::Ok) {
           self->requestOkAndTag(map, tag);
           return;
         }
