@@ -100,17 +100,21 @@ void NavigationBar::layoutItems() {
     if (size.isEmpty() || !w->testAttribute(Qt::WA_Resized)) size = w->sizeHint();
     w->setGeometry(x, (h - size.height()) / 2, size.width(), size.height());
   };
+  // The item's own fixed space moves it from the edge margin (the back button has none).
+  const int leftInset =
+      qMax(0, kSideMargin + (item && left != backButton_ ? item->leftFixedSpace().value_or(0) : 0));
+  const int rightInset = qMax(0, kSideMargin + (item ? item->rightFixedSpace().value_or(0) : 0));
   int leftEdge = kSideMargin;
   int rightEdge = width() - kSideMargin;
   if (left) {
-    place(left, kSideMargin);
-    leftEdge = left->geometry().right() + 1 + kSideMargin;
+    place(left, leftInset);
+    leftEdge = left->geometry().right() + 1 + kItemGap;
   }
   if (right) {
     QSize size = right->size();
     if (size.isEmpty() || !right->testAttribute(Qt::WA_Resized)) size = right->sizeHint();
-    place(right, width() - kSideMargin - size.width());
-    rightEdge = right->geometry().left() - kSideMargin;
+    place(right, width() - rightInset - size.width());
+    rightEdge = right->geometry().left() - kItemGap;
   }
   // The title is centred on the bar, narrowed symmetrically to stay clear of the items.
   const int inset = qMax(leftEdge, width() - rightEdge);

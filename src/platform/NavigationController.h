@@ -18,7 +18,9 @@ class NavigationBar : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kHeight = 44;
-  static constexpr int kSideMargin = 8;
+  // The phone's bar: items 16 points in from the edges, the title 8 points clear of them.
+  static constexpr int kSideMargin = 16;
+  static constexpr int kItemGap = 8;
 
   explicit NavigationBar(QWidget* parent = nullptr);
 

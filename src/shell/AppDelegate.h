@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/services/OutsideServices.h"
+#include "shell/Notifications.h"
 
 namespace platform {
 class MainWindow;
@@ -25,12 +26,6 @@ class appDelegate_AfterAliPayCallBackSuccessDelegate {
   virtual void _afterAliPayCallBackSuccess() = 0;
 };
 
-// The application's life-cycle notifications, posted by the application delegate when the
-// application's state changes (the reminder poll follows them).
-inline constexpr char kApplicationDidEnterBackgroundNotification[] =
-    "UIApplicationDidEnterBackgroundNotification";
-inline constexpr char kApplicationWillEnterForegroundNotification[] =
-    "UIApplicationWillEnterForegroundNotification";
 // The launch options' key of the push that launched the application.
 inline constexpr char kLaunchOptionsRemoteNotificationKey[] =
     "UIApplicationLaunchOptionsRemoteNotificationKey";

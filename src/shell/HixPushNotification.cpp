@@ -29,9 +29,9 @@ void HixPushNotification::askKavuno() {
   timer_ =
       platform::Scheduler::current().repeat(this, kIntervalMs, [this] { requestActivityInfo(); });
   auto& center = platform::NotificationCenter::defaultCenter();
-  center.addObserver(this, kApplicationDidEnterBackgroundNotification,
+  center.addObserver(this, ShellNotifications::kApplicationDidEnterBackground,
                      [this](const platform::Notification&) { ApplicationWillEnterBackround(); });
-  center.addObserver(this, kApplicationWillEnterForegroundNotification,
+  center.addObserver(this, ShellNotifications::kApplicationWillEnterForeground,
                      [this](const platform::Notification&) { ApplicationWillEnterForeground(); });
 }
 

@@ -7,6 +7,7 @@
 #include "shell/LeftViewController.h"
 #include "shell/RemoteNotificationWebViewController.h"
 #include "core/model/RoomStateAccess.h"
+#include "shell/Notifications.h"
 #include "shell/ShellLinks.h"
 #include "core/widgets/UserMessages.h"
 #include "platform/Value.h"
@@ -34,7 +35,7 @@ ViewController* ViewController::drawerWithLeftMenu(LeftViewController* left) {
 void ViewController::viewDidLoad() {
   platform::DrawerController::viewDidLoad();
   platform::NotificationCenter::defaultCenter().addObserver(
-      this, "RemoteNotificationFromBackground",
+      this, ShellNotifications::kRemoteNotificationFromBackground,
       [this](const platform::Notification& n) { receivedRomoteNotification(n.object.toMap()); });
 }
 
@@ -53,8 +54,8 @@ void ViewController::receivedRomoteNotification(const QVariantMap& payload) {
     if (RoomStateAccess::roomId().isValid()) {
       // The open room (live or fruit) switches to the pushed room itself.
       auto& center = platform::NotificationCenter::defaultCenter();
-      center.post("ChatRoomRemoteNotification", payload);
-      center.post("FruitRoomRemoteNotificationThird", payload);
+      center.post(ShellNotifications::kChatRoomRemoteNotification, payload);
+      center.post(ShellNotifications::kFruitRoomRemoteNotificationThird, payload);
       return;
     }
     platform::ViewController* room = platform::ScreenFactory::instantiate("ChatRoom", "ChatRoom");

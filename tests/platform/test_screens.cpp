@@ -11,6 +11,7 @@
 
 #include <QFontInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -402,6 +403,92 @@ TEST_F(Screens, DrawerOpensWithinMaximumWidthAndTellsTheLeftDrawer) {
   bool closed = false;
   drawer.closeDrawer(true, [&] { closed = true; });
   EXPECT_TRUE(closed);
+}
+
+// Drives the mouse as a person would: presses on the widget under from (a point of the drawer),
+// moves through path with the button held and releases at its end; the widget pressed keeps the
+// mouse throughout, as the window system's grab does.
+void dragOnDrawer(DrawerController& drawer, QPoint from, const QList<QPoint>& path) {
+  QWidget* pressed = drawer.childAt(from);
+  ASSERT_NE(pressed, nullptr);
+  QPointer<QWidget> target = pressed;
+  QTest::mousePress(pressed, Qt::LeftButton, {}, pressed->mapFrom(&drawer, from));
+  QPoint last = from;
+  for (const QPoint& p : path) {
+    if (target) QTest::mouseMove(target, target->mapFrom(&drawer, p));
+    last = p;
+  }
+  if (target) QTest::mouseRelease(target, Qt::LeftButton, {}, target->mapFrom(&drawer, last));
+}
+
+TEST_F(Screens, DrawerFollowsADragFromTheLeftEdgeAndBack) {
+  auto* center = new Screen("C", &log);
+  auto* left = new Screen("L", &log);
+  // A button at the very left of the centre, as a back button sits.
+  auto* edgeButton = new QPushButton("<", center);
+  edgeButton->setGeometry(2, 80, 60, 40);
+  int clicks = 0;
+  QObject::connect(edgeButton, &QPushButton::clicked, [&] { ++clicks; });
+  DrawerController drawer(center, left);
+  drawer.resize(375, 667);
+  drawer.setMaximumLeftDrawerWidth(275);
+  QList<double> moves;
+  drawer.setDrawerVisualStateHook(
+      [&](DrawerController&, DrawerController::Side, double f) { moves.append(f); });
+  drawer.show();
+  take();
+
+  // A click on the button by the edge is the button's; a drag away from the edge, or an
+  // upward one from it, moves nothing.
+  QTest::mouseClick(edgeButton, Qt::LeftButton, {}, QPoint(8, 20));
+  EXPECT_EQ(clicks, 1);
+  dragOnDrawer(drawer, {100, 300}, {{140, 300}, {250, 300}});
+  dragOnDrawer(drawer, {5, 300}, {{9, 340}, {12, 420}});
+  EXPECT_EQ(drawer.fractionOpen(), 0.0);
+  EXPECT_TRUE(take().isEmpty());
+
+  // From the edge, over the button: the drawer follows the pointer, the left drawer appears
+  // as the drag uncovers it, and the button does not click.
+  moves.clear();
+  QWidget* pressed = drawer.childAt(QPoint(6, 100));
+  ASSERT_EQ(pressed, edgeButton);
+  QTest::mousePress(pressed, Qt::LeftButton, {}, pressed->mapFrom(&drawer, QPoint(6, 100)));
+  QTest::mouseMove(pressed, pressed->mapFrom(&drawer, QPoint(61, 104)));
+  EXPECT_TRUE(drawer.isPanning());
+  EXPECT_DOUBLE_EQ(drawer.fractionOpen(), 55.0 / 275);
+  EXPECT_EQ(center->x(), 55);
+  EXPECT_EQ(take(), QStringList({"L.load", "L.willAppear"}));
+  QTest::mouseMove(pressed, pressed->mapFrom(&drawer, QPoint(171, 104)));
+  EXPECT_DOUBLE_EQ(drawer.fractionOpen(), 165.0 / 275);
+  QTest::mouseRelease(pressed, Qt::LeftButton, {}, pressed->mapFrom(&drawer, QPoint(171, 104)));
+  EXPECT_FALSE(drawer.isPanning());
+  EXPECT_EQ(drawer.openSide(), DrawerController::Side::Left);
+  EXPECT_EQ(drawer.fractionOpen(), 1.0);
+  EXPECT_EQ(center->x(), 275);
+  EXPECT_EQ(take(), QStringList({"L.didAppear"}));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(edgeButton->isDown());
+  EXPECT_GE(moves.size(), 3);
+
+  // A short drag back on the uncovered centre leaves it open; a longer one closes it, and
+  // neither counts as the tap that closes.
+  dragOnDrawer(drawer, {330, 300}, {{300, 300}, {230, 300}});
+  EXPECT_EQ(drawer.openSide(), DrawerController::Side::Left);
+  EXPECT_EQ(drawer.fractionOpen(), 1.0);
+  EXPECT_TRUE(take().isEmpty());
+  dragOnDrawer(drawer, {330, 300}, {{300, 300}, {200, 300}, {120, 310}});
+  EXPECT_EQ(drawer.openSide(), DrawerController::Side::None);
+  EXPECT_EQ(drawer.fractionOpen(), 0.0);
+  EXPECT_EQ(center->x(), 0);
+  EXPECT_FALSE(left->isVisible());
+  EXPECT_EQ(take(), QStringList({"L.willDisappear", "L.didDisappear"}));
+
+  // A drag from the edge let go before half way falls back closed.
+  dragOnDrawer(drawer, {3, 500}, {{40, 500}, {100, 500}});
+  EXPECT_EQ(drawer.openSide(), DrawerController::Side::None);
+  EXPECT_EQ(drawer.fractionOpen(), 0.0);
+  EXPECT_EQ(take(), QStringList({"L.willAppear", "L.willDisappear", "L.didDisappear"}));
+  EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(Screens, DrawerHookSeesEveryStepOfAnAnimatedMoveAndGivesParallax) {
