@@ -1,6 +1,7 @@
 #include "shell/AppDelegate.h"
 
 #include <QDebug>
+#include <QGuiApplication>
 #include <QPalette>
 #include <QPointer>
 
@@ -177,6 +178,28 @@ void AppDelegate::setApplicationState(ApplicationState state) {
   else if (old == ApplicationState::Background)
     center.post(ShellNotifications::kApplicationWillEnterForeground,
                 QVariant::fromValue<QObject*>(this));
+}
+
+AppDelegate::ApplicationState AppDelegate::stateFromQt(Qt::ApplicationState state) {
+  switch (state) {
+    case Qt::ApplicationActive:
+      return ApplicationState::Active;
+    case Qt::ApplicationInactive:
+      return ApplicationState::Inactive;
+    case Qt::ApplicationHidden:
+    case Qt::ApplicationSuspended:
+      break;
+  }
+  return ApplicationState::Background;
+}
+
+void AppDelegate::followQtApplicationState() {
+  // Not assumed active: a push that arrives before the window is active is one the user opened.
+  state_ = stateFromQt(QGuiApplication::applicationState());
+  disconnect(qtStateConnection_);
+  qtStateConnection_ =
+      connect(qApp, &QGuiApplication::applicationStateChanged, this,
+              [this](Qt::ApplicationState s) { setApplicationState(stateFromQt(s)); });
 }
 
 // ---- reachability

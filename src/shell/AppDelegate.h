@@ -82,6 +82,10 @@ class AppDelegate : public QObject, public WeChatReplyReceiver, public WeiboResp
   ApplicationState applicationState() const { return state_; }
   // Moves the application to a state, posting the background and foreground notifications.
   void setApplicationState(ApplicationState state);
+  // The window's activation stands in for the phone's foreground and background: takes Qt's
+  // application state now (nothing is posted for it) and follows its changes from then on.
+  void followQtApplicationState();
+  static ApplicationState stateFromQt(Qt::ApplicationState state);
   int applicationIconBadgeNumber() const { return badge_; }
 
   // The maximum left drawer width for the current device.
@@ -101,5 +105,6 @@ class AppDelegate : public QObject, public WeChatReplyReceiver, public WeiboResp
   bool bIsNetworkReachable_ = true;
   bool bNetworkInited_ = false;
   ApplicationState state_ = ApplicationState::Active;
+  QMetaObject::Connection qtStateConnection_;
   int badge_ = 0;
 };

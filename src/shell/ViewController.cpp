@@ -52,6 +52,11 @@ void ViewController::receivedRomoteNotification(const QVariantMap& payload) {
       return;
     }
     if (RoomStateAccess::roomId().isValid()) {
+      // A push that names no room would take the open one to nowhere: it stays as it is.
+      if (!payload.contains("roomid")) {
+        qWarning().noquote() << "==> host push without roomid: the open room stays";
+        return;
+      }
       // The open room (live or fruit) switches to the pushed room itself.
       auto& center = platform::NotificationCenter::defaultCenter();
       center.post(ShellNotifications::kChatRoomRemoteNotification, payload);
@@ -61,9 +66,20 @@ void ViewController::receivedRomoteNotification(const QVariantMap& payload) {
     platform::ViewController* room = platform::ScreenFactory::instantiate("ChatRoom", "ChatRoom");
     if (!room) return;
     auto* nav = new platform::NavigationController(room);
+    const int oldUid = ShellLinks::roomUid();
+    const QVariant oldRoomId = RoomStateAccess::roomId();
     ShellLinks::setRoomUid(Value::intValue(record.value("uid")));
     RoomStateAccess::setRoomId(payload.value("roomid"));
     presentViewController(nav, true);
+    if (presentedViewController() != nav) {
+      // Refused (the root already presents a screen): no room opened, so the room state must
+      // not say one is, or every later push would go to a room that is not there.
+      qWarning().noquote() << "==> host push: the room screen could not be presented";
+      ShellLinks::setRoomUid(oldUid);
+      RoomStateAccess::setRoomId(oldRoomId);
+      delete nav;
+      return;
+    }
     ShellLinks::setChatRoomViewController(room);
     return;
   }
