@@ -91,8 +91,8 @@ void HixPushNotification::didFinishLoadingData(const std::optional<QByteArray>& 
   if (!Value::isArray(list)) return;
   const QString text = reminderText(list.toList());
   if (text.isEmpty() || !isForeground_) return;
-  UserMessages::current().showAlert(QString::fromUtf8("开播提醒"), text,
-                                    {QString::fromUtf8("确定")});
+  UserMessages::current().showAlertAligned(QString::fromUtf8("开播提醒"), text,
+                                           {QString::fromUtf8("确定")}, Qt::AlignLeft);
 }
 
 void HixPushNotification::ApplicationWillEnterBackround() {

@@ -83,9 +83,11 @@ class MenuRow : public QWidget {
 QPushButton* menuButton(const QString& title, QWidget* parent) {
   auto* b = new QPushButton(title, parent);
   b->setCursor(Qt::PointingHandCursor);
+  // The pill's round ends keep their shape (15 pixels each side); only the middle stretches.
   b->setStyleSheet(
-      QString("QPushButton { color: white; font-size: 16px; border: none;"
-              " border-image: url(%1); } QPushButton:pressed { border-image: url(%2); }")
+      QString("QPushButton { color: white; font-size: 16px; border-width: 0 15px;"
+              " border-image: url(%1) 0 15 0 15 stretch stretch; }"
+              " QPushButton:pressed { border-image: url(%2) 0 15 0 15 stretch stretch; }")
           .arg(platform::imagePathNamed("kav_main_normalbtn"),
                platform::imagePathNamed("kav_main_clickbtn")));
   return b;
@@ -171,6 +173,9 @@ void LeftViewController::viewDidLoad() {
 
   userHead_ = new platform::ImageView(this);
   userHead_->setContentMode(platform::ImageView::ContentMode::AspectFill);
+  // Round and clipped, with a white border of 1 point.
+  userHead_->setCornerRadius(64 / 2.0);
+  userHead_->setBorder(1, Qt::white);
   userHead_->setCursor(Qt::PointingHandCursor);
   userHead_->installEventFilter(this);
   userVIP_ = new platform::ImageView(this);
@@ -251,8 +256,6 @@ void LeftViewController::layoutCard() {
   const int w = 275;
   leftBg_->setGeometry(0, 0, width(), 190);
   userHead_->setGeometry(20, 50, 64, 64);
-  // Round, clipped avatar.
-  userHead_->setMask(QRegion(0, 0, 64, 64, QRegion::Ellipse));
   userNickName_->setGeometry(96, 52, w - 106, 24);
   userVIP_->setGeometry(96, 80, 40, 16);
   userGlobenBean_->setGeometry(96, 100, 16, 16);

@@ -551,6 +551,93 @@ TEST_F(Screens, DrawerCentreReplacementClosesAndHandsTheOldCentreBack) {
   delete mall;
 }
 
+// Every screen shown has a way back: the back button above the root, the close button at the
+// root of a presented navigation controller (not at a root that is not presented, nor where
+// the screen puts a left item of its own).
+TEST_F(Screens, PresentedRootsGetACloseButtonThatDismisses) {
+  MainWindow window;
+  auto* nav = new NavigationController(new Screen("A", &log));
+  window.setRootViewController(nav);
+  window.makeKeyAndVisible();
+  EXPECT_FALSE(nav->navigationBar()->closeButton()->isVisible());
+  EXPECT_FALSE(nav->navigationBar()->backButton()->isVisible());
+
+  auto* modal = new NavigationController(new Screen("M", &log));
+  nav->presentViewController(modal, false);
+  QPushButton* close = modal->navigationBar()->closeButton();
+  ASSERT_TRUE(close->isVisible());
+  EXPECT_EQ(close->text(), QString::fromUtf8("关闭"));
+  EXPECT_EQ(close->x(), platform::NavigationBar::kSideMargin);
+  modal->pushViewController(new Screen("N", &log), false);
+  EXPECT_FALSE(close->isVisible());
+  EXPECT_TRUE(modal->navigationBar()->backButton()->isVisible());
+  modal->popViewController(false);
+  EXPECT_TRUE(close->isVisible());
+
+  // The screen's own left item takes the place.
+  auto* own = new QPushButton("x");
+  modal->topViewController()->navigationItem()->setLeftItem(own);
+  EXPECT_FALSE(close->isVisible());
+  EXPECT_TRUE(own->isVisible());
+  modal->topViewController()->navigationItem()->setLeftItem(nullptr);
+  ASSERT_TRUE(close->isVisible());
+
+  QPointer<NavigationController> gone = modal;
+  close->click();
+  EXPECT_EQ(nav->presentedViewController(), nullptr);
+  EXPECT_TRUE(testsupport::runUntil([&] { return gone.isNull(); }, 2000));
+}
+
+// Esc leaves what is in front: the overlay shown last, then a pushed screen, a presented one,
+// an open drawer.
+TEST_F(Screens, EscapeLeavesWhatIsInFront) {
+  MainWindow window;
+  auto* hallNav = new NavigationController(new Screen("H", &log));
+  auto* drawer = new DrawerController(hallNav, new Screen("L", &log));
+  window.setRootViewController(drawer);
+  window.makeKeyAndVisible();
+  window.activateWindow();
+  ASSERT_TRUE(testsupport::runUntil([&] { return window.isActiveWindow(); }, 2000));
+  EXPECT_FALSE(window.escape());  // nothing to leave
+
+  drawer->openDrawerSide(DrawerController::Side::Left, false);
+  QTest::keyClick(&window, Qt::Key_Escape);
+  EXPECT_EQ(drawer->openSide(), DrawerController::Side::None);
+
+  hallNav->pushViewController(new Screen("P", &log), false);
+  auto* modal = new NavigationController(new Screen("M", &log));
+  drawer->presentViewController(modal, false);
+  modal->pushViewController(new Screen("N", &log), false);
+  QStringList closed;
+  auto* older = new QWidget(&window);
+  older->setGeometry(window.rect());
+  MainWindow::setEscapeAction(older, [&] {
+    closed << "older";
+    older->hide();
+  });
+  older->show();
+  auto* newer = new QWidget(&window);
+  MainWindow::setEscapeAction(newer, [&] {
+    closed << "newer";
+    delete newer;
+  });
+  newer->show();
+  QTest::keyClick(&window, Qt::Key_Escape);
+  QTest::keyClick(&window, Qt::Key_Escape);
+  EXPECT_EQ(closed, QStringList({"newer", "older"}));
+  EXPECT_EQ(modal->viewControllers().size(), 2);
+
+  QTest::keyClick(&window, Qt::Key_Escape);  // the pushed screen of the presented one
+  EXPECT_EQ(modal->viewControllers().size(), 1);
+  QTest::keyClick(&window, Qt::Key_Escape);  // the presented one
+  EXPECT_EQ(drawer->presentedViewController(), nullptr);
+  QTest::keyClick(&window, Qt::Key_Escape);  // the pushed screen in the drawer's centre
+  EXPECT_EQ(hallNav->viewControllers().size(), 1);
+  EXPECT_FALSE(window.escape());
+  EXPECT_EQ(closed.size(), 2);
+  delete older;
+}
+
 TEST_F(Screens, MainWindowTakesTheDeviceSizeAndReplacesItsRoot) {
   platform::DeviceProfile profile;
   profile.screenSize = QSize(414, 736);

@@ -220,7 +220,11 @@ void KAVHttpViewController::customNavgationLeftItem() {
 }
 
 void KAVHttpViewController::leftButtonItemClicked() {
-  if (platform::NavigationController* nav = navigationController()) nav->popViewController(true);
+  platform::NavigationController* nav = navigationController();
+  if (nav && nav->viewControllers().size() > 1)
+    nav->popViewController(true);
+  else if (presentingViewController())
+    dismissViewController(true);  // the root of a presented stack: back closes it
 }
 
 void KAVHttpViewController::viewWillAppear(bool animated) {
