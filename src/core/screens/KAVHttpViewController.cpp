@@ -229,8 +229,11 @@ void KAVHttpViewController::leftButtonItemClicked() {
 
 void KAVHttpViewController::viewWillAppear(bool animated) {
   platform::ViewController::viewWillAppear(animated);
-  if (platform::NavigationController* nav = navigationController())
+  if (platform::NavigationController* nav = navigationController()) {
     nav->navigationBar()->setBackgroundColor(hexStringToColor("#d31f1e"));
+    // A plain title (and the close item) must stay readable on the red bar.
+    nav->navigationBar()->setTitleColor(Qt::white);
+  }
 }
 
 void KAVHttpViewController::viewDidDisappear(bool animated) {
