@@ -173,13 +173,15 @@ void SetUp(Decoder* d) {
   d->cinfo.src = &d->src.pub;
 }
 
-// Files often start the image with a stray end-of-image/start-of-image pair.
+// Older authoring tools wrote an erroneous header, end-of-image then start-of-image, in front of
+// the data. Two forms exist: FF D9 FF D8 followed by the whole stream with its own FF D8, and
+// FF D9 FF D8 standing in for the stream's start. Both reach the decoder with one start marker.
 void SkipBrokenPrefix(const uint8_t** data, size_t* len) {
-  if (*len >= 4 && (*data)[0] == 0xFF && (*data)[1] == 0xD9 && (*data)[2] == 0xFF &&
-      (*data)[3] == 0xD8) {
-    *data += 2;
-    *len -= 2;
-  }
+  const uint8_t* d = *data;
+  if (*len < 4 || d[0] != 0xFF || d[1] != 0xD9 || d[2] != 0xFF || d[3] != 0xD8) return;
+  size_t skip = (*len >= 6 && d[4] == 0xFF && d[5] == 0xD8) ? 4 : 2;
+  *data += skip;
+  *len -= skip;
 }
 
 // Decodes the image at the decoder's source into bm (format 5). The caller has pointed the
@@ -191,6 +193,10 @@ bool DecodeJpeg(Decoder* d, BitmapImage* bm) {
     rc = jpeg_read_header(c, FALSE);
   if (rc != JPEG_HEADER_OK) return false;
   if (c->num_components == 1 || c->num_components == 3) c->out_color_space = JCS_RGB;
+  // The integer DCT and libjpeg's default upsampling give the same samples on every SIMD path
+  // (the float DCT does not), so frames are the same on every x86-64 processor.
+  c->dct_method = JDCT_ISLOW;
+  c->do_fancy_upsampling = TRUE;
   jpeg_start_decompress(c);
   if (c->output_components != 3 || !SizeAllowed(c->output_width, c->output_height)) {
     jpeg_abort_decompress(c);

@@ -455,8 +455,9 @@ void DisplayList::SetCamera(const SRECT& view, const SRECT& clientIn, int highQu
   }
   int64_t cw = client.xmax - client.xmin, chh = client.ymax - client.ymin;
   int64_t vw = view.xmax - view.xmin, vh = view.ymax - view.ymin;
-  int32_t sx = static_cast<int32_t>(((cw <= 16 ? 16 : cw) * 65536) / (vw < 16 ? 16 : vw));
-  int32_t sy = static_cast<int32_t>(((chh <= 16 ? 16 : chh) * 65536) / (vh < 16 ? 16 : vh));
+  int64_t dw = vw < 16 ? 16 : vw, dh = vh < 16 ? 16 : vh;
+  int32_t sx = static_cast<int32_t>(((cw <= 16 ? 16 : cw) * 65536 + dw / 2) / dw);
+  int32_t sy = static_cast<int32_t>(((chh <= 16 ? 16 : chh) * 65536 + dh / 2) / dh);
   switch (mode & 0x0F) {
     case 0:
       sx = sy = sx < sy ? sx : sy;
@@ -499,8 +500,10 @@ void DisplayList::SetCamera(const SRECT& view, const SRECT& clientIn, int highQu
     vy = (view.ymin + view.ymax) >> 1;
   }
   MATRIX m{sx, 0, 0, sy, 0, 0};
-  m.tx = static_cast<int32_t>(cx - ((static_cast<int64_t>(sx) * vx) >> 16));
-  m.ty = static_cast<int32_t>(cy - ((static_cast<int64_t>(sy) * vy) >> 16));
+  // Rounded: a floored offset moves the whole stage a unit, leaving the top row and the left
+  // column of a full-stage shape three quarters covered.
+  m.tx = static_cast<int32_t>(cx - ((static_cast<int64_t>(sx) * vx + 0x8000) >> 16));
+  m.ty = static_cast<int32_t>(cy - ((static_cast<int64_t>(sy) * vy + 0x8000) >> 16));
   bool smooth = highQuality && !faster;
   const MATRIX& c = camera.mat;
   bool same = c.a == m.a && c.b == m.b && c.c == m.c && c.d == m.d && c.tx == m.tx &&

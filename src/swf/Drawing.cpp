@@ -33,7 +33,7 @@ void BuildText(SObject* obj, const STransform& x, EdgeTarget* target, bool clip)
   s.Attach(movie->buffer, static_cast<int32_t>(ch->data - movie->buffer), movie->scriptLen);
   MATRIX textMat, full;
   s.GetMatrix(&textMat);
-  MatrixConcat(textMat, x.mat, &full);
+  MatrixConcatRounded(textMat, x.mat, &full);
   int glyphBits = s.GetByte();
   int advanceBits = s.GetByte();
   if (glyphBits > 32 || advanceBits > 32) return;
@@ -95,7 +95,7 @@ void BuildText(SObject* obj, const STransform& x, EdgeTarget* target, bool clip)
           const uint8_t* shape = table + off;
           if (shape < end) {
             STransform gx = x;
-            MatrixConcat(glyph, full, &gx.mat);
+            MatrixConcatRounded(glyph, full, &gx.mat);
             ShapeParser p(movie, shape, d, gx, &obj->colors);
             p.glyphColour = colour;
             p.ReadBitCounts();
@@ -277,7 +277,7 @@ void AccumulateTransform(const SObject* obj, const STransform* parent, STransfor
     return;
   }
   STransform r;
-  MatrixConcat(obj->xform.mat, parent->mat, &r.mat);
+  MatrixConcatRounded(obj->xform.mat, parent->mat, &r.mat);
   ColorTransformConcat(parent->cxform, obj->xform.cxform, &r.cxform);
   *out = r;
 }
@@ -448,7 +448,7 @@ void FreeDrawingCaches(SObject* obj) {
 void RefreshLayout(SObject* obj, const MATRIX* parentMat, bool parentChanged) {
   MATRIX m;
   if (parentMat)
-    MatrixConcat(obj->xform.mat, *parentMat, &m);
+    MatrixConcatRounded(obj->xform.mat, *parentMat, &m);
   else
     m = obj->xform.mat;
   bool changed = parentChanged || obj->dirty;
@@ -523,7 +523,7 @@ void RenderDisplayRect(DisplayList* d, const SRECT& area) {
 void TreeBounds(SObject* obj, const MATRIX* parentMat, SRECT* out) {
   MATRIX m;
   if (parentMat)
-    MatrixConcat(obj->xform.mat, *parentMat, &m);
+    MatrixConcatRounded(obj->xform.mat, *parentMat, &m);
   else
     m = obj->xform.mat;
   SRECT b;

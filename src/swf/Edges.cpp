@@ -148,10 +148,10 @@ void FillState::SetMorphFills(RColor* f0, RColor* f1) {
 
 void RectEdges(const SRECT& r, const MATRIX& m, RColor* colour, EdgeTarget* target,
                StrokeBuilder* stroke) {
-  SPOINT p00 = MatrixTransformPoint(m, {r.xmin, r.ymin});
-  SPOINT p10 = MatrixTransformPoint(m, {r.xmax, r.ymin});
-  SPOINT p01 = MatrixTransformPoint(m, {r.xmin, r.ymax});
-  SPOINT p11 = MatrixTransformPoint(m, {r.xmax, r.ymax});
+  SPOINT p00 = MatrixTransformPointRounded(m, {r.xmin, r.ymin});
+  SPOINT p10 = MatrixTransformPointRounded(m, {r.xmax, r.ymin});
+  SPOINT p01 = MatrixTransformPointRounded(m, {r.xmin, r.ymax});
+  SPOINT p11 = MatrixTransformPointRounded(m, {r.xmax, r.ymax});
   const SPOINT sides[4][2] = {{p00, p01}, {p01, p11}, {p11, p10}, {p10, p00}};
   if (stroke) {
     stroke->Begin(1, colour);

@@ -240,16 +240,16 @@ int ShapeParser::ReadShapeRecord(QuadCurve* c) {
       } else {
         curX += s.GetSBits(n);
       }
-      SPOINT a = MatrixTransformPoint(xform.mat, {curX, curY});
+      SPOINT a = MatrixTransformPointRounded(xform.mat, {curX, curY});
       CurveSetLine(prev, a, c);
       lastAnchor = a;
     } else {
       curX += s.GetSBits(n);
       curY += s.GetSBits(n);
-      SPOINT ctl = MatrixTransformPoint(xform.mat, {curX, curY});
+      SPOINT ctl = MatrixTransformPointRounded(xform.mat, {curX, curY});
       curX += s.GetSBits(n);
       curY += s.GetSBits(n);
-      SPOINT a = MatrixTransformPoint(xform.mat, {curX, curY});
+      SPOINT a = MatrixTransformPointRounded(xform.mat, {curX, curY});
       *c = QuadCurve{prev, ctl, a, 0};
       lastAnchor = a;
     }
@@ -261,7 +261,7 @@ int ShapeParser::ReadShapeRecord(QuadCurve* c) {
     int n = static_cast<int>(s.GetBits(5));
     curX = s.GetSBits(n);
     curY = s.GetSBits(n);
-    lastAnchor = MatrixTransformPoint(xform.mat, {curX, curY});
+    lastAnchor = MatrixTransformPointRounded(xform.mat, {curX, curY});
   }
   if (flags & kShapeFill0) fill0 = static_cast<int32_t>(s.GetBits(fillBits));
   if (flags & kShapeFill1) fill1 = static_cast<int32_t>(s.GetBits(fillBits));

@@ -207,9 +207,10 @@ TEST(SwfDisplayList, CameraFillsTheClientCentred) {
   // 1280 by 960 quarter pixels; the larger scale (1280/6400) fills, y is cropped and centred.
   EXPECT_EQ(p.display.camera.mat.a, 1280 * 65536 / 6400);
   EXPECT_EQ(p.display.camera.mat.d, p.display.camera.mat.a);
-  // tx = 640 - (13107 * 3200 >> 16), ty = 480 - (13107 * 3200 >> 16)
-  EXPECT_EQ(p.display.camera.mat.tx, 1);
-  EXPECT_EQ(p.display.camera.mat.ty, -159);
+  // tx = 640 - round(13107 * 3200 / 65536), ty = 480 - round(13107 * 3200 / 65536): the
+  // stage's corner lands on the client's, not a quarter pixel inside it.
+  EXPECT_EQ(p.display.camera.mat.tx, 0);
+  EXPECT_EQ(p.display.camera.mat.ty, -160);
   EXPECT_EQ(p.display.devViewRect.xmax, 8000);  // no frame buffer yet
   p.UpdateScreen();
   ASSERT_NE(p.bits.bitmap, nullptr);

@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QPainter>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -51,8 +52,30 @@ QImage Play(const Movie& m, int frames) {
   return img;
 }
 
-void CheckGolden(const std::string& name, const QImage& frame) {
-  QImage actual = frame.convertToFormat(QImage::Format_ARGB32);
+// Premultiplied to straight ARGB in exact integer arithmetic. Qt's own conversion picks a
+// float path by processor (SSE4.1, AVX2), which may round a translucent pixel differently.
+QImage Straight(const QImage& premultiplied) {
+  QImage out(premultiplied.size(), QImage::Format_ARGB32);
+  for (int y = 0; y < out.height(); ++y) {
+    const QRgb* p = reinterpret_cast<const QRgb*>(premultiplied.constScanLine(y));
+    QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x) {
+      uint32_t a = qAlpha(p[x]);
+      auto channel = [a](uint32_t c) {
+        return a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0;
+      };
+      o[x] =
+          qRgba(static_cast<int>(channel(static_cast<uint32_t>(qRed(p[x])))),
+                static_cast<int>(channel(static_cast<uint32_t>(qGreen(p[x])))),
+                static_cast<int>(channel(static_cast<uint32_t>(qBlue(p[x])))), static_cast<int>(a));
+    }
+  }
+  return out;
+}
+
+// tolerance: the largest difference allowed in any channel (0: exact).
+void CheckGolden(const std::string& name, const QImage& frame, int tolerance) {
+  QImage actual = Straight(frame);
   QString goldenPath = SourceDir() + "/tests/swf/golden/" + QString::fromStdString(name) + ".png";
   QImage golden(goldenPath);
   bool update = std::getenv("KAVUNO_UPDATE_GOLDEN") != nullptr;
@@ -68,12 +91,16 @@ void CheckGolden(const std::string& name, const QImage& frame) {
   QImage diff(actual.size(), QImage::Format_ARGB32);
   diff.fill(0xFF000000u);
   int changed = 0;
+  auto far = [tolerance](QRgb a, QRgb g) {
+    return std::abs(qRed(a) - qRed(g)) > tolerance || std::abs(qGreen(a) - qGreen(g)) > tolerance ||
+           std::abs(qBlue(a) - qBlue(g)) > tolerance || std::abs(qAlpha(a) - qAlpha(g)) > tolerance;
+  };
   for (int y = 0; y < actual.height(); ++y) {
     const QRgb* a = reinterpret_cast<const QRgb*>(actual.constScanLine(y));
     const QRgb* g = reinterpret_cast<const QRgb*>(golden.constScanLine(y));
     QRgb* d = reinterpret_cast<QRgb*>(diff.scanLine(y));
     for (int x = 0; x < actual.width(); ++x)
-      if (a[x] != g[x]) {
+      if (far(a[x], g[x])) {
         ++changed;
         d[x] = 0xFFFF0000u;
       }
@@ -125,6 +152,8 @@ struct Case {
   const char* name;
   int frames;
   std::function<void(Movie&)> build;
+  // Largest channel difference allowed (0: exact); only for pixels decoded by a library.
+  int tolerance = 0;
 };
 
 const std::vector<Case>& Cases() {
@@ -258,7 +287,12 @@ const std::vector<Case>& Cases() {
              .place(m.defineShape(b), 2)
              .place(m.defineShape(c), 3)
              .showFrame();
-       }},
+       },
+       // libjpeg-turbo: the JPEGs are encoded and decoded with the integer DCT, whose SIMD paths
+       // match its C code; a library build may still round a sample differently in the last bit.
+       // One step allows that, while a shift by a pixel (2 to 3 steps on these ramps, a whole
+       // cell on the checkerboard) or a wrong colour still fails.
+       1},
       {"color_transform", 1,
        [](Movie& m) {
          Shape s;
@@ -422,7 +456,7 @@ TEST(Golden, Movies) {
     Movie m({0, 6400, 0, 4800}, 12);
     c.build(m);
     QImage frame = Play(m, c.frames);
-    CheckGolden(c.name, frame);
+    CheckGolden(c.name, frame, c.tolerance);
     int x = (i % perRow) * 322 + 1, y = (i / perRow) * 242 + 1;
     for (int cy = 0; cy < 240; cy += 10)
       for (int cx = 0; cx < 320; cx += 10)
