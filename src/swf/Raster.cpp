@@ -102,22 +102,6 @@ void Toggle(CRaster* r, RColor* f, int32_t x) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- pools
-
-void* ItemPool::Alloc() {
-  if (failAfter_ == 0) return nullptr;
-  if (failAfter_ > 0) --failAfter_;
-  void* p = std::malloc(itemSize_);
-  if (p) ++live_;
-  return p;
-}
-
-void ItemPool::Free(void* p) {
-  if (!p) return;
-  std::free(p);
-  --live_;
-}
-
 // ---------------------------------------------------------------- rule handlers
 
 void RuleEvenOdd(CRaster* r, RActiveEdge* e) { Toggle(r, e->fill0, e->x); }
@@ -147,7 +131,7 @@ CRaster::CRaster() = default;
 CRaster::~CRaster() {
   FreeActiveEdges();
   FreeRuns();
-  std::free(buckets);
+  SwfFree(buckets);
   delete[] errorRows[0];
   delete[] errorRows[1];
 }
@@ -175,12 +159,13 @@ void CRaster::Attach(const PixelTarget& t, const SRECT& dirty, bool aa) {
 
 bool CRaster::BeginFrame() {
   if (bucketCount > bucketCapacity) {
-    REdge** b = static_cast<REdge**>(
-        std::realloc(buckets, sizeof(REdge*) * static_cast<size_t>(bucketCount)));
+    // Cleared below: nothing of the old buckets is kept.
+    REdge** b = static_cast<REdge**>(SwfAlloc(sizeof(REdge*) * static_cast<size_t>(bucketCount)));
     if (!b) {
       bucketCount = 0;
       return false;
     }
+    SwfFree(buckets);
     buckets = b;
     bucketCapacity = bucketCount;
   }

@@ -5,6 +5,7 @@
 
 #include "swf/ColorTransform.h"
 #include "swf/Geometry.h"
+#include "swf/SwfAlloc.h"
 
 // The scanline rasteriser and the records it paints: edges (REdge), fills (RColor) and the
 // CRaster that walks a frame's dirty area. Colours inside are premultiplied B, G, R, A lanes.
@@ -184,25 +185,6 @@ struct RRun {
   RColor* stacks[4][kRunStackDepth];
 };
 
-// A heap pool of fixed-size items: each item is allocated on its own and null comes back when
-// the heap refuses. The block size is a hint kept for the owner's bookkeeping.
-class ItemPool {
- public:
-  ItemPool(size_t itemSize, int blockHint) : itemSize_(itemSize), blockHint_(blockHint) {}
-  void* Alloc();
-  void Free(void* p);
-  int live() const { return live_; }
-  int blockHint() const { return blockHint_; }
-  // Tests: refuse every allocation after n more.
-  void FailAfter(int n) { failAfter_ = n; }
-
- private:
-  size_t itemSize_;
-  int blockHint_;
-  int live_ = 0;
-  int failAfter_ = -1;
-};
-
 struct CRaster {
   CRaster();
   ~CRaster();
@@ -237,10 +219,10 @@ struct CRaster {
   RRun* runs = nullptr;
   RRun* runCursor = nullptr;
 
-  ItemPool activeEdgePool{sizeof(RActiveEdge), 64};
-  ItemPool runPool{sizeof(RRun), 128};
-  ItemPool rampPool{sizeof(GradientRamp), 16};
-  ItemPool colourMapPool{sizeof(ColorMap), 8};
+  ChunkAlloc activeEdgePool{sizeof(RActiveEdge), 64};
+  ChunkAlloc runPool{sizeof(RRun), 128};
+  ChunkAlloc rampPool{sizeof(GradientRamp), 16};
+  ChunkAlloc colourMapPool{sizeof(ColorMap), 8};
 
   // current pixel row
   int32_t rowIndex = 0;

@@ -7,7 +7,11 @@ namespace swf {
 
 namespace {
 long g_failCountdown = -1;
+size_t g_liveBytes = 0;
 char g_emptyText[1] = {0};
+
+// Each block starts with its size, padded so that the caller's part stays 16-byte aligned.
+constexpr size_t kHeader = 16;
 }  // namespace
 
 char* SwfEmptyText() {
@@ -17,14 +21,27 @@ char* SwfEmptyText() {
 
 void SwfAllocFailAfter(long n) { g_failCountdown = n; }
 
+size_t SwfLiveBytes() { return g_liveBytes; }
+
 void* SwfAlloc(size_t size) {
   if (g_failCountdown == 0) return nullptr;
   if (g_failCountdown > 0) --g_failCountdown;
-  return std::calloc(1, size ? size : 1);
+  if (size == 0) size = 1;
+  if (size > kMaxEngineBytes || g_liveBytes > kMaxEngineBytes - size) return nullptr;
+  void* block = std::calloc(1, size + kHeader);
+  if (!block) return nullptr;
+  std::memcpy(block, &size, sizeof size);
+  g_liveBytes += size;
+  return static_cast<char*>(block) + kHeader;
 }
 
 void SwfFree(void* p) {
-  if (p != g_emptyText) std::free(p);
+  if (!p || p == g_emptyText) return;
+  char* block = static_cast<char*>(p) - kHeader;
+  size_t size;
+  std::memcpy(&size, block, sizeof size);
+  g_liveBytes -= size;
+  std::free(block);
 }
 
 char* SwfStrDupLen(const char* text, size_t length) {

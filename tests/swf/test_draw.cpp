@@ -13,6 +13,7 @@
 #include "swf/Drawing.h"
 #include "swf/NativePlayerWnd.h"
 #include "swf/SCharacter.h"
+#include "swf/SwfAlloc.h"
 
 using namespace swfb;
 
@@ -160,7 +161,7 @@ TEST_F(Draw, ButtonStatesFollowThePointer) {
   EXPECT_EQ(button->state, swf::kButtonOver);
   char* v = p.GetVariable(p.display.root.bottomChild->thread, "clicked");
   EXPECT_STREQ(v, "yes");
-  std::free(v);
+  swf::SwfFree(v);
   EXPECT_EQ(p.MouseEvent({400, 50}, 0, 1), 0);  // outside the stage
   EXPECT_EQ(button->state, swf::kButtonUp);
 }

@@ -193,8 +193,8 @@ TEST(Raster, PoolExhaustionDropsEdgesQuietly) {
   Canvas c(4, 2, false);
   RColor* f = c.Solid(1, 2, 3, 255);
   c.Add(c.Rect(nullptr, 0, 0, 4, 2, f), f);
-  c.raster.activeEdgePool.FailAfter(1);
+  SwfAllocFailAfter(1);
   c.raster.Render();  // one edge active, its partner refused: nothing painted, nothing leaks
-  EXPECT_EQ(c.raster.activeEdgePool.live(), 0);
-  c.raster.activeEdgePool.FailAfter(-1);
+  EXPECT_EQ(c.raster.activeEdgePool.live, 0);
+  SwfAllocFailAfter(-1);
 }
