@@ -11,7 +11,7 @@ constexpr int kMaxDepth = 16;
 
 void Store(EdgeTarget* t, const QuadCurve& c, RColor* f0, RColor* f1, uint8_t rule,
            int8_t direction) {
-  if (t->count >= kMaxEdgesPerObject) return;
+  if (t->count >= kMaxEdgesPerObject || t->pool->live >= kMaxEdgesPerDisplay) return;
   REdge* e = static_cast<REdge*>(t->pool->Alloc());
   if (!e) return;
   e->fill0 = f0;

@@ -1,5 +1,6 @@
 #include "swf/Raster.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -132,6 +133,7 @@ CRaster::~CRaster() {
   FreeActiveEdges();
   FreeRuns();
   SwfFree(buckets);
+  SwfFree(sortScratch);
   delete[] errorRows[0];
   delete[] errorRows[1];
 }
@@ -245,6 +247,36 @@ void CRaster::FreeActiveEdges() {
     e = n;
   }
   activeEdges = nullptr;
+  activeCount = 0;
+}
+
+bool CRaster::SortActiveEdges() {
+  if (activeCount > sortScratchCapacity) {
+    int cap = activeCount * 2;
+    RActiveEdge** grown =
+        static_cast<RActiveEdge**>(SwfAlloc(sizeof(RActiveEdge*) * static_cast<size_t>(cap)));
+    if (!grown) return false;
+    SwfFree(sortScratch);
+    sortScratch = grown;
+    sortScratchCapacity = cap;
+  }
+  int n = 0;
+  bool sorted = true;
+  for (RActiveEdge* a = activeEdges; a && n < sortScratchCapacity; a = a->next) {
+    if (n > 0 && a->x < sortScratch[n - 1]->x) sorted = false;
+    sortScratch[n++] = a;
+  }
+  if (sorted) return true;
+  std::stable_sort(sortScratch, sortScratch + n,
+                   [](const RActiveEdge* a, const RActiveEdge* b) { return a->x < b->x; });
+  RActiveEdge* prev = nullptr;
+  for (int i = 0; i < n; ++i) {
+    sortScratch[i]->prev = prev;
+    sortScratch[i]->next = i + 1 < n ? sortScratch[i + 1] : nullptr;
+    prev = sortScratch[i];
+  }
+  activeEdges = n ? sortScratch[0] : nullptr;
+  return true;
 }
 
 void CRaster::FreeRuns() {
@@ -560,20 +592,23 @@ void CRaster::Render() {
         a->step = antialias ? StepCurveAA : StepCurve;
         if (e->y1 < y) a->step(a, y);
       }
-      // Insert in x order.
+      // Insert in x order; a long list is sorted once below instead.
       RActiveEdge** p = &activeEdges;
       RActiveEdge* prev = nullptr;
-      while (*p && (*p)->x <= a->x) {
-        prev = *p;
-        p = &(*p)->next;
+      if (activeCount < smallActiveList) {
+        while (*p && (*p)->x <= a->x) {
+          prev = *p;
+          p = &(*p)->next;
+        }
       }
       a->next = *p;
       a->prev = prev;
       if (*p) (*p)->prev = a;
       *p = a;
+      ++activeCount;
     }
     // Stepping can reorder crossing edges: neighbour swaps until sorted.
-    bool swapped = true;
+    bool swapped = activeCount < smallActiveList || !SortActiveEdges();
     while (swapped) {
       swapped = false;
       for (RActiveEdge* a = activeEdges; a && a->next; a = a->next) {
@@ -631,6 +666,7 @@ void CRaster::Render() {
           activeEdges = a->next;
         if (a->next) a->next->prev = a->prev;
         activeEdgePool.Free(a);
+        --activeCount;
       }
       a = next;
     }

@@ -211,6 +211,12 @@ struct CRaster {
   int32_t errorWidth = 0;
 
   RActiveEdge* activeEdges = nullptr;
+  // Above this many active edges new ones go in unsorted and the scanline is sorted at once:
+  // walking the list per insertion and neighbour swaps both grow with the square of the count.
+  int smallActiveList = 64;
+  int activeCount = 0;
+  RActiveEdge** sortScratch = nullptr;
+  int sortScratchCapacity = 0;
   REdge** buckets = nullptr;
   int32_t bucketCapacity = 0;
   int32_t bucketCount = 0;
@@ -252,6 +258,8 @@ struct CRaster {
   void FlushPending();
   void FreeRuns();
   void FreeActiveEdges();
+  // Sorts a long active list by x (stable); false when no scratch memory could be had.
+  bool SortActiveEdges();
 
   // pending partial pixel of anti-aliasing
   int32_t pendingX = -32000;
