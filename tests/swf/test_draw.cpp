@@ -5,6 +5,8 @@
 #include <QString>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/TestSupport.h"
 #include "support/swf/SwfBuilder.h"
@@ -14,6 +16,7 @@
 #include "swf/NativePlayerWnd.h"
 #include "swf/SCharacter.h"
 #include "swf/SwfAlloc.h"
+#include "swf/SwfLog.h"
 
 using namespace swfb;
 
@@ -277,4 +280,18 @@ TEST_F(Draw, FullStageAndScaledObjectsCoverWholePixels) {
   EXPECT_EQ(pl.at(112, 100), pl.at(187, 100));
   EXPECT_EQ(pl.at(150, 62), pl.at(150, 137));
   EXPECT_EQ(pl.at(112, 100), pl.at(150, 62));
+}
+
+// The engine writes its diagnostics only to the installed sink.
+TEST_F(Draw, DiagnosticsGoToTheInstalledSink) {
+  std::vector<std::pair<swf::LogLevel, std::string>> lines;
+  swf::LogSink previous = swf::SetLogSink(
+      [&lines](swf::LogLevel level, const char* line) { lines.emplace_back(level, line); });
+  { swf::NativePlayerWnd player(320, 240); }
+  swf::SetLogSink(previous);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].first, swf::LogLevel::Info);
+  EXPECT_EQ(lines[0].second, "==> frameWidth = 320, frameHeight = 240");
+  { swf::NativePlayerWnd player(320, 240); }  // the sink is out again
+  EXPECT_EQ(lines.size(), 1u);
 }
