@@ -578,6 +578,24 @@ void DisplayList::MergeDirty(bool force) {
   --nDirty;
 }
 
+void DisplayList::MergeWhenCheaper() {
+  if (nDirty < 2) return;
+  // Every pass walks and sets up every object again, which costs about as much as painting a
+  // quarter of the stage; one pass over the union is cheaper unless the rectangles leave more
+  // than that much untouched for each pass saved.
+  SRECT u = devDirtyRect[0];
+  int64_t separate = devDirtyArea[0];
+  for (int i = 1; i < nDirty; ++i) {
+    RectUnion(u, devDirtyRect[i], &u);
+    separate += devDirtyArea[i];
+  }
+  int64_t passCost = static_cast<int64_t>(Area(devViewRect)) / 4;
+  if (Area(u) > separate + passCost * (nDirty - 1)) return;
+  devDirtyRect[0] = u;
+  devDirtyArea[0] = Area(u);
+  nDirty = 1;
+}
+
 void DisplayList::SplitOverlaps() {
   for (int i = 0; i < nDirty; ++i) {
     for (int j = i + 1; j < nDirty; ++j) {
@@ -661,6 +679,7 @@ void DisplayList::Paint() {
       MergeDirty(false);
     } while (nDirty < before);
     SplitOverlaps();
+    MergeWhenCheaper();
     for (int i = 0; i < nDirty; ++i) {
       SRECT px = devDirtyRect[i];
       if (antialias) {

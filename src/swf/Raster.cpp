@@ -296,7 +296,15 @@ void CRaster::CompositeStack(RColor** stack, int32_t depth, int32_t a, int32_t b
     int32_t n = b - a > kChunk ? kChunk : b - a;
     int32_t e = a + n;
     int32_t i = depth - 1;
-    if (bottom->transparent) {
+    if (bottom->transparent && readBehind == ReadBehindNothing) {
+      // Over nothing (the area was cleared) a layer composes to its own colour.
+      if (bottom->kind != kColorSolid) {
+        EvaluateFill(bottom, a, e, rowIndex, buf);
+      } else {
+        for (int32_t k = 0; k < n; ++k) buf[k] = bottom->colour;
+      }
+      --i;
+    } else if (bottom->transparent) {
       readBehind(this, a, n, buf);
     } else if (bottom->kind != kColorSolid) {
       bottom->composeFunction(bottom, a, e, buf);
@@ -315,6 +323,31 @@ void CRaster::CompositeStack(RColor** stack, int32_t depth, int32_t a, int32_t b
     a = e;
   }
 }
+
+namespace {
+
+// A copy of a run that is about to be split: its header and the stacks it has recorded (a run
+// holds room for four full stacks; copying all of it was a good part of every split).
+inline void CopyRun(RRun* to, const RRun* from) {
+  to->xStart = from->xStart;
+  to->xEnd = from->xEnd;
+  to->next = from->next;
+  to->count = from->count;
+  to->kinds = from->kinds;
+  to->identical = from->identical;
+  to->transparent = from->transparent;
+  for (int k = 0; k < 4; ++k) to->depth[k] = from->depth[k];
+  for (int k = 0; k < from->count && k < 4; ++k)
+    for (int i = 0; i < from->depth[k]; ++i) to->stacks[k][i] = from->stacks[k][i];
+}
+
+inline bool SameStack(RColor* const* a, RColor* const* b, int32_t depth) {
+  for (int32_t i = 0; i < depth; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+}  // namespace
 
 void CRaster::PaintSpan(int32_t x) {
   int32_t from = lastX;
@@ -364,7 +397,7 @@ void CRaster::PaintSpan(int32_t x) {
   if (run->xStart < a) {
     RRun* n = static_cast<RRun*>(runPool.Alloc());
     if (!n) return;
-    std::memcpy(static_cast<void*>(n), run, sizeof(RRun));
+    CopyRun(n, run);
     run->xEnd = a;
     n->xStart = a;
     run->next = n;
@@ -375,7 +408,7 @@ void CRaster::PaintSpan(int32_t x) {
     if (run->xEnd > b) {
       RRun* n = static_cast<RRun*>(runPool.Alloc());
       if (!n) break;
-      std::memcpy(static_cast<void*>(n), run, sizeof(RRun));
+      CopyRun(n, run);
       run->xEnd = b;
       n->xStart = b;
       run->next = n;
@@ -387,8 +420,7 @@ void CRaster::PaintSpan(int32_t x) {
       run->kinds |= kinds;
       if (transparent) run->transparent = 1;
       if (k > 0 && run->identical &&
-          (run->depth[0] != depth ||
-           std::memcmp(run->stacks[0], stack, sizeof(RColor*) * static_cast<size_t>(depth)) != 0))
+          (run->depth[0] != depth || !SameStack(run->stacks[0], stack, depth)))
         run->identical = 0;
       run->count = k + 1;
     }
@@ -430,7 +462,7 @@ void CRaster::FlushPending() {
     return;
   }
   RGBI c{(pendingSum[0] >> 4) & 0x00FF00FF, (pendingSum[1] >> 4) & 0x00FF00FF};
-  if (RGBIAlpha(c) != 255) {
+  if (RGBIAlpha(c) != 255 && readBehind != ReadBehindNothing) {
     RGBI behind;
     readBehind(this, pendingX, 1, &behind);
     BlendPixel(c, &behind);
@@ -513,7 +545,7 @@ void CRaster::ResolveRow(int32_t row) {
                 }
                 buf[k] = RGBI{c0, c1};
               }
-              if (blend) {
+              if (blend && readBehind != ReadBehindNothing) {
                 readBehind(this, a, n, behind);
                 for (int32_t k = 0; k < n; ++k) {
                   BlendPixel(buf[k], &behind[k]);

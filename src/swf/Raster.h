@@ -225,10 +225,10 @@ struct CRaster {
   RRun* runs = nullptr;
   RRun* runCursor = nullptr;
 
-  ChunkAlloc activeEdgePool{sizeof(RActiveEdge), 64};
-  ChunkAlloc runPool{sizeof(RRun), 128};
-  ChunkAlloc rampPool{sizeof(GradientRamp), 16};
-  ChunkAlloc colourMapPool{sizeof(ColorMap), 8};
+  ChunkAlloc activeEdgePool{sizeof(RActiveEdge), 64, false};
+  ChunkAlloc runPool{sizeof(RRun), 128, false};
+  ChunkAlloc rampPool{sizeof(GradientRamp), 16, false};
+  ChunkAlloc colourMapPool{sizeof(ColorMap), 8, false};
 
   // current pixel row
   int32_t rowIndex = 0;

@@ -23,9 +23,14 @@ void SwfAllocFailAfter(long n) { g_failCountdown = n; }
 
 size_t SwfLiveBytes() { return g_liveBytes; }
 
-void* SwfAlloc(size_t size) {
-  if (g_failCountdown == 0) return nullptr;
+bool SwfAllocAllowed() {
+  if (g_failCountdown == 0) return false;
   if (g_failCountdown > 0) --g_failCountdown;
+  return true;
+}
+
+void* SwfAlloc(size_t size) {
+  if (!SwfAllocAllowed()) return nullptr;
   if (size == 0) size = 1;
   if (size > kMaxEngineBytes || g_liveBytes > kMaxEngineBytes - size) return nullptr;
   void* block = std::calloc(1, size + kHeader);
@@ -56,12 +61,22 @@ char* SwfStrDupLen(const char* text, size_t length) {
 char* SwfStrDup(const char* text) { return text ? SwfStrDupLen(text, std::strlen(text)) : nullptr; }
 
 void ChunkAlloc::Init(size_t recordSize, int nominalBlock) {
+  Trim();
   itemSize = static_cast<int>(((recordSize + 3) & ~size_t(3)) + 4);
   blockItems = nominalBlock;
   live = 0;
 }
 
 void* ChunkAlloc::Alloc() {
+  if (spare_) {
+    if (!SwfAllocAllowed()) return nullptr;
+    Spare* s = spare_;
+    spare_ = s->next;
+    --spareCount_;
+    if (zeroed) std::memset(static_cast<void*>(s), 0, static_cast<size_t>(itemSize));
+    ++live;
+    return s;
+  }
   void* p = SwfAlloc(static_cast<size_t>(itemSize));
   if (p) ++live;
   return p;
@@ -70,7 +85,23 @@ void* ChunkAlloc::Alloc() {
 void ChunkAlloc::Free(void* item) {
   if (!item) return;
   --live;
+  if (spareCount_ < kMaxSpare) {
+    Spare* s = static_cast<Spare*>(item);
+    s->next = spare_;
+    spare_ = s;
+    ++spareCount_;
+    return;
+  }
   SwfFree(item);
+}
+
+void ChunkAlloc::Trim() {
+  while (spare_) {
+    Spare* n = spare_->next;
+    SwfFree(spare_);
+    spare_ = n;
+  }
+  spareCount_ = 0;
 }
 
 }  // namespace swf

@@ -14,8 +14,11 @@ constexpr size_t kMaxEngineBytes = size_t{256} << 20;
 // Zeroed memory, or null.
 void* SwfAlloc(size_t size);
 void SwfFree(void* p);
-// Bytes the engine holds now (the callers' sizes, without bookkeeping).
+// Bytes the engine holds now (the callers' sizes, without bookkeeping; items a pool keeps for
+// reuse count as held).
 size_t SwfLiveBytes();
+// The failure hook alone: false when the hook makes this allocation fail.
+bool SwfAllocAllowed();
 // An empty text that needs no memory: what callers get where they must not see null even when
 // nothing can be allocated. SwfFree leaves it alone.
 char* SwfEmptyText();
@@ -27,18 +30,36 @@ char* SwfStrDupLen(const char* text, size_t length);
 // one) and every later one fail; -1 turns failures off.
 void SwfAllocFailAfter(long n);
 
-// A pool of fixed-size records. Items come from SwfAlloc one by one and go back to it; the pool
-// only knows their size and counts what is out, so a leak shows in tests.
+// A pool of fixed-size records from SwfAlloc. Returned items are kept for reuse (up to
+// kMaxSpare of them; the rest go back to the heap), so the rasteriser's per-scanline records
+// cost no heap call in steady state. live counts what is out, so a leak shows in tests. Every
+// Alloc passes the failure hook, whether it reuses an item or not.
 struct ChunkAlloc {
+  static constexpr int kMaxSpare = 4096;
   int itemSize = 0;    // record size rounded up to 4, plus 4
   int blockItems = 0;  // nominal block size
   int live = 0;        // items handed out and not returned
+  bool zeroed = true;  // false: items come as they are (their user fills them)
 
   ChunkAlloc() = default;
-  ChunkAlloc(size_t recordSize, int nominalBlock) { Init(recordSize, nominalBlock); }
+  ChunkAlloc(size_t recordSize, int nominalBlock, bool zeroItems = true) : zeroed(zeroItems) {
+    Init(recordSize, nominalBlock);
+  }
+  ~ChunkAlloc() { Trim(); }
+  ChunkAlloc(const ChunkAlloc&) = delete;
+  ChunkAlloc& operator=(const ChunkAlloc&) = delete;
   void Init(size_t recordSize, int nominalBlock);
-  void* Alloc();  // zeroed, or null
+  void* Alloc();  // zeroed unless zeroed is false, or null
   void Free(void* item);
+  // Gives the kept items back to the heap.
+  void Trim();
+
+ private:
+  struct Spare {
+    Spare* next;
+  };
+  Spare* spare_ = nullptr;
+  int spareCount_ = 0;
 };
 
 }  // namespace swf
