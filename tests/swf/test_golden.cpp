@@ -132,19 +132,20 @@ std::vector<uint32_t> Ramp(int w, int h) {
   return px;
 }
 
-// A circle of radius r around (cx, cy) from eight quadratic pieces (twips).
+// A circle of radius r around (cx, cy) from eight quadratic pieces (twips). The points come from
+// constants and one rounded product each, not from libm's sine and cosine, whose last bit may
+// differ between its FMA and non-FMA paths.
 Shape& Circle(Shape& s, int cx, int cy, int r) {
-  const double k = std::tan(M_PI / 8);
+  const double kHalf = 0.70710678118654752;  // cos 45 degrees
+  const double kTan = 0.41421356237309505;   // tan 22.5 degrees
+  auto at = [r](double k) { return static_cast<int>(std::lround(r * k)); };
+  // Anchors at every 45 degrees; controls between them at r / cos 22.5 degrees.
+  const int ax[8] = {at(kHalf), 0, -at(kHalf), -r, -at(kHalf), 0, at(kHalf), r};
+  const int ay[8] = {at(kHalf), r, at(kHalf), 0, -at(kHalf), -r, -at(kHalf), 0};
+  const int qx[8] = {r, at(kTan), -at(kTan), -r, -r, -at(kTan), at(kTan), r};
+  const int qy[8] = {at(kTan), r, r, at(kTan), -at(kTan), -r, -r, -at(kTan)};
   s.moveTo(cx + r, cy);
-  for (int i = 0; i < 8; ++i) {
-    double a0 = i * M_PI / 4, a1 = (i + 1) * M_PI / 4, am = (a0 + a1) / 2;
-    double rc = r / std::cos(M_PI / 8);
-    (void)k;
-    s.curveTo(cx + static_cast<int>(std::lround(rc * std::cos(am))),
-              cy + static_cast<int>(std::lround(rc * std::sin(am))),
-              cx + static_cast<int>(std::lround(r * std::cos(a1))),
-              cy + static_cast<int>(std::lround(r * std::sin(a1))));
-  }
+  for (int i = 0; i < 8; ++i) s.curveTo(cx + qx[i], cy + qy[i], cx + ax[i], cy + ay[i]);
   return s;
 }
 
@@ -322,12 +323,12 @@ const std::vector<Case>& Cases() {
          s.fill1(s.solidFill({30, 160, 90})).rect(-1000, -600, 1000, 600);
          s.line(s.lineStyle(40, {0, 0, 0}));
          uint16_t id = m.defineShape(s);
-         Matrix r;
-         double a = 30 * M_PI / 180;
-         r.a = static_cast<int32_t>(std::lround(std::cos(a) * 0x10000 * 1.5));
-         r.b = static_cast<int32_t>(std::lround(std::sin(a) * 0x10000 * 1.5));
-         r.c = static_cast<int32_t>(std::lround(-std::sin(a) * 0x10000));
-         r.d = static_cast<int32_t>(std::lround(std::cos(a) * 0x10000));
+         Matrix r;  // 30 degrees: cos = sqrt(3) / 2, sin = 1 / 2
+         const double kCos30 = 0.86602540378443865;
+         r.a = static_cast<int32_t>(std::lround(kCos30 * 0x10000 * 1.5));
+         r.b = 0x10000 * 3 / 4;
+         r.c = -0x10000 / 2;
+         r.d = static_cast<int32_t>(std::lround(kCos30 * 0x10000));
          r.tx = 3200;
          r.ty = 2400;
          m.place(id, 1, r).showFrame();
