@@ -56,6 +56,7 @@ using DirectCopyFn = void (*)(const RColor* fill, int32_t u, int32_t v, int32_t 
 
 struct GradientRamp {
   uint32_t colours[257];  // premultiplied 0xAARRGGBB
+  RGBI spread[257];       // the same colours as the span code works with them
 };
 
 struct ColorMap {

@@ -67,33 +67,13 @@ void ChunkAlloc::Init(size_t recordSize, int nominalBlock) {
   live = 0;
 }
 
-void* ChunkAlloc::Alloc() {
-  if (spare_) {
-    if (!SwfAllocAllowed()) return nullptr;
-    Spare* s = spare_;
-    spare_ = s->next;
-    --spareCount_;
-    if (zeroed) std::memset(static_cast<void*>(s), 0, static_cast<size_t>(itemSize));
-    ++live;
-    return s;
-  }
+void* ChunkAlloc::AllocNew() {
   void* p = SwfAlloc(static_cast<size_t>(itemSize));
   if (p) ++live;
   return p;
 }
 
-void ChunkAlloc::Free(void* item) {
-  if (!item) return;
-  --live;
-  if (spareCount_ < kMaxSpare) {
-    Spare* s = static_cast<Spare*>(item);
-    s->next = spare_;
-    spare_ = s;
-    ++spareCount_;
-    return;
-  }
-  SwfFree(item);
-}
+void ChunkAlloc::ClearItem(void* item) { std::memset(item, 0, static_cast<size_t>(itemSize)); }
 
 void ChunkAlloc::Trim() {
   while (spare_) {

@@ -49,8 +49,29 @@ struct ChunkAlloc {
   ChunkAlloc(const ChunkAlloc&) = delete;
   ChunkAlloc& operator=(const ChunkAlloc&) = delete;
   void Init(size_t recordSize, int nominalBlock);
-  void* Alloc();  // zeroed unless zeroed is false, or null
-  void Free(void* item);
+  // Zeroed unless zeroed is false, or null.
+  void* Alloc() {
+    if (!spare_) return AllocNew();
+    if (!SwfAllocAllowed()) return nullptr;
+    Spare* s = spare_;
+    spare_ = s->next;
+    --spareCount_;
+    if (zeroed) ClearItem(s);
+    ++live;
+    return s;
+  }
+  void Free(void* item) {
+    if (!item) return;
+    --live;
+    if (spareCount_ >= kMaxSpare) {
+      SwfFree(item);
+      return;
+    }
+    Spare* s = static_cast<Spare*>(item);
+    s->next = spare_;
+    spare_ = s;
+    ++spareCount_;
+  }
   // Gives the kept items back to the heap.
   void Trim();
 
@@ -60,6 +81,8 @@ struct ChunkAlloc {
   };
   Spare* spare_ = nullptr;
   int spareCount_ = 0;
+  void* AllocNew();
+  void ClearItem(void* item);
 };
 
 }  // namespace swf
