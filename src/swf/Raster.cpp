@@ -488,11 +488,21 @@ void CRaster::ResolveRow(int32_t row) {
   auto colourSum = [this, row](RRun* run, int32_t p, uint32_t* s0, uint32_t* s1) {
     uint32_t a = 0, b = 0;
     int n = run->identical ? 1 : run->count;
+    uint32_t c0s[4], c1s[4];
     for (int k = 0; k < n; ++k) {
-      uint32_t c0, c1;
-      ComposeStackPixel(run->stacks[k], run->depth[k], p, row, &c0, &c1);
-      a += c0;
-      b += c1;
+      // Sub-scanlines often see the same layers: each stack is composed once.
+      int same = 0;
+      while (same < k && (run->depth[same] != run->depth[k] ||
+                          !SameStack(run->stacks[same], run->stacks[k], run->depth[k])))
+        ++same;
+      if (same < k) {
+        c0s[k] = c0s[same];
+        c1s[k] = c1s[same];
+      } else {
+        ComposeStackPixel(run->stacks[k], run->depth[k], p, row, &c0s[k], &c1s[k]);
+      }
+      a += c0s[k];
+      b += c1s[k];
     }
     if (run->identical) {
       a *= static_cast<uint32_t>(run->count);
