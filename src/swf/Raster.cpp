@@ -338,7 +338,7 @@ inline void CopyRun(RRun* to, const RRun* from) {
   to->transparent = from->transparent;
   for (int k = 0; k < 4; ++k) to->depth[k] = from->depth[k];
   for (int k = 0; k < from->count && k < 4; ++k)
-    for (int i = 0; i < from->depth[k]; ++i) to->stacks[k][i] = from->stacks[k][i];
+    std::memcpy(to->stacks[k], from->stacks[k], sizeof to->stacks[k]);
 }
 
 inline bool SameStack(RColor* const* a, RColor* const* b, int32_t depth) {
@@ -415,7 +415,8 @@ void CRaster::PaintSpan(int32_t x) {
     }
     if (run->count < 4) {
       int k = run->count;
-      for (int32_t i = 0; i < depth; ++i) run->stacks[k][i] = stack[i];
+      // The whole row at its fixed size: a few vector moves instead of a call per span.
+      std::memcpy(run->stacks[k], stack, sizeof stack);
       run->depth[k] = static_cast<uint8_t>(depth);
       run->kinds |= kinds;
       if (transparent) run->transparent = 1;
