@@ -33,6 +33,15 @@ void Store(EdgeTarget* t, const QuadCurve& c, RColor* f0, RColor* f1, uint8_t ru
 
 void Emit(EdgeTarget* t, const QuadCurve& given, RColor* f0, RColor* f1, uint8_t rule, bool clip,
           int* depth) {
+  // Nothing more can be stored: cutting further is work for nothing.
+  if (t->count >= kMaxEdgesPerObject || t->pool->live >= kMaxEdgesPerDisplay) return;
+  if (clip) {
+    // A piece wholly above or below the band kept is dropped at any depth; drop it before
+    // cutting it into 2^16 pieces that are dropped one by one.
+    SRECT b;
+    CurveBounds(given, &b);
+    if (b.ymax < -16000 || b.ymin > 16000) return;
+  }
   QuadCurve c = given;
   int8_t direction = 1;
   if (c.anchor2.y < c.anchor1.y) {
