@@ -9,6 +9,7 @@
 #include "core/api/JsonClient.h"
 #include "core/model/GlobalData.h"
 #include "core/model/HixHelper.h"
+#include "core/model/MyTimerTool.h"
 #include "gifts/GiftRoomState.h"
 #include "gifts/Notifications.h"
 #include "platform/DeviceProfile.h"
@@ -101,6 +102,12 @@ GiftPanel::GiftPanel(QWidget* parent) : KAVBaseView(parent) {
 }
 
 GiftPanel::~GiftPanel() {
+  // The countdown stops once more when it goes with the panel's children: its blocks lay out
+  // a panel that is no longer whole by then.
+  if (myTimerTool_) {
+    myTimerTool_->setMyTimerBlock({});
+    myTimerTool_->setMyTimerStopBlock({});
+  }
   platform::NotificationCenter::defaultCenter().removeObserver(this);
   if (dialogView_) dialogView_->deleteLater();
 }

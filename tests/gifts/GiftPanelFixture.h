@@ -43,7 +43,10 @@ class PanelSuite : public coretest::StandinSuite {
   }
   // A room-sized host with a built panel slid up into view.
   void makePanel(bool signedIn = true) {
-    if (signedIn) coretest::signInViewer(10001, {{"beanNum", 8800}, {"richLevel", 5}});
+    if (signedIn) {
+      coretest::signInViewer(10001, {{"richLevel", 5}});
+      GlobalData::sharedInstance()->setUserInfoBeanNum(8800);
+    }
     fetchCatalogue();
     host = new QWidget();
     host->resize(375, 667);
