@@ -52,12 +52,12 @@ QWidget* horizontalList(const QRect& frame, const QString& title, const QList<Li
   area->setStyleSheet("background: transparent;");
   area->setGeometry(0, 22, frame.width(), frame.height() - 22);
   auto* row = new QWidget();
-  const int step = 56;
+  const int step = ListItem::kWidth + 3;
   const int total = static_cast<int>(items.size()) * step;
-  const int start = qMax(4, (frame.width() - total) / 2 + 4);
+  const int start = qMax(0, (frame.width() - total) / 2);
   for (int i = 0; i < items.size(); ++i) {
     items[i]->setParent(row);
-    items[i]->setGeometry(start + i * step + 4, 2, 42, 72);
+    items[i]->setGeometry(start + i * step + 1, 2, ListItem::kWidth, ListItem::kHeight);
   }
   row->resize(qMax(frame.width(), start + total), frame.height() - 22);
   area->setWidget(row);
@@ -96,10 +96,10 @@ void ListItem::build(const QImage& backImage, const QString& text, bool bold) {
   label_->setAlignment(Qt::AlignCenter);
   label_->setWordWrap(true);
   label_->setStyleSheet("background: transparent; color: rgb(255,233,165);");
-  label_->setGeometry(textRect().translated(4, 0));
+  label_->setGeometry(textRect().translated(4, 0));  // in the view's own coordinates
   button_ = new QPushButton(this);
   button_->setFocusPolicy(Qt::NoFocus);
-  button_->setGeometry(imageRect());
+  button_->setGeometry(imageRect().translated(4, 0));
   button_->setIconSize(QSize(34, 34));  // 4 points inside the tile on every side
   QPalette p = button_->palette();
   button_->setFlat(true);
@@ -110,7 +110,7 @@ void ListItem::build(const QImage& backImage, const QString& text, bool bold) {
     button_->setStyleSheet(style);
     auto* back = new platform::ImageView(this);
     back->setImage(backImage);
-    back->setGeometry(imageRect());
+    back->setGeometry(imageRect().translated(4, 0));
     back->lower();
   }
 }

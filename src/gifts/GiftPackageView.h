@@ -13,7 +13,8 @@ class ImageView;
 }
 
 // One entry of the package pop-up: an icon on a background tile (42 by 42) and a caption
-// under it.
+// under it. The caption is 4 points wider than the tile on each side, so the view is 50 wide
+// with the tile 4 points in.
 class ListItem : public QWidget {
   Q_OBJECT
  public:
@@ -29,6 +30,8 @@ class ListItem : public QWidget {
   QLabel* label() const { return label_; }
   static QRect imageRect() { return QRect(0, 0, 42, 42); }
   static QRect textRect() { return QRect(-4, 44, 50, 25); }
+  static constexpr int kWidth = 50;
+  static constexpr int kHeight = 70;
 
  private:
   void build(const QImage& backImage, const QString& text, bool bold);

@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QFontMetrics>
 #include <QResizeEvent>
+#include <QScrollArea>
 
 #include "core/api/HixProtocolHelper.h"
 #include "core/api/JsonClient.h"
@@ -377,8 +378,15 @@ void GiftPanel::showPopover(KAVPopoverTableViewController* list, QPushButton* fr
   popover_ = new QWidget(this);
   popover_->setObjectName("giftPopover");
   setBackground(popover_, Qt::white);
-  list->setParent(popover_);
-  list->setGeometry(0, 0, size.width(), size.height());
+  // Rows past the popover's height scroll.
+  auto* area = new QScrollArea(popover_);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setGeometry(0, 0, size.width(), size.height());
+  const int rows = static_cast<int>(list->arrayTitle().size());
+  list->resize(size.width(), qMax(size.height(), rows * KAVPopoverTableViewController::kRowHeight));
+  area->setWidget(list);
   const QPoint at = from->mapTo(this, QPoint(0, 0));
   // Above the button, kept inside the panel.
   const int x = qBound(0, at.x() + (from->width() - size.width()) / 2, width() - size.width());
@@ -408,7 +416,6 @@ void GiftPanel::onClickGiftNum() {
   };
   countList_ = list;
   showPopover(list, btnGiftNum, QSize(90, 184));
-  // 184 points show six rows; the list scrolls through the rest.
 }
 
 void GiftPanel::onClickGiftUser() {

@@ -133,7 +133,7 @@ TEST_F(GiftPanelModel, CountListChoosesTheCount) {
   EXPECT_EQ(panel->currentGiftNumInfo().nickName, "1");
   panel->btnGiftNum->click();
   ASSERT_TRUE(panel->countList());
-  EXPECT_EQ(panel->countList()->size(), QSize(90, 184));
+  EXPECT_EQ(panel->countList()->parentWidget()->size(), QSize(90, 184));  // the visible part
   EXPECT_EQ(panel->countList()->textForRow(12), QString());
   panel->countList()->tapRow(3);
   EXPECT_EQ(panel->currentGiftNumInfo().nickName, "50");
