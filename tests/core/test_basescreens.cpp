@@ -299,6 +299,21 @@ TEST_F(StandinScreens, PanelReplyCodes) {
   }
 }
 
+// The panel's envelope follows the builders' rule: an absent value drops its field, it is never
+// written as JSON null.
+TEST_F(StandinScreens, PanelEnvelopeDropsAbsentValues) {
+  Panel panel;
+  panel.loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(
+      1075, {"flag", "missing", "uid"}, {"00001000", QVariant(), 10001}, 5);
+  ASSERT_TRUE(testsupport::runUntil([&] { return !panel.oks.isEmpty(); }, 10000));
+  const QVariantList sent = standin->requests(1075);
+  ASSERT_FALSE(sent.isEmpty());
+  const QVariantMap data = Standin::dataOf(sent.last());
+  EXPECT_EQ(data.value("flag"), QVariant("00001000"));
+  EXPECT_FALSE(data.contains("missing"));
+  EXPECT_EQ(data.value("uid").toInt(), 10001);
+}
+
 TEST_F(StandinScreens, HeldButtonToastsAtMostEveryThreeSeconds) {
   testsupport::ManualClock clock;
   Panel panel;

@@ -761,3 +761,15 @@ TEST_F(Addressing, ReturnObjectWithJsonStr) {
     EXPECT_FALSE(returnObjectWithJsonStr(bad).isValid());
   }
 }
+
+// Both RTMP connections present these; the player address follows the service's host.
+TEST(ServiceConfig, FlashVersionAndPlayerAddress) {
+  EXPECT_EQ(ServerConfig::flashVersion(), "KAVUNO_NATIVE 1,0,0,0");
+  ServerConfig::setServiceBase("http://127.0.0.1:8123/");
+  EXPECT_EQ(ServerConfig::playerAddress(),
+            "http://127.0.0.1:8123/hix/flash/hix_video_1.0.10_v5159.swf?v2");
+  ServerConfig::setServiceBase(QString());
+  const QString fallback = ServerConfig::playerAddress();
+  EXPECT_TRUE(fallback.startsWith("http://")) << fallback.toStdString();
+  EXPECT_TRUE(fallback.endsWith("/hix/flash/hix_video_1.0.10_v5159.swf?v2"));
+}

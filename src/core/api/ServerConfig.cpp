@@ -1,6 +1,7 @@
 #include "core/api/ServerConfig.h"
 
 #include <QFile>
+#include <QUrl>
 
 #include "platform/AppPaths.h"
 
@@ -50,6 +51,17 @@ QString fruitBase() {
 QString mallBase() {
   const QString base = serviceBase();
   return base.isEmpty() ? QStringLiteral("http://mall.kavuno.com") : base;
+}
+
+QString flashVersion() { return QStringLiteral("KAVUNO_NATIVE 1,0,0,0"); }
+
+QString playerAddress() {
+  // The static files live on the service's host; the stand-in serves them from its own address.
+  const QString base = serviceBase();
+  const QUrl url(base.isEmpty() ? QStringLiteral("http://static.kavuno.com") : base);
+  QString host = url.host();
+  if (url.port() > 0) host += ':' + QString::number(url.port());
+  return "http://" + host + QStringLiteral("/hix/flash/hix_video_1.0.10_v5159.swf?v2");
 }
 
 }  // namespace ServerConfig

@@ -15,6 +15,11 @@ QString apiBase();    // scheme, host and port 27 of the API server
 QString loginBase();  // the fixed login address's server (same form)
 QString fruitBase();  // the fruit game server, port 8080
 QString mallBase();   // the mall host root
+
+// What every RTMP connection of the client presents (the message connection and the stream's):
+// the flash version and the player address on the service's static file host.
+QString flashVersion();
+QString playerAddress();
 // The override in force, or "" when the compiled-in servers are used.
 QString serviceBase();
 void setServiceBase(const QString& base);

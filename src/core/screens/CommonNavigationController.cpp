@@ -1,5 +1,7 @@
 #include "core/screens/CommonNavigationController.h"
 
+#include "core/api/ReplyCodes.h"
+
 #include <QDebug>
 #include <QLabel>
 #include <QPushButton>
@@ -19,10 +21,9 @@ QPushButton* barButton(const QString& normal, const QString& clicked, QWidget* p
   QFont f = b->font();
   f.setPixelSize(10);
   b->setFont(f);
-  const QString dir = platform::resourceDir() + "/images/";
-  b->setStyleSheet(QString("QPushButton { border-image: url(%1%2.png); color: white; }"
-                           "QPushButton:pressed { border-image: url(%1%3.png); }")
-                       .arg(dir, normal, clicked));
+  b->setStyleSheet(QString("QPushButton { border-image: url(%1); color: white; }"
+                           "QPushButton:pressed { border-image: url(%2); }")
+                       .arg(platform::imagePathNamed(normal), platform::imagePathNamed(clicked)));
   b->hide();
   return b;
 }
@@ -124,13 +125,11 @@ void CommonNavigationController::didFinishLoadingData(const std::optional<QByteA
     showToast(QString::fromUtf8("数据请求失败"));
     return;
   }
-  const QVariant reply = Value::fromJson(*data);
-  if (!Value::isDictionary(reply)) return;
-  const int code = HixHelper::intForKey(reply.toMap(), "code");
+  const ReplyCodes::Kind kind = ReplyCodes::classify(ReplyCodes::replyCode(Value::fromJson(*data)));
   QString message;
-  if (code == 10254 || code == 10032)
+  if (kind == ReplyCodes::Kind::NotLoggedIn)
     message = QString::fromUtf8("您还未登录，请登录再试");
-  else if (code == 401)
+  else if (kind == ReplyCodes::Kind::SessionExpired)
     message = QString::fromUtf8("您还未登录,或登录信息已失效，请登录再试");
   if (message.isEmpty()) return;
   QPointer<CommonNavigationController> self(this);

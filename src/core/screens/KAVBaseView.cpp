@@ -1,5 +1,7 @@
 #include "core/screens/KAVBaseView.h"
 
+#include "core/api/ReplyCodes.h"
+
 #include <QDebug>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -43,12 +45,9 @@ void KAVBaseView::loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(
   }
   const std::optional<QString> url = HixProtocolHelper::urlWithACID(acid);
   if (!url) return;
-  QVariantMap data;
-  for (int i = 0; i < keys.size(); ++i) data.insert(keys[i], values[i]);
-  QVariantMap envelope;
-  envelope["requeststamp"] = timeStamp();
-  envelope["data"] = data;
-  requestWithUrlParamsTag(*url, envelope, tag);
+  HixProtocolHelper::Fields fields;
+  for (int i = 0; i < keys.size(); ++i) fields.append({keys[i], values[i]});
+  requestWithUrlParamsTag(*url, HixProtocolHelper::envelopeWithData(fields), tag);
 }
 
 void KAVBaseView::requestWithUrlParamsTag(const QString& url, const QVariantMap& params, int tag) {
@@ -70,12 +69,12 @@ void KAVBaseView::requestWithUrlParamsTag(const QString& url, const QVariantMap&
 void KAVBaseView::handleReply(const QVariant& reply, int tag) {
   UserMessages::current().hideLoading(this);
   const QVariantMap map = reply.toMap();
-  const int code = Value::isDictionary(reply) ? HixHelper::intForKey(map, "code") : -1;
-  if (code == 200) {
+  const ReplyCodes::Kind kind = ReplyCodes::classify(ReplyCodes::replyCode(reply));
+  if (kind == ReplyCodes::Kind::Ok) {
     requestOkAndTag(reply, tag);
     return;
   }
-  if (code == 10062 || code == 10431) {
+  if (kind == ReplyCodes::Kind::LowBalance) {
     requestFailedTag(tag);
     return;
   }

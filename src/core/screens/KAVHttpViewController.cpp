@@ -1,5 +1,7 @@
 #include "core/screens/KAVHttpViewController.h"
 
+#include "core/api/ReplyCodes.h"
+
 #include <QApplication>
 #include <QDebug>
 #include <QLabel>
@@ -12,6 +14,7 @@
 #include "core/api/HixProtocolHelper.h"
 #include "core/widgets/UserMessages.h"
 #include "platform/Value.h"
+#include "platform/ImageLoader.h"
 #include "platform/NavigationController.h"
 
 namespace {
@@ -91,11 +94,10 @@ void KAVHttpViewController::didFinishLoadingData(const std::optional<QByteArray>
     showToast(QString::fromUtf8("数据请求失败"));
     return;
   }
-  const QVariant reply = Value::fromJson(*data);
-  const int code = Value::isDictionary(reply) ? Value::intValue(reply.toMap().value("code")) : 0;
-  if (code == 10254 || code == 10032) {
+  const ReplyCodes::Kind kind = ReplyCodes::classify(ReplyCodes::replyCode(Value::fromJson(*data)));
+  if (kind == ReplyCodes::Kind::NotLoggedIn) {
     UserMessages::current().showToast(QString::fromUtf8("您还未登录，请登录再试"));
-  } else if (code == 401) {
+  } else if (kind == ReplyCodes::Kind::SessionExpired) {
     UserMessages::current().showToast(QString::fromUtf8("登录信息已失效，请重新登录"));
   }
 }
@@ -146,8 +148,7 @@ void KAVHttpViewController::requestWithUrlParamsTag(const QString& url, const QV
         if (!self) return;
         UserMessages::current().hideLoading(self);
         const QVariantMap map = reply.toMap();
-        const int code = Value::isDictionary(reply) ? Value::intValue(map.value("code")) : 0;
-        if (code == 200) {
+        if (ReplyCodes::classify(ReplyCodes::replyCode(reply)) == ReplyCodes::Kind::Ok) {
           self->requestOkAndTag(map, tag);
           return;
         }
@@ -211,26 +212,28 @@ void KAVHttpViewController::customNavgationLeftItem() {
   button->setFixedSize(30, 30);
   button->setFlat(true);
   button->setObjectName("kav_main_back");
-  const QPixmap image(":/images/kav_main_back.png");
-  if (!image.isNull()) {
-    button->setIcon(QIcon(image));
-    button->setIconSize(QSize(30, 30));
-  } else {
-    button->setText(QString::fromUtf8("‹"));
-    button->setStyleSheet("QPushButton { color: white; font-size: 24px; border: none; }");
-  }
+  button->setIcon(QIcon(QPixmap::fromImage(platform::imageNamed("kav_main_back"))));
+  button->setIconSize(QSize(30, 30));
+  button->setStyleSheet("QPushButton { border: none; }");
   connect(button, &QPushButton::clicked, this, [this] { leftButtonItemClicked(); });
   navigationItem()->setLeftItem(button);
 }
 
 void KAVHttpViewController::leftButtonItemClicked() {
-  if (platform::NavigationController* nav = navigationController()) nav->popViewController(true);
+  platform::NavigationController* nav = navigationController();
+  if (nav && nav->viewControllers().size() > 1)
+    nav->popViewController(true);
+  else if (presentingViewController())
+    dismissViewController(true);  // the root of a presented stack: back closes it
 }
 
 void KAVHttpViewController::viewWillAppear(bool animated) {
   platform::ViewController::viewWillAppear(animated);
-  if (platform::NavigationController* nav = navigationController())
+  if (platform::NavigationController* nav = navigationController()) {
     nav->navigationBar()->setBackgroundColor(hexStringToColor("#d31f1e"));
+    // A plain title (and the close item) must stay readable on the red bar.
+    nav->navigationBar()->setTitleColor(Qt::white);
+  }
 }
 
 void KAVHttpViewController::viewDidDisappear(bool animated) {
