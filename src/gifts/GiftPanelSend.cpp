@@ -111,7 +111,7 @@ bool GiftPanel::preGiftLimit() {
   if (!selectGiftInfo_) return true;
   const GiftRoomInfo room = GiftRoomState::current();
   const int L = room.richLevel;
-  const int V = Value::intValue(room.vip);
+  const int V = room.vip;
   const GiftInfo& g = *selectGiftInfo_;
   if (g.id == 1524 && L <= 27) {
     showAlert(U("您的财富等级需要达到龙王,才可以使用本礼物哦。"));

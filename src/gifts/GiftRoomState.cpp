@@ -1,9 +1,9 @@
 #include "gifts/GiftRoomState.h"
 
-#include "core/model/RoomStateAccess.h"
+#include "platform/Value.h"
+#include "room/ChatroomInfo.h"
 
 namespace {
-GiftRoomInfo g_info;
 std::function<GiftRoomInfo()> g_reader;
 }  // namespace
 
@@ -11,17 +11,18 @@ namespace GiftRoomState {
 
 GiftRoomInfo current() {
   if (g_reader) return g_reader();
-  GiftRoomInfo info = g_info;
-  const QVariant roomId = RoomStateAccess::roomId();
-  if (roomId.isValid()) info.roomId = roomId;
+  const ChatroomInfo* room = ChatroomInfo::sharedInstance();
+  GiftRoomInfo info;
+  info.uid = room->uid;
+  info.roomId = room->roomId.isNull() ? QVariant() : QVariant(room->roomId);
+  info.hostId = static_cast<int>(room->hostId);
+  info.zNickName = room->zNickName;
+  info.richLevel = static_cast<int>(room->richLevel);
+  info.vip = Value::intValue(room->vip);
   return info;
 }
 
-void set(const GiftRoomInfo& info) { g_info = info; }
 void install(std::function<GiftRoomInfo()> reader) { g_reader = std::move(reader); }
-void uninstall() {
-  g_reader = nullptr;
-  g_info = GiftRoomInfo();
-}
+void uninstall() { g_reader = nullptr; }
 
 }  // namespace GiftRoomState

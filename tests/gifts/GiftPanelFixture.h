@@ -6,6 +6,7 @@
 #include "gifts/GiftDownload.h"
 #include "gifts/GiftPanel.h"
 #include "gifts/GiftRoomState.h"
+#include "room/ChatroomInfo.h"
 #include "platform/UserDefaults.h"
 #include "support/core/ScreenState.h"
 #include "support/core/WidgetTestSupport.h"
@@ -22,18 +23,30 @@ class PanelSuite : public coretest::StandinSuite {
     ServerConfig::setServiceBase(standin->base());
     widgettest::useBuildResources();
     GiftDownload::resetSharedInstance();
-    GiftRoomState::set({10001, "123", 10002, U("夏天主播"), 5, "2"});
+    ChatroomInfo::sharedInstance()->clearData();
+    ChatroomInfo::installRoomStateAccess();
+    setRoom(5, "2");
   }
   void TearDown() override {
     delete host;
     host = nullptr;
     panel = nullptr;
     GiftDownload::resetSharedInstance();
-    GiftRoomState::uninstall();
+    ChatroomInfo::sharedInstance()->clearData();
     testsupport::processEvents(20);
     state.reset();
   }
 
+  // The room state as the room's entry leaves it: viewer 10001 in room 123 of host 10002.
+  static void setRoom(int richLevel, const QString& vip) {
+    ChatroomInfo* room = ChatroomInfo::sharedInstance();
+    room->uid = 10001;
+    room->roomId = "123";
+    room->hostId = 10002;
+    room->zNickName = U("夏天主播");
+    room->richLevel = richLevel;
+    room->vip = vip;
+  }
   // The catalogue into the user defaults, as the hall's check leaves it.
   void fetchCatalogue() {
     GiftDownload::sharedInstance()->loadGiftPlist();

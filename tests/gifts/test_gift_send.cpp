@@ -69,7 +69,7 @@ TEST_F(GiftSend, RefusalsSendNothing) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     state->messages.clear();
-    GiftRoomState::set({10001, "123", 10002, U("夏天主播"), row.rich, row.vip});
+    setRoom(row.rich, row.vip);
     const int before = count(1006);
     if (row.giftId) {
       sendFrom(row.tab, find(row.tab, row.giftId));
@@ -200,7 +200,7 @@ TEST_F(GiftSend, LowBalanceAlertOnceAndOnlyForItsCodes) {
   PayProbe pay;
   panel->giftShowPayControllerDelegate = &pay;
   sendFrom(4, find(4, 1524));  // level rules would stop it: use a viewer who passes them
-  GiftRoomState::set({10001, "123", 10002, U("夏天主播"), 30, "9"});
+  setRoom(30, "9");
   state->messages.clear();
   panel->btnSend->click();
   waitFor(1006, 1);
