@@ -142,7 +142,8 @@ void GiftPage::initView() {
   cellSpace_ = 5;
   const double screenWidth = platform::DeviceProfile::current().screenSize.width();
   lineItemSpace_ = static_cast<int>((screenWidth - 4.0 * cellWidth_) / 5.0);
-  const int gridHeight = cellSpace_ * 2 + cellHeight_ * 2 + 5 + (isPlusPhone() ? 30 : 0);
+  // Two rows of the regular cells; the larger phone's cells take the 30 points it adds.
+  const int gridHeight = cellSpace_ * 2 + 80 * 2 + 5 + (isPlusPhone() ? 30 : 0);
   resize(static_cast<int>(screenWidth), gridHeight + kPageControlHeight);
 }
 

@@ -9,6 +9,7 @@
 #include "core/model/MyTimerTool.h"
 #include "core/widgets/DialogView.h"
 #include "core/widgets/UserMessages.h"
+#include "core/widgets/ViewToast.h"
 #include "gifts/GiftConfig.h"
 #include "gifts/GiftPackageView.h"
 #include "gifts/GiftPanel.h"
@@ -230,7 +231,11 @@ void GiftPanel::openTreasureWithId(int treasureId) {
                                    .arg(HixHelper::intForKey(entry, "stuffNums"))
                                    .arg(type == 4 ? U("辆") : U("个"))
                                    .arg(HixHelper::stringForKey(entry, "stuffName"));
-          UserMessages::current().showToast(text, self);
+          const QString picture =
+              (type == 4 ? GiftConfig::carFolderUrl() : GiftConfig::giftFolderUrl()) +
+              QString::number(HixHelper::intForKey(entry, "stuffSn")) + ".png";
+          ViewToast::makeToastDurationPositionImageUrl(self, text, 2.0, ViewToast::kPositionBottom,
+                                                       picture);
         }
         if (!list.isEmpty()) self->getGiftStore();
       },

@@ -66,6 +66,33 @@ TEST_F(GiftPanelModel, GridReadsAlongTheTopRowThenTheBottomRow) {
   EXPECT_EQ(GiftPage::resetRow(9), 0);
 }
 
+TEST_F(GiftPanelModel, LargerPhoneGetsLargerCellsAndATallerPanel) {
+  makePanel();
+  const int regular = panel->height();
+  delete host;
+  host = nullptr;
+  const struct {
+    QSize screen;
+    platform::DeviceIdiom idiom;
+    int cellWidth, lineSpace, extra;
+  } devices[] = {{{320, 568}, platform::DeviceIdiom::Phone, 65, 12, 0},
+                 {{414, 736}, platform::DeviceIdiom::Phone, 76, 22, 30},
+                 {{736, 414}, platform::DeviceIdiom::Phone, 76, 86, 30},
+                 {{414, 736}, platform::DeviceIdiom::Pad, 65, 30, 0}};
+  for (const auto& d : devices) {
+    platform::DeviceProfile profile;
+    profile.screenSize = d.screen;
+    profile.idiom = d.idiom;
+    platform::DeviceProfile::setCurrent(profile);
+    GiftPanel p;
+    p.initInstance();
+    EXPECT_EQ(p.page(0)->cellWidth(), d.cellWidth) << d.screen.width();
+    EXPECT_EQ(p.page(0)->lineItemSpace(), d.lineSpace) << d.screen.width();
+    EXPECT_EQ(p.height(), regular + d.extra) << d.screen.width();
+  }
+  platform::DeviceProfile::resetCurrent();
+}
+
 TEST_F(GiftPanelModel, CellTextsByPageKind) {
   makePanel();
   GiftPage* hot = panel->page(0);

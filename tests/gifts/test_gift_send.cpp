@@ -287,8 +287,14 @@ TEST_F(GiftSend, TreasureBoxIsOpened) {
   EXPECT_EQ(body,
             (QVariantMap{{"userId", 10001}, {"id", 701}, {"roomId", "123"}, {"fromType", "1214"}}));
   waitFor(1101, stores + 1);
-  EXPECT_EQ(state->messages.toastTexts(),
-            (QStringList{U("您获得了5个玫瑰"), U("您获得了1辆宝马")}));
+  // One toast with its picture per prize, on the panel.
+  QStringList shown;
+  for (QLabel* label : panel->findChildren<QLabel*>())
+    if (label->text().startsWith(U("您获得了"))) shown.append(label->text());
+  shown.sort();
+  EXPECT_EQ(shown, (QStringList{U("您获得了1辆宝马"), U("您获得了5个玫瑰")}));
+  testsupport::processEvents(300);
+  testsupport::renderToPng(host, "gifts/treasure_toasts.png");
   EXPECT_EQ(count(1006), 0);
   // Opening it again: the service's message.
   state->messages.clear();
