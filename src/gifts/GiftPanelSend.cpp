@@ -141,7 +141,7 @@ bool GiftPanel::preGiftLimit() {
   }
   if (L < g.richLimit) {
     // A limit past the title table has no title: the message then names none.
-    if (g.richLimit < wealthTitles().size())
+    if (g.richLimit >= 0 && g.richLimit < wealthTitles().size())
       showAlert(U("您的财富等级需要达到%1,才能使用该礼物哦。").arg(wealthTitles()[g.richLimit]));
     else
       showAlert(U("您的财富等级不足,还不能使用该礼物哦。"));
