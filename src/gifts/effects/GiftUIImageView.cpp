@@ -40,7 +40,6 @@ void GiftUIImageView::playGiftWithUrl(const QString& path) {
     flashPlayer = std::make_unique<swf::NativePlayerWnd>(w, h);
     qDebug("==> flashPlayer w=%d, h=%d", w, h);
   }
-  startedMs_ = platform::Scheduler::current().nowMs();
   if (!isPlayableMovie(path)) {
     qWarning() << "==> gift movie missing or not playable:" << path;
     endNow();
@@ -55,6 +54,14 @@ void GiftUIImageView::playGiftWithUrl(const QString& path) {
     return;
   }
   scheduleTick();
+  // A movie that loops for ever would hold the effect queue for ever.
+  platform::Scheduler& s = platform::Scheduler::current();
+  if (watchdog_) s.cancel(watchdog_);
+  watchdog_ = s.after(this, kWatchdogMs, [this] {
+    watchdog_ = 0;
+    qWarning() << "==> gift movie still playing after" << kWatchdogMs << "ms: ended";
+    endNow();
+  });
 }
 
 void GiftUIImageView::scheduleTick() {
@@ -68,19 +75,16 @@ void GiftUIImageView::scheduleTick() {
 
 void GiftUIImageView::endNow() {
   stopGift();
-  if (tick_) platform::Scheduler::current().cancel(tick_);
-  tick_ = 0;
+  platform::Scheduler& s = platform::Scheduler::current();
+  if (tick_) s.cancel(tick_);
+  if (watchdog_) s.cancel(watchdog_);
+  tick_ = watchdog_ = 0;
   playStatus = 0;
 }
 
 void GiftUIImageView::update() {
   if (!flashPlayer || !flashPlayer->player.playing) {
     qDebug() << "FlashPlayer should be initialized";
-    endNow();
-    return;
-  }
-  if (platform::Scheduler::current().nowMs() - startedMs_ >= kWatchdogMs) {
-    qWarning() << "==> gift movie still playing after" << kWatchdogMs << "ms: ended";
     endNow();
     return;
   }

@@ -51,7 +51,7 @@ class GiftUIImageView : public platform::ImageView {
   std::unique_ptr<swf::NativePlayerWnd> flashPlayer;
   int playStatus = 0;
   platform::TimerId tick_ = 0;
-  qint64 startedMs_ = 0;
+  platform::TimerId watchdog_ = 0;
 };
 
 }  // namespace gifts
