@@ -11,6 +11,53 @@ namespace gifts {
 
 namespace {
 
+// GL entry points taken from OSMesa itself: the program also links the system's GL dispatch
+// (through Qt), and a direct call could land there, with no context, and draw nothing.
+#define KAVUNO_GL_FUNCTIONS(X) \
+  X(glMatrixMode)              \
+  X(glLoadIdentity)            \
+  X(glOrtho)                   \
+  X(glViewport)                \
+  X(glClearColor)              \
+  X(glEnable)                  \
+  X(glBlendFunc)               \
+  X(glGenTextures)             \
+  X(glBindTexture)             \
+  X(glPixelStorei)             \
+  X(glTexImage2D)              \
+  X(glTexParameteri)           \
+  X(glClear)                   \
+  X(glColor4f)                 \
+  X(glVertexPointer)           \
+  X(glTexCoordPointer)         \
+  X(glEnableClientState)       \
+  X(glDisableClientState)      \
+  X(glTranslatef)              \
+  X(glDrawArrays)              \
+  X(glDisable)                 \
+  X(glFinish)                  \
+  X(glGetError)
+
+struct GlFunctions {
+#define KAVUNO_GL_MEMBER(name) decltype(&::name) name = nullptr;
+  KAVUNO_GL_FUNCTIONS(KAVUNO_GL_MEMBER)
+#undef KAVUNO_GL_MEMBER
+  bool complete = true;
+};
+
+const GlFunctions& gl() {
+  static const GlFunctions table = [] {
+    GlFunctions t;
+#define KAVUNO_GL_RESOLVE(name)                                              \
+  t.name = reinterpret_cast<decltype(&::name)>(OSMesaGetProcAddress(#name)); \
+  t.complete = t.complete && t.name;
+    KAVUNO_GL_FUNCTIONS(KAVUNO_GL_RESOLVE)
+#undef KAVUNO_GL_RESOLVE
+    return t;
+  }();
+  return table;
+}
+
 // The icon: a 32 x 32 square centred on the origin, drawn as a fan of four vertices.
 const GLfloat kSpriteVertices[] = {-16, 16, 0, -16, -16, 0, 16, -16, 0, 16, 16, 0};
 const GLshort kSpriteTexcoords[] = {0, 0, 0, 1, 1, 1, 1, 0};
@@ -28,7 +75,7 @@ EAGLView::EAGLView(const QRect& frame, QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_NoSystemBackground);
   setAutoFillBackground(false);
-  context_ = OSMesaCreateContextExt(OSMESA_RGBA, 16, 0, 0, nullptr);
+  if (gl().complete) context_ = OSMesaCreateContextExt(OSMESA_RGBA, 16, 0, 0, nullptr);
   if (!context_ || !createFramebuffer()) {
     qWarning() << "==> formation: no GL context";
     if (context_) OSMesaDestroyContext(context_);
@@ -83,15 +130,15 @@ void EAGLView::destroyFramebuffer() {
 
 void EAGLView::setupView() {
   if (!makeCurrent()) return;
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(-400, 400, -250, 250, 10, -10);
-  glViewport(0, 0, width(), height());
-  glClearColor(0, 0, 0, 0);
-  glEnable(GL_BLEND);
+  gl().glMatrixMode(GL_PROJECTION);
+  gl().glLoadIdentity();
+  gl().glOrtho(-400, 400, -250, 250, 10, -10);
+  gl().glViewport(0, 0, width(), height());
+  gl().glClearColor(0, 0, 0, 0);
+  gl().glEnable(GL_BLEND);
   // The texture holds premultiplied colour: weighting it by alpha again would darken the
   // icon's soft edge into a dark fringe.
-  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl().glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void EAGLView::loadTextureWithCordArray(const QImage& image, const QVariantList& table) {
@@ -102,14 +149,14 @@ void EAGLView::loadTextureWithCordArray(const QImage& image, const QVariantList&
   animationPositons_ = table;
   if (!makeCurrent()) return;
   QImage bitmap = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-  glGenTextures(1, &textures_[0]);
-  glBindTexture(GL_TEXTURE_2D, textures_[0]);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, bitmap.width(), bitmap.height(), 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, bitmap.constBits());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glEnable(GL_TEXTURE_2D);
+  gl().glGenTextures(1, &textures_[0]);
+  gl().glBindTexture(GL_TEXTURE_2D, textures_[0]);
+  gl().glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  gl().glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, bitmap.width(), bitmap.height(), 0, GL_RGBA,
+                    GL_UNSIGNED_BYTE, bitmap.constBits());
+  gl().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl().glEnable(GL_TEXTURE_2D);
 }
 
 void EAGLView::setAnimationTimer(platform::TimerId timer) {
@@ -146,18 +193,18 @@ void EAGLView::setAnimationInterval(double seconds) {
 
 void EAGLView::drawView() {
   if (!makeCurrent()) return;
-  glViewport(0, 0, backingWidth_, backingHeight_);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glMatrixMode(GL_MODELVIEW);
+  gl().glViewport(0, 0, backingWidth_, backingHeight_);
+  gl().glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  gl().glMatrixMode(GL_MODELVIEW);
 
   rota_ += 1;
 
-  glEnable(GL_TEXTURE_2D);
-  glColor4f(1, 1, 1, 1);
-  glVertexPointer(3, GL_FLOAT, 0, kSpriteVertices);
-  glTexCoordPointer(2, GL_SHORT, 0, kSpriteTexcoords);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  gl().glEnable(GL_TEXTURE_2D);
+  gl().glColor4f(1, 1, 1, 1);
+  gl().glVertexPointer(3, GL_FLOAT, 0, kSpriteVertices);
+  gl().glTexCoordPointer(2, GL_SHORT, 0, kSpriteTexcoords);
+  gl().glEnableClientState(GL_VERTEX_ARRAY);
+  gl().glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 
   const QVariantMap box = animationPositons_.value(0).toMap();
   const int w = box.value("width").toInt();
@@ -179,16 +226,16 @@ void EAGLView::drawView() {
     const QVariantList points = animationPositons_.value(element).toList();
     for (const QVariant& v : points) {
       const QVariantMap point = v.toMap();
-      glLoadIdentity();
-      glTranslatef(point.value("x").toInt() - w / 2, point.value("y").toInt() - h / 2, -1);
-      glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+      gl().glLoadIdentity();
+      gl().glTranslatef(point.value("x").toInt() - w / 2, point.value("y").toInt() - h / 2, -1);
+      gl().glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
     }
     startAnimation();
   }
 
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  glDisable(GL_TEXTURE_2D);
-  glFinish();
+  gl().glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  gl().glDisable(GL_TEXTURE_2D);
+  gl().glFinish();
   update();
   checkGLError(false);
 }
@@ -202,7 +249,7 @@ void EAGLView::layoutSubviews() {
 }
 
 void EAGLView::checkGLError(bool flag) {
-  const GLenum error = glGetError();
+  const GLenum error = gl().glGetError();
   switch (error) {
     case GL_NO_ERROR:
       if (flag) qDebug() << "No GL Error";
