@@ -270,11 +270,12 @@ TEST(Formation, EachFigureMatchesItsGoldenFrame) {
     QPointer<EAGLView> view = gifts::drawMassGiftEffect(
         writeIcon(icon), tables.getGiftConfigPathname(count), count, &room, 375, nullptr);
     ASSERT_FALSE(view.isNull()) << name.toStdString();
-    clock.advance(29 * kFrameMs);  // the layout frame and 29 ticks: frame 30, the held figure
+    clock.advance(9 * kFrameMs);  // frame 10: the icons on their way in, to look at
+    testsupport::renderToPng(&room, "gifts/formation_" + name + "_arriving.png");
+    clock.advance(20 * kFrameMs);  // frame 30: the held figure
     ASSERT_EQ(view->drawnElement(), 30);
     giftstest::checkGolden("formation_" + name, view->currentFrame());
     testsupport::renderToPng(&room, "gifts/formation_" + name + "_over_video.png");
-    clock.advance(6 * kFrameMs);  // and one while the icons fly in, to look at
   }
 }
 
