@@ -274,7 +274,8 @@ int rtmp_packet_frame(const rtmp_packet& packet, int chunkSize, ChunkHeader* sen
   bool extended = form < 3 ? written >= kExtended : entry.extended;
 
   int basic = basicHeaderLength(packet.channel);
-  int pieces = packet.size == 0 ? 1 : (packet.size + chunkSize - 1) / chunkSize;
+  // Counted without adding to the chunk size: a peer may have set it as high as INT_MAX.
+  int pieces = packet.size == 0 ? 1 : 1 + (packet.size - 1) / chunkSize;
   int headerLength = basic +
                      (form == 0   ? 11
                       : form == 1 ? 7
@@ -286,7 +287,7 @@ int rtmp_packet_frame(const rtmp_packet& packet, int chunkSize, ChunkHeader* sen
   if (*outLength + total > 0x7FFFFFFF) return kErrInvalidArgument;
   int needed = *outLength + int(total);
   if (needed > *outCapacity) {
-    int capacity = needed * 2;
+    int capacity = needed > 0x3FFFFFFF ? needed : needed * 2;
     auto* grown = static_cast<uint8_t*>(std::realloc(*out, size_t(capacity)));
     if (!grown) return kErrNoMemory;
     *out = grown;

@@ -24,6 +24,9 @@ enum PacketType : int {
 // Chunk stream ids run from 2 to 65599 (the three-byte basic header reaches 65535 + 64).
 constexpr int kMaxChunkStreamId = 65599;
 constexpr int kHeaderTableSize = kMaxChunkStreamId + 1;
+// A message holds at most 0xFFFFFF bytes, so no chunk is ever larger: a peer's larger chunk size
+// means the same and is taken as this one.
+constexpr int kMaxChunkSize = 0xFFFFFF;
 
 struct rtmp_packet {
   int channel = 0;  // chunk stream id

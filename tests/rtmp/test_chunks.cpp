@@ -51,7 +51,8 @@ TEST(ChunkReader, ReadsBackWhatTheWriterFramed) {
       {65599, 9, 4000, 2}, {4, 0xFFFFFF, 300, 0}, {4, 0x1000005, 300, 0}, {5, 0x7FFFFFFF, 10, 0},
       {2, 3, 6, 0},        {6, 0, 200000, 3},
   };
-  for (int chunkSize : {1, 4, 128, 4096}) {
+  // The largest sizes: a chunk holds a whole message, and the piece count must not overflow.
+  for (int chunkSize : {1, 4, 128, 4096, kMaxChunkSize, 0x7FFFFFFF}) {
     Stream s;
     for (const Message& m : messages)
       s.add(m.channel, 20, m.ts, pattern(m.size, uint8_t(m.channel)), chunkSize, m.streamId);
