@@ -38,11 +38,12 @@ QString qvMovieErrorText(QvMovieError error);
 // background queue, then decoding on one serial queue.
 class QvMovieDecoder {
  public:
-  // The client that the live stream connection presents, the same as the message connection's.
-  static const char* const kFlashVersion;  // "KAVUNO_NATIVE 1,0,0,0"
-  // The player address (an http address on the service's static file host).
+  // What a live stream connection presents as the client's flash version and player address,
+  // the same as the message connection's; set by the caller from the service configuration
+  // (process-wide). An empty text is not sent.
+  static void setConnectionTexts(const QString& flashVersion, const QString& playerAddress);
+  static QString flashVersion();
   static QString playerAddress();
-  static void setPlayerAddress(const QString& address);
 
   QvMovieDecoder();
   ~QvMovieDecoder();
@@ -104,6 +105,10 @@ class QvMovieDecoder {
                          double minDuration, bool& finished);
   std::shared_ptr<QvVideoFrameRGB> handleVideoFrame(AVFrame* frame);
   std::shared_ptr<QvAudioFrame> handleAudioFrame();
+  // Converts sound of this rate, channel count and sample format to the output's (none needed
+  // when they match); false when no resampler could be made.
+  bool setupResampler(int rate, int channels, int format);
+  void closeResampler();
   bool setupScaler(int width, int height, int format);
   void closeScaler();
   AVFrame* deinterlace(AVFrame* frame);
@@ -144,6 +149,7 @@ class QvMovieDecoder {
   AVFrame* m_audioFrame = nullptr;
   double m_audioTimeBase = 0;
   SwrContext* m_swr = nullptr;
+  int m_swrInRate = 0, m_swrInChannels = 0, m_swrInFormat = -1;  // what m_swr converts from
   uint8_t* m_swrBuffer = nullptr;
   int m_swrBufferSize = 0;
   int m_outRate = 0;
