@@ -1,9 +1,11 @@
 // Throughput of our AMF0 decoding and chunk reassembly against librtmp's, on the same bytes.
-// librtmp reads from a socket; the recv() below serves it the recorded stream from memory,
-// so that neither side pays for the kernel.
+// Both read chunks the way they do on a connection, copying through their receive buffers:
+// librtmp through its socket buffer, ours through TcpTransport. The recv() below serves both the
+// recorded stream from memory, so that neither side pays for the kernel.
 #include "rtmp/Amf0.h"
 #include "rtmp/MemoryTransport.h"
 #include "rtmp/RtmpPacket.h"
+#include "rtmp/TcpTransport.h"
 #include "rtmp/rpc.h"
 
 #include <librtmp/amf.h>
@@ -46,12 +48,13 @@ extern "C" ssize_t recv(int fd, void* buffer, size_t size, int flags) {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr int kRounds = 7;
 
 // Best of several timed rounds of `run` (each round processes `bytes`), in MB/s.
 template <typename Run>
 double throughput(size_t bytes, Run run) {
   double best = 0;
-  for (int round = 0; round < 7; ++round) {
+  for (int round = 0; round < kRounds; ++round) {
     auto start = Clock::now();
     int passes = 0;
     double seconds = 0;
@@ -147,7 +150,7 @@ std::vector<uint8_t> chunkStream(const std::vector<std::vector<uint8_t>>& payloa
 
 int main() {
   RTMP_LogSetLevel(RTMP_LOGCRIT);  // the end of each recorded stream is no error worth a line
-  std::printf("RTMP client against librtmp 2.4, same bytes, best of 7 rounds\n\n");
+  std::printf("RTMP client against librtmp 2.4, same bytes, best of %d rounds\n\n", kRounds);
 
   // AMF0: the arguments of server calls into the values handed to the room.
   auto args = serverCallArguments();
@@ -193,13 +196,18 @@ int main() {
     int oursCount = 0, theirsCount = 0;
     double ours = throughput(stream.size(), [&] {
       std::memset(static_cast<void*>(table.get()), 0, sizeof(ChunkHeader) * kHeaderTableSize);
-      MemoryTransport in(stream.data(), stream.size());
+      gStream = stream.data();
+      gStreamSize = stream.size();
+      gStreamPos = 0;
+      TcpTransport in;
+      in.adopt(kMemoryFd);
       oursCount = 0;
       rtmp_packet p;
       while (rtmp_packet_read(in, chunkSize, table.get(), &p) > 0) {
         ++oursCount;
         rtmp_packet_destroy(&p);
       }
+      in.adopt(-1);
     });
     double theirs = throughput(stream.size(), [&] {
       RTMP r;
@@ -232,6 +240,7 @@ int main() {
         "bytes)\n",
         chunkSize, ours, theirs, ours / theirs, messages, stream.size());
   }
-  std::printf("\nlowest ratio: %.2fx (goal: 2x)\n", std::min(worst, oursAmf / theirsAmf));
+  std::printf("\nlowest ratio: %.2fx, best of %d rounds each (goal: 2x)\n",
+              std::min(worst, oursAmf / theirsAmf), kRounds);
   return allOk ? 0 : 1;
 }

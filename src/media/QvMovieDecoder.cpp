@@ -463,9 +463,6 @@ void QvMovieDecoder::decodeAudioPacket(AVPacket* packet, QvMovieFrameList& resul
 
 bool QvMovieDecoder::setupScaler(int width, int height, int format) {
   closeScaler();
-  if (av_image_alloc(m_rgbData, m_rgbLinesize, width, height, AV_PIX_FMT_RGB24, 1) < 0)
-    return false;
-  m_rgbAllocated = true;
   m_sws = sws_getCachedContext(nullptr, width, height, AVPixelFormat(format), width, height,
                                AV_PIX_FMT_RGB24, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
   if (!m_sws) {
@@ -481,10 +478,6 @@ bool QvMovieDecoder::setupScaler(int width, int height, int format) {
 void QvMovieDecoder::closeScaler() {
   if (m_sws) sws_freeContext(m_sws);
   m_sws = nullptr;
-  if (m_rgbAllocated) av_freep(&m_rgbData[0]);
-  m_rgbAllocated = false;
-  std::fill(std::begin(m_rgbData), std::end(m_rgbData), nullptr);
-  std::fill(std::begin(m_rgbLinesize), std::end(m_rgbLinesize), 0);
   m_swsWidth = m_swsHeight = 0;
   m_swsFormat = -1;
 }
@@ -501,11 +494,14 @@ std::shared_ptr<QvVideoFrameRGB> QvMovieDecoder::handleVideoFrame(AVFrame* pictu
       return nullptr;
     }
   }
-  sws_scale(m_sws, picture->data, picture->linesize, 0, height, m_rgbData, m_rgbLinesize);
-
+  // Converted straight into the frame's own bytes: rows of width * 3 bytes, no padding.
   auto frame = std::make_shared<QvVideoFrameRGB>();
-  frame->linesize = uint64_t(m_rgbLinesize[0]);
-  frame->rgb = QByteArray(reinterpret_cast<const char*>(m_rgbData[0]), m_rgbLinesize[0] * height);
+  const int linesize = width * 3;
+  frame->rgb = QByteArray(qsizetype(linesize) * height, Qt::Uninitialized);
+  uint8_t* rgb[4] = {reinterpret_cast<uint8_t*>(frame->rgb.data()), nullptr, nullptr, nullptr};
+  const int rgbLinesize[4] = {linesize, 0, 0, 0};
+  sws_scale(m_sws, picture->data, picture->linesize, 0, height, rgb, rgbLinesize);
+  frame->linesize = uint64_t(linesize);
   frame->width = uint64_t(width);
   frame->height = uint64_t(height);
   frame->position = picture->best_effort_timestamp == AV_NOPTS_VALUE
@@ -530,7 +526,7 @@ bool QvMovieDecoder::setupResampler(int rate, int channels, int format) {
     AVChannelLayout outLayout, inLayout;
     av_channel_layout_default(&outLayout, m_outChannels);
     av_channel_layout_default(&inLayout, channels);
-    const int made = swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_S16, m_outRate, &inLayout,
+    const int made = swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_FLT, m_outRate, &inLayout,
                                          AVSampleFormat(format), rate, 0, nullptr);
     av_channel_layout_uninit(&outLayout);
     av_channel_layout_uninit(&inLayout);
@@ -569,45 +565,33 @@ std::shared_ptr<QvAudioFrame> QvMovieDecoder::handleAudioFrame() {
       return nullptr;
     }
   }
-  const uint8_t* samples = nullptr;
-  int sampleFrames = 0;
+  auto frame = std::make_shared<QvAudioFrame>();
   if (m_swr) {
+    // Straight into the block's floats: no 16-bit pass in between.
     const int codecRate = std::max(1, m_swrInRate);
     const int codecChannels = std::max(1, m_swrInChannels);
     const auto ratio = unsigned(std::max(1.0, double(m_outRate) / codecRate) *
                                 std::max(1, m_outChannels / codecChannels) * 2);
     const int wanted = source->nb_samples * int(ratio);
-    const int capacity =
-        av_samples_get_buffer_size(nullptr, m_outChannels, wanted, AV_SAMPLE_FMT_S16, 1);
-    if (capacity <= 0) return nullptr;
-    if (!m_swrBuffer || m_swrBufferSize < capacity) {
-      av_freep(&m_swrBuffer);
-      m_swrBuffer = static_cast<uint8_t*>(av_malloc(size_t(capacity)));
-      m_swrBufferSize = m_swrBuffer ? capacity : 0;
-      if (!m_swrBuffer) return nullptr;
-    }
-    uint8_t* out[1] = {m_swrBuffer};
+    if (wanted <= 0) return nullptr;
+    frame->samples.resize(size_t(wanted) * size_t(m_outChannels));
+    uint8_t* out[1] = {reinterpret_cast<uint8_t*>(frame->samples.data())};
     const int converted = swr_convert(
         m_swr, out, wanted, const_cast<const uint8_t**>(source->extended_data), source->nb_samples);
     if (converted < 0) {
       qDebug("fail resample audio");
       return nullptr;
     }
-    samples = m_swrBuffer;
-    sampleFrames = converted;
+    frame->samples.resize(size_t(converted) * size_t(m_outChannels));
   } else {
     if (source->format != AV_SAMPLE_FMT_S16) return nullptr;
-    samples = source->data[0];
-    sampleFrames = source->nb_samples;
+    const size_t count = size_t(source->nb_samples) * size_t(m_outChannels);
+    frame->samples.resize(count);
+    const auto* in = reinterpret_cast<const int16_t*>(source->data[0]);
+    float* out = frame->samples.data();
+    const float scale = 1.0f / 32767.0f;
+    for (size_t i = 0; i < count; ++i) out[i] = float(in[i]) * scale;
   }
-
-  auto frame = std::make_shared<QvAudioFrame>();
-  const size_t count = size_t(sampleFrames) * size_t(m_outChannels);
-  frame->samples.resize(count);
-  const auto* in = reinterpret_cast<const int16_t*>(samples);
-  float* out = frame->samples.data();
-  const float scale = 1.0f / 32767.0f;
-  for (size_t i = 0; i < count; ++i) out[i] = float(in[i]) * scale;
 
   frame->position = source->best_effort_timestamp == AV_NOPTS_VALUE
                         ? 0
@@ -683,8 +667,6 @@ void QvMovieDecoder::closeDeinterlacer() {
 
 void QvMovieDecoder::closeAudioStream() {
   m_audioStream = -1;
-  av_freep(&m_swrBuffer);
-  m_swrBufferSize = 0;
   closeResampler();
   av_frame_free(&m_audioFrame);
   avcodec_free_context(&m_audioCodec);

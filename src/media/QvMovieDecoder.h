@@ -132,9 +132,6 @@ class QvMovieDecoder {
   double m_videoTimeBase = 0;
   double m_fps = 0;
   SwsContext* m_sws = nullptr;
-  uint8_t* m_rgbData[4] = {};
-  int m_rgbLinesize[4] = {};
-  bool m_rgbAllocated = false;
   int m_swsWidth = 0, m_swsHeight = 0, m_swsFormat = -1;
 
   AVFilterGraph* m_deintGraph = nullptr;
@@ -150,8 +147,6 @@ class QvMovieDecoder {
   double m_audioTimeBase = 0;
   SwrContext* m_swr = nullptr;
   int m_swrInRate = 0, m_swrInChannels = 0, m_swrInFormat = -1;  // what m_swr converts from
-  uint8_t* m_swrBuffer = nullptr;
-  int m_swrBufferSize = 0;
   int m_outRate = 0;
   int m_outChannels = 0;
 
