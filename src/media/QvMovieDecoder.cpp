@@ -478,8 +478,24 @@ bool QvMovieDecoder::setupScaler(int width, int height, int format) {
 void QvMovieDecoder::closeScaler() {
   if (m_sws) sws_freeContext(m_sws);
   m_sws = nullptr;
+  m_picturePool.clear();
+  m_spareBuffer = QByteArray();
   m_swsWidth = m_swsHeight = 0;
   m_swsFormat = -1;
+}
+
+QByteArray& QvMovieDecoder::pictureBuffer(qsizetype size) {
+  // A buffer no shown or queued picture holds any more: only the pool refers to it. Reusing
+  // them spares a fresh allocation, and the page faults of touching it, for every picture.
+  for (QByteArray& pooled : m_picturePool) {
+    if (pooled.size() == size && pooled.isDetached()) return pooled;
+  }
+  if (m_picturePool.size() >= kPicturePoolSize) {
+    m_spareBuffer = QByteArray(size, Qt::Uninitialized);
+    return m_spareBuffer;
+  }
+  m_picturePool.emplace_back(size, Qt::Uninitialized);
+  return m_picturePool.back();
 }
 
 std::shared_ptr<QvVideoFrameRGB> QvMovieDecoder::handleVideoFrame(AVFrame* picture) {
@@ -497,10 +513,13 @@ std::shared_ptr<QvVideoFrameRGB> QvMovieDecoder::handleVideoFrame(AVFrame* pictu
   // Converted straight into the frame's own bytes: rows of width * 3 bytes, no padding.
   auto frame = std::make_shared<QvVideoFrameRGB>();
   const int linesize = width * 3;
-  frame->rgb = QByteArray(qsizetype(linesize) * height, Qt::Uninitialized);
-  uint8_t* rgb[4] = {reinterpret_cast<uint8_t*>(frame->rgb.data()), nullptr, nullptr, nullptr};
+  // Written while the pool holds the only reference (no copy on write), then shared.
+  QByteArray& bytes = pictureBuffer(qsizetype(linesize) * height);
+  uint8_t* rgb[4] = {reinterpret_cast<uint8_t*>(bytes.data()), nullptr, nullptr, nullptr};
   const int rgbLinesize[4] = {linesize, 0, 0, 0};
   sws_scale(m_sws, picture->data, picture->linesize, 0, height, rgb, rgbLinesize);
+  frame->rgb = bytes;
+  m_spareBuffer = QByteArray();
   frame->linesize = uint64_t(linesize);
   frame->width = uint64_t(width);
   frame->height = uint64_t(height);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <atomic>
 #include <cstdint>
@@ -111,6 +112,9 @@ class QvMovieDecoder {
   void closeResampler();
   bool setupScaler(int width, int height, int format);
   void closeScaler();
+  // Bytes for one converted picture, only referenced by the decoder: a free pooled buffer, a
+  // new pooled one, or beyond the pool's size a one-off.
+  QByteArray& pictureBuffer(qsizetype size);
   AVFrame* deinterlace(AVFrame* frame);
   void closeDeinterlacer();
   static int interruptThunk(void* opaque);
@@ -133,6 +137,11 @@ class QvMovieDecoder {
   double m_fps = 0;
   SwsContext* m_sws = nullptr;
   int m_swsWidth = 0, m_swsHeight = 0, m_swsFormat = -1;
+  // Picture buffers handed out and taken back once no frame holds them (at most the queue's
+  // worth: four seconds of pictures and a few more).
+  static constexpr size_t kPicturePoolSize = 128;
+  std::vector<QByteArray> m_picturePool;
+  QByteArray m_spareBuffer;
 
   AVFilterGraph* m_deintGraph = nullptr;
   AVFilterContext* m_deintSrc = nullptr;

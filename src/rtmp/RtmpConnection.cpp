@@ -636,7 +636,7 @@ int rtmp_open(RtmpConnection* c, const char* address, int flags) {
   }
   while (c->state != RtmpConnection::State::Connected) {
     rtmp_packet packet;
-    int n = rtmp_packet_read(*c->transport, c->inChunkSize, c->received, &packet);
+    int n = rtmp_packet_read(*c->transport, c->inChunkSize, c->received, &packet, -1, true);
     if (n < 0) {
       rtmp_close(c);
       return n == kErrEndOfStream ? kErrEndOfStream : n;
@@ -757,7 +757,8 @@ int rtmp_read(RtmpConnection* c, uint8_t* buffer, int size) {
   c->transport->setTimeout(c->readTimeoutMs);
   c->transport->setDeadline(Clock::now() + std::chrono::milliseconds(c->readTimeoutMs));
   rtmp_packet packet;
-  int n = rtmp_packet_read(*c->transport, c->inChunkSize, c->received, &packet, first);
+  // Handled and destroyed before the next read: the packet may borrow the received bytes.
+  int n = rtmp_packet_read(*c->transport, c->inChunkSize, c->received, &packet, first, true);
   if (n < 0) {
     c->transport->clearDeadline();
     return n;
