@@ -301,6 +301,30 @@ TEST_F(DecoderFiles, APictureSizeChangeGetsANewScaler) {
             0);
 }
 
+TEST_F(DecoderFiles, PicturesStillHeldKeepTheirBytesWhileReleasedOnesAreReused) {
+  // The moving part of the pattern makes every picture differ; a buffer handed out again while
+  // a frame still held it would overwrite that frame.
+  QvMovieDecoder decoder;
+  ASSERT_TRUE(decoder.openFile(file("big.flv"), nullptr));
+  std::vector<std::shared_ptr<const QvVideoFrameRGB>> held;
+  std::vector<QByteArray> copies;
+  int decoded = 0;
+  while (!decoder.isEOF()) {
+    for (const auto& frame : decoder.decodeFrames(0.1)) {
+      if (frame->type() != QvMovieFrameType::Video) continue;
+      auto picture = std::static_pointer_cast<const QvVideoFrameRGB>(frame);
+      ++decoded;
+      // Every other picture is kept, the rest released at once.
+      if (decoded % 2 == 0) continue;
+      held.push_back(picture);
+      copies.emplace_back(picture->rgb.constData(), picture->rgb.size());
+    }
+  }
+  ASSERT_GE(decoded, 20);
+  for (size_t i = 0; i < held.size(); ++i) EXPECT_EQ(held[i]->rgb, copies[i]) << i;
+  EXPECT_NE(copies.front(), copies.back());
+}
+
 TEST_F(DecoderFiles, InterlacedPicturesAreDeinterlacedUnlessDisabled) {
   QvMovieDecoder plain;
   plain.setDisableDeinterlacing(true);
