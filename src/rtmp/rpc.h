@@ -8,14 +8,16 @@
  * used on different threads at the same time.
  *
  * Blocking, with the default bounds (5 s each; the handlers' own time comes on top):
- *   rpc_handle_new, rpc_handle_set_text, rpc_handle_free and every value, list and block call:
- *     never block.
+ *   rpc_handle_new, rpc_handle_set_text and every value, list and block call: never block.
+ *   rpc_handle_free: closes at once over "rtmp"; over "rtmpt" it ends the tunnel with the
+ *     server within at most 1 s.
  *   ff_proto_connect: blocks for the whole open (TCP connect, handshake, connect reply) at most
  *     5 s, plus the host name lookup of the address.
  *   rpc_poll: returns at once when no byte is waiting. Once a message has begun it reads the
  *     rest and sends what the message asks for (acknowledgement, ping reply) within at most
  *     5 s in all; a message not complete by then ends the connection (RPC_POLL_LOST). Over
- *     "rtmpt" a poll also exchanges one HTTP request with the server, within the same bound.
+ *     "rtmpt" a poll with nothing waiting sends the tunnel's next request without waiting for
+ *     its reply, after a pause of 50 ms when the last reply carried nothing.
  *   rpc_call: sends the call; waits for the socket at most 5 s in all, never for the reply. */
 #ifndef KAVUNO_RTMP_RPC_H
 #define KAVUNO_RTMP_RPC_H

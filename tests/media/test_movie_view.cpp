@@ -146,8 +146,10 @@ TEST_F(MovieView, PlaysPicturesAndSoundOfTheLiveStream) {
 }
 
 TEST_F(MovieView, ALiveStreamWhoseSoundFormatChangesPlaysOnAtThePitch) {
-  // A host's encoder restarting with other sound settings: stereo 44.1 kHz AAC, then mono
-  // 22.05 kHz, with new sequence headers mid-stream, relayed by the stream server.
+  // A host's encoder restarting with other sound settings, twice: stereo 44.1 kHz AAC, then
+  // mono 22.05 kHz, then stereo 44.1 kHz again, each with its new sequence header mid-stream,
+  // relayed by the stream server to the playing view. (A second publisher after the first has
+  // stopped would not do: the server's unpublish ends the view's stream.)
   const QString dir = testsupport::tempDir();
   RtmpPublisher::Options stereo44;
   stereo44.audioCodec = "aac";
@@ -156,10 +158,12 @@ TEST_F(MovieView, ALiveStreamWhoseSoundFormatChangesPlaysOnAtThePitch) {
   mono22.channels = 1;
   mono22.sampleRate = 22050;
   ASSERT_TRUE(RtmpPublisher::recordFlv(dir + "/a.flv", stereo44, 4));
-  ASSERT_TRUE(RtmpPublisher::recordFlv(dir + "/b.flv", mono22, 6));
-  uint32_t spliceMs = 0;
-  ASSERT_TRUE(mediatest::spliceFlv(dir + "/a.flv", dir + "/b.flv", dir + "/ab.flv", &spliceMs));
-  ASSERT_TRUE(publisher.startFile(url, dir + "/ab.flv"));
+  ASSERT_TRUE(RtmpPublisher::recordFlv(dir + "/b.flv", mono22, 5));
+  ASSERT_TRUE(RtmpPublisher::recordFlv(dir + "/c.flv", stereo44, 5));
+  uint32_t toMonoMs = 0, toStereoMs = 0;
+  ASSERT_TRUE(mediatest::spliceFlv(dir + "/a.flv", dir + "/b.flv", dir + "/ab.flv", &toMonoMs));
+  ASSERT_TRUE(mediatest::spliceFlv(dir + "/ab.flv", dir + "/c.flv", dir + "/abc.flv", &toStereoMs));
+  ASSERT_TRUE(publisher.startFile(url, dir + "/abc.flv"));
   publishes += 1;
   ASSERT_TRUE(server->waitForPublish("0", 10000, publishes));
 
@@ -167,20 +171,26 @@ TEST_F(MovieView, ALiveStreamWhoseSoundFormatChangesPlaysOnAtThePitch) {
   std::unique_ptr<QvMovieView> view(
       QvMovieView::movieViewControllerWithContentPath(url, {}, &room));
   ASSERT_TRUE(testsupport::runUntil([&] { return view->hasDecoder(); }, 10000));
-  // Once the picture is well past the change, what played since is the new format's sound.
-  ASSERT_TRUE(
-      testsupport::runUntil([&] { return view->moviePosition() * 1000 > spliceMs + 500; }, 20000))
-      << view->moviePosition();
-  const qint64 from = playedBytes();
-  ASSERT_TRUE(testsupport::runUntil(
-      [&] { return view->moviePosition() * 1000 > spliceMs + 3000 || !view->isPlaying(); }, 20000));
+  // What plays while the picture is well inside one part is that part's sound.
+  auto playedBetween = [&](double fromMs, double toMs) {
+    EXPECT_TRUE(testsupport::runUntil([&] { return view->moviePosition() * 1000 > fromMs; }, 20000))
+        << view->moviePosition();
+    const qint64 from = playedBytes();
+    EXPECT_TRUE(testsupport::runUntil(
+        [&] { return view->moviePosition() * 1000 > toMs || !view->isPlaying(); }, 20000));
+    return mediatest::readS16(playedFile(), from);
+  };
+  const auto mono = playedBetween(toMonoMs + 500, toStereoMs - 500);
+  const auto stereo = playedBetween(toStereoMs + 500, toStereoMs + 3500);
   EXPECT_TRUE(log.contains("audio format changed: 22050 Hz, 1 channels, sample format 8"))
       << log.lines().join('\n').toStdString();
-  const auto played = mediatest::readS16(playedFile(), from);
-  const auto tone = mediatest::measureTone(played, 2, 0, 44100);
-  EXPECT_GT(double(tone.samples) / 44100, 1.0);
-  EXPECT_NEAR(tone.frequency, 440, 5);
-  EXPECT_NEAR(mediatest::measureTone(played, 2, 1, 44100).frequency, 440, 5);
+  EXPECT_TRUE(log.contains("audio format changed: 44100 Hz, 2 channels, sample format 8"));
+  for (const auto* part : {&mono, &stereo}) {
+    const auto left = mediatest::measureTone(*part, 2, 0, 44100);
+    EXPECT_GT(double(left.samples) / 44100, 1.5);
+    EXPECT_NEAR(left.frequency, 440, 5);
+    EXPECT_NEAR(mediatest::measureTone(*part, 2, 1, 44100).frequency, 440, 5);
+  }
 }
 
 TEST(MovieViewOpen, AServerThatNeverAnswersFailsTheOpenAtItsBound) {
