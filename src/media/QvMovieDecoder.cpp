@@ -211,6 +211,9 @@ QvMovieError QvMovieDecoder::openInput(const QString& path) {
     if (!flashver.isEmpty())
       av_dict_set(&options, "rtmp_flashver", flashver.toUtf8().constData(), 0);
     if (!swfUrl.isEmpty()) av_dict_set(&options, "rtmp_swfurl", swfUrl.toUtf8().constData(), 0);
+    // A live stream's metadata names its picture rate; probing it from the pictures as well
+    // costs a second and a half of the stream before the first picture.
+    av_dict_set(&options, "fpsprobesize", "0", 0);
   }
   const int opened = avformat_open_input(&format, path.toUtf8().constData(), nullptr, &options);
   av_dict_free(&options);
@@ -220,6 +223,17 @@ QvMovieError QvMovieDecoder::openInput(const QString& path) {
   }
 
   const int probed = avformat_find_stream_info(format, nullptr);
+  // Without the picture-rate probe the guessed rate is the time base's (1000 per second), and
+  // packet durations follow it; the announced rate, where there is one, is the right one.
+  for (unsigned i = 0; i < format->nb_streams; ++i) {
+    AVStream* stream = format->streams[i];
+    if (stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || !stream->avg_frame_rate.num ||
+        !stream->avg_frame_rate.den)
+      continue;
+    if (!stream->r_frame_rate.num || !stream->r_frame_rate.den ||
+        av_q2d(stream->r_frame_rate) > 2 * av_q2d(stream->avg_frame_rate))
+      stream->r_frame_rate = stream->avg_frame_rate;
+  }
   // Some publishers announce Nellymoser at 8000 Hz for sound that is really 44100 Hz mono.
   if (format->nb_streams > 1) {
     AVCodecParameters* par = format->streams[1]->codecpar;

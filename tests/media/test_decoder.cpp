@@ -468,6 +468,11 @@ TEST_F(DecoderLive, OpensWithTheClientsFlashVersionAndPlayerAddress) {
     EXPECT_LE(inBatch, 1);
   }
   ASSERT_GE(pictures.size(), 50u);
+  // Each picture lasts its share of the stream's 25 per second, as the ticks will show it.
+  for (const auto& picture : pictures) EXPECT_NEAR(picture->duration, 0.04, 0.002);
+  EXPECT_NEAR(decoder.fps(), 25, 0.01);
+  EXPECT_NEAR(pictures.back()->position - pictures.front()->position,
+              0.04 * double(pictures.size() - 1), 0.01);
   EXPECT_EQ(pictures.back()->width, 320u);
   EXPECT_EQ(
       mediatest::patternMismatches(pictures.back()->asImage().convertToFormat(QImage::Format_RGB32),
