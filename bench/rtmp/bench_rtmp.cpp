@@ -1,7 +1,9 @@
 // Throughput of our AMF0 decoding and chunk reassembly against librtmp's, on the same bytes.
 // Both read chunks the way they do on a connection, copying through their receive buffers:
 // librtmp through its socket buffer, ours through TcpTransport. The recv() below serves both the
-// recorded stream from memory, so that neither side pays for the kernel.
+// recorded stream from memory, so that neither side pays for the kernel. Ours reads as a poll
+// does: each message is handled before the next is read, so one that lies whole in the receive
+// buffer is not copied again.
 #include "rtmp/Amf0.h"
 #include "rtmp/MemoryTransport.h"
 #include "rtmp/RtmpPacket.h"
