@@ -144,6 +144,9 @@ class QvAudioManagerImpl final : public QvAudioManager {
   bool activateLocked() {
     if (m_activated) return true;
     if (!m_initialised) {
+      // SDL's event loop would otherwise take SIGINT and SIGTERM for a quit event nobody reads:
+      // the program could no longer be stopped by them.
+      SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
       if (SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) {
         reportError("Couldn't initialize audio session", -1);
         qWarning() << "SDL:" << SDL_GetError();

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <SDL.h>
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 #include <vector>
@@ -158,6 +159,15 @@ TEST(AudioOutput, AnInterruptionStopsAndRestartsOnlyWhatWasPlaying) {
   audio.interruptionListener(true);
   audio.interruptionListener(false);
   EXPECT_FALSE(audio.playing());
+}
+
+TEST(AudioOutput, TheProgramStillEndsOnSigtermOnceTheOutputIsActive) {
+  activatedOnDisk();
+  struct sigaction action {};
+  ASSERT_EQ(sigaction(SIGTERM, nullptr, &action), 0);
+  EXPECT_EQ(action.sa_handler, SIG_DFL);
+  ASSERT_EQ(sigaction(SIGINT, nullptr, &action), 0);
+  EXPECT_EQ(action.sa_handler, SIG_DFL);
 }
 
 TEST(AudioOutput, DeviceEventsMoveTheOutputAndKeepItsRate) {
