@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
                                  "-"};
   const int pictures = decodeFile(flv);
   std::vector<double> ours, theirs, oursNet, theirsNet;
-  constexpr int kDecodeRounds = 7;
+  constexpr int kDecodeRounds = 15;
   auto cpuOf = [](const QString& program, const QStringList& args) {
     const double child0 = childrenCpuSeconds();
     timedRun(program, args);
