@@ -1,6 +1,7 @@
 #include "media/QvAudioManager.h"
 
 #include <QDebug>
+#include "platform/Scheduler.h"
 #include <algorithm>
 #include <SDL.h>
 #include <atomic>
@@ -52,6 +53,7 @@ class QvAudioManagerImpl final : public QvAudioManager {
     return m_audioRoute;
   }
   bool playing() const override { return m_playing.load(); }
+  uint32_t outputDeviceId() const override { return m_device.load(); }
 
   void setOutputBlock(OutputBlock block, const void* owner) override {
     OutputBlock old;
@@ -98,7 +100,33 @@ class QvAudioManagerImpl final : public QvAudioManager {
 
   void routeChangeListener() override {
     std::lock_guard lock(m_controlLock);
-    if (checkAudioRoute()) checkSessionProperties();
+    if (!checkAudioRoute()) return;
+    checkSessionProperties();
+    // The device the output had is gone: the output moves to the default device at the rate
+    // and channel count the decoders already convert to (SDL converts for the new hardware).
+    if (m_deviceLost) {
+      closeDeviceLocked();
+      if (setupAudio()) m_activated = true;
+    }
+  }
+
+  void deviceEvent(uint32_t type, uint32_t which) {
+    if (type == SDL_AUDIODEVICEREMOVED) {
+      bool ours;
+      {
+        std::lock_guard lock(m_controlLock);
+        ours = m_device != 0 && which == m_device;
+        if (ours) m_deviceLost = true;
+      }
+      if (ours) {
+        qDebug("Audio device removed");
+        interruptionListener(true);
+        routeChangeListener();
+        interruptionListener(false);
+        return;
+      }
+    }
+    routeChangeListener();
   }
 
  private:
@@ -116,11 +144,15 @@ class QvAudioManagerImpl final : public QvAudioManager {
   bool activateLocked() {
     if (m_activated) return true;
     if (!m_initialised) {
-      if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      // SDL's event loop would otherwise take SIGINT and SIGTERM for a quit event nobody reads:
+      // the program could no longer be stopped by them.
+      SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+      if (SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) {
         reportError("Couldn't initialize audio session", -1);
         qWarning() << "SDL:" << SDL_GetError();
         return false;
       }
+      SDL_AddEventWatch(&QvAudioManagerImpl::deviceEventWatch, this);
       m_initialised = true;
     }
     if (checkAudioRoute() && setupAudio()) m_activated = true;
@@ -149,8 +181,33 @@ class QvAudioManagerImpl final : public QvAudioManager {
     return true;
   }
 
+  // SDL tells of outputs added and removed on whichever thread notices (its hotplug thread);
+  // the handling runs on the main thread, like every other control call. (SDL 2 has no event
+  // for a changed default device: an output opened on the default follows it by itself where
+  // the sound server moves streams, as PulseAudio and PipeWire do.)
+  static int SDLCALL deviceEventWatch(void* userdata, SDL_Event* event) {
+    if (event->type != SDL_AUDIODEVICEADDED && event->type != SDL_AUDIODEVICEREMOVED) return 0;
+    if (event->adevice.iscapture) return 0;
+    auto* self = static_cast<QvAudioManagerImpl*>(userdata);
+    const uint32_t type = event->type, which = event->adevice.which;
+    platform::postToMain([self, type, which] {
+      SDL_FlushEvent(type);  // nobody reads SDL's queue; keep it from filling
+      self->deviceEvent(type, which);
+    });
+    return 0;
+  }
+
+  void closeDeviceLocked() {
+    if (!m_device) return;
+    SDL_CloseAudioDevice(m_device);
+    m_device = 0;
+    m_activated = false;
+    m_deviceLost = false;
+  }
+
   // What the system tells of its default output; drivers without a device (disk, dummy) tell
-  // nothing and the output keeps its defaults.
+  // nothing and the output keeps its defaults. Once a device is open the rate stays the open
+  // device's: the decoders convert to it, whatever the default device runs at.
   bool checkSessionProperties() {
     checkAudioRoute();
     char* name = nullptr;
@@ -161,30 +218,33 @@ class QvAudioManagerImpl final : public QvAudioManager {
     }
     SDL_free(name);
     qDebug("We've got %u output channels", unsigned(spec.channels));
-    if (spec.freq > 0) m_samplingRate = double(spec.freq);
+    if (spec.freq > 0 && !m_device) m_samplingRate = double(spec.freq);
     qDebug("Current sampling rate: %f", m_samplingRate.load());
     qDebug("Current output volume: %f", double(m_outputVolume.load()));
     return true;
   }
 
   bool setupAudio() {
-    checkSessionProperties();
+    // A reopened output keeps the format the first one had.
+    const bool reopening = m_numOutputChannels.load() > 0 && m_samplingRate.load() > 0;
+    if (!reopening) checkSessionProperties();
     if (m_samplingRate.load() <= 0) m_samplingRate = 44100.0;
 
     SDL_AudioSpec desired{};
     desired.freq = int(m_samplingRate.load());
     desired.format = AUDIO_S16SYS;
-    desired.channels = 2;
+    desired.channels = reopening ? Uint8(m_numOutputChannels.load()) : 2;
     // The power of two closest to the preferred request duration (1024 frames at 44.1 kHz).
     const double wanted = double(kPreferredBufferDuration) * desired.freq;
     desired.samples = Uint16(1u << std::max(6, int(std::lround(std::log2(std::max(wanted, 1.0))))));
     desired.callback = &QvAudioManagerImpl::renderThunk;
     desired.userdata = this;
     SDL_AudioSpec obtained{};
-    m_device =
-        SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained,
-                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE |
-                                SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    m_device = SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained,
+                                   reopening ? SDL_AUDIO_ALLOW_SAMPLES_CHANGE
+                                             : SDL_AUDIO_ALLOW_FREQUENCY_CHANGE |
+                                                   SDL_AUDIO_ALLOW_CHANNELS_CHANGE |
+                                                   SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (m_device == 0) {
       reportError("Couldn't create the output audio unit", -1);
       qWarning() << "SDL:" << SDL_GetError();
@@ -236,10 +296,11 @@ class QvAudioManagerImpl final : public QvAudioManager {
   std::mutex m_controlLock;  // activation, play and pause
   bool m_initialised = false;
   bool m_activated = false;
-  SDL_AudioDeviceID m_device = 0;
+  std::atomic<SDL_AudioDeviceID> m_device{0};
   std::vector<float> m_scratch;
   std::atomic<bool> m_playing{false};
   std::atomic<bool> m_playAfterSessionEndInterruption{false};
+  bool m_deviceLost = false;  // SDL reported the open device removed
   std::atomic<uint32_t> m_numOutputChannels{0};
   std::atomic<uint32_t> m_numBytesPerSample{0};
   std::atomic<double> m_samplingRate{0};
@@ -286,5 +347,5 @@ void QvAudioManager::reportError(const char* text, int32_t status) {
   } else {
     std::snprintf(code, sizeof code, "%d", int(status));
   }
-  std::fprintf(stderr, "Error: %s (%s)\n", text, code);
+  qWarning("Error: %s (%s)", text, code);
 }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 
 #include "media/QvAudioManager.h"
@@ -14,6 +15,7 @@ extern "C" {
 #include <libavfilter/buffersrc.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
@@ -30,12 +32,35 @@ std::atomic<bool> intraPictureSeen{false};
 std::atomic<int> overrideRate{0};
 std::atomic<int> overrideChannels{0};
 
-std::mutex playerAddressLock;
-QString& playerAddressValue() {
-  static QString value =
-      QStringLiteral("http://static.kavuno.com/hix/flash/hix_video_1.0.10_v5159.swf?v2");
+std::mutex connectionTextsLock;
+QString& flashVersionValue() {
+  static QString value;
   return value;
 }
+QString& playerAddressValue() {
+  static QString value;
+  return value;
+}
+
+// FFmpeg's own lines (the stream dump, protocol errors) join the program's log instead of going
+// to standard error; pieces of one line are collected per thread until its end.
+void forwardFfmpegLog(void* avcl, int level, const char* format, va_list args) {
+  if (level > av_log_get_level()) return;
+  thread_local QByteArray pending;
+  thread_local int printPrefix = 1;
+  char line[1024];
+  av_log_format_line2(avcl, level, format, args, line, sizeof line, &printPrefix);
+  pending += line;
+  if (!pending.endsWith('\n')) return;
+  pending.chop(1);
+  if (level <= AV_LOG_ERROR)
+    qWarning("%s", pending.constData());
+  else
+    qDebug("%s", pending.constData());
+  pending.clear();
+}
+
+std::once_flag ffmpegLogOnce;
 
 QString lastPathComponent(const QString& path) {
   const int slash = path.lastIndexOf('/');
@@ -49,8 +74,6 @@ double timeBaseOr(AVRational primary, AVRational secondary, double fallback) {
 }
 
 }  // namespace
-
-const char* const QvMovieDecoder::kFlashVersion = "KAVUNO_NATIVE 1,0,0,0";
 
 QString qvMovieErrorText(QvMovieError error) {
   const char* text = "";
@@ -84,14 +107,20 @@ QString qvMovieErrorText(QvMovieError error) {
   return QCoreApplication::translate("QvMovieDecoder", text);
 }
 
-QString QvMovieDecoder::playerAddress() {
-  std::lock_guard lock(playerAddressLock);
-  return playerAddressValue();
+void QvMovieDecoder::setConnectionTexts(const QString& flashVersion, const QString& playerAddress) {
+  std::lock_guard lock(connectionTextsLock);
+  flashVersionValue() = flashVersion;
+  playerAddressValue() = playerAddress;
 }
 
-void QvMovieDecoder::setPlayerAddress(const QString& address) {
-  std::lock_guard lock(playerAddressLock);
-  playerAddressValue() = address;
+QString QvMovieDecoder::flashVersion() {
+  std::lock_guard lock(connectionTextsLock);
+  return flashVersionValue();
+}
+
+QString QvMovieDecoder::playerAddress() {
+  std::lock_guard lock(connectionTextsLock);
+  return playerAddressValue();
 }
 
 void QvMovieDecoder::setOutputFormatOverride(int sampleRate, int channels) {
@@ -107,7 +136,9 @@ bool QvMovieDecoder::isNetworkPath(const QString& path) {
   return path.left(colon) != QLatin1String("file");
 }
 
-QvMovieDecoder::QvMovieDecoder() = default;
+QvMovieDecoder::QvMovieDecoder() {
+  std::call_once(ffmpegLogOnce, [] { av_log_set_callback(&forwardFfmpegLog); });
+}
 
 QvMovieDecoder::~QvMovieDecoder() {
   qDebug().noquote() << QStringLiteral("%1 dealloc").arg(QStringLiteral("QvMovieDecoder"));
@@ -176,8 +207,13 @@ QvMovieError QvMovieDecoder::openInput(const QString& path) {
   AVDictionary* options = nullptr;
   const QString scheme = path.section(':', 0, 0).toLower();
   if (path.contains(':') && (scheme == QLatin1String("rtmp") || scheme == QLatin1String("rtmpt"))) {
-    av_dict_set(&options, "rtmp_flashver", kFlashVersion, 0);
-    av_dict_set(&options, "rtmp_swfurl", playerAddress().toUtf8().constData(), 0);
+    const QString flashver = flashVersion(), swfUrl = playerAddress();
+    if (!flashver.isEmpty())
+      av_dict_set(&options, "rtmp_flashver", flashver.toUtf8().constData(), 0);
+    if (!swfUrl.isEmpty()) av_dict_set(&options, "rtmp_swfurl", swfUrl.toUtf8().constData(), 0);
+    // A live stream's metadata names its picture rate; probing it from the pictures as well
+    // costs a second and a half of the stream before the first picture.
+    av_dict_set(&options, "fpsprobesize", "0", 0);
   }
   const int opened = avformat_open_input(&format, path.toUtf8().constData(), nullptr, &options);
   av_dict_free(&options);
@@ -187,19 +223,29 @@ QvMovieError QvMovieDecoder::openInput(const QString& path) {
   }
 
   const int probed = avformat_find_stream_info(format, nullptr);
+  // Without the picture-rate probe the guessed rate is the time base's (1000 per second), and
+  // packet durations follow it; the announced rate, where there is one, is the right one.
+  for (unsigned i = 0; i < format->nb_streams; ++i) {
+    AVStream* stream = format->streams[i];
+    if (stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || !stream->avg_frame_rate.num ||
+        !stream->avg_frame_rate.den)
+      continue;
+    if (!stream->r_frame_rate.num || !stream->r_frame_rate.den ||
+        av_q2d(stream->r_frame_rate) > 2 * av_q2d(stream->avg_frame_rate))
+      stream->r_frame_rate = stream->avg_frame_rate;
+  }
   // Some publishers announce Nellymoser at 8000 Hz for sound that is really 44100 Hz mono.
   if (format->nb_streams > 1) {
     AVCodecParameters* par = format->streams[1]->codecpar;
     if (par->codec_id == AV_CODEC_ID_NELLYMOSER && par->sample_rate == 8000) {
-      std::printf("==> sample rate adjust to 44100\n");
+      qDebug("==> sample rate adjust to 44100");
       par->sample_rate = 44100;
       av_channel_layout_uninit(&par->ch_layout);
       par->ch_layout = AV_CHANNEL_LAYOUT_MONO;
       par->bits_per_coded_sample = 16;
     }
   }
-  std::printf("==> avformat_get_stream_info end!!!\n");
-  std::fflush(stdout);
+  qDebug("==> avformat_get_stream_info end!!!");
   if (probed < 0) {
     avformat_close_input(&format);
     return QvMovieError::StreamInfoNotFound;
@@ -304,37 +350,22 @@ QvMovieError QvMovieDecoder::openAudioStreamAt(int index) {
   if (outRate <= 0) outRate = 44100;
   if (outChannels <= 0) outChannels = 2;
 
-  const int codecChannels = context->ch_layout.nb_channels;
-  SwrContext* swr = nullptr;
-  const bool direct = context->sample_fmt == AV_SAMPLE_FMT_S16 && context->sample_rate == outRate &&
-                      codecChannels == outChannels;
-  if (!direct) {
-    AVChannelLayout outLayout, inLayout;
-    av_channel_layout_default(&outLayout, outChannels);
-    av_channel_layout_default(&inLayout, codecChannels);
-    const int made = swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_S16, outRate, &inLayout,
-                                         context->sample_fmt, context->sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&outLayout);
-    av_channel_layout_uninit(&inLayout);
-    if (made < 0 || !swr || swr_init(swr) != 0) {
-      swr_free(&swr);
-      avcodec_free_context(&context);
-      return QvMovieError::Resampler;
-    }
+  m_outRate = outRate;
+  m_outChannels = outChannels;
+  if (!setupResampler(context->sample_rate, context->ch_layout.nb_channels, context->sample_fmt)) {
+    avcodec_free_context(&context);
+    return QvMovieError::Resampler;
   }
 
   AVFrame* frame = av_frame_alloc();
   if (!frame) {
-    swr_free(&swr);
+    closeResampler();
     avcodec_free_context(&context);
     return QvMovieError::AllocateFrame;
   }
   m_audioStream = index;
   m_audioCodec = context;
   m_audioFrame = frame;
-  m_swr = swr;
-  m_outRate = outRate;
-  m_outChannels = outChannels;
   m_audioTimeBase = timeBaseOr(stream->time_base, context->time_base, 0.025);
   return QvMovieError::None;
 }
@@ -446,9 +477,6 @@ void QvMovieDecoder::decodeAudioPacket(AVPacket* packet, QvMovieFrameList& resul
 
 bool QvMovieDecoder::setupScaler(int width, int height, int format) {
   closeScaler();
-  if (av_image_alloc(m_rgbData, m_rgbLinesize, width, height, AV_PIX_FMT_RGB24, 1) < 0)
-    return false;
-  m_rgbAllocated = true;
   m_sws = sws_getCachedContext(nullptr, width, height, AVPixelFormat(format), width, height,
                                AV_PIX_FMT_RGB24, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
   if (!m_sws) {
@@ -464,12 +492,24 @@ bool QvMovieDecoder::setupScaler(int width, int height, int format) {
 void QvMovieDecoder::closeScaler() {
   if (m_sws) sws_freeContext(m_sws);
   m_sws = nullptr;
-  if (m_rgbAllocated) av_freep(&m_rgbData[0]);
-  m_rgbAllocated = false;
-  std::fill(std::begin(m_rgbData), std::end(m_rgbData), nullptr);
-  std::fill(std::begin(m_rgbLinesize), std::end(m_rgbLinesize), 0);
+  m_picturePool.clear();
+  m_spareBuffer = QByteArray();
   m_swsWidth = m_swsHeight = 0;
   m_swsFormat = -1;
+}
+
+QByteArray& QvMovieDecoder::pictureBuffer(qsizetype size) {
+  // A buffer no shown or queued picture holds any more: only the pool refers to it. Reusing
+  // them spares a fresh allocation, and the page faults of touching it, for every picture.
+  for (QByteArray& pooled : m_picturePool) {
+    if (pooled.size() == size && pooled.isDetached()) return pooled;
+  }
+  if (m_picturePool.size() >= kPicturePoolSize) {
+    m_spareBuffer = QByteArray(size, Qt::Uninitialized);
+    return m_spareBuffer;
+  }
+  m_picturePool.emplace_back(size, Qt::Uninitialized);
+  return m_picturePool.back();
 }
 
 std::shared_ptr<QvVideoFrameRGB> QvMovieDecoder::handleVideoFrame(AVFrame* picture) {
@@ -484,11 +524,17 @@ std::shared_ptr<QvVideoFrameRGB> QvMovieDecoder::handleVideoFrame(AVFrame* pictu
       return nullptr;
     }
   }
-  sws_scale(m_sws, picture->data, picture->linesize, 0, height, m_rgbData, m_rgbLinesize);
-
+  // Converted straight into the frame's own bytes: rows of width * 3 bytes, no padding.
   auto frame = std::make_shared<QvVideoFrameRGB>();
-  frame->linesize = uint64_t(m_rgbLinesize[0]);
-  frame->rgb = QByteArray(reinterpret_cast<const char*>(m_rgbData[0]), m_rgbLinesize[0] * height);
+  const int linesize = width * 3;
+  // Written while the pool holds the only reference (no copy on write), then shared.
+  QByteArray& bytes = pictureBuffer(qsizetype(linesize) * height);
+  uint8_t* rgb[4] = {reinterpret_cast<uint8_t*>(bytes.data()), nullptr, nullptr, nullptr};
+  const int rgbLinesize[4] = {linesize, 0, 0, 0};
+  sws_scale(m_sws, picture->data, picture->linesize, 0, height, rgb, rgbLinesize);
+  frame->rgb = bytes;
+  m_spareBuffer = QByteArray();
+  frame->linesize = uint64_t(linesize);
   frame->width = uint64_t(width);
   frame->height = uint64_t(height);
   frame->position = picture->best_effort_timestamp == AV_NOPTS_VALUE
@@ -504,48 +550,81 @@ std::shared_ptr<QvVideoFrameRGB> QvMovieDecoder::handleVideoFrame(AVFrame* pictu
   return frame;
 }
 
+bool QvMovieDecoder::setupResampler(int rate, int channels, int format) {
+  closeResampler();
+  if (rate <= 0 || channels <= 0 || format < 0) return false;
+  const bool direct = format == AV_SAMPLE_FMT_S16 && rate == m_outRate && channels == m_outChannels;
+  SwrContext* swr = nullptr;
+  if (!direct) {
+    AVChannelLayout outLayout, inLayout;
+    av_channel_layout_default(&outLayout, m_outChannels);
+    av_channel_layout_default(&inLayout, channels);
+    const int made = swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_FLT, m_outRate, &inLayout,
+                                         AVSampleFormat(format), rate, 0, nullptr);
+    av_channel_layout_uninit(&outLayout);
+    av_channel_layout_uninit(&inLayout);
+    if (made < 0 || !swr || swr_init(swr) != 0) {
+      swr_free(&swr);
+      return false;
+    }
+  }
+  m_swr = swr;
+  m_swrInRate = rate;
+  m_swrInChannels = channels;
+  m_swrInFormat = format;
+  return true;
+}
+
+void QvMovieDecoder::closeResampler() {
+  swr_free(&m_swr);
+  m_swrInRate = m_swrInChannels = 0;
+  m_swrInFormat = -1;
+}
+
 std::shared_ptr<QvAudioFrame> QvMovieDecoder::handleAudioFrame() {
   AVFrame* source = m_audioFrame;
   if (!source->data[0]) return nullptr;
-  const uint8_t* samples = nullptr;
-  int sampleFrames = 0;
+  // The resampler follows the sound: a live stream may change its rate, layout or sample format
+  // mid-way (a restarted encoder, a second publisher), and one made for another format reads
+  // planes the frame does not have or plays at the wrong speed.
+  const int rate = source->sample_rate > 0 ? source->sample_rate : m_audioCodec->sample_rate;
+  const int channels = source->ch_layout.nb_channels > 0 ? source->ch_layout.nb_channels
+                                                         : m_audioCodec->ch_layout.nb_channels;
+  if (rate != m_swrInRate || channels != m_swrInChannels || source->format != m_swrInFormat) {
+    qDebug("audio format changed: %d Hz, %d channels, sample format %d", rate, channels,
+           source->format);
+    if (!setupResampler(rate, channels, source->format)) {
+      qDebug("fail setup audio resampler");
+      return nullptr;
+    }
+  }
+  auto frame = std::make_shared<QvAudioFrame>();
   if (m_swr) {
-    const int codecRate = std::max(1, m_audioCodec->sample_rate);
-    const int codecChannels = std::max(1, m_audioCodec->ch_layout.nb_channels);
+    // Straight into the block's floats: no 16-bit pass in between.
+    const int codecRate = std::max(1, m_swrInRate);
+    const int codecChannels = std::max(1, m_swrInChannels);
     const auto ratio = unsigned(std::max(1.0, double(m_outRate) / codecRate) *
                                 std::max(1, m_outChannels / codecChannels) * 2);
     const int wanted = source->nb_samples * int(ratio);
-    const int capacity =
-        av_samples_get_buffer_size(nullptr, m_outChannels, wanted, AV_SAMPLE_FMT_S16, 1);
-    if (capacity <= 0) return nullptr;
-    if (!m_swrBuffer || m_swrBufferSize < capacity) {
-      av_freep(&m_swrBuffer);
-      m_swrBuffer = static_cast<uint8_t*>(av_malloc(size_t(capacity)));
-      m_swrBufferSize = m_swrBuffer ? capacity : 0;
-      if (!m_swrBuffer) return nullptr;
-    }
-    uint8_t* out[1] = {m_swrBuffer};
+    if (wanted <= 0) return nullptr;
+    frame->samples.resize(size_t(wanted) * size_t(m_outChannels));
+    uint8_t* out[1] = {reinterpret_cast<uint8_t*>(frame->samples.data())};
     const int converted = swr_convert(
         m_swr, out, wanted, const_cast<const uint8_t**>(source->extended_data), source->nb_samples);
     if (converted < 0) {
       qDebug("fail resample audio");
       return nullptr;
     }
-    samples = m_swrBuffer;
-    sampleFrames = converted;
+    frame->samples.resize(size_t(converted) * size_t(m_outChannels));
   } else {
-    if (m_audioCodec->sample_fmt != AV_SAMPLE_FMT_S16) return nullptr;
-    samples = source->data[0];
-    sampleFrames = source->nb_samples;
+    if (source->format != AV_SAMPLE_FMT_S16) return nullptr;
+    const size_t count = size_t(source->nb_samples) * size_t(m_outChannels);
+    frame->samples.resize(count);
+    const auto* in = reinterpret_cast<const int16_t*>(source->data[0]);
+    float* out = frame->samples.data();
+    const float scale = 1.0f / 32767.0f;
+    for (size_t i = 0; i < count; ++i) out[i] = float(in[i]) * scale;
   }
-
-  auto frame = std::make_shared<QvAudioFrame>();
-  const size_t count = size_t(sampleFrames) * size_t(m_outChannels);
-  frame->samples.resize(count);
-  const auto* in = reinterpret_cast<const int16_t*>(samples);
-  float* out = frame->samples.data();
-  const float scale = 1.0f / 32767.0f;
-  for (size_t i = 0; i < count; ++i) out[i] = float(in[i]) * scale;
 
   frame->position = source->best_effort_timestamp == AV_NOPTS_VALUE
                         ? 0
@@ -621,9 +700,7 @@ void QvMovieDecoder::closeDeinterlacer() {
 
 void QvMovieDecoder::closeAudioStream() {
   m_audioStream = -1;
-  av_freep(&m_swrBuffer);
-  m_swrBufferSize = 0;
-  swr_free(&m_swr);
+  closeResampler();
   av_frame_free(&m_audioFrame);
   avcodec_free_context(&m_audioCodec);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <atomic>
 #include <cstdint>
@@ -38,11 +39,12 @@ QString qvMovieErrorText(QvMovieError error);
 // background queue, then decoding on one serial queue.
 class QvMovieDecoder {
  public:
-  // The client that the live stream connection presents, the same as the message connection's.
-  static const char* const kFlashVersion;  // "KAVUNO_NATIVE 1,0,0,0"
-  // The player address (an http address on the service's static file host).
+  // What a live stream connection presents as the client's flash version and player address,
+  // the same as the message connection's; set by the caller from the service configuration
+  // (process-wide). An empty text is not sent.
+  static void setConnectionTexts(const QString& flashVersion, const QString& playerAddress);
+  static QString flashVersion();
   static QString playerAddress();
-  static void setPlayerAddress(const QString& address);
 
   QvMovieDecoder();
   ~QvMovieDecoder();
@@ -104,8 +106,15 @@ class QvMovieDecoder {
                          double minDuration, bool& finished);
   std::shared_ptr<QvVideoFrameRGB> handleVideoFrame(AVFrame* frame);
   std::shared_ptr<QvAudioFrame> handleAudioFrame();
+  // Converts sound of this rate, channel count and sample format to the output's (none needed
+  // when they match); false when no resampler could be made.
+  bool setupResampler(int rate, int channels, int format);
+  void closeResampler();
   bool setupScaler(int width, int height, int format);
   void closeScaler();
+  // Bytes for one converted picture, only referenced by the decoder: a free pooled buffer, a
+  // new pooled one, or beyond the pool's size a one-off.
+  QByteArray& pictureBuffer(qsizetype size);
   AVFrame* deinterlace(AVFrame* frame);
   void closeDeinterlacer();
   static int interruptThunk(void* opaque);
@@ -127,10 +136,12 @@ class QvMovieDecoder {
   double m_videoTimeBase = 0;
   double m_fps = 0;
   SwsContext* m_sws = nullptr;
-  uint8_t* m_rgbData[4] = {};
-  int m_rgbLinesize[4] = {};
-  bool m_rgbAllocated = false;
   int m_swsWidth = 0, m_swsHeight = 0, m_swsFormat = -1;
+  // Picture buffers handed out and taken back once no frame holds them (at most the queue's
+  // worth: four seconds of pictures and a few more).
+  static constexpr size_t kPicturePoolSize = 128;
+  std::vector<QByteArray> m_picturePool;
+  QByteArray m_spareBuffer;
 
   AVFilterGraph* m_deintGraph = nullptr;
   AVFilterContext* m_deintSrc = nullptr;
@@ -144,8 +155,7 @@ class QvMovieDecoder {
   AVFrame* m_audioFrame = nullptr;
   double m_audioTimeBase = 0;
   SwrContext* m_swr = nullptr;
-  uint8_t* m_swrBuffer = nullptr;
-  int m_swrBufferSize = 0;
+  int m_swrInRate = 0, m_swrInChannels = 0, m_swrInFormat = -1;  // what m_swr converts from
   int m_outRate = 0;
   int m_outChannels = 0;
 

@@ -32,6 +32,8 @@ struct QvMoviePlayerState {
   std::atomic<bool> hasVideo{false};
   std::atomic<bool> hasAudio{false};
   std::atomic<quint64> skippedAudioBlocks{0};
+  // The open took longer than its bound: every blocking read of the open gives up.
+  std::atomic<bool> openTimedOut{false};
 
   std::mutex videoLock;
   std::deque<std::shared_ptr<const QvVideoFrameRGB>> videoFrames;
@@ -43,6 +45,7 @@ struct QvMoviePlayerState {
   // Only the audio thread touches these.
   std::shared_ptr<const QvAudioFrame> currentAudioFrame;
   size_t currentAudioFramePos = 0;
+  bool catchingUp = false;  // dropping late blocks until one is in step with the picture
 
   bool addFrames(const QvMovieFrameList& frames);
   void audioFill(float* out, uint32_t numFrames, uint32_t numChannels);
@@ -97,11 +100,15 @@ void QvMoviePlayerState::audioFill(float* out, uint32_t numFrames, uint32_t numC
             return;
           }
           audioFrames.pop_front();
-          if (delta > 0.2 && count >= 2) {
-            // Too late to play; the next block may still be in time.
+          // Too late to play; the next block may still be in time. Once behind, the sound
+          // catches up to the picture itself, not only to the edge of the allowed lag: resuming
+          // right at that edge, any drift of the device's clock drops blocks again and again.
+          if (count >= 2 && (delta > 0.2 || (catchingUp && delta > 0))) {
+            catchingUp = true;
             ++skippedAudioBlocks;
             continue;
           }
+          catchingUp = false;
         } else {
           audioFrames.pop_front();
           bufferedDuration = bufferedDuration.load() - block->duration;
@@ -201,36 +208,6 @@ QImage musicIcon() {
 
 }  // namespace
 
-QvImageView::QvImageView(QWidget* parent) : QWidget(parent) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void QvImageView::setImage(const QImage& image) {
-  m_image = image;
-  update();
-}
-
-void QvImageView::setContentMode(ContentMode mode) {
-  m_mode = mode;
-  update();
-}
-
-void QvImageView::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.fillRect(rect(), Qt::black);
-  if (m_image.isNull()) return;
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  if (m_mode == ContentMode::Center) {
-    const QSize size = m_image.size();
-    painter.drawImage(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2),
-                      m_image);
-    return;
-  }
-  QSize fitted = m_image.size().scaled(size(), Qt::KeepAspectRatio);
-  QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
-  painter.drawImage(target, m_image);
-}
-
 const char* const QvMovieView::QvMovieParameterMinBufferedDuration =
     "QvMovieParameterMinBufferedDuration";
 const char* const QvMovieView::QvMovieParameterMaxBufferedDuration =
@@ -273,7 +250,12 @@ QvMovieView::QvMovieView(const QString& path, const QVariantMap& parameters,
       m_viewControler(viewControler),
       m_state(std::make_shared<QvMoviePlayerState>()) {
   setGeometry(QRect(QPoint(0, 0), viewSizeForCurrentDevice()));
-  m_imageView = new QvImageView(this);
+  m_imageView = new platform::ImageView(this);
+  // Pictures show on black, as on the phone's player.
+  QPalette black = m_imageView->palette();
+  black.setColor(QPalette::Window, Qt::black);
+  m_imageView->setPalette(black);
+  m_imageView->setAutoFillBackground(true);
   m_imageView->setGeometry(imageFrameForCurrentDevice());
   if (path.isEmpty()) return;
 
@@ -282,10 +264,18 @@ QvMovieView::QvMovieView(const QString& path, const QVariantMap& parameters,
   m_parameters = parameters;
   auto decoder = makeDecoder();
   std::weak_ptr<QvMoviePlayerState> weakState = m_state;
-  // Once the view is gone every blocking read in the decoder gives up.
+  // Once the view is gone, or the open has outlived its bound, every blocking read in the
+  // decoder gives up.
   decoder->setInterruptCallback([weakState] {
     auto state = weakState.lock();
-    return !state || !state->alive.load();
+    return !state || !state->alive.load() || state->openTimedOut.load();
+  });
+  // A stream server that accepts and never answers would keep the room waiting for ever; past
+  // the bound the open fails like any other.
+  m_openTimer = platform::Scheduler::current().after(this, kOpenBoundMs, [this] {
+    if (m_decoder || m_openError != QvMovieError::None) return;
+    qWarning("movie open timed out after %d ms", kOpenBoundMs);
+    m_state->openTimedOut = true;
   });
   QPointer<QvMovieView> self(this);
   QThreadPool::globalInstance()->start([decoder, path, self, weakState]() mutable {
@@ -309,6 +299,7 @@ QvMovieView::~QvMovieView() {
 
 void QvMovieView::setMovieDecoder(std::shared_ptr<QvMovieDecoder> decoder, QvMovieError error) {
   qDebug("setMovieDecoder");
+  platform::Scheduler::current().cancel(m_openTimer);
   m_openError = error;
   if (!decoder || error != QvMovieError::None) {
     // The room keeps its placeholder, prompt and loading animation; the user learns why.
@@ -323,6 +314,8 @@ void QvMovieView::setMovieDecoder(std::shared_ptr<QvMovieDecoder> decoder, QvMov
     return;
   }
 
+  // An open that finished as its bound passed plays on.
+  m_state->openTimedOut = false;
   m_decoder = std::move(decoder);
   m_decodeQueue = std::make_unique<platform::SerialQueue>(QStringLiteral("QvMovie"));
   {
@@ -359,14 +352,14 @@ void QvMovieView::setMovieDecoder(std::shared_ptr<QvMovieDecoder> decoder, QvMov
 
 void QvMovieView::setupPresentView() {
   m_decoder->setupVideoFrameFormat(0);
-  m_imageView->setContentMode(QvImageView::ContentMode::AspectFit);
+  m_imageView->setContentMode(platform::ImageView::ContentMode::AspectFit);
   m_imageView->lower();
   if (m_decoder->validVideo()) {
     m_imageView->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     if (m_viewControler) m_viewControler->registerTapRecoginizer(m_imageView);
   } else {
     m_imageView->setImage(musicIcon());
-    m_imageView->setContentMode(QvImageView::ContentMode::Center);
+    m_imageView->setContentMode(platform::ImageView::ContentMode::Center);
   }
   setAutoFillBackground(false);
 }

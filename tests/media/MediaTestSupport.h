@@ -99,4 +99,10 @@ class LogCapture {
   QtMessageHandler m_previous;
 };
 
+// Appends the tags of FLV `second` after those of `first`, its times moved to follow them, as a
+// live stream sounds when its encoder restarts with other settings: the new sequence headers
+// arrive mid-stream. Script tags of the second are left out.
+// *offsetMs: where the second's tags start.
+bool spliceFlv(const QString& first, const QString& second, const QString& out, uint32_t* offsetMs);
+
 }  // namespace mediatest

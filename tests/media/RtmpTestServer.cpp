@@ -99,6 +99,15 @@ QStringList RtmpPublisher::codecArguments(const Options& o) {
   return args;
 }
 
+bool RtmpPublisher::startFile(const QString& url, const QString& path) {
+  stop();
+  m_ffmpeg = std::make_unique<QProcess>();
+  m_ffmpeg->setProcessChannelMode(QProcess::MergedChannels);
+  m_ffmpeg->start("ffmpeg", {"-hide_banner", "-nostdin", "-loglevel", "error", "-re", "-i", path,
+                             "-c", "copy", "-f", "flv", url});
+  return m_ffmpeg->waitForStarted(5000);
+}
+
 bool RtmpPublisher::start(const QString& url, const Options& options) {
   stop();
   m_ffmpeg = std::make_unique<QProcess>();

@@ -68,6 +68,8 @@ class RtmpPublisher {
 
   bool start(const QString& url, const Options& options);
   bool start(const QString& url) { return start(url, Options()); }
+  // Publishes a recorded FLV as it is (-c copy) at its own pace.
+  bool startFile(const QString& url, const QString& path);
   void stop();     // SIGTERM, then SIGKILL after a bound
   void suspend();  // SIGSTOP: the stream stalls
   void resume();   // SIGCONT
