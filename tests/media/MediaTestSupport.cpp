@@ -39,11 +39,11 @@ QImage referencePattern(QSize size) {
 LogCapture::LogCapture() {
   QMutexLocker lock(&logLock);
   logLines.clear();
-  m_previous = qInstallMessageHandler(&LogCapture::handler);
-  previousHandler = m_previous;
+  previous_ = qInstallMessageHandler(&LogCapture::handler);
+  previousHandler = previous_;
 }
 
-LogCapture::~LogCapture() { qInstallMessageHandler(m_previous); }
+LogCapture::~LogCapture() { qInstallMessageHandler(previous_); }
 
 void LogCapture::handler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   {

@@ -96,7 +96,7 @@ class LogCapture {
 
  private:
   static void handler(QtMsgType, const QMessageLogContext&, const QString&);
-  QtMessageHandler m_previous;
+  QtMessageHandler previous_;
 };
 
 // Appends the tags of FLV `second` after those of `first`, its times moved to follow them, as a
