@@ -300,7 +300,9 @@ TEST_F(ChatPage, SeedsReachTheRightPanes) {
     EXPECT_EQ(host.unread - unread, row.unread);
     unread = host.unread;
     EXPECT_EQ(host.kicks, row.kicks);
-    if (row.shutup >= 0) EXPECT_EQ(ChatroomInfo::sharedInstance()->isShutup, bool(row.shutup));
+    if (row.shutup >= 0) {
+      EXPECT_EQ(ChatroomInfo::sharedInstance()->isShutup, bool(row.shutup));
+    }
     EXPECT_EQ(host.lotteries, row.lottery.isEmpty() ? QStringList() : QStringList{row.lottery});
     EXPECT_EQ(host.horns, row.hornBanner.isEmpty() ? QStringList() : QStringList{row.hornBanner});
     allPub += row.pub;
