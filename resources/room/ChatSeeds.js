@@ -7,6 +7,7 @@
   var MAX_LINES = 300;
   var box = null;
   var scrollQueued = false;
+  var appended = 0;
 
   function seedsBox() {
     if (!box) box = document.getElementById("seeds");
@@ -34,6 +35,7 @@
     line.className = "seed";
     line.innerHTML = html;
     b.appendChild(line);
+    appended++;
     var extra = b.childNodes.length - MAX_LINES;
     while (extra-- > 0) b.removeChild(b.firstChild);
     scrollSoon();
@@ -67,6 +69,9 @@
   // For the program's checks: the lines as text.
   window.seedCount = function () {
     return seedsBox().childNodes.length;
+  };
+  window.seedsAppended = function () {
+    return appended;
   };
   window.seedTexts = function () {
     var out = [];
