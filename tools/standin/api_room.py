@@ -285,3 +285,38 @@ def _with_images(make_handler):
 
 if not getattr(http_api._make_handler, "room_images", False):
     http_api._make_handler = _with_images(http_api._make_handler)
+
+
+# -- the room message server, for tests ---------------------------------------------------------
+
+def _server(service):
+    return getattr(service, "room_server", None)
+
+
+@control("room-events")
+def _events(service, args):
+    """{"kind": "connect" | "call" | "joined" ...}: what the room message server recorded."""
+    server = _server(service)
+    if server is None:
+        return 409, {"ok": False, "error": "no room message server"}
+    events = [{k: v for k, v in e.items() if k in ("kind", "uid", "room", "params", "method", "args",
+                                                    "flashVer", "transport", "app", "tcUrl")}
+              for e in server.events_of(args.get("kind", "connect"))]
+    return 200, {"ok": True, "events": events}
+
+
+@control("room-participants")
+def _participants(service, args):
+    server = _server(service)
+    if server is None:
+        return 409, {"ok": False, "error": "no room message server"}
+    return 200, {"ok": True, "uids": [p.uid for p in server.room_participants(str(args["roomId"]))]}
+
+
+@control("room-fault")
+def _fault(service, args):
+    """{"kind": "close" | ..., "roomId"}: a fault for the room's connections."""
+    server = _server(service)
+    if server is None:
+        return 409, {"ok": False, "error": "no room message server"}
+    return 200, {"ok": True, "count": server.inject(args["kind"], args.get("roomId"))}
