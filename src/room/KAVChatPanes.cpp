@@ -36,6 +36,11 @@ KAVChatPaneBase::~KAVChatPaneBase() {
 }
 
 void KAVChatPaneBase::viewDidLoad() {
+  // The panes sit on the room's dark background.
+  setAutoFillBackground(true);
+  QPalette dark = palette();
+  dark.setColor(QPalette::Window, QColor(0x1f, 0x1b, 0x2e));
+  setPalette(dark);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   webView_ = new platform::WebView(this);

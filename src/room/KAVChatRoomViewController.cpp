@@ -75,7 +75,9 @@ KAVChatRoomViewController::~KAVChatRoomViewController() {
 void KAVChatRoomViewController::viewDidLoad() {
   KAVHttpViewController::viewDidLoad();
   setAutoFillBackground(true);
-  setStyleSheet("KAVChatRoomViewController { background: #1f1b2e; }");
+  QPalette roomColours = palette();
+  roomColours.setColor(QPalette::Window, QColor(0x1f, 0x1b, 0x2e));
+  setPalette(roomColours);
   ChatroomInfo* room = ChatroomInfo::sharedInstance();
   // An entry path that only knew the login record still enters as the viewer.
   if (room->uid == 0) room->uid = Value::longLongValue(GlobalData::sharedInstance()->userId());
@@ -182,6 +184,10 @@ void KAVChatRoomViewController::setTabViews() {
   privateChatIconView_->hide();
 
   viewTabbarContent_ = new QWidget(this);
+  viewTabbarContent_->setAutoFillBackground(true);
+  QPalette dark = viewTabbarContent_->palette();
+  dark.setColor(QPalette::Window, QColor(0x1f, 0x1b, 0x2e));
+  viewTabbarContent_->setPalette(dark);
   panes_ = std::make_unique<RoomChatPanes>();
   panes_->setScreen(this);
   dispatcher_ = new SeedDispatcher(this, this);
@@ -471,6 +477,12 @@ void KAVChatRoomViewController::startVideoPlay() {
     videoPlayerView_->setGeometry(0, 0, viewVideo_->width(), viewVideo_->height());
     videoPlayerView_->lower();
     videoPlayerView_->show();
+    // Pictures on screen: whatever said there was none is wrong now.
+    connect(videoPlayerView_, &QvMovieView::pictureShown, this, [this] {
+      noVideoTipsLab_->clear();
+      promptStringLabel_->hide();
+      loadingView_->hide();
+    });
     registerTapRecoginizer(videoPlayerView_->_imageView());
   }
 }

@@ -1,6 +1,7 @@
 // The room screen against the stand-in service (API and room message server) and a live stream
 // from nginx-rtmp fed by ffmpeg, offscreen, on the manual clock.
 
+#include <QGuiApplication>
 #include <QLineEdit>
 
 #include "RoomTestSupport.h"
@@ -127,6 +128,17 @@ TEST_F(RoomScreen, EnterWatchChatAndLeave) {
       paneTexts(screen->panes()->privatePane()).join("\n").contains(U("谢谢你来看我的直播")));
   EXPECT_EQ(screen->badgeNum(), 1);
   EXPECT_TRUE(screen->unreadMarkShown());
+
+  // What a viewer sees (build/test-output/room/room_entered.png).
+  standin->control("room-seeds",
+                   {{"roomId", "1234"},
+                    {"kinds", QStringList{"enter", "enter riding", "chat to the viewer",
+                                          "system level", "seal", "site horn"}}});
+  pump([&] { return screen->hornShown(); }, 5000);
+  screen->showTitleBar();
+  pump([&] { return paneTexts(pub).size() >= 8; }, 5000);
+  testsupport::processEvents(300);
+  testsupport::renderToPng(nav, "room/room_entered_" + QGuiApplication::platformName() + ".png");
 
   // A line the viewer sends goes through the server to the room's participants (this one too).
   screen->sendChatMsg(U("晚上好`欢迎"));

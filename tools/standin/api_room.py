@@ -152,6 +152,9 @@ def enter_room(ctx, data):
         return {}
     server = getattr(ctx.service, "room_server", None)
     port = server.port if server is not None else 0
+    if server is not None:
+        # The message server answers "getStreamInfo" with the room's live state.
+        server.live.setdefault(str(room["roomId"]), bool(room.get("isLive", False)))
     user = user or {}
     rich = user.get("richLevel", 0)
     vip = user.get("vip", 0)
