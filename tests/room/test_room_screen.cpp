@@ -276,6 +276,37 @@ TEST_F(RoomScreen, RepeatedEntriesKeepOneStreamAndOneRegistration) {
   EXPECT_EQ(ChatroomInfo::sharedInstance()->roomId, "1234");
 }
 
+TEST_F(RoomScreen, ServerCallsStopAndStartTheStreamAndCloseOnALoginElsewhere) {
+  KAVChatRoomViewController* screen = open();
+  ASSERT_TRUE(pump([&] {
+    return ChatService::existingInstance() && ChatService::existingInstance()->isChatConnect();
+  }));
+  ASSERT_TRUE(screen->videoPlayerView());
+  auto push = [&](const QString& method, const QVariantList& args) {
+    standin->control("room-push", {{"roomId", "1234"}, {"method", method}, {"args", args}});
+  };
+  push("videoStartAndStop", {"20999", "stopBroad"});  // another host: nothing
+  push("videoStartAndStop", {"20001", "stopBroad"});
+  ASSERT_TRUE(pump([&] { return !screen->videoPlayerView(); }));
+  EXPECT_EQ(screen->noVideoText(), U("本房间暂无直播"));
+  push("creatStream", {"stream", "1234", "1", 20001, true});  // not "0": nothing
+  push("creatStream", {"stream", "1234", "0", 20001, true});
+  ASSERT_TRUE(pump([&] { return screen->videoPlayerView() != nullptr; }));
+  EXPECT_TRUE(ChatService::existingInstance()->onLive());
+  // A horn arriving while the title bar waits for its hide cancels only its own earlier hide.
+  screen->showTitleBar();
+  screen->addHornViewWithContent("one");
+  screen->addHornViewWithContent("two");
+  clock.advance(5100);
+  EXPECT_FALSE(screen->titleBarShown());
+  QPointer<KAVChatRoomViewController> guard(screen);
+  push("userExist", {"10001"});
+  ASSERT_TRUE(
+      pump([&] { return state.messages.toastTexts().contains(U("该账号已在其他地方登录！")); }));
+  ASSERT_TRUE(pump([&] { return !ChatroomInfo::sharedInstance()->isInChatroom; }));
+  EXPECT_EQ(ChatService::existingInstance(), nullptr);
+}
+
 TEST(RoomPanels, TabsInputBarAndTitle) {
   using namespace RoomLayout;
   struct Row {

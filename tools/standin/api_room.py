@@ -323,3 +323,14 @@ def _fault(service, args):
     if server is None:
         return 409, {"ok": False, "error": "no room message server"}
     return 200, {"ok": True, "count": server.inject(args["kind"], args.get("roomId"))}
+
+
+@control("room-push")
+def _push(service, args):
+    """{"roomId", "method", "args": [...]}: a server call to the room's participants (numbers
+    go as AMF0 numbers, true/false as booleans)."""
+    server = _server(service)
+    if server is None:
+        return 409, {"ok": False, "error": "no room message server"}
+    values = [float(a) if isinstance(a, int) and not isinstance(a, bool) else a for a in args.get("args", [])]
+    return 200, {"ok": True, "sent": server.push(str(args["roomId"]), args["method"], values)}
