@@ -1,4 +1,5 @@
 #include "account/RegisterViewController.h"
 
 RegisterViewController::RegisterViewController(QWidget* parent)
-    : PlaceholderScreenOf<KAVHttpViewController>("RegisterViewController", QString::fromUtf8("注册"), parent) {}
+    : PlaceholderScreenOf<KAVHttpViewController>("RegisterViewController",
+                                                 QString::fromUtf8("注册"), parent) {}

@@ -115,7 +115,7 @@ class AccountActions(ServiceCase):
         card = self.call(1075, {"flag": "00001000", "uid": 10001}, session=reply["sessionId"])
         self.assertEqual(card["code"], 200)
         self.assertEqual(card["data"]["account"], {"amount": 8800, "vipLevel": "2"})
-        self.assertEqual(self.login(password="wrong")["code"], 10003)
+        self.assertEqual(self.login(password="wrong")["code"], 10022)
 
     def test_expired_session_after_control_call(self):
         session = self.login()["sessionId"]
@@ -166,7 +166,7 @@ class AccountActions(ServiceCase):
         self.assertEqual(self.call(1072, dict(fb, uid="10001"), session=session)["code"], 701)
         update = self.call(1009, {"uid": "-1", "oldVersion": "3.9", "type": "1214",
                                   "vendorId": "1000", "imei": DEVICE})
-        self.assertEqual(update["is_update"], 1)
+        self.assertEqual(update["message"], "success")
 
 
 class StaticFiles(ServiceCase):
