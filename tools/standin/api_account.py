@@ -99,9 +99,10 @@ def login_with_phone(ctx, data):
 
 
 @action(1040, session="none", fields={"token": TEXT, "openId": TEXT, "expiresIn": TEXT,
-                                      "type": TEXT, "nickname": TEXT, "regTerm": TEXT,
-                                      "vendorId": TEXT, "imei": TEXT})
+                                      "type": TEXT, "regTerm": TEXT, "vendorId": TEXT,
+                                      "imei": TEXT})
 def third_party_login(ctx, data):
+    # A social account may come without a nickname (the WeChat exchange need not give one).
     check_constant(data, "regTerm", CLIENT_TYPE)
     check_constant(data, "vendorId", CHANNEL)
     check_device(data)
@@ -110,7 +111,7 @@ def third_party_login(ctx, data):
     user = ctx.world.find_user(socialType=data["type"], openId=data["openId"])
     if user is None:
         user = ctx.world.add_user(socialType=data["type"], openId=data["openId"],
-                                  nickName=data["nickname"] or "新用户")
+                                  nickName=data.get("nickname") or "新用户")
     return login_reply(ctx, user)
 
 
