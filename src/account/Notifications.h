@@ -15,6 +15,13 @@ inline constexpr char kInitLiveHall[] = "INITLIVEHALL";
 inline constexpr char kRecover[] = "恢复";
 // Posted after a successful automatic login at start-up.
 inline constexpr char kAutomaticLoginRefresh[] = "AUTOMATICLOGINREFRESH";
+// Posted after a registration: the left menu refreshes its user card, the hall its task state.
+inline constexpr char kRegisterRefresh[] = "REGISTERREFRESH";
+inline constexpr char kRefreshAllTaskStateFromRegisterVC[] = "kRefreshALLTaskStateFromRegisterVC";
+// Posted by the guest bar; the hall opens the login, the QQ login or a WeChat login.
+inline constexpr char kGoLogin[] = "GOLOGIN";
+inline constexpr char kGoQQLogin[] = "GOQQLOGIN";
+inline constexpr char kGoWeChatLogin[] = "GOWECHATLOGIN";
 // Observed by the login screen; nothing posts it.
 inline constexpr char kChangeBg[] = "CHANGEBG";
 

@@ -91,6 +91,26 @@ QImage socialButton(QColor color, const QString& text) {
   return image;
 }
 
+// The guide's emblem: a white round badge with a red play mark and a small star.
+QImage guideIcon() {
+  QImage image = canvas(192, 192);
+  QPainter p(&image);
+  begin(p);
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::white);
+  p.drawRoundedRect(QRectF(6, 6, 180, 180), 42, 42);
+  QPainterPath play;
+  play.moveTo(74, 52);
+  play.lineTo(142, 96);
+  play.lineTo(74, 140);
+  play.closeSubpath();
+  p.setBrush(kRed);
+  p.drawPath(play);
+  p.setBrush(QColor(0xff, 0xc4, 0x3d));
+  p.drawPath(star(QPointF(142, 50), 18, 8));
+  return image;
+}
+
 }  // namespace
 
 KAVUNO_IMAGES(account) {
@@ -105,6 +125,11 @@ KAVUNO_IMAGES(account) {
   save(marker(false), "kav_login_normal.png");
   save(marker(true), "kav_login_click.png");
   save(switchIcon(), "kav_login_switch.png");
+  save(roundedButton(110, 48, QColor(0xe8, 0x3a, 0x35), kRed),
+       "kav_register_normalVerificationCode.png");
+  save(roundedButton(110, 48, QColor(0xbb, 0xbb, 0xbb), QColor(0xa5, 0xa5, 0xa5)),
+       "kav_register_sendVerificationCode.png");
+  save(guideIcon(), "kav_guideLumora_icon.png");
   save(socialButton(QColor(0x1e, 0x9b, 0xe9), "QQ"), "kav_login_qq.png");
   save(socialButton(QColor(0x2a, 0xae, 0x67), QString::fromUtf8("微信")), "kav_login_weixin.png");
   save(socialButton(QColor(0xe6, 0x16, 0x2d), QString::fromUtf8("微博")), "kav_login_weibo.png");

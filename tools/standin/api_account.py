@@ -3,7 +3,7 @@ passwords, the version check, feedback and the left menu's user card."""
 
 import re
 
-from http_api import NUMBER, TEXT, TEXT_OR_NUMBER, ApiError, action
+from http_api import NUMBER, TEXT, TEXT_OR_NUMBER, ApiError, action, control
 
 CLIENT_TYPE = "1214"
 CHANNEL = "1000"
@@ -125,6 +125,21 @@ def send_verification_code(ctx, data):
     with ctx.world.lock:
         ctx.world.verification_codes[mobile] = code
     return {"message": "验证码已发送"}
+
+
+@control("verification-codes", method="GET")
+def _get_codes(service, args):
+    """The last code "sent" to each phone number, as the phones would have received them."""
+    with service.world.lock:
+        return 200, {"ok": True, "codes": dict(service.world.verification_codes)}
+
+
+@control("verification-code", method="POST")
+def _get_code(service, args):
+    """{mobileNo} -> {code} of the last code sent to that number (null when none)."""
+    mobile = args.get("mobileNo", "") if isinstance(args, dict) else ""
+    with service.world.lock:
+        return 200, {"ok": True, "code": service.world.verification_codes.get(mobile)}
 
 
 def check_code(ctx, mobile, code):
