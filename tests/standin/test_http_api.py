@@ -153,7 +153,7 @@ class AccountActions(ServiceCase):
     def test_password_change_checks_the_old_one(self):
         session = self.login()["sessionId"]
         bad = self.call(1063, {"uid": 10001, "oldpwd": "nope", "newpwd": "newpass1"}, session=session)
-        self.assertEqual(bad["code"], 10005)
+        self.assertEqual(bad["code"], 201)
         ok = self.call(1063, {"uid": 10001, "oldpwd": "kavuno123", "newpwd": "newpass1"}, session=session)
         self.assertEqual(ok["code"], 200)
         self.assertEqual(self.login(password="newpass1")["code"], 200)

@@ -111,6 +111,43 @@ QImage guideIcon() {
   return image;
 }
 
+// An input underline: grey, or red while editing.
+QImage underline(QColor color) {
+  QImage image = canvas(300, 2);
+  image.fill(color);
+  return image;
+}
+
+// The paper-plane send button of the feedback screen.
+QImage sendIcon() {
+  QImage image = canvas(60, 60);
+  QPainter p(&image);
+  begin(p);
+  QPainterPath plane;
+  plane.moveTo(8, 28);
+  plane.lineTo(52, 10);
+  plane.lineTo(40, 52);
+  plane.lineTo(30, 36);
+  plane.closeSubpath();
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::white);
+  p.drawPath(plane);
+  return image;
+}
+
+// The wide brand image of the about screen: the emblem and the product name.
+QImage wideBrand(const QImage& emblem) {
+  QImage image = canvas(350, 100);
+  QPainter p(&image);
+  begin(p);
+  p.drawImage(QRectF(0, 5, 90, 90), emblem);
+  p.setPen(kRed);
+  p.setFont(font(52, true));
+  p.drawText(QRectF(100, 0, 250, 100), Qt::AlignLeft | Qt::AlignVCenter,
+             QString::fromUtf8("望岚秀场"));
+  return image;
+}
+
 }  // namespace
 
 KAVUNO_IMAGES(account) {
@@ -130,6 +167,12 @@ KAVUNO_IMAGES(account) {
   save(roundedButton(110, 48, QColor(0xbb, 0xbb, 0xbb), QColor(0xa5, 0xa5, 0xa5)),
        "kav_register_sendVerificationCode.png");
   save(guideIcon(), "kav_guideLumora_icon.png");
+  save(underline(QColor(0xdd, 0xdd, 0xdd)), "kav_main_normalinput.png");
+  save(underline(kRed), "kav_main_input.png");
+  save(clearButton(), "kav_login_cacelclick.png");
+  save(sendIcon(), "kav_set_btn_send.png");
+  save(guideIcon(), "kav_set_about.png");
+  save(wideBrand(guideIcon()), "kav_set_about_lumora.png");
   save(socialButton(QColor(0x1e, 0x9b, 0xe9), "QQ"), "kav_login_qq.png");
   save(socialButton(QColor(0x2a, 0xae, 0x67), QString::fromUtf8("微信")), "kav_login_weixin.png");
   save(socialButton(QColor(0xe6, 0x16, 0x2d), QString::fromUtf8("微博")), "kav_login_weibo.png");

@@ -189,7 +189,7 @@ def weixin_open_id(ctx, data):
 def change_password(ctx, data, need_old):
     user = signed_in_user(ctx, data)
     if need_old and user.get("password") != data["oldpwd"]:
-        raise ApiError(10005, "原密码错误")
+        raise ApiError(201, "旧密码错误")
     if len(data["newpwd"]) < 6:
         raise ApiError(10012, "密码长度不能少于6位")
     user["password"] = data["newpwd"]

@@ -252,6 +252,11 @@ void StandinPush::addAlias(const QString& alias, const QString& type, Answer ans
   if (answer) answer({{"success", "ok"}});
 }
 
+void StandinPush::removeAlias(const QString& alias, const QString& type, Answer answer) {
+  OutsideServiceLog::shared().add("push.removeAlias(" + alias + ", " + type + ")");
+  if (answer) answer({{"success", "ok"}});
+}
+
 void StandinPush::setLogEnabled(bool on) {
   OutsideServiceLog::shared().add("push.setLogEnabled(" + yesNo(on) + ")");
 }

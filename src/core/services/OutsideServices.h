@@ -145,6 +145,11 @@ class PushService {
     Q_UNUSED(type);
     Q_UNUSED(answer);
   }
+  virtual void removeAlias(const QString& alias, const QString& type, Answer answer) {
+    Q_UNUSED(alias);
+    Q_UNUSED(type);
+    Q_UNUSED(answer);
+  }
 };
 
 class AnalyticsService {
@@ -248,6 +253,7 @@ class StandinPush : public PushService {
   void setLogEnabled(bool on) override;
   void addTag(const QStringList& tags, Answer answer) override;
   void addAlias(const QString& alias, const QString& type, Answer answer) override;
+  void removeAlias(const QString& alias, const QString& type, Answer answer) override;
   int types = 0;
   QList<NotificationCategory> categories;
 
