@@ -10,6 +10,7 @@
 
 #include "account/AccountLinks.h"
 #include "account/AccountUi.h"
+#include "account/KAVUserProtocalViewController.h"
 #include "account/Notifications.h"
 #include "core/api/Acid.h"
 #include "core/api/HixProtocolHelper.h"
@@ -177,6 +178,9 @@ void RegisterViewController::viewDidLoad() {
                        QColor(0x99, 0x99, 0x99), Qt::AlignCenter);
   userProtocalBtn_ = new QPushButton(contentView_);
   userProtocalBtn_->setGeometry(10, 84, 300, 20);
+  userProtocalBtn_->setFlat(true);
+  userProtocalBtn_->setStyleSheet("QPushButton { border: none; background: transparent; }");
+  connect(userProtocalBtn_, &QPushButton::clicked, this, [this] { userProtocalClick(); });
 
   for (QPushButton* clear : {mailClearBtn_, nickNameCancelBtn_, psdCancelBtn_, invitationCancelBtn_,
                              verificationCodeCancelBtn_})
@@ -518,6 +522,11 @@ void RegisterViewController::registered(const QVariantMap& reply) {
   }
   dismissViewController(true);
   if (kindOfLogin_ == kFromGuide) center.post(AccountNotifications::kInitLiveHall);
+}
+
+void RegisterViewController::userProtocalClick() {
+  if (platform::NavigationController* nav = navigationController())
+    nav->pushViewController(new KAVUserProtocalViewController(), true);
 }
 
 void RegisterViewController::registerBack() {

@@ -51,6 +51,7 @@ class RegisterViewController : public KAVHttpViewController, public KAVServerDel
   void RegisterBtnClick();
   void registerBack();
   void chooseServerBtn();
+  void userProtocalClick();
   void moodButtonClick(KAVServerViewController* chooser) override;
   void selelctButtonClicked(KAVServerViewController* chooser) override;
 

@@ -22,6 +22,9 @@
 #include "account/Notifications.h"
 #include "account/SetPasswordController.h"
 #include "account/UICopyLabel.h"
+#include "account/KAVUserProtocalViewController.h"
+#include "account/RegisterViewController.h"
+#include "platform/WebView.h"
 #include "core/api/Acid.h"
 #include "support/ManualClock.h"
 
@@ -353,6 +356,36 @@ TEST_F(Settings, AboutShowsOurBrandAndTheScreensRender) {
   bind->navigationController()->pushViewController(new SetPasswordController(), false);
   testsupport::processEvents();
   EXPECT_FALSE(testsupport::renderToPng(bind->window(), "account/set_password.png").isNull());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Settings, AgreementPageComesFromTheStaticHost) {
+  auto* reg = new RegisterViewController();
+  state->guideNav->presentViewController(new platform::NavigationController(reg), false);
+  testsupport::processEvents();
+  reg->userProtocalClick();
+  testsupport::processEvents();
+  auto* page = dynamic_cast<KAVUserProtocalViewController*>(
+      reg->navigationController()->topViewController());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(KAVUserProtocalViewController::agreementUrl().toString(),
+            standin->base() + "/static/hix/notice/agreement.html");
+  QString title;
+  ASSERT_TRUE(waitFor([&] {
+    page->userProtocalWebView()->evaluateScript(
+        "document.title", [&](const QVariant& result) { title = result.toString(); });
+    testsupport::processEvents(50);
+    return !title.isEmpty();
+  }));
+  EXPECT_EQ(title, U("软件许可及用户协议"));
+  EXPECT_FALSE(testsupport::renderToPng(page->window(), "account/agreement.png").isNull());
+  // Back closes the whole registration flow.
+  page->goBack();
+  testsupport::processEvents();
+  EXPECT_EQ(state->guideNav->presentedViewController(), nullptr);
 }
 
 }  // namespace
