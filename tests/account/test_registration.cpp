@@ -267,6 +267,8 @@ TEST_F(Registration, TheCountdownEndsWithItsScreen) {
   reg->mailTxtField()->setText("13912345678");
   reg->sendCodeBtn()->click();
   ASSERT_TRUE(reg->counting());
+  // Let the request land here, not in the next test's log.
+  ASSERT_TRUE(waitFor([&] { return standin->requests(Acid::kSendVerificationCode).size() == 1; }));
   clock.advance(3000);
   EXPECT_EQ(reg->resendCodeLab()->text(), U("重新发送(57)"));
   reg->registerBack();
