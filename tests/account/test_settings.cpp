@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -386,6 +388,39 @@ TEST_F(Settings, AgreementPageComesFromTheStaticHost) {
   page->goBack();
   testsupport::processEvents();
   EXPECT_EQ(state->guideNav->presentedViewController(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Settings, CustomerServiceHintByDeviceProfile) {
+  struct Case {
+    QSize screen;
+    int y;  // -1: no hint
+  } cases[] = {{{320, 480}, 365},
+               {{320, 568}, 450},
+               {{375, 667}, 550},
+               {{414, 736}, 620},
+               {{768, 1024}, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen.width() * 10000 + c.screen.height());
+    platform::DeviceProfile device = platform::DeviceProfile::current();
+    device.screenSize = c.screen;
+    platform::DeviceProfile::setCurrent(device);
+    KAVFeedBackViewController feedback;
+    feedback.loadViewIfNeeded();
+    if (c.y < 0) {
+      EXPECT_EQ(feedback.customerServiceLab(), nullptr);
+      continue;
+    }
+    ASSERT_NE(feedback.customerServiceLab(), nullptr);
+    EXPECT_EQ(feedback.customerServiceLab()->geometry(),
+              QRect((c.screen.width() - 271) / 2, c.y, 271, 21));
+    feedback.customerServiceLab()->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), UICopyLabel::kCustomerServiceQQ);
+  }
+  platform::DeviceProfile::resetCurrent();
 }
 
 }  // namespace
