@@ -29,6 +29,8 @@ GUARDS = 6
 
 _lock = threading.RLock()
 
+OFFERED_SEALS = list(range(4001, 4009)) + list(range(4011, 4031))
+
 _NAMES = ["星河", "阿紫", "木木", "大熊", "小橙子", "可乐", "南风", "阿杰", "糖糖", "西瓜",
           "安琪", "白夜", "老王", "小雨", "鱼丸", "初九", "苏苏", "阿飞", "豆豆", "蓝莓",
           "一诺", "小七", "暖阳", "皮皮", "晴天", "北北", "阿狸", "果果", "米粒", "风铃"]
@@ -61,7 +63,7 @@ def made_up(uid):
     n = uid - 30001
     name = _NAMES[n % len(_NAMES)] + ("" if n < len(_NAMES) else str(n // len(_NAMES) + 1))
     return {"uid": uid, "nickName": name, "richLevel": (n * 7) % 30, "level": 0,
-            "vip": [0, 0, 1, 2, 0, 3, 5, 0, 8, 0][n % 10], "seal": 4001 + n if n % 9 == 4 else 0,
+            "vip": [0, 0, 1, 2, 0, 3, 5, 0, 8, 0][n % 10], "seal": OFFERED_SEALS[n % len(OFFERED_SEALS)] if n % 9 == 4 else 0,
             "car": (n % 4) + 1 if n % 3 == 0 else 0,
             "goodnum": 123456 if n % 11 == 0 else (12345 if n % 11 == 5 else 0),
             "badgeIds": ",".join(str(b) for b in (7, 12, 25, 130, 41, 52, 63, 74)[: n % 9]),
