@@ -72,7 +72,7 @@ void GuardBarView::rebuildTiles(const QList<GuardInfo>& guards) {
     name->setTextFormat(Qt::PlainText);
     name->setGeometry(kTilePitch * i + kTileLeft, 50, kTileSide, 12);
     name->setAlignment(Qt::AlignCenter);
-    name->setStyleSheet("color: #555555; font-size: 10px;");
+    name->setStyleSheet("color: #555555; font-size: 9px;");
     avatar->show();
     name->show();
   }

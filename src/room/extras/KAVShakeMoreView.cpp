@@ -37,7 +37,7 @@ KAVShakeMoreView::KAVShakeMoreView(QWidget* parent) : QWidget(parent) {
   setObjectName("KAVShakeMoreView");
   setAttribute(Qt::WA_StyledBackground);
   setStyleSheet(
-      "#KAVShakeMoreView { background: rgba(32, 28, 48, 0.96); border-top: 1px solid #3a3452; } "
+      "#KAVShakeMoreView { background: rgb(32, 28, 48); border-top: 1px solid #3a3452; } "
       "QPushButton#entry { background: #3a3452; color: white; border: none; border-radius: 22px; "
       "font-size: 18px; } QPushButton#entry:hover { background: #4a4366; } "
       "QLabel#caption { color: #d8d4e6; font-size: 12px; }");
