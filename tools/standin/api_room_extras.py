@@ -12,6 +12,8 @@ Controls (POST /__standin/<name>):
   year-ticket   {"seconds": n} or {"code": n, "message": text}: what ACID 2191 answers
   room-rights   {"uid", "gag": bool}: whether that user may gag and kick (default: VIP 2 and up)
   mount-buy     {"result": 0 | 1, "msg": text}: the mall's answer to a mount purchase
+  room-moderate {"roomId", "uid", "by", "kick": bool}: someone (the host by default) gags or
+                kicks uid, announced to the room as the actions announce it
 """
 
 import threading
@@ -184,6 +186,12 @@ def _gag_or_kick(ctx, data, kick):
         raise ApiError(10071, "不能对主播使用")
     if not _may_gag(ctx, room, own):
         raise ApiError(10070, "您没有权限，VIP2以上才能禁言和踢人")
+    _announce(ctx, room, own, target, kick)
+    return {}
+
+
+def _announce(ctx, room, own, target, kick):
+    """Tells the room: a gag or a kick seed; the kicked leave the list and may not come back."""
     who = _person(ctx, target) or {"nickName": "用户%d" % target}
     me = _person(ctx, own) or {"nickName": ""}
     server = getattr(ctx.service, "room_server", None)
@@ -198,7 +206,17 @@ def _gag_or_kick(ctx, data, kick):
         seed = room_seeds.gag(target, who["nickName"], own, me["nickName"])
     if server is not None:
         server.push_seeds(str(room["roomId"]), [seed])
-    return {}
+
+
+@control("room-moderate")
+def _moderate(service, args):
+    """{"roomId", "uid", "by", "kick": bool}: someone in the room gags or kicks uid."""
+    ctx = _Ctx(service, None)
+    room = room_of(service.world, args["roomId"])
+    if room is None:
+        return 404, {"ok": False, "error": "no such room"}
+    _announce(ctx, room, int(args.get("by", room["hostId"])), int(args["uid"]), bool(args.get("kick")))
+    return 200, {"ok": True}
 
 
 GAG_FIELDS = {"userId": TEXT_OR_NUMBER, "toUserId": NUMBER, "roomId": TEXT}
