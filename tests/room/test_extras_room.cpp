@@ -96,6 +96,12 @@ TEST_F(ExtrasInTheRoom, GagAndKickReachTheRoom) {
   ASSERT_TRUE(pump([&] { return audience->rows().size() == 30; }));
   screen->didRoomClickTabButtonAction(2);
   EXPECT_TRUE(audience->isVisible());
+  const QList<QPushButton*> buttons = screen->findChildren<QPushButton*>();
+  EXPECT_TRUE(std::any_of(buttons.begin(), buttons.end(),
+                          [](QPushButton* b) { return b->text() == U("观众(70)"); }));
+  screen->showTitleBar();
+  testsupport::runUntil([] { return false; }, 500);  // pictures arrive
+  testsupport::renderToPng(nav, "room/extras_in_the_room.png");
   // The guard bar's title and guards came with the entry.
   ASSERT_TRUE(pump([&] { return extras->arrayGuard().size() == 6; }));
   EXPECT_EQ(extras->guardBar()->lblHostName->text(), U("主播甜甜的守护"));
@@ -105,7 +111,7 @@ TEST_F(ExtrasInTheRoom, GagAndKickReachTheRoom) {
   ASSERT_TRUE(pump([&] { return paneTexts(pub).join("\n").contains(U("禁言5分钟")); }));
   EXPECT_TRUE(paneTexts(pub).join("\n").contains(U("阿紫")));
   EXPECT_FALSE(ChatroomInfo::sharedInstance()->isShutup);  // somebody else
-  EXPECT_TRUE(state.messages.toastTexts().contains(U("禁言成功")));
+  EXPECT_TRUE(pump([&] { return state.messages.toastTexts().contains(U("禁言成功")); }));
 
   auto listed = [&](qint64 uid) {
     for (const UserInfo& u : audience->rows())
