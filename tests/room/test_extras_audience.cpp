@@ -142,6 +142,15 @@ TEST_F(Audience, RowTapTellsGagStateThenOpensTheCard) {
   // The room keeps the last audience tap for the next card.
   EXPECT_EQ(extras->isHidenGag(), 0);
 
+  // The row's menu: its actions carry the row's user; a seal stamps that user, not the card's.
+  a->didSelectAttachment(2, 0);
+  EXPECT_EQ(log.mid(0, 1), QStringList{"insertUser:" + QString::number(a->rows()[2].userId)});
+  a->didSelectAttachment(4, 5);
+  ASSERT_TRUE(extras->sealPanel());
+  EXPECT_EQ(extras->sealPanel()->cardInfo()->userId, a->rows()[4].userId);
+  EXPECT_EQ(extras->sealPanel()->cardInfo()->nickName, a->rows()[4].nickName);
+  a->didSelectAttachment(99, 5);  // no such row
+
   a->updateSealWithSealId(a->rows()[3].userId, 4005);
   EXPECT_EQ(a->cellAt(3)->sealImageName(), "hix_common_seal_4005.png");
   a->updateSealWithSealId(999, 4006);  // nobody listed: nothing changes

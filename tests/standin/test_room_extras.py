@@ -97,6 +97,17 @@ class RoomExtras(unittest.TestCase):
         self.assertEqual(self.call(2186, {"userId": 10001, "toUserId": 30003, "roomId": "1234"},
                                    session="default")["code"], 10032)
 
+    def test_a_moderator_gags_or_kicks_anyone(self):
+        c = Client(self.server.port, "10001", "1234")
+        self.clients.append(c)
+        c.next_command()
+        self.control("room-moderate", {"roomId": "1234", "uid": 10001})
+        seed = json.loads(c.next_command()[4])
+        self.assertEqual((seed["code"], seed["ti"], seed["fi"]), (3, 10001, 20001))
+        self.control("room-moderate", {"roomId": "1234", "uid": 30004, "kick": True})
+        self.assertEqual(json.loads(c.next_command()[4])["code"], 2)
+        self.assertEqual(self.page(0)["userTotal"], 69)
+
     def test_seal_charges_and_tells_the_room(self):
         c = Client(self.server.port, "10001", "1234")
         self.clients.append(c)
