@@ -109,6 +109,7 @@ void KAVChatRoomViewController::viewDidLoad() {
   setTitleBarView();
   setTabViews();
   setFacePanel();
+  setGiftPanel();
   setExtras();
 
   hornView_ = new QLabel(this);
@@ -286,6 +287,7 @@ void KAVChatRoomViewController::layoutRoom() {
   }
   titleBar_->raise();
   privateChatIconView_->move(tabButtons_[1]->width() / 2 + 18, 6);
+  if (gifting_) gifting_->layoutPanel();
 }
 
 double KAVChatRoomViewController::inputBarY() const { return facePanel_ ? facePanel_->y() : 0; }
@@ -553,9 +555,11 @@ void KAVChatRoomViewController::registerTapRecoginizer(QWidget* view) {
   if (giftTimer_) scheduler.cancel(giftTimer_);
   if (giftLongPressTimer_) scheduler.cancel(giftLongPressTimer_);
   auto gift = [this] {
+    if (giftMessages_) giftMessages_->handleGiftTimer();
     if (giftTimerHook()) giftTimerHook()(this);
   };
   auto combo = [this] {
+    if (giftMessages_) giftMessages_->handleGiftLongPressTimer();
     if (giftLongPressTimerHook()) giftLongPressTimerHook()(this);
   };
   giftTimer_ = scheduler.repeat(this, 100, gift);
@@ -625,6 +629,8 @@ void KAVChatRoomViewController::releaseMemnory() {
   if (dispatcher_) scheduler.cancelAll(dispatcher_);
   hideHornView();
   if (extras_) extras_->releaseMemnory();
+  if (gifting_) gifting_->clear();
+  if (giftMessages_) giftMessages_->clearAllGiftAnimation();
 }
 
 void KAVChatRoomViewController::onLoginSuccess() {
@@ -898,6 +904,8 @@ void KAVChatRoomViewController::setExtras() {
   host.selectTab = [this](int tag) { didRoomClickTabButtonAction(tag); };
   host.onClickCharge = [this] { onClickCharge(); };
   host.toLogin = [this] { toLogin(); };
+  host.giftPanelShown = [this] { return gifting_ && gifting_->giftPanelShown(); };
+  host.hideGiftPanel = [this] { hideGiftPanel(); };
   host.titleBarShown = [this] { return titleBarShown_; };
   host.hideTitleBar = [this] { hideTitleBar(); };
   host.titleBarBottom = [this] { return titleBarShown_ ? titleBar_->geometry().bottom() + 1 : 0; };
@@ -919,4 +927,57 @@ void KAVChatRoomViewController::setExtras() {
   extras_->shakeButton();
   auto* shake = new QShortcut(QKeySequence(Qt::Key_F2), this);
   connect(shake, &QShortcut::activated, this, [this] { extras_->shakeFloatSlide(); });
+}
+
+// ---- gifts -------------------------------------------------------------------------------------
+
+void KAVChatRoomViewController::setGiftPanel() {
+  RoomGifting::Host host;
+  host.panel.onClickCharge = [this] { onClickCharge(); };
+  host.panel.pushToPay = [this] { pushToPay(); };
+  host.panel.toLogin = [this] { toLogin(); };
+  host.addPlaceholdView = [this](int height, int y) {
+    if (extras_) extras_->addPlaceholdViewWithHeight(height, y);
+  };
+  gifting_ = new RoomGifting(this, std::move(host));
+  gifting_->setGiftPanel();
+  // The input bar's gift button.
+  if (auto* bar = qobject_cast<QHBoxLayout*>(facePanel_->layout())) {
+    auto* giftButton = new QPushButton(U("礼物"), facePanel_);
+    giftButton->setObjectName("ibtnSendGift");
+    bar->addWidget(giftButton);
+    connect(giftButton, &QPushButton::clicked, this, [this] { didClickGiftButton(); });
+  }
+
+  GiftMessages::Host messages;
+  messages.roomView = this;
+  messages.tabContent = [this] { return viewTabbarContent_; };
+  messages.videoPlayerView = [this]() -> QWidget* {
+    return videoPlayerView_ ? static_cast<QWidget*>(videoPlayerView_.data()) : viewVideo_;
+  };
+  giftMessages_ = new GiftMessages(std::move(messages));
+  QPointer<GiftMessages> translator(giftMessages_);
+  SeedDispatcher::setGiftTranslator([translator](const NewSeedData& seed) {
+    return translator ? translator->translateGiftMsg(seed).value_or(QString()) : QString();
+  });
+}
+
+void KAVChatRoomViewController::didClickGiftButton() { showGiftPanel(); }
+
+void KAVChatRoomViewController::showGiftPanel() {
+  if (gifting_) gifting_->showGiftPanel();
+}
+
+void KAVChatRoomViewController::hideGiftPanel() {
+  if (gifting_) gifting_->hideGiftPanel();
+}
+
+void KAVChatRoomViewController::openStoreHourse() {
+  if (gifting_) gifting_->openStoreHourse();
+}
+
+void KAVChatRoomViewController::pushToPay() {
+  if (platform::ViewController* pay =
+          platform::ScreenFactory::screenFromNib("KAVNewPayViewController"))
+    presentViewController(new platform::NavigationController(pay), true);
 }

@@ -16,6 +16,8 @@
 #include "room/RoomLayout.h"
 #include "room/SeedDispatcher.h"
 #include "room/extras/RoomExtras.h"
+#include "room/gifting/GiftMessages.h"
+#include "room/gifting/RoomGifting.h"
 
 class QLineEdit;
 class QPushButton;
@@ -105,6 +107,16 @@ class KAVChatRoomViewController : public KAVHttpViewController,
   void hideTitleBar();
   void didTapToHide();
   void updateUI();
+
+  // ---- gifts ----
+  void didClickGiftButton();
+  void showGiftPanel();
+  void hideGiftPanel();
+  void openStoreHourse();
+  void pushToPay();
+  // The gift panel, and the gift seeds' lines, effects and banners.
+  RoomGifting* gifting() const { return gifting_; }
+  GiftMessages* giftMessages() const { return giftMessages_; }
 
   // ---- state, for the room's parts and tests ----
   int kavReqACID() const { return kavReqACID_; }
@@ -212,4 +224,7 @@ class KAVChatRoomViewController : public KAVHttpViewController,
   QList<platform::TimerId> entryTimers_;
   RoomExtras* extras_ = nullptr;
   void setExtras();
+  RoomGifting* gifting_ = nullptr;
+  GiftMessages* giftMessages_ = nullptr;
+  void setGiftPanel();
 };
