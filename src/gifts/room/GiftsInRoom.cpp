@@ -1,0 +1,106 @@
+#include "gifts/room/GiftsInRoom.h"
+
+#include <QPointer>
+
+#include "gifts/GiftPackageView.h"
+#include "gifts/GiftPanel.h"
+#include "room/extras/RoomExtras.h"
+#include "room/gifting/RoomGiftHooks.h"
+#include "room/gifting/RoomGifting.h"
+
+namespace {
+
+// The gift panel as the room drives it; its alerts and recharge requests go to the room.
+class RoomPanel : public QObject,
+                  public RoomGiftPanel,
+                  public CustomAlertViewDelegate,
+                  public GiftShowPayControllerDelegate {
+ public:
+  RoomPanel(QWidget* viewRoot, RoomGiftPanelHost host) : host_(std::move(host)) {
+    panel_ = new GiftPanel(viewRoot);
+    panel_->initInstance();
+    panel_->customAlertView.setAlertDelegate(this);
+    panel_->alertViewLoginTag = 0;
+    panel_->giftShowPayControllerDelegate = this;
+    QObject::connect(panel_->btnCharge, &QPushButton::clicked, this, [this] {
+      if (host_.onClickCharge) host_.onClickCharge();
+    });
+  }
+  ~RoomPanel() override {
+    if (panel_) panel_->giftShowPayControllerDelegate = nullptr;
+  }
+
+  QWidget* view() override { return panel_; }
+  bool isShow() const override { return panel_ && panel_->isShow; }
+  void setShow(bool shown) override {
+    if (panel_) panel_->isShow = shown;
+  }
+  void setBeanText(const QString& text) override {
+    if (panel_) panel_->lblMyGoldBean->setText(text);
+  }
+  void insertUser(const UserInfo& user) override {
+    if (panel_) panel_->insertUser(GiftUserInfo{user.userId, user.nickName});
+  }
+  void getGiftStore() override {
+    if (panel_) panel_->getGiftStore();
+  }
+  void selectBtnStore() override {
+    if (panel_) panel_->selectBtnStore();
+  }
+  void clear() override {
+    if (panel_) panel_->clear();
+  }
+
+  // The room answers the login alert: "现在登录" of tag 0 opens the login screen.
+  void alertViewClickedButtonAtIndex(int tag, int buttonIndex) override {
+    if (tag == 0 && buttonIndex == 1 && host_.toLogin) host_.toLogin();
+  }
+  void pushToPay() override {
+    if (host_.pushToPay) host_.pushToPay();
+  }
+
+ private:
+  QPointer<GiftPanel> panel_;
+  RoomGiftPanelHost host_;
+};
+
+// The mount card's buttons (1 close, 2 buy) go to the room's handler.
+class MountCardButtons : public QObject, public KAVZuoQiBadgeViewDelegate {
+ public:
+  MountCardButtons(QObject* parent, std::function<void(int)> onButton)
+      : QObject(parent), onButton_(std::move(onButton)) {}
+  void closeZuoQiBadgeViewV(int action) override {
+    if (onButton_) onButton_(action);
+  }
+
+ private:
+  std::function<void(int)> onButton_;
+};
+
+}  // namespace
+
+namespace GiftsInRoom {
+
+void install() {
+  RoomGiftHooks::giftPanelFactory() = [](QWidget* viewRoot, RoomGiftPanelHost host) {
+    return std::unique_ptr<RoomGiftPanel>(new RoomPanel(viewRoot, std::move(host)));
+  };
+  RoomExtrasHooks::showGiftPanel() = [](QWidget* room, const UserInfo& receiver) {
+    RoomGifting* gifting = RoomGifting::of(room);
+    if (!gifting) return;
+    gifting->insertGiftReceiver(receiver);
+    gifting->showGiftPanel();
+  };
+  RoomExtrasHooks::updateGiftStore() = [](QWidget* room) {
+    if (RoomGifting* gifting = RoomGifting::of(room)) gifting->updateGiftStore();
+  };
+  RoomExtrasHooks::mountDetailView() = [](const QVariantMap& mount, int carId,
+                                          std::function<void(int)> onButton) -> QWidget* {
+    auto* card = new KAVZuoQiBadgeView();
+    card->delegate = new MountCardButtons(card, std::move(onButton));
+    card->initZuoQiDataWithCarId(mount, carId);
+    return card;
+  };
+}
+
+}  // namespace GiftsInRoom

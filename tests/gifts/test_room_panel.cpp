@@ -1,0 +1,189 @@
+// The gift panel inside the room screen, end to end against the stand-in service and its room
+// message server: the panel slides up from the gift button and the user card, sends a gift that
+// lowers the balance and comes back into the chat as a gift seed; the seal panel's store reload,
+// the mount card and the panel's recharge and login prompts reach the room.
+
+#include <QPushButton>
+
+#include "GiftPanelFixture.h"
+#include "gifts/room/GiftsInRoom.h"
+#include "platform/NavigationController.h"
+#include "platform/WebView.h"
+#include "room/ChatService.h"
+#include "room/KAVChatRoomViewController.h"
+#include "room/gifting/RoomGiftHooks.h"
+#include "support/ManualClock.h"
+
+namespace {
+
+using giftstest::U;
+
+class GiftPanelInTheRoom : public giftstest::PanelSuite {
+ protected:
+  void SetUp() override {
+    PanelSuite::SetUp();
+    GiftsInRoom::install();
+    standin->control("room-lively", {{"on", false}});
+    ChatroomInfo* room = ChatroomInfo::sharedInstance();
+    room->roomId = "1234";
+    room->hostId = 20001;
+    room->zNickName = U("主播甜甜");
+    room->nickName = U("小鱼儿");
+    room->isInChatroom = false;
+  }
+  void TearDown() override {
+    panel = nullptr;
+    if (nav) delete nav.data();
+    testsupport::processEvents();
+    if (ChatService* s = ChatService::existingInstance()) s->close();
+    PanelSuite::TearDown();
+  }
+  bool pump(const std::function<bool()>& cond, int boundMs = 20000) {
+    return testsupport::runUntil(
+        [&] {
+          clock.advance(20);
+          return cond();
+        },
+        boundMs);
+  }
+  KAVChatRoomViewController* open(bool signedIn = true) {
+    if (signedIn) {
+      coretest::signInViewer(10001, {{"richLevel", 5}});
+      GlobalData::sharedInstance()->setUserInfoBeanNum(8800);
+    }
+    fetchCatalogue();
+    auto* root = new platform::ViewController;
+    nav = new platform::NavigationController(root);
+    nav->resize(375, 667);
+    nav->show();
+    auto* screen = new KAVChatRoomViewController;
+    nav->pushViewController(screen, false);
+    panel = screen->findChild<GiftPanel*>();
+    return screen;
+  }
+  QStringList publicLines(KAVChatRoomViewController* screen) {
+    QVariant result;
+    bool done = false;
+    screen->panes()->publicPane()->webView()->evaluateScript("seedTexts()", [&](const QVariant& v) {
+      result = v;
+      done = true;
+    });
+    testsupport::runUntil([&] { return done; }, 20000);
+    return result.toStringList();
+  }
+
+  testsupport::ManualClock clock;
+  QPointer<platform::NavigationController> nav;
+};
+
+TEST_F(GiftPanelInTheRoom, SendingAGiftLowersTheBalanceAndBringsItsSeedIntoTheChat) {
+  KAVChatRoomViewController* screen = open();
+  ASSERT_TRUE(panel);
+  ASSERT_TRUE(pump([&] {
+    return ChatService::existingInstance() && ChatService::existingInstance()->isChatConnect();
+  }));
+  ASSERT_TRUE(pump([&] { return screen->panes()->publicPane()->isReady(); }, 30000));
+  // Waiting below the screen until the gift button slides it up.
+  EXPECT_FALSE(panel->isShow);
+  EXPECT_GE(panel->y(), screen->height());
+  const int storesBefore = count(1101);
+  screen->findChild<QPushButton*>("ibtnSendGift")->click();
+  EXPECT_TRUE(panel->isShow);
+  EXPECT_EQ(panel->geometry().bottom() + 1, screen->height());
+  EXPECT_EQ(panel->lblMyGoldBean->text(), "8800");
+  waitFor(1101, storesBefore + 1);
+  EXPECT_EQ(panel->currentGiftUserInfo()->userId, 20001);
+  QWidget* catcher = screen->findChild<QWidget*>("placeholdView");
+  ASSERT_TRUE(catcher);
+  EXPECT_EQ(catcher->geometry(), QRect(0, 0, 375, panel->height()));
+
+  tapGift(0, 1008);  // 棒棒糖, 10 beans
+  panel->sendGift();
+  waitFor(1006, 1);
+  const QVariantMap sent = lastData(1006);
+  EXPECT_EQ(Value::longLongValue(sent.value("receiveUid")), 20001);
+  EXPECT_EQ(Value::describe(sent.value("roomId")), "1234");
+  ASSERT_TRUE(pump([&] { return panel->lblMyGoldBean->text() == "8790"; }));
+  EXPECT_EQ(Value::longLongValue(GlobalData::sharedInstance()->getUserInfo().value("beanNum")),
+            8790);
+  ASSERT_TRUE(pump([&] {
+    // The stand-in names no receiver it does not keep as a user: the host's name is empty.
+    return publicLines(screen).contains(U("小鱼儿送给棒棒糖1个"));
+  })) << publicLines(screen).join("\n").toStdString();
+  testsupport::runUntil([] { return false; }, 300);  // the cells' pictures arrive
+  testsupport::renderToPng(nav, "gifts/room_with_gift_panel.png");
+
+  // A tap over the video hides it.
+  catcher = screen->findChild<QWidget*>("placeholdView");
+  ASSERT_TRUE(catcher);
+  screen->extras()->removePlaceView();
+  EXPECT_FALSE(panel->isShow);
+  EXPECT_GE(panel->y(), screen->height());
+  testsupport::renderToPng(nav, "gifts/room_gift_line.png");
+}
+
+TEST_F(GiftPanelInTheRoom, CardSealAndMountReachTheGiftsSide) {
+  KAVChatRoomViewController* screen = open();
+  ASSERT_TRUE(panel);
+  // Card action 4: the user becomes the receiver and the panel comes up.
+  screen->extras()->tabSelectedForUser(UserInfo::make(30002, U("阿紫")), 4);
+  EXPECT_TRUE(panel->isShow);
+  EXPECT_EQ(panel->currentGiftUserInfo(), (GiftUserInfo{30002, U("阿紫")}));
+  EXPECT_EQ(panel->btnGiftReceiver->text(), U("阿紫"));
+  EXPECT_EQ(panel->arrayGiftUser().last().userId, 20001);  // the host stays last
+  // Not to oneself.
+  screen->hideGiftPanel();
+  screen->extras()->tabSelectedForUser(UserInfo::make(10001, U("小鱼儿")), 4);
+  EXPECT_FALSE(panel->isShow);
+
+  // A stamp used from the seal panel reloads the store.
+  const int stores = count(1101);
+  screen->extras()->updateGiftStore();
+  waitFor(1101, stores + 1);
+
+  // The private pane's store link: the panel on its store tab.
+  screen->openStoreHourse();
+  EXPECT_TRUE(panel->isShow);
+  EXPECT_EQ(panel->currentIndex(), 5);
+
+  // The mount card of the user card (action 1002) with its two buttons.
+  QList<int> buttons;
+  QWidget* card = RoomExtrasHooks::mountDetailView()(
+      QVariantMap{{"id", 1}, {"name", U("自行车")}, {"getMethod", QVariantMap{{"gold", 30000}}}}, 1,
+      [&](int type) { buttons << type; });
+  ASSERT_TRUE(card);
+  auto* zuoqi = qobject_cast<KAVZuoQiBadgeView*>(card);
+  ASSERT_TRUE(zuoqi);
+  EXPECT_EQ(zuoqi->nameLabel->text(), U("自行车"));
+  ASSERT_TRUE(zuoqi->buyBtn);
+  zuoqi->buyBtn->click();
+  zuoqi->closeBtn->click();
+  EXPECT_EQ(buttons, (QList<int>{2, 1}));
+  delete card;
+}
+
+TEST_F(GiftPanelInTheRoom, RechargeAndLoginPromptsGoToTheRoom) {
+  QStringList opened;
+  platform::ScreenFactory::registerNibScreen("KAVNewPayViewController", [&opened] {
+    opened << "pay";
+    return new platform::ViewController;
+  });
+  KAVChatRoomViewController* screen = open(false);
+  ASSERT_TRUE(panel);
+  // A guest's store tab: the login alert, whose "现在登录" opens the room's login screen.
+  screen->showGiftPanel();
+  panel->setButtonSelectedAtIndex(5);
+  ASSERT_EQ(state->messages.alertTitles().size(), 1);
+  EXPECT_FALSE(screen->isLoginning());
+  state->messages.tapAlertButton(0, 1);
+  EXPECT_TRUE(screen->isLoginning());
+
+  // Signed in: the charge button and the low-balance alert both open recharge.
+  coretest::signInViewer(10001, {{"richLevel", 5}});
+  panel->btnCharge->click();
+  EXPECT_EQ(opened, QStringList{"pay"});
+  panel->alertViewClickedButtonAtIndex(GiftPanel::kLowBalanceAlertTag, 1);
+  EXPECT_EQ(opened, (QStringList{"pay", "pay"}));
+}
+
+}  // namespace
