@@ -1,0 +1,81 @@
+#include "hall/RoomEntry.h"
+
+#include <QDebug>
+#include <QPointer>
+
+#include "core/model/GlobalData.h"
+#include "core/widgets/UserMessages.h"
+#include "hall/AnchorInfo.h"
+#include "platform/NavigationController.h"
+#include "platform/ScreenFactory.h"
+#include "room/ChatroomInfo.h"
+
+namespace {
+
+struct State {
+  QPointer<platform::ViewController> openRoom;
+  std::function<void(platform::ViewController*)> messageService;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+}  // namespace
+
+namespace RoomEntry {
+
+QVariant viewerHostFlag() { return GlobalData::sharedInstance()->getUserInfo().value("isEmcee"); }
+
+bool isHostFlag(const QVariant& flag) { return HallValues::integer(flag) == 1; }
+
+void showRefusal(const QString& message) {
+  UserMessages::current().showAlert(QString::fromUtf8(kRefusalTitle), message,
+                                    {QString::fromUtf8("确定")});
+}
+
+void fillRoomState(const Target& target) {
+  ChatroomInfo* room = ChatroomInfo::sharedInstance();
+  room->uid = HallValues::integer(GlobalData::sharedInstance()->getUserInfo().value("uid"));
+  // The room state keeps the id as text: a number in a reply arrives here as its digits.
+  room->roomId = HallValues::text(target.roomId);
+  if (target.knowsHost) {
+    room->hostId = quint64(HallValues::integer(target.hostId));
+    room->zLevel = quint64(HallValues::integer(target.level));
+    room->zNickName = HallValues::text(target.nickName);
+  }
+}
+
+platform::ViewController* pushRoomScreen(platform::ViewController* entry) {
+  platform::NavigationController* nav = entry ? entry->navigationController() : nullptr;
+  if (!nav) {
+    qWarning().noquote() << "==> room entry without a navigation controller; no room opened";
+    return nullptr;
+  }
+  // One room at a time: the room opened before leaves its stack first.
+  if (platform::ViewController* old = state().openRoom) {
+    if (platform::NavigationController* oldNav = old->navigationController()) {
+      const QList<platform::ViewController*> stack = oldNav->viewControllers();
+      const int at = stack.indexOf(old);
+      if (at > 0) oldNav->popToViewController(stack[at - 1], false);
+    }
+  }
+  platform::ViewController* screen = platform::ScreenFactory::instantiate("ChatRoom", "ChatRoom");
+  if (!screen) return nullptr;
+  nav->pushViewController(screen, true);
+  state().openRoom = screen;
+  if (state().messageService)
+    state().messageService(screen);
+  else
+    qInfo().noquote() << "==> room screen opened; no message service installed yet";
+  return screen;
+}
+
+platform::ViewController* openRoomScreen() { return state().openRoom; }
+
+void setMessageServiceHook(std::function<void(platform::ViewController*)> hook) {
+  state().messageService = std::move(hook);
+}
+
+}  // namespace RoomEntry
