@@ -48,7 +48,8 @@ bool AnchorInfo::showsHostType() const {
 
 QString AnchorInfo::roomPeopleText() const {
   if (!showsLive()) return QString::fromUtf8("休息中");
-  return Value::describe(roomPeople);
+  // A live card without a count shows none watching rather than "(null)".
+  return roomPeople.isValid() ? Value::describe(roomPeople) : QStringLiteral("0");
 }
 
 BannerWebListInfo BannerWebListInfo::initWithDictionary(const QVariantMap& d) {
