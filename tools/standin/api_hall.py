@@ -189,13 +189,23 @@ def cover(uid):
     skin = rng.choice([(255, 224, 200), (240, 200, 170), (225, 180, 150)])
     hair = rng.choice([(40, 30, 30), (90, 55, 35), (150, 90, 50), (30, 30, 45)])
     shirt = tuple(int(v * 0.55) for v in bottom)
-    c.ellipse(cx, 205, 70, 58, shirt, soft=1.5)            # shoulders
+    style = rng.choice(["long", "long", "bob", "bun", "short"])
+    if style == "long":
+        c.ellipse(cx, 128, 44, 62, hair, soft=1.5)          # hair down to the shoulders
+    c.ellipse(cx, 205, 70, 58, shirt, soft=1.5)             # shoulders
     c.rect(int(cx - 9), 128, int(cx + 9), 152, skin)         # neck
-    c.ellipse(cx, 92, 38, 44, hair, soft=1.5)               # hair behind
+    if style == "bun":
+        c.ellipse(cx, 52, 17, 15, hair, soft=1.5)
+    if style != "short":
+        c.ellipse(cx, 92, 38, 44, hair, soft=1.5)           # hair behind the face
+    else:
+        c.ellipse(cx, 92, 31, 36, hair, soft=1.5)
     c.ellipse(cx, 104, 29, 35, skin, soft=1.5)              # face
-    c.ellipse(cx, 74, 31, 16, hair, soft=1.5)               # fringe
+    c.ellipse(cx, 74, 31, 16 if style != "short" else 11, hair, soft=1.5)  # fringe
     c.ellipse(cx - 11, 104, 3, 3.5, (50, 40, 40), soft=1)   # eyes
     c.ellipse(cx + 11, 104, 3, 3.5, (50, 40, 40), soft=1)
+    c.ellipse(cx - 18, 115, 5, 3, (255, 150, 150), alpha=0.5, soft=2)  # cheeks
+    c.ellipse(cx + 18, 115, 5, 3, (255, 150, 150), alpha=0.5, soft=2)
     c.ellipse(cx, 122, 7, 3, (220, 100, 110), soft=1)       # smile
     mx = cx + 34
     c.rect(int(mx - 1), 150, int(mx + 2), 200, (60, 60, 66))  # microphone stand
