@@ -3,7 +3,10 @@
 // 200 s clock.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -245,6 +248,57 @@ TEST_F(Tabs, ThreeColumnsOfTheOtherCellOnTheLargestPhone) {
   EXPECT_EQ(grid->cellForItemAtIndex(0)->objectName(), "OtherCollectionCell");
   EXPECT_EQ(all()->sizeForItem(grid).width(), (414 - 48) / 3.0);
   testsupport::renderToPng(window.get(), "hall_all_736.png");
+}
+
+}  // namespace
+
+namespace {
+
+void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+  QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)),
+                    type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, {});
+  QApplication::sendEvent(target, &event);
+}
+
+void drag(QWidget* viewport, QPoint from, QPoint to) {
+  sendMouse(viewport, QEvent::MouseButtonPress, from, Qt::LeftButton);
+  for (int step = 1; step <= 5; ++step)
+    sendMouse(viewport, QEvent::MouseMove, from + (to - from) * step / 5, Qt::LeftButton);
+  sendMouse(viewport, QEvent::MouseButtonRelease, to, Qt::NoButton);
+  testsupport::processEvents();
+}
+
+void wheel(QWidget* viewport, int dy) {
+  const QPointF at(100, 100);
+  QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, {},
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(viewport, &event);
+  testsupport::processEvents();
+}
+
+class Scrolling : public HallSuite {};
+
+TEST_F(Scrolling, DragAndWheelScrollTheGridAndPullAtItsTop) {
+  open();
+  ASSERT_TRUE(waitCards(all(), 12));
+  HallCollectionView* grid = all()->collectionView();
+  QWidget* viewport = grid->viewport();
+  // A drag up scrolls the list (its last card then asks for page 2) and selects nothing.
+  drag(viewport, QPoint(100, 400), QPoint(100, 100));
+  EXPECT_GT(grid->verticalScrollBar()->value(), 250);
+  EXPECT_EQ(nav->viewControllers().size(), 1);
+  ASSERT_TRUE(waitCards(all(), 24));
+  // The wheel scrolls back up; at the top a further turn pulls the list down: page 1 again.
+  wheel(viewport, 120 * 20);
+  EXPECT_EQ(grid->verticalScrollBar()->value(), 0);
+  EXPECT_EQ(pagesAsked("1"), (QStringList{"1", "2"}));
+  wheel(viewport, 120);
+  ASSERT_TRUE(testsupport::runUntil([&] { return pagesAsked("1").size() == 3; }, 10000));
+  ASSERT_TRUE(waitCards(all(), 12));
+  // A drag down at the top pulls too.
+  drag(viewport, QPoint(100, 200), QPoint(100, 320));
+  ASSERT_TRUE(testsupport::runUntil([&] { return pagesAsked("1").size() == 4; }, 10000));
+  EXPECT_EQ(pagesAsked("1"), (QStringList{"1", "2", "1", "1"}));
 }
 
 }  // namespace
