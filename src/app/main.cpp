@@ -45,16 +45,7 @@ int main(int argc, char** argv) {
   });
 
   AppDelegate delegate;
-  // The window's activation stands in for the phone's foreground and background.
-  QObject::connect(&app, &QGuiApplication::applicationStateChanged, &delegate,
-                   [&delegate](Qt::ApplicationState s) {
-                     if (s == Qt::ApplicationActive)
-                       delegate.setApplicationState(AppDelegate::ApplicationState::Active);
-                     else if (s == Qt::ApplicationInactive)
-                       delegate.setApplicationState(AppDelegate::ApplicationState::Inactive);
-                     else
-                       delegate.setApplicationState(AppDelegate::ApplicationState::Background);
-                   });
+  delegate.followQtApplicationState();
   delegate.didFinishLaunchingWithOptions({});
   return app.exec();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Animation.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QVariantAnimation>
 #include <QtDebug>
@@ -10,16 +11,18 @@ namespace platform {
 
 namespace {
 
-// Lies over the centre while the drawer is open and closes it on a tap.
+// Lies over the centre while the drawer is open and closes it on a tap (a press and release
+// that did not become a drag: a drag is the drawer's and never reaches here as a release).
 class TapCatcher : public QWidget {
  public:
   TapCatcher(QWidget* parent, std::function<void()> onTap)
       : QWidget(parent), onTap_(std::move(onTap)) {}
 
  protected:
-  void mousePressEvent(QMouseEvent* event) override {
+  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+  void mouseReleaseEvent(QMouseEvent* event) override {
     event->accept();
-    if (onTap_) onTap_();
+    if (onTap_ && rect().contains(event->position().toPoint())) onTap_();
   }
 
  private:
@@ -44,9 +47,97 @@ DrawerController::DrawerController(ViewController* center, ViewController* leftD
     center->show();
   }
   applyFraction(0.0);
+  // Presses land on whatever widget lies under the pointer, deep inside the centre; the
+  // drawer sees them on their way there.
+  qApp->installEventFilter(this);
 }
 
-DrawerController::~DrawerController() = default;
+DrawerController::~DrawerController() { qApp->removeEventFilter(this); }
+
+bool DrawerController::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+      if (watched->isWidgetType())
+        return panEvent(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event));
+      break;
+    default:
+      break;
+  }
+  return ViewController::eventFilter(watched, event);
+}
+
+bool DrawerController::panEvent(QWidget* receiver, QMouseEvent* event) {
+  if (pan_.pressed && !pan_.receiver) {
+    // The widget that had the press went away during it.
+    if (pan_.active) endPan();
+    pan_ = Pan{};
+  }
+  if (event->type() == QEvent::MouseButtonPress) {
+    if (event->button() != Qt::LeftButton || pan_.pressed || !left_ || !isVisible()) return false;
+    const QPointF at = mapFromGlobal(event->globalPosition());
+    const bool onCentre = center_ && (receiver == center_ || center_->isAncestorOf(receiver));
+    const bool fromEdge = onCentre && fraction_ <= 0.0 && at.x() < kBezelWidth;
+    const bool onUncovered = receiver == tapCatcher_ && fraction_ > 0.0;
+    if (!fromEdge && !onUncovered) return false;
+    pan_ = Pan{};
+    pan_.pressed = true;
+    pan_.receiver = receiver;
+    pan_.startGlobal = event->globalPosition();
+    pan_.startFraction = fraction_;
+    return false;  // the widget has the press until the pointer moves far enough
+  }
+  if (!pan_.pressed || pan_.cancellingPress || receiver != pan_.receiver) return false;
+  const QPointF moved = event->globalPosition() - pan_.startGlobal;
+  if (event->type() == QEvent::MouseMove) {
+    if (!pan_.active) {
+      if (qAbs(moved.x()) < kPanSlop || qAbs(moved.x()) <= qAbs(moved.y())) return false;
+      beginPan();
+    }
+    const double width = qMax(1, maxLeftWidth_);
+    applyFraction(pan_.startFraction + moved.x() / width);
+    return true;
+  }
+  if (event->button() != Qt::LeftButton) return pan_.active;
+  const bool wasActive = pan_.active;
+  if (wasActive) endPan();
+  pan_ = Pan{};
+  return wasActive;
+}
+
+void DrawerController::beginPan() {
+  finishAnimation(animation_);
+  pan_.active = true;
+  pan_.startFraction = fraction_;
+  // The widget that had the press lets go of it away from itself, so a button does not click.
+  if (QPointer<QWidget> receiver = pan_.receiver; receiver && receiver != tapCatcher_) {
+    const QPointF away(-100000, -100000);
+    QMouseEvent release(QEvent::MouseButtonRelease, away, receiver->mapToGlobal(away),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    pan_.cancellingPress = true;  // this release is not the end of the drag
+    QCoreApplication::sendEvent(receiver, &release);
+    pan_.cancellingPress = false;
+  }
+  if (!leftShown_) {
+    // The left drawer comes on screen as the drag uncovers it.
+    leftShown_ = true;
+    left_->setGeometry(0, 0, maxLeftWidth_, height());
+    left_->show();
+    if (isOnScreen()) {
+      left_->loadViewsForDisplay();
+      left_->beginAppearanceTransition(true, true);
+    }
+  }
+}
+
+void DrawerController::endPan() {
+  pan_.active = false;
+  if (fraction_ > 0.5)
+    openDrawerSide(Side::Left, true);
+  else
+    closeDrawer(true);
+}
 
 void DrawerController::adopt(ViewController* screen) {
   if (screen->parentWidget() != this) screen->setParent(this);

@@ -69,35 +69,83 @@ QImage imageFromDocuments(const QString& relativePath) {
   return imageWithContentsOfFile(QDir(documentsDir()).filePath(relativePath));
 }
 
-QImage imageNamed(const QString& name) {
+namespace {
+
+MissingImageHandler& missingImageHandler() {
+  static MissingImageHandler handler;
+  return handler;
+}
+
+void reportMissing(const QString& name, const QString& folder) {
+  if (missingImageHandler()) {
+    missingImageHandler()(name, folder);
+    return;
+  }
+  qWarning().noquote() << QStringLiteral("==> no image named \"%1\" in %2").arg(name, folder);
+}
+
+struct Found {
+  QString path;
+  bool doubleScale = false;
+};
+
+// Where a named image lives under folder: the plain file first, then its "@2x" variant.
+Found findNamed(const QString& folder, const QString& name) {
+  const QFileInfo info(name);
+  const bool hasExtension = !info.suffix().isEmpty() && !name.endsWith(".bundle");
+  const QString stem = hasExtension ? name.left(name.size() - info.suffix().size() - 1) : name;
+  const QStringList extensions =
+      hasExtension ? QStringList{info.suffix()} : QStringList{"png", "jpg", "gif"};
+  for (const QString& ext : extensions) {
+    const QString plain = folder + '/' + stem + '.' + ext;
+    if (QFileInfo(plain).isFile()) return {plain, false};
+    const QString twice = folder + '/' + stem + "@2x." + ext;
+    if (QFileInfo(twice).isFile()) return {twice, true};
+  }
+  return {};
+}
+
+}  // namespace
+
+MissingImageHandler setMissingImageHandler(MissingImageHandler handler) {
+  MissingImageHandler previous = std::move(missingImageHandler());
+  missingImageHandler() = std::move(handler);
+  return previous;
+}
+
+QString imagePathNamed(const QString& name) {
+  if (name.isEmpty()) return {};
+  const QString folder = resourceDir();
+  const Found found = findNamed(folder, name);
+  if (found.path.isEmpty()) reportMissing(name, folder);
+  return found.path;
+}
+
+namespace {
+
+QImage lookUpNamed(const QString& name, bool reportMiss) {
   if (name.isEmpty()) return {};
   const QString folder = resourceDir();
   const QString cacheKey = folder + '\n' + name;
   auto it = namedImages().constFind(cacheKey);
   if (it != namedImages().constEnd()) return *it;
 
-  const QFileInfo info(name);
-  const bool hasExtension = !info.suffix().isEmpty() && !name.endsWith(".bundle");
-  const QString stem = hasExtension ? name.left(name.size() - info.suffix().size() - 1) : name;
-  const QStringList extensions =
-      hasExtension ? QStringList{info.suffix()} : QStringList{"png", "jpg", "gif"};
-  QImage image;
-  for (const QString& ext : extensions) {
-    image = imageWithContentsOfFile(folder + '/' + stem + '.' + ext);
-    if (!image.isNull()) break;
-    image = imageWithContentsOfFile(folder + '/' + stem + "@2x." + ext);
-    if (!image.isNull()) {
-      image.setDevicePixelRatio(2.0);
-      break;
-    }
-  }
+  const Found found = findNamed(folder, name);
+  QImage image = imageWithContentsOfFile(found.path);
   if (image.isNull()) {
-    qWarning().noquote() << QStringLiteral("==> no image named \"%1\" in %2").arg(name, folder);
+    if (reportMiss) reportMissing(name, folder);
     return {};
   }
+  if (found.doubleScale) image.setDevicePixelRatio(2.0);
   namedImages().insert(cacheKey, image);
   return image;
 }
+
+}  // namespace
+
+QImage imageNamed(const QString& name) { return lookUpNamed(name, true); }
+
+QImage imageNamedIfPresent(const QString& name) { return lookUpNamed(name, false); }
 
 // ---------------------------------------------------------------------------------------------
 

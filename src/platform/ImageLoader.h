@@ -26,8 +26,22 @@ void setResourceDir(const QString& dir);
 // An image among the resources by name, as the screens name them: "kav_main_back" (".png"
 // assumed), "hix_x.png", "CommonNavigationBar.bundle/back". A "@2x" file is used when no
 // plain one exists and then counts at half its pixel size. Kept after the first use. Null when
-// there is none.
+// there is none (and the missing-image handler is told). This is the one lookup of named
+// images: every screen, style sheet and icon goes through it or through imagePathNamed.
 QImage imageNamed(const QString& name);
+// As imageNamed, for a name made from data (a level, a server's value) that may rightly have
+// no picture: a miss is not reported.
+QImage imageNamedIfPresent(const QString& name);
+// The file imageNamed reads for name (for style sheets that take a file); empty when there is
+// none (and the missing-image handler is told).
+QString imagePathNamed(const QString& name);
+
+// Told of every non-empty name that resolves to no image, with the folder searched. The
+// default logs a warning; tests install one that fails the running test, so a missing or
+// misplaced picture is found there rather than seen as a gap. Returns the previous handler;
+// an empty handler restores the default.
+using MissingImageHandler = std::function<void(const QString& name, const QString& folder)>;
+MissingImageHandler setMissingImageHandler(MissingImageHandler handler);
 // An image file under Documents ("badge/12.png"); read each time. Null when missing.
 QImage imageFromDocuments(const QString& relativePath);
 // Any image file; null when missing or not an image.

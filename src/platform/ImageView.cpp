@@ -1,5 +1,7 @@
 #include "platform/ImageView.h"
 
+#include <QPainterPath>
+
 #include <QPainter>
 
 namespace platform {
@@ -42,10 +44,40 @@ void ImageView::setImageWithURL(const QUrl& url, const QImage& placeholder,
   });
 }
 
+void ImageView::setCornerRadius(double radius) {
+  cornerRadius_ = qMax(0.0, radius);
+  update();
+}
+
+void ImageView::setBorder(double width, const QColor& color) {
+  borderWidth_ = qMax(0.0, width);
+  borderColor_ = color;
+  update();
+}
+
 void ImageView::paintEvent(QPaintEvent*) {
-  if (image_.isNull() || width() <= 0 || height() <= 0) return;
+  if (width() <= 0 || height() <= 0) return;
   QPainter p(this);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.setRenderHint(QPainter::Antialiasing, cornerRadius_ > 0.0 || borderWidth_ > 0.0);
+  const QRectF bounds(rect());
+  const double radius = qMin(cornerRadius_, qMin(bounds.width(), bounds.height()) / 2);
+  QPainterPath shape;
+  shape.addRoundedRect(bounds, radius, radius);
+  if (!image_.isNull()) drawContent(p, radius > 0.0 ? &shape : nullptr);
+  if (borderWidth_ > 0.0) {
+    // Inside the edge, as the layer draws it.
+    const double half = borderWidth_ / 2;
+    const QRectF inner = bounds.adjusted(half, half, -half, -half);
+    const double r = qMax(0.0, radius - half);
+    p.setClipping(false);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(borderColor_, borderWidth_));
+    p.drawRoundedRect(inner, r, r);
+  }
+}
+
+void ImageView::drawContent(QPainter& p, const QPainterPath* clip) {
   // Sizes in points: a "@2x" image counts at half its pixels.
   const QSizeF imageSize = image_.deviceIndependentSize();
   QRectF target(rect());
@@ -67,7 +99,10 @@ void ImageView::paintEvent(QPaintEvent*) {
                  imageSize);
       break;
   }
-  p.setClipRect(rect());
+  if (clip)
+    p.setClipPath(*clip);
+  else
+    p.setClipRect(rect());
   p.drawImage(target, image_);
 }
 

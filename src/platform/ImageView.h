@@ -2,9 +2,13 @@
 
 #include "platform/ImageLoader.h"
 
+#include <QColor>
 #include <QImage>
 #include <QUrl>
 #include <QWidget>
+
+class QPainter;
+class QPainterPath;
 
 namespace platform {
 
@@ -32,12 +36,25 @@ class ImageView : public QWidget {
   // The address of the last setImageWithURL (empty after setImage).
   QUrl imageURL() const { return url_; }
 
+  // As a phone's layer: the image clipped to a rounded rectangle of this corner radius, and a
+  // border of this width and colour drawn inside the edge, over the image (0: none).
+  double cornerRadius() const { return cornerRadius_; }
+  void setCornerRadius(double radius);
+  double borderWidth() const { return borderWidth_; }
+  QColor borderColor() const { return borderColor_; }
+  void setBorder(double width, const QColor& color);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void drawContent(QPainter& p, const QPainterPath* clip);
+
   QImage image_;
   ContentMode mode_ = ContentMode::ScaleToFill;
+  double cornerRadius_ = 0.0;
+  double borderWidth_ = 0.0;
+  QColor borderColor_ = Qt::black;
   QUrl url_;
   QPointer<ImageLoader> loader_;
 };

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 #include "platform/ViewController.h"
 
@@ -9,6 +10,9 @@ namespace platform {
 
 // The program's one window, sized to the device profile's screen (in points, one point per
 // pixel), holding the root screen. Screens presented modally cover the window.
+//
+// Esc leaves what is in front: the overlay (alert, dialog, sheet) shown last, else the screen
+// seen (a pushed screen is popped, a presented one dismissed, an open drawer closed).
 class MainWindow : public QWidget {
   Q_OBJECT
  public:
@@ -24,6 +28,11 @@ class MainWindow : public QWidget {
   void makeKeyAndVisible();
   // The window last made key that still exists, or nullptr.
   static MainWindow* keyWindow();
+
+  // Esc closes overlay with close while overlay is shown (the overlay shown last first).
+  static void setEscapeAction(QWidget* overlay, std::function<void()> close);
+  // What Esc does; false when there was nothing to leave.
+  bool escape();
 
  protected:
   void showEvent(QShowEvent* event) override;

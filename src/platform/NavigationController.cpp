@@ -19,7 +19,10 @@ constexpr int kSlideMs = 300;
 // NavigationBar
 
 NavigationBar::NavigationBar(QWidget* parent)
-    : QWidget(parent), titleLabel_(new QLabel(this)), backButton_(new QPushButton(this)) {
+    : QWidget(parent),
+      titleLabel_(new QLabel(this)),
+      backButton_(new QPushButton(this)),
+      closeButton_(new QPushButton(this)) {
   titleLabel_->setAlignment(Qt::AlignCenter);
   QFont font = titleLabel_->font();
   font.setPixelSize(17);
@@ -30,6 +33,11 @@ NavigationBar::NavigationBar(QWidget* parent)
   backButton_->setCursor(Qt::PointingHandCursor);
   backButton_->hide();
   connect(backButton_, &QPushButton::clicked, this, &NavigationBar::backRequested);
+  closeButton_->setText(QString::fromUtf8("关闭"));
+  closeButton_->setFlat(true);
+  closeButton_->setCursor(Qt::PointingHandCursor);
+  closeButton_->hide();
+  connect(closeButton_, &QPushButton::clicked, this, &NavigationBar::closeRequested);
 }
 
 void NavigationBar::setBackgroundColor(const QColor& color) {
@@ -46,9 +54,11 @@ void NavigationBar::setTitleColor(const QColor& color) {
   QPalette pal = titleLabel_->palette();
   pal.setColor(QPalette::WindowText, color);
   titleLabel_->setPalette(pal);
-  QPalette back = backButton_->palette();
-  back.setColor(QPalette::ButtonText, color);
-  backButton_->setPalette(back);
+  for (QPushButton* button : {backButton_, closeButton_}) {
+    QPalette pal = button->palette();
+    pal.setColor(QPalette::ButtonText, color);
+    button->setPalette(pal);
+  }
 }
 
 void NavigationBar::setTitleFont(const QFont& font) {
@@ -62,7 +72,7 @@ void NavigationBar::adopt(QWidget* widget) {
   widget->show();
 }
 
-void NavigationBar::showItem(NavigationItem* item, bool backButton) {
+void NavigationBar::showItem(NavigationItem* item, bool backButton, bool closeButton) {
   // The previous screen's widgets leave the bar but stay with their item.
   if (item_ && item_ != item) {
     for (QWidget* w : {item_->titleView(), item_->leftItem(), item_->rightItem()}) {
@@ -75,9 +85,10 @@ void NavigationBar::showItem(NavigationItem* item, bool backButton) {
   disconnect(itemConnection_);
   item_ = item;
   showBack_ = backButton;
+  showClose_ = closeButton && !backButton;
   if (item) {
-    itemConnection_ =
-        connect(item, &NavigationItem::changed, this, [this] { showItem(item_, showBack_); });
+    itemConnection_ = connect(item, &NavigationItem::changed, this,
+                              [this] { showItem(item_, showBack_, showClose_); });
   }
   layoutItems();
 }
@@ -87,10 +98,14 @@ void NavigationBar::layoutItems() {
   QWidget* left = item ? item->leftItem() : nullptr;
   QWidget* right = item ? item->rightItem() : nullptr;
   QWidget* titleView = item ? item->titleView() : nullptr;
+  const bool ownLeft = left != nullptr;
   const bool back = !left && showBack_ && !(item && item->hidesBackButton());
+  const bool close = !left && showClose_ && !(item && item->hidesBackButton());
   backButton_->setVisible(back);
+  closeButton_->setVisible(close);
   if (back) left = backButton_;
-  adopt(left == backButton_ ? nullptr : left);
+  if (close) left = closeButton_;
+  adopt(ownLeft ? left : nullptr);
   adopt(right);
   adopt(titleView);
 
@@ -100,17 +115,21 @@ void NavigationBar::layoutItems() {
     if (size.isEmpty() || !w->testAttribute(Qt::WA_Resized)) size = w->sizeHint();
     w->setGeometry(x, (h - size.height()) / 2, size.width(), size.height());
   };
+  // The item's own fixed space moves it from the edge margin (the back button has none).
+  const int leftInset =
+      qMax(0, kSideMargin + (item && ownLeft ? item->leftFixedSpace().value_or(0) : 0));
+  const int rightInset = qMax(0, kSideMargin + (item ? item->rightFixedSpace().value_or(0) : 0));
   int leftEdge = kSideMargin;
   int rightEdge = width() - kSideMargin;
   if (left) {
-    place(left, kSideMargin);
-    leftEdge = left->geometry().right() + 1 + kSideMargin;
+    place(left, leftInset);
+    leftEdge = left->geometry().right() + 1 + kItemGap;
   }
   if (right) {
     QSize size = right->size();
     if (size.isEmpty() || !right->testAttribute(Qt::WA_Resized)) size = right->sizeHint();
-    place(right, width() - kSideMargin - size.width());
-    rightEdge = right->geometry().left() - kSideMargin;
+    place(right, width() - rightInset - size.width());
+    rightEdge = right->geometry().left() - kItemGap;
   }
   // The title is centred on the bar, narrowed symmetrically to stay clear of the items.
   const int inset = qMax(leftEdge, width() - rightEdge);
@@ -149,6 +168,7 @@ void NavigationBar::resizeEvent(QResizeEvent* event) {
 NavigationController::NavigationController(ViewController* root, QWidget* parent)
     : ViewController(parent), bar_(new NavigationBar(this)) {
   connect(bar_, &NavigationBar::backRequested, this, [this] { popViewController(true); });
+  connect(bar_, &NavigationBar::closeRequested, this, [this] { dismissViewController(true); });
   if (root) setViewControllers({root}, false);
   updateBar();
 }
@@ -333,8 +353,14 @@ void NavigationController::transition(ViewController* oldTop, ViewController* ne
 
 void NavigationController::updateBar() {
   ViewController* top = topViewController();
-  bar_->showItem(top ? top->navigationItem() : nullptr, stack_.size() > 1);
+  bar_->showItem(top ? top->navigationItem() : nullptr, stack_.size() > 1,
+                 !parentViewController() && presentingViewController() != nullptr);
   bar_->raise();
+}
+
+void NavigationController::showEvent(QShowEvent* event) {
+  ViewController::showEvent(event);
+  updateBar();  // presented itself (not inside a presented container) has the close button
 }
 
 void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {

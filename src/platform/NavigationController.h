@@ -18,7 +18,9 @@ class NavigationBar : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kHeight = 44;
-  static constexpr int kSideMargin = 8;
+  // The phone's bar: items 16 points in from the edges, the title 8 points clear of them.
+  static constexpr int kSideMargin = 16;
+  static constexpr int kItemGap = 8;
 
   explicit NavigationBar(QWidget* parent = nullptr);
 
@@ -31,12 +33,15 @@ class NavigationBar : public QWidget {
   // What the bar shows now (for tests and for screens that style the bar's parts).
   QLabel* titleLabel() const { return titleLabel_; }
   QPushButton* backButton() const { return backButton_; }
+  QPushButton* closeButton() const { return closeButton_; }
 
-  // Shows item (nullptr: nothing) and the back button when asked.
-  void showItem(NavigationItem* item, bool backButton);
+  // Shows item (nullptr: nothing) and, where the item has no left item of its own and does not
+  // hide it, the back button or the close button when asked.
+  void showItem(NavigationItem* item, bool backButton, bool closeButton = false);
 
  signals:
   void backRequested();
+  void closeRequested();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -50,13 +55,18 @@ class NavigationBar : public QWidget {
   QImage backgroundImage_;
   QLabel* titleLabel_;
   QPushButton* backButton_;
+  QPushButton* closeButton_;
   QPointer<NavigationItem> item_;
   bool showBack_ = false;
+  bool showClose_ = false;
   QMetaObject::Connection itemConnection_;
 };
 
 // A stack of screens with a bar. Push and pop slide (300 ms) unless not animated or the
 // animation switch is instant; a push or pop during a slide first finishes the running one.
+// Every screen has a way back: a screen above the root gets the bar's back button, the root of a
+// presented navigation controller its close button (each unless the screen puts a left item of
+// its own there or hides the back button).
 class NavigationController : public ViewController {
   Q_OBJECT
  public:
@@ -85,6 +95,7 @@ class NavigationController : public ViewController {
  protected:
   QList<ViewController*> appearanceChildren() const override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   // Makes newTop the shown top screen after the stack changed; oldTop slides away.

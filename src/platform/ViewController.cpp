@@ -57,9 +57,38 @@ void NavigationItem::replace(QPointer<QWidget>& slot, QWidget* item) {
   emit changed();
 }
 
+namespace {
+NavigationItem::FixedSpaceRule& fixedSpaceRule() {
+  static NavigationItem::FixedSpaceRule rule;
+  return rule;
+}
+}  // namespace
+
+void NavigationItem::setFixedSpaceRule(FixedSpaceRule rule) { fixedSpaceRule() = std::move(rule); }
+
 void NavigationItem::setTitleView(QWidget* view) { replace(titleView_, view); }
-void NavigationItem::setLeftItem(QWidget* item) { replace(leftItem_, item); }
-void NavigationItem::setRightItem(QWidget* item) { replace(rightItem_, item); }
+
+void NavigationItem::setLeftItem(QWidget* item) {
+  if (fixedSpaceRule()) leftFixedSpace_ = fixedSpaceRule()(true);
+  replace(leftItem_, item);
+}
+
+void NavigationItem::setRightItem(QWidget* item) {
+  if (fixedSpaceRule()) rightFixedSpace_ = fixedSpaceRule()(false);
+  replace(rightItem_, item);
+}
+
+void NavigationItem::setLeftFixedSpace(std::optional<int> width) {
+  if (width == leftFixedSpace_) return;
+  leftFixedSpace_ = width;
+  emit changed();
+}
+
+void NavigationItem::setRightFixedSpace(std::optional<int> width) {
+  if (width == rightFixedSpace_) return;
+  rightFixedSpace_ = width;
+  emit changed();
+}
 
 void NavigationItem::setHidesBackButton(bool hides) {
   if (hides == hidesBackButton_) return;

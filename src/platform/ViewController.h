@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QVariantAnimation;
 
@@ -33,6 +34,18 @@ class NavigationItem : public QObject {
   // Without a left item, a screen below the top of the stack gets a back button unless hidden.
   bool hidesBackButton() const { return hidesBackButton_; }
   void setHidesBackButton(bool hides);
+  // A fixed space before the side's item, between it and the bar's edge margin: a negative
+  // width pulls the item towards the edge (never past it), a positive one pushes it inwards.
+  // Nothing set: the item sits at the bar's edge margin.
+  std::optional<int> leftFixedSpace() const { return leftFixedSpace_; }
+  void setLeftFixedSpace(std::optional<int> width);
+  std::optional<int> rightFixedSpace() const { return rightFixedSpace_; }
+  void setRightFixedSpace(std::optional<int> width);
+
+  // A process-wide rule asked, whenever any item's left or right item is set, for that side's
+  // fixed space (the answer replaces the side's space; no rule leaves it as it is).
+  using FixedSpaceRule = std::function<std::optional<int>(bool leftSide)>;
+  static void setFixedSpaceRule(FixedSpaceRule rule);
 
  signals:
   void changed();
@@ -45,6 +58,8 @@ class NavigationItem : public QObject {
   QPointer<QWidget> leftItem_;
   QPointer<QWidget> rightItem_;
   bool hidesBackButton_ = false;
+  std::optional<int> leftFixedSpace_;
+  std::optional<int> rightFixedSpace_;
 };
 
 // A screen: a widget with the life cycle screens rely on.

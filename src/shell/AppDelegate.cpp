@@ -1,6 +1,7 @@
 #include "shell/AppDelegate.h"
 
 #include <QDebug>
+#include <QGuiApplication>
 #include <QPalette>
 #include <QPointer>
 
@@ -13,6 +14,7 @@
 #include "core/api/ServerConfig.h"
 #include "shell/ShellLinks.h"
 #include "shell/ShellScreens.h"
+#include "core/widgets/UINavigationItemMargin.h"
 #include "core/widgets/UserMessages.h"
 #include "platform/Value.h"
 #include "shell/ViewController.h"
@@ -67,6 +69,7 @@ int AppDelegate::drawerWidthForCurrentDevice() {
 
 bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap& launchOptions) {
   ShellScreens::registerDefaults();
+  UINavigationItemMargin::install();
 
   OutsideServices::weibo().enableDebugMode(false);
   OutsideServices::weibo().registerApp(OutsideServices::kWeiboAppKey);
@@ -121,7 +124,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap& launchOptions
 }
 
 void AppDelegate::remoteNotification(const QVariantMap& payload) {
-  platform::NotificationCenter::defaultCenter().post("RemoteNotificationFirst", payload);
+  platform::NotificationCenter::defaultCenter().post(ShellNotifications::kRemoteNotificationFirst,
+                                                     payload);
 }
 
 void AppDelegate::addRemoteNItification(const QVariantMap& launchOptions) {
@@ -156,10 +160,10 @@ void AppDelegate::didReceiveRemoteNotification(const QVariantMap& payload) {
   if (badge_ < 0) badge_ = 0;  // no badge in the payload
   auto& center = platform::NotificationCenter::defaultCenter();
   if (state_ == ApplicationState::Active) {
-    center.post("ChatRoomRemoteNotification", payload);
-    center.post("FruitRoomRemoteNotificationThird", payload);
+    center.post(ShellNotifications::kChatRoomRemoteNotification, payload);
+    center.post(ShellNotifications::kFruitRoomRemoteNotificationThird, payload);
   } else {
-    center.post("RemoteNotificationFromBackground", payload);
+    center.post(ShellNotifications::kRemoteNotificationFromBackground, payload);
   }
 }
 
@@ -169,9 +173,33 @@ void AppDelegate::setApplicationState(ApplicationState state) {
   state_ = state;
   auto& center = platform::NotificationCenter::defaultCenter();
   if (state == ApplicationState::Background)
-    center.post(kApplicationDidEnterBackgroundNotification, QVariant::fromValue<QObject*>(this));
+    center.post(ShellNotifications::kApplicationDidEnterBackground,
+                QVariant::fromValue<QObject*>(this));
   else if (old == ApplicationState::Background)
-    center.post(kApplicationWillEnterForegroundNotification, QVariant::fromValue<QObject*>(this));
+    center.post(ShellNotifications::kApplicationWillEnterForeground,
+                QVariant::fromValue<QObject*>(this));
+}
+
+AppDelegate::ApplicationState AppDelegate::stateFromQt(Qt::ApplicationState state) {
+  switch (state) {
+    case Qt::ApplicationActive:
+      return ApplicationState::Active;
+    case Qt::ApplicationInactive:
+      return ApplicationState::Inactive;
+    case Qt::ApplicationHidden:
+    case Qt::ApplicationSuspended:
+      break;
+  }
+  return ApplicationState::Background;
+}
+
+void AppDelegate::followQtApplicationState() {
+  // Not assumed active: a push that arrives before the window is active is one the user opened.
+  state_ = stateFromQt(QGuiApplication::applicationState());
+  disconnect(qtStateConnection_);
+  qtStateConnection_ =
+      connect(qApp, &QGuiApplication::applicationStateChanged, this,
+              [this](Qt::ApplicationState s) { setApplicationState(stateFromQt(s)); });
 }
 
 // ---- reachability
@@ -261,7 +289,7 @@ void AppDelegate::handleAlipayResult(const QVariantMap& result) {
 
 void AppDelegate::paymentSucceeded() {
   GlobalData::sharedInstance()->setUserinfoHasRecharged(1);
-  platform::NotificationCenter::defaultCenter().post("充值");
+  platform::NotificationCenter::defaultCenter().post(ShellNotifications::kRecharged);
   // The pay page may have gone meanwhile: then there is nobody left to tell.
   if (auto* receiver =
           dynamic_cast<appDelegate_AfterAliPayCallBackSuccessDelegate*>(paymentReceiver_.data()))

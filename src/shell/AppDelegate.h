@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/services/OutsideServices.h"
+#include "shell/Notifications.h"
 
 namespace platform {
 class MainWindow;
@@ -25,12 +26,6 @@ class appDelegate_AfterAliPayCallBackSuccessDelegate {
   virtual void _afterAliPayCallBackSuccess() = 0;
 };
 
-// The application's life-cycle notifications, posted by the application delegate when the
-// application's state changes (the reminder poll follows them).
-inline constexpr char kApplicationDidEnterBackgroundNotification[] =
-    "UIApplicationDidEnterBackgroundNotification";
-inline constexpr char kApplicationWillEnterForegroundNotification[] =
-    "UIApplicationWillEnterForegroundNotification";
 // The launch options' key of the push that launched the application.
 inline constexpr char kLaunchOptionsRemoteNotificationKey[] =
     "UIApplicationLaunchOptionsRemoteNotificationKey";
@@ -87,6 +82,10 @@ class AppDelegate : public QObject, public WeChatReplyReceiver, public WeiboResp
   ApplicationState applicationState() const { return state_; }
   // Moves the application to a state, posting the background and foreground notifications.
   void setApplicationState(ApplicationState state);
+  // The window's activation stands in for the phone's foreground and background: takes Qt's
+  // application state now (nothing is posted for it) and follows its changes from then on.
+  void followQtApplicationState();
+  static ApplicationState stateFromQt(Qt::ApplicationState state);
   int applicationIconBadgeNumber() const { return badge_; }
 
   // The maximum left drawer width for the current device.
@@ -106,5 +105,6 @@ class AppDelegate : public QObject, public WeChatReplyReceiver, public WeiboResp
   bool bIsNetworkReachable_ = true;
   bool bNetworkInited_ = false;
   ApplicationState state_ = ApplicationState::Active;
+  QMetaObject::Connection qtStateConnection_;
   int badge_ = 0;
 };

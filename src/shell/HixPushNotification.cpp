@@ -29,9 +29,9 @@ void HixPushNotification::askKavuno() {
   timer_ =
       platform::Scheduler::current().repeat(this, kIntervalMs, [this] { requestActivityInfo(); });
   auto& center = platform::NotificationCenter::defaultCenter();
-  center.addObserver(this, kApplicationDidEnterBackgroundNotification,
+  center.addObserver(this, ShellNotifications::kApplicationDidEnterBackground,
                      [this](const platform::Notification&) { ApplicationWillEnterBackround(); });
-  center.addObserver(this, kApplicationWillEnterForegroundNotification,
+  center.addObserver(this, ShellNotifications::kApplicationWillEnterForeground,
                      [this](const platform::Notification&) { ApplicationWillEnterForeground(); });
 }
 
@@ -91,8 +91,8 @@ void HixPushNotification::didFinishLoadingData(const std::optional<QByteArray>& 
   if (!Value::isArray(list)) return;
   const QString text = reminderText(list.toList());
   if (text.isEmpty() || !isForeground_) return;
-  UserMessages::current().showAlert(QString::fromUtf8("开播提醒"), text,
-                                    {QString::fromUtf8("确定")});
+  UserMessages::current().showAlertAligned(QString::fromUtf8("开播提醒"), text,
+                                           {QString::fromUtf8("确定")}, Qt::AlignLeft);
 }
 
 void HixPushNotification::ApplicationWillEnterBackround() {

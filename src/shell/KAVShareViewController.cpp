@@ -52,15 +52,9 @@ void KAVShareViewController::viewDidLoad() {
   auto* back = new QPushButton();
   back->setFixedSize(30, 30);
   back->setFlat(true);
-  const QImage backImage = platform::imageNamed("kav_main_back");
-  if (!backImage.isNull()) {
-    back->setIcon(QPixmap::fromImage(backImage));
-    back->setIconSize(QSize(30, 30));
-  } else {
-    back->setText(QString::fromUtf8("‹"));
-    back->setStyleSheet(
-        "QPushButton { color: white; font-size: 26px; border: none; background: transparent; }");
-  }
+  back->setIcon(QPixmap::fromImage(platform::imageNamed("kav_main_back")));
+  back->setIconSize(QSize(30, 30));
+  back->setStyleSheet("QPushButton { border: none; background: transparent; }");
   connect(back, &QPushButton::clicked, this, [this] { leftDrawerButtonPress(); });
   navigationItem()->setLeftItem(back);
 

@@ -9,11 +9,13 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include "core/Notifications.h"
 #include "core/api/Acid.h"
 #include "core/model/GlobalData.h"
 #include "core/model/HixHelper.h"
 #include "core/api/HixProtocolHelper.h"
 #include "shell/KAVShareViewController.h"
+#include "shell/Notifications.h"
 #include "shell/ShellLinks.h"
 #include "core/widgets/UserMessages.h"
 #include "platform/Value.h"
@@ -32,8 +34,10 @@
 namespace {
 
 // The notifications observed only while the drawer is open.
-const char* const kWhileOpen[] = {"充值",     "恢复",          "刷新头像",
-                                  "刷新昵称", "REFRESHSERVER", "AUTOMATICLOGINREFRESH"};
+const char* const kWhileOpen[] = {
+    ShellNotifications::kRecharged,          ShellNotifications::kRecover,
+    ShellNotifications::kRefreshHeaderImage, ShellNotifications::kRefreshNickName,
+    ShellNotifications::kRefreshServer,      ShellNotifications::kAutomaticLoginRefresh};
 
 // One row of the menu: icon, white title and, when chosen, the selection background.
 class MenuRow : public QWidget {
@@ -79,18 +83,13 @@ class MenuRow : public QWidget {
 QPushButton* menuButton(const QString& title, QWidget* parent) {
   auto* b = new QPushButton(title, parent);
   b->setCursor(Qt::PointingHandCursor);
+  // The pill's round ends keep their shape (15 pixels each side); only the middle stretches.
   b->setStyleSheet(
-      "QPushButton { color: white; font-size: 16px; border: none; border-radius: 4px;"
-      " background: #d31f1e; }"
-      "QPushButton:pressed { background: #a51716; }");
-  // The images, when supplied, take over from the plain colours.
-  const QString normal = platform::resourceDir() + "/images/kav_main_normalbtn.png";
-  const QString clicked = platform::resourceDir() + "/images/kav_main_clickbtn.png";
-  if (!platform::imageNamed("kav_main_normalbtn").isNull())
-    b->setStyleSheet(
-        QString("QPushButton { color: white; font-size: 16px; border: none;"
-                " border-image: url(%1); } QPushButton:pressed { border-image: url(%2); }")
-            .arg(normal, clicked));
+      QString("QPushButton { color: white; font-size: 16px; border-width: 0 15px;"
+              " border-image: url(%1) 0 15 0 15 stretch stretch; }"
+              " QPushButton:pressed { border-image: url(%2) 0 15 0 15 stretch stretch; }")
+          .arg(platform::imagePathNamed("kav_main_normalbtn"),
+               platform::imagePathNamed("kav_main_clickbtn")));
   return b;
 }
 
@@ -112,7 +111,7 @@ QImage defaultAvatar() {
 // The VIP badge of a level, drawn when the picture is not among the resources.
 QImage vipBadge(const QString& level) {
   if (level.isEmpty()) return QImage();
-  QImage image = platform::imageNamed(QString("kav_user_Vip%1.png").arg(level));
+  QImage image = platform::imageNamedIfPresent(QString("kav_user_Vip%1.png").arg(level));
   if (!image.isNull()) return image;
   image = QImage(80, 32, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
@@ -174,6 +173,9 @@ void LeftViewController::viewDidLoad() {
 
   userHead_ = new platform::ImageView(this);
   userHead_->setContentMode(platform::ImageView::ContentMode::AspectFill);
+  // Round and clipped, with a white border of 1 point.
+  userHead_->setCornerRadius(64 / 2.0);
+  userHead_->setBorder(1, Qt::white);
   userHead_->setCursor(Qt::PointingHandCursor);
   userHead_->installEventFilter(this);
   userVIP_ = new platform::ImageView(this);
@@ -254,8 +256,6 @@ void LeftViewController::layoutCard() {
   const int w = 275;
   leftBg_->setGeometry(0, 0, width(), 190);
   userHead_->setGeometry(20, 50, 64, 64);
-  // Round, clipped avatar.
-  userHead_->setMask(QRegion(0, 0, 64, 64, QRegion::Ellipse));
   userNickName_->setGeometry(96, 52, w - 106, 24);
   userVIP_->setGeometry(96, 80, 40, 16);
   userGlobenBean_->setGeometry(96, 100, 16, 16);
@@ -329,19 +329,21 @@ void LeftViewController::viewWillAppear(bool animated) {
 void LeftViewController::observeWhileOpen() {
   auto& center = platform::NotificationCenter::defaultCenter();
   center.removeObserver(this);  // one registration per name, however often the drawer opens
-  center.addObserver(this, "充值", [this](const platform::Notification&) { kChongZhiShuaXin(); });
-  center.addObserver(this, "刷新头像",
+  center.addObserver(this, ShellNotifications::kRecharged,
+                     [this](const platform::Notification&) { kChongZhiShuaXin(); });
+  center.addObserver(this, ShellNotifications::kRefreshHeaderImage,
                      [this](const platform::Notification&) { kRefreshHeaderImage(); });
-  center.addObserver(this, "刷新昵称",
+  center.addObserver(this, ShellNotifications::kRefreshNickName,
                      [this](const platform::Notification&) { kRefreshNickName(); });
-  center.addObserver(this, "REGISTERREFRESH",
+  center.addObserver(this, ShellNotifications::kRegisterRefresh,
                      [this](const platform::Notification&) { refreshLeft(); });
-  center.addObserver(this, "REFRESHSERVER",
+  center.addObserver(this, ShellNotifications::kRefreshServer,
                      [this](const platform::Notification&) { refreshLeft(); });
-  center.addObserver(this, "AUTOMATICLOGINREFRESH",
+  center.addObserver(this, ShellNotifications::kAutomaticLoginRefresh,
                      [this](const platform::Notification&) { refreshLeft(); });
-  center.addObserver(this, "恢复", [this](const platform::Notification&) { recoverLeft(); });
-  center.addObserver(this, "HixZoneChangedNotification",
+  center.addObserver(this, ShellNotifications::kRecover,
+                     [this](const platform::Notification&) { recoverLeft(); });
+  center.addObserver(this, CoreNotifications::kZoneChanged,
                      [this](const platform::Notification&) { setNeedRefreshFlag(); });
 }
 
@@ -464,7 +466,8 @@ void LeftViewController::returnRefreshData() {
   addressLab_->setText(QString::fromUtf8("网址%1,电脑上可同步玩哦!").arg(siteHost()));
   userHead_->setImageWithURL(QUrl(asText(record.value("avatarUrl"))), defaultAvatar());
   userBean_->setText(asText(record.value("beanNum")));
-  platform::NotificationCenter::defaultCenter().removeObserver(this, "REGISTERREFRESH");
+  platform::NotificationCenter::defaultCenter().removeObserver(
+      this, ShellNotifications::kRegisterRefresh);
 }
 
 void LeftViewController::kChongZhiShuaXin() {

@@ -1,6 +1,7 @@
 #include "shell/RemoteNotificationWebViewController.h"
 
 #include "platform/NotificationCenter.h"
+#include "shell/Notifications.h"
 
 RemoteNotificationWebViewController::RemoteNotificationWebViewController(QWidget* parent)
     : KAVWebViewController(parent) {}
@@ -12,7 +13,7 @@ RemoteNotificationWebViewController::~RemoteNotificationWebViewController() {
 void RemoteNotificationWebViewController::viewDidLoad() {
   KAVWebViewController::viewDidLoad();
   platform::NotificationCenter::defaultCenter().addObserver(
-      this, "RemoteNotificationFromBackground",
+      this, ShellNotifications::kRemoteNotificationFromBackground,
       [this](const platform::Notification& n) { receivedRomoteNotification(n.object.toMap()); });
 }
 

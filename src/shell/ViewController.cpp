@@ -7,6 +7,7 @@
 #include "shell/LeftViewController.h"
 #include "shell/RemoteNotificationWebViewController.h"
 #include "core/model/RoomStateAccess.h"
+#include "shell/Notifications.h"
 #include "shell/ShellLinks.h"
 #include "core/widgets/UserMessages.h"
 #include "platform/Value.h"
@@ -34,7 +35,7 @@ ViewController* ViewController::drawerWithLeftMenu(LeftViewController* left) {
 void ViewController::viewDidLoad() {
   platform::DrawerController::viewDidLoad();
   platform::NotificationCenter::defaultCenter().addObserver(
-      this, "RemoteNotificationFromBackground",
+      this, ShellNotifications::kRemoteNotificationFromBackground,
       [this](const platform::Notification& n) { receivedRomoteNotification(n.object.toMap()); });
 }
 
@@ -51,18 +52,34 @@ void ViewController::receivedRomoteNotification(const QVariantMap& payload) {
       return;
     }
     if (RoomStateAccess::roomId().isValid()) {
+      // A push that names no room would take the open one to nowhere: it stays as it is.
+      if (!payload.contains("roomid")) {
+        qWarning().noquote() << "==> host push without roomid: the open room stays";
+        return;
+      }
       // The open room (live or fruit) switches to the pushed room itself.
       auto& center = platform::NotificationCenter::defaultCenter();
-      center.post("ChatRoomRemoteNotification", payload);
-      center.post("FruitRoomRemoteNotificationThird", payload);
+      center.post(ShellNotifications::kChatRoomRemoteNotification, payload);
+      center.post(ShellNotifications::kFruitRoomRemoteNotificationThird, payload);
       return;
     }
     platform::ViewController* room = platform::ScreenFactory::instantiate("ChatRoom", "ChatRoom");
     if (!room) return;
     auto* nav = new platform::NavigationController(room);
+    const int oldUid = ShellLinks::roomUid();
+    const QVariant oldRoomId = RoomStateAccess::roomId();
     ShellLinks::setRoomUid(Value::intValue(record.value("uid")));
     RoomStateAccess::setRoomId(payload.value("roomid"));
     presentViewController(nav, true);
+    if (presentedViewController() != nav) {
+      // Refused (the root already presents a screen): no room opened, so the room state must
+      // not say one is, or every later push would go to a room that is not there.
+      qWarning().noquote() << "==> host push: the room screen could not be presented";
+      ShellLinks::setRoomUid(oldUid);
+      RoomStateAccess::setRoomId(oldRoomId);
+      delete nav;
+      return;
+    }
     ShellLinks::setChatRoomViewController(room);
     return;
   }

@@ -470,6 +470,41 @@ TEST(ActionSheet, PanelAtTheBottomTapsOutsideDismiss) {
   EXPECT_TRUE(sheet.isNull());
 }
 
+// ---- Esc ---------------------------------------------------------------------------------------
+
+// Esc leaves the overlay in front: an alert as its first (cancel) button, a dialog and a sheet
+// as a tap outside would; the newest first.
+TEST_F(Widgets, EscapeLeavesAlertsDialogsAndSheetsNewestFirst) {
+  hostIn(fx.window.get());
+  QList<int> taps;
+  UserMessages::current().showAlert(U("温馨提示"), U("确定要退出吗？"), {U("取消"), U("确定")},
+                                    [&taps](int i) { taps.append(i); });
+  QPointer<DialogView> dialog = new DialogView;
+  dialog->setButtonTitles({U("好")});
+  dialog->show();
+  fx.clock.advance(200);
+  auto* content = new QWidget;
+  content->resize(300, 60);
+  QPointer<XQCustomActionSheet> sheet = new XQCustomActionSheet(content, 120);
+  sheet->showInView(nullptr);
+
+  ASSERT_TRUE(fx.window->escape());
+  fx.clock.advance(300);
+  testsupport::processEvents();
+  EXPECT_TRUE(sheet.isNull());
+  EXPECT_FALSE(dialog.isNull());
+  ASSERT_TRUE(fx.window->escape());
+  fx.clock.advance(200);
+  testsupport::processEvents();
+  EXPECT_TRUE(dialog.isNull());
+  EXPECT_TRUE(taps.isEmpty());
+  ASSERT_TRUE(fx.window->escape());
+  testsupport::processEvents();
+  EXPECT_EQ(taps, QList<int>{0});
+  EXPECT_TRUE(AlertView::alertsIn(fx.window.get()).isEmpty());
+  EXPECT_FALSE(fx.window->escape());
+}
+
 // ---- the user messages of the running program --------------------------------------------------
 
 TEST_F(Widgets, CommonWidgetMessagesBackTheRequestLayersCalls) {
@@ -496,6 +531,18 @@ TEST_F(Widgets, CommonWidgetMessagesBackTheRequestLayersCalls) {
   ASSERT_EQ(AlertView::alertsIn(fx.window.get()).size(), 1);
   QTest::mouseClick(AlertView::alertsIn(fx.window.get()).first()->button(0), Qt::LeftButton);
   EXPECT_TRUE(tapped);
+
+  // An alert whose labels are asked to be left-aligned has them so; others stay centred.
+  messages.showAlertAligned(U("开播提醒"), U("夏天主播开始啦～ 赶快进入房间！\n"), {U("确定")},
+                            Qt::AlignLeft);
+  messages.showAlert(U("温馨提示"), U("居中"), {U("确定")});
+  const QList<AlertView*> alerts = AlertView::alertsIn(fx.window.get());
+  ASSERT_EQ(alerts.size(), 2);
+  EXPECT_EQ(alerts[0]->messageLabel()->alignment(), Qt::AlignLeft | Qt::AlignTop);
+  EXPECT_EQ(alerts[0]->titleLabel()->alignment(), Qt::AlignLeft | Qt::AlignTop);
+  EXPECT_EQ(alerts[1]->messageLabel()->alignment(), Qt::AlignHCenter | Qt::AlignTop);
+  alerts[1]->dismiss();
+  testsupport::renderToPng(fx.window.get(), "widgets/alert_left_aligned.png");
 }
 
 }  // namespace

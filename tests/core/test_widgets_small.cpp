@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QTest>
 
 #include "support/core/WidgetTestSupport.h"
@@ -229,6 +230,47 @@ TEST(NavigationItemMargin, SpacersBeforeTheButtonFromVersionSeven) {
     }
     EXPECT_EQ(item.leftItem(), nullptr);
   }
+  platform::DeviceProfile::resetCurrent();
+}
+
+// Installed as the process's rule, the spacers move every bar's own left and right items
+// towards the edges (the bar's back button stays where the bar puts it).
+TEST(NavigationItemMargin, InstalledSpacersMoveTheItemsOnTheBar) {
+  struct Case {
+    const char* version;
+    int leftX;
+    int rightGap;
+  } cases[] = {
+      {"9.2", platform::NavigationBar::kSideMargin - 10, platform::NavigationBar::kSideMargin - 12},
+      {"6.1", platform::NavigationBar::kSideMargin, platform::NavigationBar::kSideMargin}};
+  UINavigationItemMargin::install();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    platform::DeviceProfile profile;
+    profile.systemVersion = c.version;
+    platform::DeviceProfile::setCurrent(profile);
+    auto* screen = new platform::ViewController;
+    auto* back = new QPushButton("<");
+    back->setFixedSize(30, 30);
+    auto* more = new QPushButton("...");
+    more->setFixedSize(40, 30);
+    screen->navigationItem()->setLeftItem(back);
+    screen->navigationItem()->setRightItem(more);
+    platform::NavigationController nav(screen);
+    nav.resize(375, 667);
+    nav.show();
+    testsupport::processEvents();
+    platform::NavigationBar* bar = nav.navigationBar();
+    ASSERT_EQ(back->parentWidget(), bar);
+    EXPECT_EQ(back->geometry(), QRect(c.leftX, 7, 30, 30));
+    EXPECT_EQ(bar->width() - (more->geometry().right() + 1), c.rightGap);
+
+    // The pushed screen without items of its own gets the bar's back button at the margin.
+    nav.pushViewController(new platform::ViewController, false);
+    EXPECT_TRUE(bar->backButton()->isVisible());
+    EXPECT_EQ(bar->backButton()->x(), platform::NavigationBar::kSideMargin);
+  }
+  platform::NavigationItem::setFixedSpaceRule({});
   platform::DeviceProfile::resetCurrent();
 }
 

@@ -256,8 +256,23 @@ TEST(ImageFiles, NamedResourcesAndDocuments) {
   EXPECT_EQ(star.deviceIndependentSize(), QSizeF(10, 5));
   EXPECT_EQ(platform::imageNamed("CommonNavigationBar.bundle/back").size(), QSize(6, 3));
   EXPECT_EQ(platform::imageNamed("loading_indicator").size(), QSize(3, 3));
+  EXPECT_EQ(platform::imagePathNamed("hix_star"), resources + "/hix_star@2x.png");
+  EXPECT_EQ(platform::imagePathNamed("CommonNavigationBar.bundle/back"),
+            resources + "/CommonNavigationBar.bundle/back.png");
+
+  // A name that resolves to nothing is reported, once per look-up, with the folder searched;
+  // an empty name names nothing.
+  QStringList missing;
+  auto previous = platform::setMissingImageHandler(
+      [&](const QString& name, const QString& folder) { missing << name + " in " + folder; });
   EXPECT_TRUE(platform::imageNamed("kav_nothing").isNull());
+  EXPECT_TRUE(platform::imagePathNamed("images/kav_main_back").isEmpty());
   EXPECT_TRUE(platform::imageNamed("").isNull());
+  EXPECT_TRUE(platform::imageNamedIfPresent("a_level_99").isNull());  // data may name nothing
+  EXPECT_EQ(platform::imageNamedIfPresent("kav_main_back").size(), QSize(4, 4));
+  platform::setMissingImageHandler(std::move(previous));
+  EXPECT_EQ(missing,
+            QStringList({"kav_nothing in " + resources, "images/kav_main_back in " + resources}));
 
   const QString data = testsupport::tempDir();
   platform::setAppDataDir(data);

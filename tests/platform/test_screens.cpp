@@ -11,6 +11,7 @@
 
 #include <QFontInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -404,6 +405,92 @@ TEST_F(Screens, DrawerOpensWithinMaximumWidthAndTellsTheLeftDrawer) {
   EXPECT_TRUE(closed);
 }
 
+// Drives the mouse as a person would: presses on the widget under from (a point of the drawer),
+// moves through path with the button held and releases at its end; the widget pressed keeps the
+// mouse throughout, as the window system's grab does.
+void dragOnDrawer(DrawerController& drawer, QPoint from, const QList<QPoint>& path) {
+  QWidget* pressed = drawer.childAt(from);
+  ASSERT_NE(pressed, nullptr);
+  QPointer<QWidget> target = pressed;
+  QTest::mousePress(pressed, Qt::LeftButton, {}, pressed->mapFrom(&drawer, from));
+  QPoint last = from;
+  for (const QPoint& p : path) {
+    if (target) QTest::mouseMove(target, target->mapFrom(&drawer, p));
+    last = p;
+  }
+  if (target) QTest::mouseRelease(target, Qt::LeftButton, {}, target->mapFrom(&drawer, last));
+}
+
+TEST_F(Screens, DrawerFollowsADragFromTheLeftEdgeAndBack) {
+  auto* center = new Screen("C", &log);
+  auto* left = new Screen("L", &log);
+  // A button at the very left of the centre, as a back button sits.
+  auto* edgeButton = new QPushButton("<", center);
+  edgeButton->setGeometry(2, 80, 60, 40);
+  int clicks = 0;
+  QObject::connect(edgeButton, &QPushButton::clicked, [&] { ++clicks; });
+  DrawerController drawer(center, left);
+  drawer.resize(375, 667);
+  drawer.setMaximumLeftDrawerWidth(275);
+  QList<double> moves;
+  drawer.setDrawerVisualStateHook(
+      [&](DrawerController&, DrawerController::Side, double f) { moves.append(f); });
+  drawer.show();
+  take();
+
+  // A click on the button by the edge is the button's; a drag away from the edge, or an
+  // upward one from it, moves nothing.
+  QTest::mouseClick(edgeButton, Qt::LeftButton, {}, QPoint(8, 20));
+  EXPECT_EQ(clicks, 1);
+  dragOnDrawer(drawer, {100, 300}, {{140, 300}, {250, 300}});
+  dragOnDrawer(drawer, {5, 300}, {{9, 340}, {12, 420}});
+  EXPECT_EQ(drawer.fractionOpen(), 0.0);
+  EXPECT_TRUE(take().isEmpty());
+
+  // From the edge, over the button: the drawer follows the pointer, the left drawer appears
+  // as the drag uncovers it, and the button does not click.
+  moves.clear();
+  QWidget* pressed = drawer.childAt(QPoint(6, 100));
+  ASSERT_EQ(pressed, edgeButton);
+  QTest::mousePress(pressed, Qt::LeftButton, {}, pressed->mapFrom(&drawer, QPoint(6, 100)));
+  QTest::mouseMove(pressed, pressed->mapFrom(&drawer, QPoint(61, 104)));
+  EXPECT_TRUE(drawer.isPanning());
+  EXPECT_DOUBLE_EQ(drawer.fractionOpen(), 55.0 / 275);
+  EXPECT_EQ(center->x(), 55);
+  EXPECT_EQ(take(), QStringList({"L.load", "L.willAppear"}));
+  QTest::mouseMove(pressed, pressed->mapFrom(&drawer, QPoint(171, 104)));
+  EXPECT_DOUBLE_EQ(drawer.fractionOpen(), 165.0 / 275);
+  QTest::mouseRelease(pressed, Qt::LeftButton, {}, pressed->mapFrom(&drawer, QPoint(171, 104)));
+  EXPECT_FALSE(drawer.isPanning());
+  EXPECT_EQ(drawer.openSide(), DrawerController::Side::Left);
+  EXPECT_EQ(drawer.fractionOpen(), 1.0);
+  EXPECT_EQ(center->x(), 275);
+  EXPECT_EQ(take(), QStringList({"L.didAppear"}));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(edgeButton->isDown());
+  EXPECT_GE(moves.size(), 3);
+
+  // A short drag back on the uncovered centre leaves it open; a longer one closes it, and
+  // neither counts as the tap that closes.
+  dragOnDrawer(drawer, {330, 300}, {{300, 300}, {230, 300}});
+  EXPECT_EQ(drawer.openSide(), DrawerController::Side::Left);
+  EXPECT_EQ(drawer.fractionOpen(), 1.0);
+  EXPECT_TRUE(take().isEmpty());
+  dragOnDrawer(drawer, {330, 300}, {{300, 300}, {200, 300}, {120, 310}});
+  EXPECT_EQ(drawer.openSide(), DrawerController::Side::None);
+  EXPECT_EQ(drawer.fractionOpen(), 0.0);
+  EXPECT_EQ(center->x(), 0);
+  EXPECT_FALSE(left->isVisible());
+  EXPECT_EQ(take(), QStringList({"L.willDisappear", "L.didDisappear"}));
+
+  // A drag from the edge let go before half way falls back closed.
+  dragOnDrawer(drawer, {3, 500}, {{40, 500}, {100, 500}});
+  EXPECT_EQ(drawer.openSide(), DrawerController::Side::None);
+  EXPECT_EQ(drawer.fractionOpen(), 0.0);
+  EXPECT_EQ(take(), QStringList({"L.willAppear", "L.willDisappear", "L.didDisappear"}));
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(Screens, DrawerHookSeesEveryStepOfAnAnimatedMoveAndGivesParallax) {
   platform::setAnimationsInstant(false);
   auto* center = new Screen("C", &log);
@@ -462,6 +549,93 @@ TEST_F(Screens, DrawerCentreReplacementClosesAndHandsTheOldCentreBack) {
   EXPECT_EQ(take(),
             QStringList({"M.willDisappear", "H.willAppear", "M.didDisappear", "H.didAppear"}));
   delete mall;
+}
+
+// Every screen shown has a way back: the back button above the root, the close button at the
+// root of a presented navigation controller (not at a root that is not presented, nor where
+// the screen puts a left item of its own).
+TEST_F(Screens, PresentedRootsGetACloseButtonThatDismisses) {
+  MainWindow window;
+  auto* nav = new NavigationController(new Screen("A", &log));
+  window.setRootViewController(nav);
+  window.makeKeyAndVisible();
+  EXPECT_FALSE(nav->navigationBar()->closeButton()->isVisible());
+  EXPECT_FALSE(nav->navigationBar()->backButton()->isVisible());
+
+  auto* modal = new NavigationController(new Screen("M", &log));
+  nav->presentViewController(modal, false);
+  QPushButton* close = modal->navigationBar()->closeButton();
+  ASSERT_TRUE(close->isVisible());
+  EXPECT_EQ(close->text(), QString::fromUtf8("关闭"));
+  EXPECT_EQ(close->x(), platform::NavigationBar::kSideMargin);
+  modal->pushViewController(new Screen("N", &log), false);
+  EXPECT_FALSE(close->isVisible());
+  EXPECT_TRUE(modal->navigationBar()->backButton()->isVisible());
+  modal->popViewController(false);
+  EXPECT_TRUE(close->isVisible());
+
+  // The screen's own left item takes the place.
+  auto* own = new QPushButton("x");
+  modal->topViewController()->navigationItem()->setLeftItem(own);
+  EXPECT_FALSE(close->isVisible());
+  EXPECT_TRUE(own->isVisible());
+  modal->topViewController()->navigationItem()->setLeftItem(nullptr);
+  ASSERT_TRUE(close->isVisible());
+
+  QPointer<NavigationController> gone = modal;
+  close->click();
+  EXPECT_EQ(nav->presentedViewController(), nullptr);
+  EXPECT_TRUE(testsupport::runUntil([&] { return gone.isNull(); }, 2000));
+}
+
+// Esc leaves what is in front: the overlay shown last, then a pushed screen, a presented one,
+// an open drawer.
+TEST_F(Screens, EscapeLeavesWhatIsInFront) {
+  MainWindow window;
+  auto* hallNav = new NavigationController(new Screen("H", &log));
+  auto* drawer = new DrawerController(hallNav, new Screen("L", &log));
+  window.setRootViewController(drawer);
+  window.makeKeyAndVisible();
+  window.activateWindow();
+  ASSERT_TRUE(testsupport::runUntil([&] { return window.isActiveWindow(); }, 2000));
+  EXPECT_FALSE(window.escape());  // nothing to leave
+
+  drawer->openDrawerSide(DrawerController::Side::Left, false);
+  QTest::keyClick(&window, Qt::Key_Escape);
+  EXPECT_EQ(drawer->openSide(), DrawerController::Side::None);
+
+  hallNav->pushViewController(new Screen("P", &log), false);
+  auto* modal = new NavigationController(new Screen("M", &log));
+  drawer->presentViewController(modal, false);
+  modal->pushViewController(new Screen("N", &log), false);
+  QStringList closed;
+  auto* older = new QWidget(&window);
+  older->setGeometry(window.rect());
+  MainWindow::setEscapeAction(older, [&] {
+    closed << "older";
+    older->hide();
+  });
+  older->show();
+  auto* newer = new QWidget(&window);
+  MainWindow::setEscapeAction(newer, [&] {
+    closed << "newer";
+    delete newer;
+  });
+  newer->show();
+  QTest::keyClick(&window, Qt::Key_Escape);
+  QTest::keyClick(&window, Qt::Key_Escape);
+  EXPECT_EQ(closed, QStringList({"newer", "older"}));
+  EXPECT_EQ(modal->viewControllers().size(), 2);
+
+  QTest::keyClick(&window, Qt::Key_Escape);  // the pushed screen of the presented one
+  EXPECT_EQ(modal->viewControllers().size(), 1);
+  QTest::keyClick(&window, Qt::Key_Escape);  // the presented one
+  EXPECT_EQ(drawer->presentedViewController(), nullptr);
+  QTest::keyClick(&window, Qt::Key_Escape);  // the pushed screen in the drawer's centre
+  EXPECT_EQ(hallNav->viewControllers().size(), 1);
+  EXPECT_FALSE(window.escape());
+  EXPECT_EQ(closed.size(), 2);
+  delete older;
 }
 
 TEST_F(Screens, MainWindowTakesTheDeviceSizeAndReplacesItsRoot) {

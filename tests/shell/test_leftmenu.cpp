@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QAbstractButton>
 #include <QTest>
+#include <functional>
 
 #include "ShellTestSupport.h"
 #include "fruit/KAVFruitViewController.h"
@@ -14,6 +16,8 @@
 #include "account/LoginViewController.h"
 #include "core/api/ServerConfig.h"
 #include "shell/ViewController.h"
+#include "hall/KAVMallViewController.h"
+#include "core/model/RoomStateAccess.h"
 #include "platform/ImageView.h"
 #include "platform/MainWindow.h"
 #include "platform/NavigationController.h"
@@ -77,6 +81,20 @@ TEST_F(LeftMenu, SignedInCardFromTheRecordAndTheService) {
   EXPECT_EQ(record().value("isEmcee"), QVariant(0));
   testsupport::processEvents(100);
   testsupport::renderToPng(app->window(), "leftmenu_signed_in.png");
+  // The round avatar has a white border of one point; outside the circle is the menu.
+  const QImage head = menu->userHead()->grab().toImage();
+  ASSERT_EQ(head.size(), QSize(64, 64));
+  // (Antialiasing may take the last bit off the edge.)
+  auto white = [](const QColor& c) {
+    return c.red() >= 240 && c.green() >= 240 && c.blue() >= 240;
+  };
+  EXPECT_TRUE(white(head.pixelColor(32, 0)));
+  EXPECT_TRUE(white(head.pixelColor(0, 32)));
+  EXPECT_TRUE(white(head.pixelColor(63, 32)));
+  EXPECT_FALSE(white(head.pixelColor(32, 3)));
+  const QImage card = menu->grab().toImage();
+  const QPoint corner = menu->userHead()->geometry().topLeft() + QPoint(1, 1);
+  EXPECT_EQ(card.pixelColor(corner), card.pixelColor(QPoint(5, 5)));
 }
 
 TEST_F(LeftMenu, RefreshesOnRechargeWhileOpenAndAtTheNextOpening) {
@@ -208,6 +226,96 @@ TEST_F(LeftMenu, FruitRow) {
   ASSERT_EQ(state.messages.alertTitles().size(), 1);
   EXPECT_EQ(state.messages.eventsOf(RecordingUserMessages::Kind::Alert)[0].text,
             U("主播账号不可以进入水果房哦~"));
+}
+
+// Whatever the menu presents, and what pushes open over the drawer, can be left: by a control
+// on its bar and by Esc.
+TEST_F(LeftMenu, EveryScreenItOpensCanBeLeft) {
+  signInViewer();
+  launch();
+  open();
+  const QList<QPair<const char*, std::function<void()>>> opens = {
+      {"fruit row", [&] { menu->didSelectRowAtIndexPath(4); }},
+      {"share row", [&] { menu->didSelectRowAtIndexPath(5); }},
+      {"login", [&] { menu->loginBtnClcik(); }},
+      {"register", [&] { menu->registerBtnClick(); }},
+      {"recharge", [&] { menu->pushToPay(); }},
+      {"avatar", [&] { menu->userInfoTapClicked(); }},
+      {"host push",
+       [&] {
+         drawer->receivedRomoteNotification({{"type", "host"}, {"roomid", 1}});
+       }},
+      {"activity push",
+       [&] {
+         drawer->receivedRomoteNotification({{"type", "activity"}, {"url", "http://a/1.html"}});
+       }},
+  };
+  for (int way = 0; way < 2; ++way) {
+    for (const auto& [name, openIt] : opens) {
+      SCOPED_TRACE(std::string(name) + (way ? " by Esc" : " by its control"));
+      RoomStateAccess::setRoomId(QVariant());
+      openIt();
+      auto* nav = qobject_cast<platform::NavigationController*>(drawer->presentedViewController());
+      ASSERT_NE(nav, nullptr);
+      testsupport::processEvents();
+      ASSERT_FALSE(nav->isNavigationBarHidden());
+      platform::NavigationBar* bar = nav->navigationBar();
+      QWidget* own = nav->topViewController()->navigationItem()->leftItem();
+      QAbstractButton* control = bar->closeButton()->isVisible() ? bar->closeButton()
+                                 : own && own->isVisible() ? qobject_cast<QAbstractButton*>(own)
+                                                           : nullptr;
+      ASSERT_NE(control, nullptr);
+      if (way == 0)
+        control->click();
+      else
+        EXPECT_TRUE(app->window()->escape());
+      testsupport::processEvents();
+      EXPECT_EQ(drawer->presentedViewController(), nullptr);
+    }
+  }
+  RoomStateAccess::setRoomId(QVariant());
+}
+
+// The back item the HTTP screens put on their bar goes back when pushed and closes the stack at
+// the root of a presented one, so it is never a dead control.
+TEST_F(LeftMenu, BackItemOfAPresentedHttpScreenCloses) {
+  signInViewer();
+  launch();
+  auto* root = new KAVHttpViewController();
+  root->customNavgationLeftItem();
+  auto* nav = new platform::NavigationController(root);
+  drawer->presentViewController(nav, false);
+  auto* pushed = new KAVHttpViewController();
+  pushed->customNavgationLeftItem();
+  nav->pushViewController(pushed, false);
+  auto back = [](KAVHttpViewController* screen) {
+    return qobject_cast<QAbstractButton*>(screen->navigationItem()->leftItem());
+  };
+  ASSERT_NE(back(pushed), nullptr);
+  back(pushed)->click();
+  EXPECT_EQ(nav->viewControllers().size(), 1);
+  EXPECT_EQ(drawer->presentedViewController(), nav);
+  ASSERT_NE(back(root), nullptr);
+  EXPECT_FALSE(back(root)->icon().isNull());
+  back(root)->click();
+  EXPECT_EQ(drawer->presentedViewController(), nullptr);
+}
+
+// A placeholder presented on its own, without a bar, brings its own close button.
+TEST_F(LeftMenu, PlaceholderPresentedAloneHasACloseButton) {
+  signInViewer();
+  launch();
+  auto* mall = new KAVMallViewController();
+  drawer->presentViewController(mall, false);
+  ASSERT_TRUE(mall->closeButton()->isVisible());
+  mall->closeButton()->click();
+  EXPECT_EQ(drawer->presentedViewController(), nullptr);
+  // Inside a navigation controller the bar's close button serves instead.
+  auto* inNav = new KAVMallViewController();
+  auto* nav = new platform::NavigationController(inNav);
+  drawer->presentViewController(nav, false);
+  EXPECT_FALSE(inNav->closeButton()->isVisible());
+  EXPECT_TRUE(nav->navigationBar()->closeButton()->isVisible());
 }
 
 TEST_F(LeftMenu, FruitAndShareRowsAskForALoginWithoutUid) {

@@ -2,6 +2,8 @@
 // the drawer root ("host" opens a room, "activity" a web page).
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+
 #include "ShellTestSupport.h"
 #include "room/KAVChatRoomViewController.h"
 #include "shell/LeftViewController.h"
@@ -34,6 +36,30 @@ class Push : public ::testing::Test {
   std::unique_ptr<AppDelegate> app;
 };
 
+// Before its window is active the program is not active: a push then is one the user opened.
+// Once the window is active, pushes go to the open rooms.
+TEST_F(Push, StateIsReadFromQtAtStartAndFollowsIt) {
+  // The offscreen platform never deactivates the program once a window was active, so this
+  // test comes first in its program.
+  ASSERT_EQ(QGuiApplication::applicationState(), Qt::ApplicationInactive);
+  signInViewer();
+  app = std::make_unique<AppDelegate>();
+  app->followQtApplicationState();
+  EXPECT_EQ(app->applicationState(), AppDelegate::ApplicationState::Inactive);
+  NotificationRecorder recorder(kAll);
+  app->didFinishLaunchingWithOptions({});
+  app->didReceiveRemoteNotification({{"type", "activity"}, {"url", "http://a/1.html"}});
+  EXPECT_EQ(recorder.names(), QStringList({"RemoteNotificationFromBackground"}));
+
+  recorder.posts.clear();
+  app->window()->activateWindow();
+  ASSERT_TRUE(testsupport::runUntil(
+      [&] { return app->applicationState() == AppDelegate::ApplicationState::Active; }));
+  app->didReceiveRemoteNotification({{"type", "host"}, {"roomid", "8001"}});
+  EXPECT_EQ(recorder.names(),
+            QStringList({"ChatRoomRemoteNotification", "FruitRoomRemoteNotificationThird"}));
+}
+
 TEST_F(Push, WhileActiveGoesToTheOpenRoomsInOrder) {
   signInViewer();
   launch();
@@ -51,6 +77,16 @@ TEST_F(Push, WhileActiveGoesToTheOpenRoomsInOrder) {
   // Without "aps" -> "badge" the badge is 0.
   app->didReceiveRemoteNotification({{"type", "host"}});
   EXPECT_EQ(app->applicationIconBadgeNumber(), 0);
+}
+
+TEST(ApplicationState, QtStatesMapToThePhones) {
+  EXPECT_EQ(AppDelegate::stateFromQt(Qt::ApplicationActive), AppDelegate::ApplicationState::Active);
+  EXPECT_EQ(AppDelegate::stateFromQt(Qt::ApplicationInactive),
+            AppDelegate::ApplicationState::Inactive);
+  EXPECT_EQ(AppDelegate::stateFromQt(Qt::ApplicationHidden),
+            AppDelegate::ApplicationState::Background);
+  EXPECT_EQ(AppDelegate::stateFromQt(Qt::ApplicationSuspended),
+            AppDelegate::ApplicationState::Background);
 }
 
 TEST_F(Push, OpenedFromTheBackgroundIsRoutedByTheDrawer) {
@@ -85,6 +121,45 @@ TEST_F(Push, HostPushWhileARoomIsOpenSwitchesThatRoom) {
   drawer()->receivedRomoteNotification({{"type", "host"}, {"roomid", "8001"}});
   EXPECT_EQ(recorder.names(),
             QStringList({"ChatRoomRemoteNotification", "FruitRoomRemoteNotificationThird"}));
+  EXPECT_EQ(drawer()->presentedViewController(), nullptr);
+  EXPECT_EQ(RoomStateAccess::roomId(), QVariant("7000"));
+}
+
+// A host push while the root already presents a screen cannot open the room: the room state
+// stays as it was, so the next host push is not taken for one to an open room.
+TEST_F(Push, HostPushThatCannotPresentLeavesTheRoomStateAlone) {
+  signInViewer();
+  launch();
+  ShellLinks::setRoomUid(5);
+  drawer()->receivedRomoteNotification({{"type", "activity"}, {"url", "http://a/1.html"}});
+  platform::ViewController* page = drawer()->presentedViewController();
+  ASSERT_NE(page, nullptr);
+  NotificationRecorder recorder(kAll);
+  drawer()->receivedRomoteNotification({{"type", "host"}, {"roomid", "8001"}});
+  EXPECT_EQ(drawer()->presentedViewController(), page);
+  EXPECT_FALSE(RoomStateAccess::roomId().isValid());
+  EXPECT_EQ(ShellLinks::roomUid(), 5);
+  EXPECT_EQ(ShellLinks::chatRoomViewController(), nullptr);
+
+  drawer()->dismissViewController(false);
+  testsupport::processEvents();
+  drawer()->receivedRomoteNotification({{"type", "host"}, {"roomid", "8002"}});
+  EXPECT_TRUE(recorder.names().isEmpty());  // not swallowed as a switch of an open room
+  auto* nav = qobject_cast<platform::NavigationController*>(drawer()->presentedViewController());
+  ASSERT_NE(nav, nullptr);
+  EXPECT_EQ(ShellLinks::chatRoomViewController(), nav->topViewController());
+  EXPECT_EQ(RoomStateAccess::roomId(), QVariant("8002"));
+  EXPECT_EQ(ShellLinks::roomUid(), 10001);
+}
+
+// With a room open, a host push that names no room leaves it where it is.
+TEST_F(Push, HostPushWithoutRoomIdLeavesTheOpenRoom) {
+  signInViewer();
+  launch();
+  RoomStateAccess::setRoomId("7000");
+  NotificationRecorder recorder(kAll);
+  drawer()->receivedRomoteNotification({{"type", "host"}});
+  EXPECT_TRUE(recorder.names().isEmpty());
   EXPECT_EQ(drawer()->presentedViewController(), nullptr);
   EXPECT_EQ(RoomStateAccess::roomId(), QVariant("7000"));
 }

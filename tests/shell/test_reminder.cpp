@@ -11,15 +11,28 @@ using namespace shelltest;
 
 namespace {
 
+// Records, besides the alert, how its labels were asked to be aligned.
+class AlignedMessages : public RecordingUserMessages {
+ public:
+  void showAlertAligned(const QString& title, const QString& message, const QStringList& buttons,
+                        Qt::Alignment labels, std::function<void(int)> onButton) override {
+    alignments.append(labels);
+    RecordingUserMessages::showAlertAligned(title, message, buttons, labels, std::move(onButton));
+  }
+  QList<Qt::Alignment> alignments;
+};
+
 class Reminder : public StandinSuite {
  protected:
+  Reminder() { UserMessages::setCurrent(&messages); }
   // Waits for the replies of the requests sent so far.
   void settle() { testsupport::processEvents(300); }
   QList<RecordingUserMessages::Event> alerts() {
-    return state.messages.eventsOf(RecordingUserMessages::Kind::Alert);
+    return messages.eventsOf(RecordingUserMessages::Kind::Alert);
   }
 
   ShellState state;
+  AlignedMessages messages;
   testsupport::ManualClock clock;
 };
 
@@ -43,6 +56,7 @@ TEST_F(Reminder, PollsEvery600SecondsAndShowsTheReminders) {
   EXPECT_EQ(alerts()[0].text,
             U("夏天主播开始啦～ 赶快进入房间！\n月亮姐姐开始直播了！ 快去看看吧！\n"));
   EXPECT_EQ(alerts()[0].buttons, QStringList({U("确定")}));
+  EXPECT_EQ(messages.alignments, QList<Qt::Alignment>{Qt::AlignLeft});  // the reminders read left
   // Next tick: nothing pending, nothing shown.
   clock.advance(600000);
   ASSERT_TRUE(testsupport::runUntil([&] { return standin->requests(1010).size() == 2; }, 10000));

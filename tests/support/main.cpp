@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "platform/ImageLoader.h"
+
 // Tests that touch widgets, timers or the network need one QApplication for the whole run.
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -9,6 +11,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("kavuno-test");
   QApplication::setOrganizationName("kavuno");
+  // A picture named in code but absent from the resources fails the test that asked for it.
+  platform::setMissingImageHandler([](const QString& name, const QString& folder) {
+    ADD_FAILURE() << "no image named \"" << name.toStdString() << "\" in " << folder.toStdString();
+  });
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -251,6 +251,36 @@ QImage leftMenuBackground(int heightPoints, int scale) {
   return image;
 }
 
+// The gold bean beside the balance: a tilted golden bean with a crease and a highlight, 16
+// points square, drawn at 2 pixels per point.
+QImage goldBean() {
+  QImage image = canvas(32, 32);
+  image.setDevicePixelRatio(2);
+  QPainter p(&image);
+  begin(p);
+  p.translate(8, 8);
+  p.rotate(-35);
+  const QRectF bean(-7, -4.6, 14, 9.2);
+  QRadialGradient g(QPointF(-2.5, -2), 9);
+  g.setColorAt(0, QColor(255, 236, 140));
+  g.setColorAt(0.55, QColor(246, 190, 40));
+  g.setColorAt(1, QColor(200, 130, 10));
+  p.setPen(QPen(QColor(170, 105, 5), 0.7));
+  p.setBrush(g);
+  p.drawEllipse(bean);
+  // The crease along the bean.
+  QPainterPath crease;
+  crease.moveTo(-4.5, 0.8);
+  crease.quadTo(0, -1.6, 4.5, 0.8);
+  p.setPen(QPen(QColor(170, 105, 5, 200), 0.9, Qt::SolidLine, Qt::RoundCap));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(crease);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(255, 255, 255, 170));
+  p.drawEllipse(QRectF(-4.6, -3.4, 3.2, 1.6));
+  return image;
+}
+
 QImage defaultAvatar() {
   QImage image = canvas(64, 64);
   QPainter p(&image);
@@ -346,6 +376,7 @@ KAVUNO_IMAGES(core) {
   save(leftMenuBackground(200, 2), "kav_main_leftbg@2x.png");
   save(leftMenuBackground(230, 3), "kav_main_leftbg@3x.png");
   save(defaultAvatar(), "kav_profile_header_default.png");
+  save(goldBean(), "kav_main_goldbean@2x.png");
   save(appIcon(), "AppIconLumora.png");
   save(titleBar(), "CommonNavigationBar.bundle/title_bar.png");
   save(barBackButton(false), "CommonNavigationBar.bundle/back.png");

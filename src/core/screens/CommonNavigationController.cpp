@@ -21,10 +21,9 @@ QPushButton* barButton(const QString& normal, const QString& clicked, QWidget* p
   QFont f = b->font();
   f.setPixelSize(10);
   b->setFont(f);
-  const QString dir = platform::resourceDir() + "/images/";
-  b->setStyleSheet(QString("QPushButton { border-image: url(%1%2.png); color: white; }"
-                           "QPushButton:pressed { border-image: url(%1%3.png); }")
-                       .arg(dir, normal, clicked));
+  b->setStyleSheet(QString("QPushButton { border-image: url(%1); color: white; }"
+                           "QPushButton:pressed { border-image: url(%2); }")
+                       .arg(platform::imagePathNamed(normal), platform::imagePathNamed(clicked)));
   b->hide();
   return b;
 }

@@ -14,6 +14,7 @@
 #include "core/api/HixProtocolHelper.h"
 #include "core/widgets/UserMessages.h"
 #include "platform/Value.h"
+#include "platform/ImageLoader.h"
 #include "platform/NavigationController.h"
 
 namespace {
@@ -211,26 +212,28 @@ void KAVHttpViewController::customNavgationLeftItem() {
   button->setFixedSize(30, 30);
   button->setFlat(true);
   button->setObjectName("kav_main_back");
-  const QPixmap image(":/images/kav_main_back.png");
-  if (!image.isNull()) {
-    button->setIcon(QIcon(image));
-    button->setIconSize(QSize(30, 30));
-  } else {
-    button->setText(QString::fromUtf8("‹"));
-    button->setStyleSheet("QPushButton { color: white; font-size: 24px; border: none; }");
-  }
+  button->setIcon(QIcon(QPixmap::fromImage(platform::imageNamed("kav_main_back"))));
+  button->setIconSize(QSize(30, 30));
+  button->setStyleSheet("QPushButton { border: none; }");
   connect(button, &QPushButton::clicked, this, [this] { leftButtonItemClicked(); });
   navigationItem()->setLeftItem(button);
 }
 
 void KAVHttpViewController::leftButtonItemClicked() {
-  if (platform::NavigationController* nav = navigationController()) nav->popViewController(true);
+  platform::NavigationController* nav = navigationController();
+  if (nav && nav->viewControllers().size() > 1)
+    nav->popViewController(true);
+  else if (presentingViewController())
+    dismissViewController(true);  // the root of a presented stack: back closes it
 }
 
 void KAVHttpViewController::viewWillAppear(bool animated) {
   platform::ViewController::viewWillAppear(animated);
-  if (platform::NavigationController* nav = navigationController())
+  if (platform::NavigationController* nav = navigationController()) {
     nav->navigationBar()->setBackgroundColor(hexStringToColor("#d31f1e"));
+    // A plain title (and the close item) must stay readable on the red bar.
+    nav->navigationBar()->setTitleColor(Qt::white);
+  }
 }
 
 void KAVHttpViewController::viewDidDisappear(bool animated) {

@@ -1,11 +1,14 @@
 #include "core/screens/KAVMainListViewController.h"
 
+#include "core/Notifications.h"
+
 #include "platform/NotificationCenter.h"
 
 KAVMainListViewController::KAVMainListViewController(QWidget* parent) : KAVPagedListBase(parent) {}
 
 KAVMainListViewController::~KAVMainListViewController() {
-  platform::NotificationCenter::defaultCenter().removeObserver(this, "HixZoneChangedNotification");
+  platform::NotificationCenter::defaultCenter().removeObserver(this,
+                                                               CoreNotifications::kZoneChanged);
 }
 
 void KAVMainListViewController::viewDidLoad() {
@@ -13,7 +16,7 @@ void KAVMainListViewController::viewDidLoad() {
   pageDataArr_.clear();
   bNeedRefresh_ = false;
   platform::NotificationCenter::defaultCenter().addObserver(
-      this, "HixZoneChangedNotification",
+      this, CoreNotifications::kZoneChanged,
       [this](const platform::Notification&) { setNeedRefreshFlag(); });
 }
 

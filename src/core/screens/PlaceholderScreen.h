@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "core/screens/BaseViewController.h"
@@ -8,7 +10,8 @@
 
 // A screen of a later subsystem that does not exist yet: it says what it will be. Each such
 // screen has its own class and is made through the screen factory under its real name, so the
-// subsystem that builds it replaces the class's body and nothing else.
+// subsystem that builds it replaces the class's body and nothing else. Presented on its own
+// (without a navigation bar to carry the close button) it shows a close button of its own.
 template <typename Base>
 class PlaceholderScreenOf : public Base {
  public:
@@ -26,13 +29,29 @@ class PlaceholderScreenOf : public Base {
     label_->setWordWrap(true);
     label_->setStyleSheet("QLabel { color: #555555; font-size: 16px; }");
     layout->addWidget(label_);
+    close_ = new QPushButton(QString::fromUtf8("关闭"), this);
+    close_->setObjectName("placeholderClose");
+    close_->setGeometry(8, 8, 60, 32);
+    close_->hide();
+    QObject::connect(close_, &QPushButton::clicked, this,
+                     [this] { this->dismissViewController(true); });
   }
   QString className() const { return className_; }
   QString text() const { return label_->text(); }
+  QPushButton* closeButton() const { return close_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    Base::showEvent(event);
+    const bool alone = this->presentingViewController() && !this->parentViewController();
+    close_->setVisible(alone);
+    if (alone) close_->raise();
+  }
 
  private:
   QString className_;
   QLabel* label_ = nullptr;
+  QPushButton* close_ = nullptr;
 };
 
 using PlaceholderScreen = PlaceholderScreenOf<platform::ViewController>;

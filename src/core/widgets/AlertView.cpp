@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "core/widgets/UserMessages.h"
+#include "platform/MainWindow.h"
 
 namespace {
 constexpr int kPadding = 16;
@@ -24,6 +25,12 @@ AlertView::AlertView(const QString& title, const QString& message, const QString
       buttons_(buttons),
       onButton_(std::move(onButton)) {
   setAttribute(Qt::WA_TranslucentBackground);
+  platform::MainWindow::setEscapeAction(this, [this] {
+    if (buttons_.isEmpty())
+      dismiss();
+    else
+      tapped(0);
+  });
   titleLabel_ = new QLabel(title, this);
   QFont titleFont;
   titleFont.setPixelSize(17);
@@ -92,6 +99,12 @@ void AlertView::dismiss() {
   hide();
   if (parentWidget()) parentWidget()->removeEventFilter(this);
   deleteLater();
+}
+
+void AlertView::setLabelAlignment(Qt::Alignment horizontal) {
+  const Qt::Alignment h = horizontal & Qt::AlignHorizontal_Mask;
+  titleLabel_->setAlignment(h | Qt::AlignTop);
+  messageLabel_->setAlignment(h | Qt::AlignTop);
 }
 
 void AlertView::tapped(int index) {

@@ -13,6 +13,8 @@ class QPushButton;
 // The platform's alert: a box over the dimmed window with an optional title, a message and a
 // row of buttons (two side by side, more stacked). A tap on a button closes the alert and then
 // reports the button's index (0 first). The page goes on at once: showing never blocks.
+// Esc taps the first button (the cancel button where there are several), or closes an alert
+// without buttons.
 class AlertView : public QWidget {
   Q_OBJECT
  public:
@@ -26,6 +28,10 @@ class AlertView : public QWidget {
   bool showIn(QWidget* host = nullptr);
   // Closes the alert without reporting a button.
   void dismiss();
+  // The horizontal alignment of the title and the message (centred unless set).
+  void setLabelAlignment(Qt::Alignment horizontal);
+  QLabel* messageLabel() const { return messageLabel_; }
+  QLabel* titleLabel() const { return titleLabel_; }
 
   QString title() const { return title_; }
   QString message() const { return message_; }

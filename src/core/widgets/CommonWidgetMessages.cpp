@@ -29,6 +29,14 @@ void CommonWidgetMessages::showAlert(const QString& title, const QString& messag
   alert->showIn(nullptr);
 }
 
+void CommonWidgetMessages::showAlertAligned(const QString& title, const QString& message,
+                                            const QStringList& buttons, Qt::Alignment labels,
+                                            std::function<void(int)> onButton) {
+  auto* alert = new AlertView(title, message, buttons, std::move(onButton));
+  alert->setLabelAlignment(labels);
+  alert->showIn(nullptr);
+}
+
 void CommonWidgetMessages::showLoading(QWidget* view) {
   LoadingHud::showHUDAddedToAnimated(view ? view : WidgetUserMessages::keyWindow(), true);
 }

@@ -13,6 +13,8 @@ class CommonWidgetMessages : public UserMessages {
   void showCenterToast(const QString& text, QWidget* view, double seconds) override;
   void showAlert(const QString& title, const QString& message, const QStringList& buttons,
                  std::function<void(int)> onButton = {}) override;
+  void showAlertAligned(const QString& title, const QString& message, const QStringList& buttons,
+                        Qt::Alignment labels, std::function<void(int)> onButton = {}) override;
   void showLoading(QWidget* view) override;
   bool hideLoading(QWidget* view) override;
   void setNetworkActivityIndicatorVisible(bool visible) override;

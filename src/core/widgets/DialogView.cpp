@@ -7,6 +7,7 @@
 #include "core/widgets/ScheduledAnimation.h"
 #include "core/widgets/UserMessages.h"
 #include "platform/DeviceProfile.h"
+#include "platform/MainWindow.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ class FramedContainer : public QWidget {
 DialogView::DialogView(QWidget* parentView) : QWidget(nullptr), parentView_(parentView) {
   setAttribute(Qt::WA_TranslucentBackground);
   hide();
+  platform::MainWindow::setEscapeAction(this, [this] { close(); });
 }
 
 DialogView::~DialogView() = default;

@@ -12,7 +12,7 @@ class ScheduledAnimation;
 // The modal dialog view: a full-screen view that dims the screen behind a centred dialog made of
 // the caller's content view and, when there are button titles, a row of buttons under it.
 // Presenting grows the dialog from 1.3 times its size and half opacity while the backdrop darkens
-// (0.2 s); close() runs the reverse and removes the view, which then deletes itself.
+// (0.2 s); close() (and Esc) runs the reverse and removes the view, which then deletes itself.
 class DialogView : public QWidget {
   Q_OBJECT
  public:

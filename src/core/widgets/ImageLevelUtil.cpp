@@ -32,14 +32,15 @@ QString ImageLevelUtil::vipLevelImageName(qint32 level) {
   return QStringLiteral("CommonNavigationBar.bundle/a_viplevel_%1").arg(vipIndex(level));
 }
 
+// The badges cover a range of levels; a level outside it has no picture, which is no fault.
 QImage ImageLevelUtil::getHostLevelImage(qint32 level) {
-  return platform::imageNamed(hostLevelImageName(level));
+  return platform::imageNamedIfPresent(hostLevelImageName(level));
 }
 QImage ImageLevelUtil::getRichLevelImage(qint32 level) {
-  return platform::imageNamed(richLevelImageName(level));
+  return platform::imageNamedIfPresent(richLevelImageName(level));
 }
 QImage ImageLevelUtil::getVipLevelImage(qint32 level) {
-  return platform::imageNamed(vipLevelImageName(level));
+  return platform::imageNamedIfPresent(vipLevelImageName(level));
 }
 QImage ImageLevelUtil::getHostLevelGrayImage(qint32 level) { return getHostLevelImage(level); }
 QImage ImageLevelUtil::getRichLevelGrayImage(qint32 level) { return getRichLevelImage(level); }

@@ -21,6 +21,14 @@ class UserMessages {
   // An alert with its buttons; onButton gets the index of the button tapped (0 first).
   virtual void showAlert(const QString& title, const QString& message, const QStringList& buttons,
                          std::function<void(int)> onButton = {}) = 0;
+  // The same with the alert's labels aligned as asked where the alert gives access to them
+  // (the default shows a plain alert).
+  virtual void showAlertAligned(const QString& title, const QString& message,
+                                const QStringList& buttons, Qt::Alignment labels,
+                                std::function<void(int)> onButton = {}) {
+    Q_UNUSED(labels);
+    showAlert(title, message, buttons, std::move(onButton));
+  }
   // The loading overlay "正在加载..." on the view; hideLoading hides the last one added and
   // tells whether there was one.
   virtual void showLoading(QWidget* view) = 0;

@@ -7,6 +7,7 @@
 #include "core/widgets/ScheduledAnimation.h"
 #include "core/widgets/UserMessages.h"
 #include "platform/DeviceProfile.h"
+#include "platform/MainWindow.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ class SheetPanel : public QWidget {
 
 XQCustomActionSheet::XQCustomActionSheet(QWidget* contentView, float height) : QWidget(nullptr) {
   setAttribute(Qt::WA_TranslucentBackground);
+  platform::MainWindow::setEscapeAction(this, [this] { tappedCancel(); });
   const QSize screen = platform::DeviceProfile::current().screenSize;
   setGeometry(QRect(QPoint(0, 0), screen));
   effect_ = new QGraphicsOpacityEffect(this);
