@@ -194,3 +194,49 @@ TEST_F(Hall, PicturesOfEachTab) {
 }
 
 }  // namespace
+
+namespace {
+
+class GuestBar : public HallSuite {};
+
+TEST_F(GuestBar, ShownToAGuestHiddenOnLoginAndBackOnLogout) {
+  platform::ScreenFactory::registerNibView("KAVRegisterFloatView", [] {
+    auto* bar = new QWidget();
+    bar->setObjectName("KAVRegisterFloatView");
+    bar->resize(375, 50);
+    return bar;
+  });
+  open();
+  ASSERT_NE(hall->registerFloatView(), nullptr);
+  EXPECT_TRUE(hall->registerFloatView()->isVisible());
+  platform::NotificationCenter::defaultCenter().post(HallNotifications::kInitLiveHall);
+  EXPECT_FALSE(hall->registerFloatView()->isVisible());
+  platform::NotificationCenter::defaultCenter().post(HallNotifications::kShowRegisterBottom);
+  EXPECT_TRUE(hall->registerFloatView()->isVisible());
+  // A signed-in user's next appearance hides it.
+  signInViewer();
+  hall->gotoSearch();
+  testsupport::processEvents();
+  nav->popViewController(false);
+  testsupport::processEvents();
+  EXPECT_FALSE(hall->registerFloatView()->isVisible());
+}
+
+class Zone : public HallSuite {};
+
+TEST_F(Zone, AZoneChangeReloadsTheAllTabAtOnceAndTheOthersWhenTheyShowNext) {
+  open();
+  ASSERT_TRUE(waitCards(all(), 12));
+  hall->contentView()->setSelectedIndex(1);
+  ASSERT_TRUE(waitCards(hall->popularityVC(), 12));
+  hall->contentView()->setSelectedIndex(0);
+  testsupport::processEvents();
+  platform::NotificationCenter::defaultCenter().post("HixZoneChangedNotification");
+  ASSERT_TRUE(testsupport::runUntil([&] { return pagesAsked("1").size() == 2; }, 10000));
+  EXPECT_EQ(pagesAsked("2").size(), 1);
+  hall->contentView()->setSelectedIndex(1);
+  ASSERT_TRUE(testsupport::runUntil([&] { return pagesAsked("2").size() == 2; }, 10000));
+  EXPECT_FALSE(hall->popularityVC()->bNeedRefresh());
+}
+
+}  // namespace
