@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QVariantAnimation>
 #include <QtMath>
 
 #include "platform/Scheduler.h"
@@ -23,6 +24,7 @@ HallCollectionView::HallCollectionView(QWidget* parent) : QScrollArea(parent) {
   setWidget(content_);
   viewport()->setAutoFillBackground(false);
   content_->setAutoFillBackground(false);
+  viewport()->setCursor(Qt::PointingHandCursor);
   verticalScrollBar()->setSingleStep(40);
 }
 
@@ -214,10 +216,14 @@ void HallCollectionView::scrollContentsBy(int dx, int dy) {
 
 void HallCollectionView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QScrollArea::mousePressEvent(event);
+  if (glide_) glide_->stop();  // a press catches a gliding list
   pressed_ = true;
   dragging_ = false;
   pressPos_ = event->position().toPoint();
   pressScroll_ = verticalScrollBar()->value();
+  lastMoveY_ = pressPos_.y();
+  velocity_ = 0;
+  moveClock_.start();
 }
 
 void HallCollectionView::mouseMoveEvent(QMouseEvent* event) {
@@ -226,12 +232,34 @@ void HallCollectionView::mouseMoveEvent(QMouseEvent* event) {
   if (!dragging_ && qAbs(dy) < kDragThreshold) return;
   dragging_ = true;
   verticalScrollBar()->setValue(pressScroll_ - dy);
+  const qint64 ms = moveClock_.restart();
+  const int y = event->position().toPoint().y();
+  if (ms > 0) velocity_ = 0.6 * velocity_ + 0.4 * double(y - lastMoveY_) / double(ms);
+  lastMoveY_ = y;
 }
 
 void HallCollectionView::mouseReleaseEvent(QMouseEvent* event) {
   if (!pressed_) return;
   pressed_ = false;
-  if (dragging_ || !dataSource_) return;
+  if (dragging_) {
+    // A quick drag lets the list glide on and slow down, as a flick does on the phone; a
+    // drag that paused before the release stops where it is.
+    if (moveClock_.elapsed() < 80 && qAbs(velocity_) > 0.3) {
+      const int from = verticalScrollBar()->value();
+      const int to = qBound(verticalScrollBar()->minimum(), from - int(velocity_ * 350),
+                            verticalScrollBar()->maximum());
+      glide_ = new QVariantAnimation(this);
+      glide_->setStartValue(from);
+      glide_->setEndValue(to);
+      glide_->setDuration(600);
+      glide_->setEasingCurve(QEasingCurve::OutCubic);
+      connect(glide_, &QVariantAnimation::valueChanged, this,
+              [this](const QVariant& v) { verticalScrollBar()->setValue(v.toInt()); });
+      glide_->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    return;
+  }
+  if (!dataSource_) return;
   const QPoint p = event->position().toPoint();
   const int index = indexAt(p);
   if (index >= 0) {

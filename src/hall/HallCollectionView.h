@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMap>
 #include <QPointer>
@@ -8,6 +9,7 @@
 #include <functional>
 
 class HallCollectionView;
+class QVariantAnimation;
 
 // Section insets of the grid, in points; top may be negative (the first row reaches into the
 // header).
@@ -110,4 +112,9 @@ class HallCollectionView : public QScrollArea {
   bool dragging_ = false;
   QPoint pressPos_;
   int pressScroll_ = 0;
+  // The pointer's speed over the last moves of a drag (points per ms), for the glide after it.
+  QElapsedTimer moveClock_;
+  int lastMoveY_ = 0;
+  double velocity_ = 0;
+  QPointer<QVariantAnimation> glide_;
 };
