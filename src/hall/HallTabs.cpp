@@ -393,6 +393,7 @@ void AttentionViewController::viewDidLoad() {
   noLoginKuImageView_->setImage(platform::imageNamed("kav_main_nologin"));
   noLoginLabel_ = new QLabel(QString::fromUtf8("登录后查看您关注的主播"), this);
   noLoginLabel_->setStyleSheet("QLabel { color: #888888; font-size: 14px; }");
+  noLoginLabel_->setIndent(12);  // the label's frame starts under the button's right edge
   noLoginLoginButton_ = new QPushButton(QString::fromUtf8("登录"), this);
   noLoginLoginButton_->setCursor(Qt::PointingHandCursor);
   noLoginLoginButton_->setStyleSheet(
