@@ -304,10 +304,6 @@ void LiveHallViewController::viewWillAppear(bool animated) {
                                       {QString::fromUtf8("确定")});
 }
 
-void LiveHallViewController::viewWillDisappear(bool animated) {
-  KAVMainListViewController::viewWillDisappear(animated);
-}
-
 QList<platform::ViewController*> LiveHallViewController::appearanceChildren() const {
   QList<platform::ViewController*> list = KAVMainListViewController::appearanceChildren();
   if (contentView_)

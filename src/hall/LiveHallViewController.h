@@ -83,7 +83,6 @@ class LiveHallViewController : public KAVMainListViewController,
  protected:
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
-  void viewWillDisappear(bool animated) override;
   void resizeEvent(QResizeEvent* event) override;
   // The tab page on show appears and disappears with the hall.
   QList<platform::ViewController*> appearanceChildren() const override;
