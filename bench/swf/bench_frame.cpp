@@ -1,8 +1,11 @@
-// Time per frame of representative gift movies at 320 x 240, against a memset of the same frame
-// buffer in the same run.
+// Time per frame of representative gift movies at 320 x 240 (the best of five rounds), against a
+// memset of the same frame buffer in the same run.
 //
 //   bench_swf_frame              all movies, timed
-//   bench_swf_frame NAME FRAMES  one movie for FRAMES frames (for callgrind: instructions / frame)
+//   bench_swf_frame NAME FRAMES [full]  one movie for FRAMES frames, painting what changed or
+//                                       the whole stage (for callgrind: instructions / frame)
+//   bench_swf_frame NAME FILE    writes the movie to FILE (to look at it)
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -27,6 +30,131 @@ Shape& Circle(Shape& s, int cx, int cy, int r) {
               cx + static_cast<int>(r * std::cos(a1)), cy + static_cast<int>(r * std::sin(a1)));
   }
   return s;
+}
+
+// A matrix that scales by s and turns by deg degrees about (0, 0), then moves to (x, y).
+Matrix Turned(double s, double deg, int32_t x, int32_t y) {
+  double a = deg * M_PI / 180;
+  Matrix m;
+  m.a = static_cast<int32_t>(std::lround(std::cos(a) * s * 0x10000));
+  m.b = static_cast<int32_t>(std::lround(std::sin(a) * s * 0x10000));
+  m.c = -m.b;
+  m.d = m.a;
+  m.tx = x;
+  m.ty = y;
+  return m;
+}
+
+Shape& Star(Shape& s, int r) {
+  for (int i = 0; i <= 10; ++i) {
+    double a = i * M_PI / 5 - M_PI / 2;
+    int rr = (i % 2) ? r * 2 / 5 : r;
+    int x = static_cast<int>(std::lround(rr * std::cos(a))),
+        y = static_cast<int>(std::lround(rr * std::sin(a)));
+    if (i == 0)
+      s.moveTo(x, y);
+    else
+      s.lineTo(x, y);
+  }
+  return s;
+}
+
+// A gift as they come: a pulsing full-stage translucent radial glow, a dozen rotating, scaling,
+// fading alpha-bitmap sprites, thirty translucent outlined stars and a growing JPEG banner,
+// every one of them changing on every frame.
+void RealisticGift(Movie& m) {
+  Shape glow;
+  Matrix g = Matrix::scale(0x10000 * 4200 / 16384, 0x10000 * 4200 / 16384);
+  glow
+      .fill1(glow.radialGradient(
+          g, {{0, {255, 230, 140, 200}}, {140, {255, 120, 40, 110}}, {255, {120, 0, 80, 0}}}))
+      .rect(-3400, -2600, 3400, 2600);
+  uint16_t glowId = m.defineShape(glow, 3);
+
+  const int bw = 48;
+  std::vector<uint32_t> px(bw * bw);
+  for (int y = 0; y < bw; ++y)
+    for (int x = 0; x < bw; ++x) {
+      int dx = x - bw / 2, dy = y - bw / 2, d2 = dx * dx + dy * dy;
+      uint32_t a = d2 >= (bw / 2) * (bw / 2) ? 0 : 255 - 255 * d2 / ((bw / 2) * (bw / 2));
+      uint32_t r = 255 * a / 255, gg = (180 + (x * 2)) * a / 255, b = (60 + y * 3) * a / 255;
+      px[static_cast<size_t>(y * bw + x)] = (a << 24) | (r << 16) | (gg << 8) | b;
+    }
+  uint16_t ball = m.defineBitsLossless(bw, bw, px, true);
+  Shape ballShape;
+  ballShape
+      .fill1(
+          ballShape.bitmapFill(ball, Matrix::scale(20 * 0x10000, 20 * 0x10000, -480, -480), 0x41))
+      .rect(-480, -480, 480, 480);
+  uint16_t ballShapeId = m.defineShape(ballShape, 3);
+  Timeline ballSprite;
+  ballSprite.place(ballShapeId, 1).showFrame();
+  uint16_t ballSpriteId = m.defineSprite(ballSprite);
+
+  Shape star;
+  star.fill1(star.solidFill({255, 220, 60, 170}));
+  star.line(star.lineStyle(30, {200, 40, 0, 220}));
+  Star(star, 260);
+  uint16_t starId = m.defineShape(star, 3);
+
+  std::vector<uint32_t> banner(128 * 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 128; ++x)
+      banner[static_cast<size_t>(y * 128 + x)] =
+          0xFF000000u | (static_cast<uint32_t>(200 + (x % 32)) << 16) |
+          (static_cast<uint32_t>(40 + y * 4) << 8) | static_cast<uint32_t>((x * 2) & 0xFF);
+  uint16_t jpeg = m.defineBitsJpeg2(encodeJpeg(128, 32, banner, 85));
+  Shape bannerShape;
+  bannerShape
+      .fill1(bannerShape.bitmapFill(jpeg, Matrix::scale(20 * 0x10000, 20 * 0x10000, -1280, -320),
+                                    0x41))
+      .rect(-1280, -320, 1280, 320);
+  uint16_t bannerId = m.defineShape(bannerShape);
+
+  for (int f = 0; f < 24; ++f) {
+    bool first = f == 0;
+    Place2 p;
+    p.move = !first;
+    double pulse = 1.0 + 0.08 * std::sin(f * M_PI / 6);
+    p.depth = 1;
+    if (first) p.character = glowId;
+    p.matrix = Turned(pulse, 0, 3200, 2400);
+    CxForm glowAlpha;
+    glowAlpha.aMul = static_cast<int16_t>(200 + 40 * std::sin(f * M_PI / 4));
+    p.cxform = glowAlpha;
+    m.place2(p);
+    for (int i = 0; i < 12; ++i) {
+      Place2 b;
+      b.move = !first;
+      b.depth = static_cast<uint16_t>(10 + i);
+      if (first) b.character = ballSpriteId;
+      double angle = i * 30 + f * 15;
+      int x = 3200 + static_cast<int>(2200 * std::cos((i * 30 + f * 4) * M_PI / 180));
+      int y = 2400 + static_cast<int>(1500 * std::sin((i * 30 + f * 4) * M_PI / 180));
+      b.matrix = Turned(0.6 + 0.4 * std::sin((f + i) * M_PI / 12), angle, x, y);
+      CxForm fade;
+      fade.aMul = static_cast<int16_t>(128 + 120 * std::cos((f + i * 2) * M_PI / 12));
+      b.cxform = fade;
+      m.place2(b);
+    }
+    for (int i = 0; i < 30; ++i) {
+      Place2 st;
+      st.move = !first;
+      st.depth = static_cast<uint16_t>(40 + i);
+      if (first) st.character = starId;
+      int x = 300 + (i % 10) * 640 + (f * 20) % 640;
+      int y = 400 + (i / 10) * 1500 + ((f * 35 + i * 90) % 600);
+      st.matrix = Turned(0.7 + 0.02 * (i % 5), f * 10 + i * 12, x, y);
+      m.place2(st);
+    }
+    Place2 bn;
+    bn.move = !first;
+    bn.depth = 100;
+    if (first) bn.character = bannerId;
+    bn.matrix = Turned(0.5 + f * 0.04, 0, 3200, 4100);
+    m.place2(bn);
+    m.showFrame();
+  }
 }
 
 // Each movie animates for 24 frames so that every frame repaints what moved.
@@ -124,6 +252,7 @@ const std::vector<BenchMovie>& Movies() {
          }
          Animate(m, ids, 24, 700);
        }},
+      {"realistic_gift", RealisticGift},
   };
   return movies;
 }
@@ -175,7 +304,13 @@ int main(int argc, char** argv) {
   if (argc >= 3) {
     for (const BenchMovie& bm : Movies())
       if (std::strcmp(bm.name, argv[1]) == 0) {
-        Run(bm, std::atoi(argv[2]), true);
+        if (std::atoi(argv[2]) > 0) {
+          Run(bm, std::atoi(argv[2]), argc >= 4 && std::strcmp(argv[3], "full") == 0);
+        } else {
+          Movie m({0, 6400, 0, 4800}, 12);
+          bm.build(m);
+          writeFile(argv[2], m.bytes());
+        }
         return 0;
       }
     std::fprintf(stderr, "unknown movie %s\n", argv[1]);
@@ -184,9 +319,13 @@ int main(int argc, char** argv) {
   const int frames = 200;
   std::printf("memset of the 320x240 buffer: %.4f ms/frame\n", MemsetFrame(2000));
   std::printf("%-14s %14s %14s\n", "movie", "animated ms", "full ms");
+  // The best of five rounds: other work on the machine only ever adds time.
   for (const BenchMovie& bm : Movies()) {
-    double animated = Run(bm, frames, false);
-    double full = Run(bm, frames, true);
+    double animated = 1e9, full = 1e9;
+    for (int round = 0; round < 5; ++round) {
+      animated = std::min(animated, Run(bm, frames, false));
+      full = std::min(full, Run(bm, frames, true));
+    }
     std::printf("%-14s %14.3f %14.3f\n", bm.name, animated, full);
   }
   std::printf("memset of the 320x240 buffer: %.4f ms/frame\n", MemsetFrame(2000));

@@ -7,6 +7,7 @@
 #include "core/widgets/UIWebViewJavaScriptAlert.h"
 #include "core/widgets/UserMessages.h"
 #include "platform/WebView.h"
+#include "swf/SwfLog.h"
 #include "rtmp/RtmpLog.h"
 
 // Starts the application loop with AppDelegate as the application's delegate. The service
@@ -41,6 +42,23 @@ int main(int argc, char** argv) {
       default:
         qDebug().noquote() << line;
         break;
+    }
+  });
+
+  // The SWF engine has no Qt either: its lines join the same log.
+  swf::SetLogSink([](swf::LogLevel level, const char* line) {
+    switch (level) {
+      case swf::LogLevel::Error:
+        qCritical().noquote() << line;
+        break;
+      case swf::LogLevel::Warning:
+        qWarning().noquote() << line;
+        break;
+      case swf::LogLevel::Info:
+        qInfo().noquote() << line;
+        break;
+      default:
+        qDebug().noquote() << line;
     }
   });
 

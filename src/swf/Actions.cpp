@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "swf/ActionCodes.h"
 #include "swf/DrawingLinks.h"
 #include "swf/SPlayer.h"
 
@@ -282,6 +283,16 @@ char* EncodeVariables(ScriptThread* thread) {
 // ---------------------------------------------------------------- stack
 
 void SPlayer::PushOwned(char* text) {
+  if (text) {
+    size_t n = std::strlen(text);
+    if (n > kMaxTextLength || n > textBytesLeft) {
+      SwfFree(text);
+      text = nullptr;
+      overLimit = 1;
+    } else {
+      textBytesLeft -= n;
+    }
+  }
   if (!text) text = SwfStrDup("");
   if (!text) return;
   if (stackTop >= stackCapacity) {
@@ -467,60 +478,61 @@ char* SPlayer::GetProperty(ScriptThread* thread, int index) {
   const MATRIX* m = obj ? &obj->xform.mat : nullptr;
   auto needObj = [&](double v) { return obj ? NumberToText(v) : SwfStrDup(""); };
   switch (index) {
-    case 0:
+    case kPropertyX:
       return needObj(m ? m->tx / 20.0 : 0);
-    case 1:
+    case kPropertyY:
       return needObj(m ? m->ty / 20.0 : 0);
-    case 2:
+    case kPropertyXScale:
       return needObj(m ? PointLength(m->a, m->b) * 100.0 / 65536.0 : 0);
-    case 3:
+    case kPropertyYScale:
       return needObj(m ? PointLength(m->c, m->d) * 100.0 / 65536.0 : 0);
-    case 4:
+    case kPropertyCurrentFrame:
       return NumberToText(thread->curFrame + 1);
-    case 5:
+    case kPropertyTotalFrames:
       return NumberToText(thread->numFrames);
-    case 6:
+    case kPropertyAlpha:
       return needObj(obj ? obj->xform.cxform.aMul * 100.0 / 256.0 : 0);
-    case 7:
+    case kPropertyVisible:
       return needObj(obj ? obj->visible : 0);
-    case 8:
-    case 9: {
+    case kPropertyWidth:
+    case kPropertyHeight: {
       if (!obj) return SwfStrDup("");
       SRECT b;
       MATRIX id;
       MatrixIdentity(&id);
       TreeBounds(obj, &id, &b);
       if (RectIsEmpty(b)) return NumberToText(0);
-      return NumberToText(index == 8 ? (b.xmax - b.xmin) / 20.0 : (b.ymax - b.ymin) / 20.0);
+      return NumberToText(index == kPropertyWidth ? (b.xmax - b.xmin) / 20.0
+                                                  : (b.ymax - b.ymin) / 20.0);
     }
-    case 10:
+    case kPropertyRotation:
       return needObj(m ? AngleOf(m->a, m->b) / 65536.0 : 0);
-    case 11: {
+    case kPropertyTarget: {
       if (!obj) return SwfStrDup("");
       char* t = TargetPath(obj);
       return t ? t : SwfStrDup("");
     }
-    case 12: {
+    case kPropertyFramesLoaded: {
       if (thread == thread->player && thread->player) {
         int loaded = thread->player->numFramesComplete;
         return NumberToText(loaded < thread->numFrames ? loaded : thread->numFrames);
       }
       return NumberToText(thread->numFrames);
     }
-    case 13:
+    case kPropertyName:
       return SwfStrDup(obj && obj->name ? obj->name : "");
-    case 14:
+    case kPropertyDropTarget:
       return SwfStrDup(obj && obj->dropTarget ? obj->dropTarget : "");
-    case 15: {
+    case kPropertyUrl: {
       const char* url =
           obj && obj->character && obj->character->player ? obj->character->player->url : nullptr;
       return SwfStrDup(url ? url : "");
     }
-    case 16:
+    case kPropertyHighQuality:
       return NumberToText(highQuality ? (bestQuality ? 2 : 1) : 0);
-    case 17:
+    case kPropertyFocusRect:
       return NumberToText(display.useFocusRect ? 1 : 0);
-    case 18:
+    case kPropertySoundBufferTime:
       return NumberToText(soundBufferTime);
     default:
       return NumberToText(0);
@@ -532,7 +544,7 @@ void SPlayer::SetProperty(ScriptThread* thread, int index, const char* text) {
   SObject* obj = thread->rootObject;
   double v = 0;
   bool numeric = TextToNumber(text, &v);
-  if (index == 13) {
+  if (index == kPropertyName) {
     if (!obj) return;
     char* copy = SwfStrDup(text ? text : "");
     if (!copy) return;
@@ -541,28 +553,28 @@ void SPlayer::SetProperty(ScriptThread* thread, int index, const char* text) {
     return;
   }
   if (!numeric) return;
-  if (index == 16) {
+  if (index == kPropertyHighQuality) {
     highQuality = v != 0;
     bestQuality = v > 1.5;
     UpdateView(2);
     return;
   }
-  if (index == 17) {
+  if (index == kPropertyFocusRect) {
     display.useFocusRect = v != 0;
     if (!RectIsEmpty(display.tabFocusRect)) display.Invalidate(display.tabFocusRect);
     return;
   }
-  if (index == 18) {
+  if (index == kPropertySoundBufferTime) {
     soundBufferTime = ToInt32(v);
     return;
   }
   if (!obj) return;
   MATRIX& m = obj->xform.mat;
   switch (index) {
-    case 0:
-    case 1: {
+    case kPropertyX:
+    case kPropertyY: {
       int32_t t = ToInt32(v * 20);
-      int32_t& field = index == 0 ? m.tx : m.ty;
+      int32_t& field = index == kPropertyX ? m.tx : m.ty;
       if (field != t) {
         field = t;
         display.MarkDirty(obj);
@@ -570,7 +582,7 @@ void SPlayer::SetProperty(ScriptThread* thread, int index, const char* text) {
       obj->puppet = 1;
       break;
     }
-    case 2: {
+    case kPropertyXScale: {
       int32_t s = ToInt32(v / 100 * 65536);
       int32_t cur = PointLength(m.a, m.b);
       if (s - cur > 16 || cur - s > 16) {
@@ -582,7 +594,7 @@ void SPlayer::SetProperty(ScriptThread* thread, int index, const char* text) {
       obj->puppet = 1;
       break;
     }
-    case 3: {
+    case kPropertyYScale: {
       int32_t s = ToInt32(v / 100 * 65536);
       int32_t cur = PointLength(m.c, m.d);
       if (s - cur > 16 || cur - s > 16) {
@@ -594,7 +606,7 @@ void SPlayer::SetProperty(ScriptThread* thread, int index, const char* text) {
       obj->puppet = 1;
       break;
     }
-    case 6: {
+    case kPropertyAlpha: {
       int16_t mul = static_cast<int16_t>(ToInt32(v * 2.56));
       if (obj->xform.cxform.aMul != mul) {
         obj->xform.cxform.aMul = mul;
@@ -604,7 +616,7 @@ void SPlayer::SetProperty(ScriptThread* thread, int index, const char* text) {
       obj->puppet = 1;
       break;
     }
-    case 7: {
+    case kPropertyVisible: {
       uint8_t vis = v != 0;
       if (obj->visible != vis) {
         obj->visible = vis;
@@ -612,7 +624,7 @@ void SPlayer::SetProperty(ScriptThread* thread, int index, const char* text) {
       }
       break;
     }
-    case 10: {
+    case kPropertyRotation: {
       int32_t xs = PointLength(m.a, m.b), ys = PointLength(m.c, m.d);
       SFIXED th = AngleOf(m.a, m.b), ph = AngleOf(m.d, -m.c);
       SFIXED r = ToInt32(v * 65536);
@@ -640,6 +652,7 @@ class ActionRunner {
   int nRequests = 0;
   long count = 0;
   bool stop = false;
+  size_t startBytes = SwfLiveBytes();
   // Per call frame: the list to resume after a Call.
   struct Resume {
     bool active;
@@ -912,75 +925,75 @@ bool ActionRunner::RunList(int frame, uint32_t idx, int32_t startPos, bool resum
       --skip;
     } else {
       switch (code) {
-        case 0x04:
+        case kActionNextFrame:
           if (target) target->GotoFrame(target->curFrame + 1);
           break;
-        case 0x05:
+        case kActionPreviousFrame:
           if (target) target->GotoFrame(target->curFrame - 1);
           break;
-        case 0x06:
+        case kActionPlay:
           if (target) target->Play();
           break;
-        case 0x07:
+        case kActionStop:
           if (target) target->Stop();
           break;
-        case 0x08:
+        case kActionToggleQuality:
           sp->highQuality = !sp->highQuality;
           sp->UpdateView(2);
           break;
-        case 0x0A:
-        case 0x0B:
-        case 0x0C:
-        case 0x0D:
-        case 0x0E:
-        case 0x0F: {
+        case kActionAdd:
+        case kActionSubtract:
+        case kActionMultiply:
+        case kActionDivide:
+        case kActionEquals:
+        case kActionLess: {
           double a = sp->PopNumber(), b = sp->PopNumber();
-          if (code == 0x0A)
+          if (code == kActionAdd)
             sp->PushNumber(b + a);
-          else if (code == 0x0B)
+          else if (code == kActionSubtract)
             sp->PushNumber(b - a);
-          else if (code == 0x0C)
+          else if (code == kActionMultiply)
             sp->PushNumber(b * a);
-          else if (code == 0x0D) {
+          else if (code == kActionDivide) {
             if (a == 0)
               sp->PushText("#ERROR#");
             else
               sp->PushNumber(b / a);
-          } else if (code == 0x0E)
+          } else if (code == kActionEquals)
             sp->PushText(b == a ? "1" : "0");
           else
             sp->PushText(b < a ? "1" : "0");
           break;
         }
-        case 0x10:
-        case 0x11: {
+        case kActionAnd:
+        case kActionOr: {
           double a = std::trunc(sp->PopNumber()), b = std::trunc(sp->PopNumber());
-          bool v = code == 0x10 ? (a != 0 && b != 0) : (a != 0 || b != 0);
+          bool v = code == kActionAnd ? (a != 0 && b != 0) : (a != 0 || b != 0);
           sp->PushText(v ? "1" : "0");
           break;
         }
-        case 0x12:
+        case kActionNot:
           sp->PushText(sp->PopNumber() == 0 ? "1" : "0");
           break;
-        case 0x13:
-        case 0x29: {
+        case kActionStringEquals:
+        case kActionStringLess: {
           char* a = sp->PopText();
           char* b = sp->PopText();
           int c = std::strcmp(b, a);
-          sp->PushText((code == 0x13 ? c == 0 : c < 0) ? "1" : "0");
+          sp->PushText((code == kActionStringEquals ? c == 0 : c < 0) ? "1" : "0");
           SwfFree(a);
           SwfFree(b);
           break;
         }
-        case 0x14:
-        case 0x31: {
+        case kActionStringLength:
+        case kActionMBStringLength: {
           char* a = sp->PopText();
           sp->PushNumber(static_cast<double>(std::strlen(a)));
           SwfFree(a);
           break;
         }
-        case 0x15:
-        case 0x35: {
+        case kActionStringExtract:
+        case kActionMBStringExtract: {
           int32_t count = ToInt32(sp->PopNumber());
           int32_t index = ToInt32(sp->PopNumber());
           char* text = sp->PopText();
@@ -993,23 +1006,23 @@ bool ActionRunner::RunList(int frame, uint32_t idx, int32_t startPos, bool resum
           SwfFree(text);
           break;
         }
-        case 0x17:
-        case 0x26:
+        case kActionPop:
+        case kActionTrace:
           SwfFree(sp->PopText());
           break;
-        case 0x18: {
+        case kActionToInteger: {
           double v = std::trunc(sp->PopNumber());
           sp->PushNumber(static_cast<double>(static_cast<float>(v)));
           break;
         }
-        case 0x1C: {
+        case kActionGetVariable: {
           char* name = sp->PopText();
           char* value = sp->GetVariable(target, name);
           sp->PushOwned(value ? value : SwfStrDup(""));
           SwfFree(name);
           break;
         }
-        case 0x1D: {
+        case kActionSetVariable: {
           char* value = sp->PopText();
           char* name = sp->PopText();
           sp->SetVariable(target, name, value);
@@ -1017,9 +1030,9 @@ bool ActionRunner::RunList(int frame, uint32_t idx, int32_t startPos, bool resum
           SwfFree(name);
           break;
         }
-        case 0x20:
-        case 0x8B: {
-          char* popped = code == 0x20 ? sp->PopText() : nullptr;
+        case kActionSetTarget2:
+        case kActionSetTarget: {
+          char* popped = code == kActionSetTarget2 ? sp->PopText() : nullptr;
           const char* path = popped ? popped : r.GetString();
           if (*path) {
             f->useTarget = 1;
@@ -1031,11 +1044,14 @@ bool ActionRunner::RunList(int frame, uint32_t idx, int32_t startPos, bool resum
           SwfFree(popped);
           break;
         }
-        case 0x21: {
+        case kActionStringAdd: {
           char* a = sp->PopText();
           char* b = sp->PopText();
           size_t la = std::strlen(a), lb = std::strlen(b);
-          char* s = static_cast<char*>(SwfAlloc(la + lb + 1));
+          // Too long a result is refused before it is made (PushOwned flags the run).
+          char* s = la + lb > SPlayer::kMaxTextLength ? nullptr
+                                                      : static_cast<char*>(SwfAlloc(la + lb + 1));
+          if (!s && la + lb > SPlayer::kMaxTextLength) sp->overLimit = 1;
           if (s) {
             std::memcpy(s, b, lb);
             std::memcpy(s + lb, a, la);
@@ -1045,7 +1061,7 @@ bool ActionRunner::RunList(int frame, uint32_t idx, int32_t startPos, bool resum
           SwfFree(b);
           break;
         }
-        case 0x22: {
+        case kActionGetProperty: {
           int index = ToInt32(sp->PopNumber());
           char* path = sp->PopText();
           ScriptThread* t = ResolvePath(target, path);
@@ -1053,7 +1069,7 @@ bool ActionRunner::RunList(int frame, uint32_t idx, int32_t startPos, bool resum
           SwfFree(path);
           break;
         }
-        case 0x23: {
+        case kActionSetProperty: {
           char* value = sp->PopText();
           int index = ToInt32(sp->PopNumber());
           char* path = sp->PopText();
@@ -1063,10 +1079,10 @@ bool ActionRunner::RunList(int frame, uint32_t idx, int32_t startPos, bool resum
           SwfFree(path);
           break;
         }
-        case 0x24:
+        case kActionCloneSprite:
           Clone(target);
           break;
-        case 0x25: {
+        case kActionRemoveSprite: {
           char* path = sp->PopText();
           ScriptThread* t = ResolvePath(target, path);
           SObject* o = t ? t->rootObject : nullptr;
@@ -1079,7 +1095,7 @@ bool ActionRunner::RunList(int frame, uint32_t idx, int32_t startPos, bool resum
           SwfFree(path);
           break;
         }
-        case 0x27: {
+        case kActionStartDrag: {
           char* path = sp->PopText();
           double lock = sp->PopNumber();
           double constrain = sp->PopNumber();
@@ -1107,24 +1123,24 @@ bool ActionRunner::RunList(int frame, uint32_t idx, int32_t startPos, bool resum
           SwfFree(path);
           break;
         }
-        case 0x28:
+        case kActionEndDrag:
           EndDrag();
           break;
-        case 0x30:
+        case kActionRandomNumber:
           sp->PushNumber(EngineRandom(ToInt32(sp->PopNumber())));
           break;
-        case 0x32:
-        case 0x36: {
+        case kActionCharToAscii:
+        case kActionMBCharToAscii: {
           char* a = sp->PopText();
           sp->PushNumber(static_cast<unsigned char>(a[0]));
           SwfFree(a);
           break;
         }
-        case 0x33:
-        case 0x37: {
+        case kActionAsciiToChar:
+        case kActionMBAsciiToChar: {
           int32_t n = ToInt32(sp->PopNumber());
           char s[3] = {0, 0, 0};
-          if (code == 0x37 && n > 255) {
+          if (code == kActionMBAsciiToChar && n > 255) {
             s[0] = static_cast<char>((n >> 8) & 0xFF);
             s[1] = static_cast<char>(n & 0xFF);
           } else {
@@ -1133,26 +1149,26 @@ bool ActionRunner::RunList(int frame, uint32_t idx, int32_t startPos, bool resum
           sp->PushText(s);
           break;
         }
-        case 0x34:
+        case kActionGetTime:
           sp->PushNumber((EngineClock() - sp->startTime) & 0x7FFFFFFF);
           break;
-        case 0x81:
+        case kActionGotoFrame:
           if (target) target->GotoFrame(r.GetWord());
           break;
-        case 0x83: {
+        case kActionGetUrl: {
           const char* url = r.GetString();
           const char* tgt = r.GetString();
           Defer(SwfStrDup(url), SwfStrDup(tgt), nullptr, 0);
           break;
         }
-        case 0x8A: {
+        case kActionWaitForFrame: {
           int frameIndex = r.GetWord();
           int skipCount = r.GetByte();
           if (target && target->player && target->player->numFramesComplete < frameIndex)
             skip = skipCount;
           break;
         }
-        case 0x8C: {
+        case kActionGoToLabel: {
           const char* label = r.GetString();
           if (target) {
             int n = target->FindLabel(label);
@@ -1160,7 +1176,7 @@ bool ActionRunner::RunList(int frame, uint32_t idx, int32_t startPos, bool resum
           }
           break;
         }
-        case 0x8D: {
+        case kActionWaitForFrame2: {
           int skipCount = r.GetByte();
           char* expr = sp->PopText();
           ScriptThread* t;
@@ -1171,11 +1187,11 @@ bool ActionRunner::RunList(int frame, uint32_t idx, int32_t startPos, bool resum
           SwfFree(expr);
           break;
         }
-        case 0x96: {
+        case kActionPush: {
           int type = r.GetByte();
-          if (type == 0) {
+          if (type == kPushString) {
             sp->PushText(r.GetString());
-          } else if (type == 1) {
+          } else if (type == kPushFloat) {
             uint32_t bitsValue = r.GetDWord();
             float fv;
             std::memcpy(&fv, &bitsValue, 4);
@@ -1183,24 +1199,24 @@ bool ActionRunner::RunList(int frame, uint32_t idx, int32_t startPos, bool resum
           }
           break;
         }
-        case 0x99:
+        case kActionJump:
           next += static_cast<int16_t>(r.GetWord());
           break;
-        case 0x9A:
+        case kActionGetUrl2:
           GetUrl2(target, r.GetByte());
           break;
-        case 0x9D: {
+        case kActionIf: {
           int16_t offset = static_cast<int16_t>(r.GetWord());
           if (sp->PopNumber() != 0) next += offset;
           break;
         }
-        case 0x9E: {
+        case kActionCall: {
           char* expr = sp->PopText();
           called = Call(frame, target, expr);
           SwfFree(expr);
           break;
         }
-        case 0x9F: {
+        case kActionGotoFrame2: {
           int play = r.GetByte();
           char* expr = sp->PopText();
           ScriptThread* t;
@@ -1218,6 +1234,11 @@ bool ActionRunner::RunList(int frame, uint32_t idx, int32_t startPos, bool resum
     }
     if (count >= kMaxActionsPerRun) {
       sp->actionsAborted = 1;
+      stop = true;
+      return false;
+    }
+    if (sp->overLimit || SwfLiveBytes() > startBytes + SPlayer::kMaxRunMemory) {
+      sp->StopAsBroken();
       stop = true;
       return false;
     }
@@ -1272,6 +1293,13 @@ void ActionRunner::Run() {
   d.actionCallStackTop = 0;
 }
 
+void SPlayer::StopAsBroken() {
+  actionsAborted = 1;
+  player.playing = 0;
+  player.streamError = -1;
+  player.result = -1;
+}
+
 void SPlayer::DoActions() {
   if (!running) return;
   if (actionsAborted) {
@@ -1280,6 +1308,8 @@ void SPlayer::DoActions() {
   }
   if (actionDepth) return;
   ++actionDepth;
+  textBytesLeft = kMaxTextBytesPerRun;
+  overLimit = 0;
   ActionRunner* run = new (std::nothrow) ActionRunner(this);
   if (!run) {
     --actionDepth;

@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include "swf/SwfTables.h"
+#include "swf/SwfAlloc.h"
 
 namespace swf {
 
@@ -173,13 +174,15 @@ void SetUp(Decoder* d) {
   d->cinfo.src = &d->src.pub;
 }
 
-// Files often start the image with a stray end-of-image/start-of-image pair.
+// Older authoring tools wrote an erroneous header, end-of-image then start-of-image, in front of
+// the data. Two forms exist: FF D9 FF D8 followed by the whole stream with its own FF D8, and
+// FF D9 FF D8 standing in for the stream's start. Both reach the decoder with one start marker.
 void SkipBrokenPrefix(const uint8_t** data, size_t* len) {
-  if (*len >= 4 && (*data)[0] == 0xFF && (*data)[1] == 0xD9 && (*data)[2] == 0xFF &&
-      (*data)[3] == 0xD8) {
-    *data += 2;
-    *len -= 2;
-  }
+  const uint8_t* d = *data;
+  if (*len < 4 || d[0] != 0xFF || d[1] != 0xD9 || d[2] != 0xFF || d[3] != 0xD8) return;
+  size_t skip = (*len >= 6 && d[4] == 0xFF && d[5] == 0xD8) ? 4 : 2;
+  *data += skip;
+  *len -= skip;
 }
 
 // Decodes the image at the decoder's source into bm (format 5). The caller has pointed the
@@ -191,6 +194,10 @@ bool DecodeJpeg(Decoder* d, BitmapImage* bm) {
     rc = jpeg_read_header(c, FALSE);
   if (rc != JPEG_HEADER_OK) return false;
   if (c->num_components == 1 || c->num_components == 3) c->out_color_space = JCS_RGB;
+  // The integer DCT and libjpeg's default upsampling give the same samples on every SIMD path
+  // (the float DCT does not), so frames are the same on every x86-64 processor.
+  c->dct_method = JDCT_ISLOW;
+  c->do_fancy_upsampling = TRUE;
   jpeg_start_decompress(c);
   if (c->output_components != 3 || !SizeAllowed(c->output_width, c->output_height)) {
     jpeg_abort_decompress(c);
@@ -201,7 +208,7 @@ bool DecodeJpeg(Decoder* d, BitmapImage* bm) {
     jpeg_abort_decompress(c);
     return false;
   }
-  uint8_t* row = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(c->output_width) * 3));
+  uint8_t* row = static_cast<uint8_t*>(SwfAlloc(static_cast<size_t>(c->output_width) * 3));
   if (!row) {
     bm->Destroy();
     jpeg_abort_decompress(c);
@@ -217,7 +224,7 @@ bool DecodeJpeg(Decoder* d, BitmapImage* bm) {
       out[x] = 0xFF000000u | (static_cast<uint32_t>(row[3 * x]) << 16) |
                (static_cast<uint32_t>(row[3 * x + 1]) << 8) | row[3 * x + 2];
   }
-  std::free(row);
+  SwfFree(row);
   bm->lockCount--;
   jpeg_finish_decompress(c);
   return true;
@@ -225,7 +232,7 @@ bool DecodeJpeg(Decoder* d, BitmapImage* bm) {
 
 // One decoder of its own over data (DefineBitsJPEG2 and the image part of DefineBitsJPEG3).
 bool DecodeStandalone(const uint8_t* data, size_t len, BitmapImage* bm) {
-  Decoder* d = static_cast<Decoder*>(std::calloc(1, sizeof(Decoder)));
+  Decoder* d = static_cast<Decoder*>(SwfAlloc(sizeof(Decoder)));
   if (!d) return false;
   SkipBrokenPrefix(&data, &len);
   bool ok = false;
@@ -238,7 +245,7 @@ bool DecodeStandalone(const uint8_t* data, size_t len, BitmapImage* bm) {
     ok = false;
   }
   jpeg_destroy_decompress(&d->cinfo);
-  std::free(d);
+  SwfFree(d);
   return ok;
 }
 
@@ -274,7 +281,7 @@ bool BitmapImage::Create(int32_t fmt, int32_t w, int32_t h, const uint32_t* tabl
     if (tableCount > 256) tableCount = 256;
     // Always 256 entries: any 8-bit index in the pixels reads an entry, and the indexes the
     // file's table does not cover read transparent black.
-    colourTable = static_cast<int32_t*>(std::calloc(257, sizeof(int32_t)));
+    colourTable = static_cast<int32_t*>(SwfAlloc(257 * sizeof(int32_t)));
     if (!colourTable) return false;
     colourTable[0] = tableCount;
     if (tableCount)
@@ -283,9 +290,9 @@ bool BitmapImage::Create(int32_t fmt, int32_t w, int32_t h, const uint32_t* tabl
       if ((table[i] >> 24) != 255) hasAlpha = 1;
   }
   // Zeroed so that a truncated stream shows transparent black, never old heap contents.
-  bits = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(h), static_cast<size_t>(rowBytes)));
+  bits = static_cast<uint8_t*>(SwfAlloc(static_cast<size_t>(h) * static_cast<size_t>(rowBytes)));
   if (!bits) {
-    std::free(colourTable);
+    SwfFree(colourTable);
     colourTable = nullptr;
     return false;
   }
@@ -293,8 +300,8 @@ bool BitmapImage::Create(int32_t fmt, int32_t w, int32_t h, const uint32_t* tabl
 }
 
 void BitmapImage::Destroy() {
-  std::free(colourTable);
-  std::free(bits);
+  SwfFree(colourTable);
+  SwfFree(bits);
   colourTable = nullptr;
   bits = nullptr;
 }
@@ -344,11 +351,11 @@ bool ReadTables(Decoder* d, const uint8_t* body, size_t length) {
 }  // namespace
 
 JPEGPlayState* MakeJpegTables(const uint8_t* body, size_t length) {
-  JPEGPlayState* s = static_cast<JPEGPlayState*>(std::calloc(1, sizeof(JPEGPlayState)));
+  JPEGPlayState* s = static_cast<JPEGPlayState*>(SwfAlloc(sizeof(JPEGPlayState)));
   if (!s) return nullptr;
   SkipBrokenPrefix(&body, &length);
   if (!ReadTables(&s->decoder, body, length)) {
-    std::free(s);
+    SwfFree(s);
     return nullptr;
   }
   s->ready = true;
@@ -358,12 +365,12 @@ JPEGPlayState* MakeJpegTables(const uint8_t* body, size_t length) {
 void FreeJpegTables(JPEGPlayState* s) {
   if (!s) return;
   jpeg_destroy_decompress(&s->decoder.cinfo);
-  std::free(s);
+  SwfFree(s);
 }
 
 bool DecodeBitmapTag(const uint8_t* tag, size_t tagBytes, JPEGPlayState* tables, BitmapImage* bm) {
   if (!bm || bm->bits) return bm && bm->bits;
-  std::free(bm->colourTable);
+  SwfFree(bm->colourTable);
   bm->colourTable = nullptr;
   if (!tag || tagBytes < 2) return false;
   uint32_t head = tag[0] | (tag[1] << 8);

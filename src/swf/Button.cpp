@@ -45,7 +45,9 @@ int32_t ForEachRecord(SObject* obj, Fn fn) {
   ScriptPlayer* movie = ch->player;
   if (!movie || !movie->buffer || !ch->data) return -1;
   SParser s;
-  s.Attach(movie->buffer, static_cast<int32_t>(ch->data - movie->buffer), movie->scriptLen);
+  // The records end inside the tag: a list without its end mark is not read on into the file.
+  s.Attach(movie->buffer, static_cast<int32_t>(ch->data - movie->buffer),
+           DefinitionLimit(ch, movie->scriptLen));
   const bool two = ch->tagCode == stagDefineButton2;
   if (two) s.GetWord();
   SParser cx;
@@ -122,7 +124,7 @@ void ButtonTransition(SObject* obj, int transition) {
       }
     } else if (transition == 3) {
       int32_t after = ForEachRecord(obj, [](const ButtonRecord&) { return true; });
-      if (after > 0 && after < movie->scriptLen)
+      if (after > 0 && after < DefinitionLimit(ch, movie->scriptLen))
         d->actionList.Push(movie->buffer + after, obj->thread);
     }
   }

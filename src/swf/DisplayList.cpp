@@ -455,8 +455,9 @@ void DisplayList::SetCamera(const SRECT& view, const SRECT& clientIn, int highQu
   }
   int64_t cw = client.xmax - client.xmin, chh = client.ymax - client.ymin;
   int64_t vw = view.xmax - view.xmin, vh = view.ymax - view.ymin;
-  int32_t sx = static_cast<int32_t>(((cw <= 16 ? 16 : cw) * 65536) / (vw < 16 ? 16 : vw));
-  int32_t sy = static_cast<int32_t>(((chh <= 16 ? 16 : chh) * 65536) / (vh < 16 ? 16 : vh));
+  int64_t dw = vw < 16 ? 16 : vw, dh = vh < 16 ? 16 : vh;
+  int32_t sx = static_cast<int32_t>(((cw <= 16 ? 16 : cw) * 65536 + dw / 2) / dw);
+  int32_t sy = static_cast<int32_t>(((chh <= 16 ? 16 : chh) * 65536 + dh / 2) / dh);
   switch (mode & 0x0F) {
     case 0:
       sx = sy = sx < sy ? sx : sy;
@@ -499,8 +500,10 @@ void DisplayList::SetCamera(const SRECT& view, const SRECT& clientIn, int highQu
     vy = (view.ymin + view.ymax) >> 1;
   }
   MATRIX m{sx, 0, 0, sy, 0, 0};
-  m.tx = static_cast<int32_t>(cx - ((static_cast<int64_t>(sx) * vx) >> 16));
-  m.ty = static_cast<int32_t>(cy - ((static_cast<int64_t>(sy) * vy) >> 16));
+  // Rounded: a floored offset moves the whole stage a unit, leaving the top row and the left
+  // column of a full-stage shape three quarters covered.
+  m.tx = static_cast<int32_t>(cx - ((static_cast<int64_t>(sx) * vx + 0x8000) >> 16));
+  m.ty = static_cast<int32_t>(cy - ((static_cast<int64_t>(sy) * vy + 0x8000) >> 16));
   bool smooth = highQuality && !faster;
   const MATRIX& c = camera.mat;
   bool same = c.a == m.a && c.b == m.b && c.c == m.c && c.d == m.d && c.tx == m.tx &&
@@ -573,6 +576,24 @@ void DisplayList::MergeDirty(bool force) {
     devDirtyArea[k] = devDirtyArea[k + 1];
   }
   --nDirty;
+}
+
+void DisplayList::MergeWhenCheaper() {
+  if (nDirty < 2) return;
+  // Every pass walks and sets up every object again, which costs about as much as painting a
+  // quarter of the stage; one pass over the union is cheaper unless the rectangles leave more
+  // than that much untouched for each pass saved.
+  SRECT u = devDirtyRect[0];
+  int64_t separate = devDirtyArea[0];
+  for (int i = 1; i < nDirty; ++i) {
+    RectUnion(u, devDirtyRect[i], &u);
+    separate += devDirtyArea[i];
+  }
+  int64_t passCost = static_cast<int64_t>(Area(devViewRect)) / 4;
+  if (Area(u) > separate + passCost * (nDirty - 1)) return;
+  devDirtyRect[0] = u;
+  devDirtyArea[0] = Area(u);
+  nDirty = 1;
 }
 
 void DisplayList::SplitOverlaps() {
@@ -658,6 +679,7 @@ void DisplayList::Paint() {
       MergeDirty(false);
     } while (nDirty < before);
     SplitOverlaps();
+    MergeWhenCheaper();
     for (int i = 0; i < nDirty; ++i) {
       SRECT px = devDirtyRect[i];
       if (antialias) {

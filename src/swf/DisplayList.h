@@ -171,6 +171,8 @@ class DisplayList {
 
   // Helpers for the dirty rectangles (exposed for tests).
   void MergeDirty(bool force);
+  // One rectangle over all when painting them one by one would cost more.
+  void MergeWhenCheaper();
   void SplitOverlaps();
 
  private:

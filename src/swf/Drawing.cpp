@@ -33,7 +33,7 @@ void BuildText(SObject* obj, const STransform& x, EdgeTarget* target, bool clip)
   s.Attach(movie->buffer, static_cast<int32_t>(ch->data - movie->buffer), movie->scriptLen);
   MATRIX textMat, full;
   s.GetMatrix(&textMat);
-  MatrixConcat(textMat, x.mat, &full);
+  MatrixConcatRounded(textMat, x.mat, &full);
   int glyphBits = s.GetByte();
   int advanceBits = s.GetByte();
   if (glyphBits > 32 || advanceBits > 32) return;
@@ -95,7 +95,7 @@ void BuildText(SObject* obj, const STransform& x, EdgeTarget* target, bool clip)
           const uint8_t* shape = table + off;
           if (shape < end) {
             STransform gx = x;
-            MatrixConcat(glyph, full, &gx.mat);
+            MatrixConcatRounded(glyph, full, &gx.mat);
             ShapeParser p(movie, shape, d, gx, &obj->colors);
             p.glyphColour = colour;
             p.ReadBitCounts();
@@ -189,11 +189,18 @@ bool HitEdges(SObject* obj, SPOINT pt) {
   return crossed && hit;
 }
 
-void FindUnder(SObject* obj, SObject** out, const STransform* parent, SPOINT pt, bool buttonsOnly);
+// A search for the object under a point visits at most this many objects and button records
+// (each costs one): a movie of thousands of nested buttons whose records run on past their tag
+// made every pointer event parse the file millions of times. Beyond it the search ends as if
+// nothing more were there.
+constexpr int32_t kHitSearchBudget = 1 << 14;
 
-void SearchChildren(SObject* first, SObject** out, const STransform* x, SPOINT pt,
-                    bool buttonsOnly) {
-  for (SObject* c = first; c;) {
+void FindUnder(SObject* obj, SObject** out, const STransform* parent, SPOINT pt, bool buttonsOnly,
+               int32_t* budget);
+
+void SearchChildren(SObject* first, SObject** out, const STransform* x, SPOINT pt, bool buttonsOnly,
+                    int32_t* budget) {
+  for (SObject* c = first; c && *budget > 0;) {
     if (c->clipDepth) {
       STransform cx;
       AccumulateTransform(c, x, &cx);
@@ -206,21 +213,22 @@ void SearchChildren(SObject* first, SObject** out, const STransform* x, SPOINT p
       }
       continue;
     }
-    FindUnder(c, out, x, pt, buttonsOnly);
+    FindUnder(c, out, x, pt, buttonsOnly, budget);
     c = c->above;
   }
 }
 
-bool ButtonHit(SObject* button, const STransform& x, SPOINT pt) {
+bool ButtonHit(SObject* button, const STransform& x, SPOINT pt, int32_t* budget) {
   SCharacter* ch = button->character;
   ScriptPlayer* movie = ch->player;
   DisplayList* d = button->display;
   if (!movie || !movie->buffer || !ch->data || !d) return false;
   SParser s;
-  s.Attach(movie->buffer, static_cast<int32_t>(ch->data - movie->buffer), movie->scriptLen);
+  s.Attach(movie->buffer, static_cast<int32_t>(ch->data - movie->buffer),
+           DefinitionLimit(ch, movie->scriptLen));
   const bool two = ch->tagCode == stagDefineButton2;
   if (two) s.GetWord();
-  for (int guard = 0; guard < 4096; ++guard) {
+  for (int guard = 0; guard < 4096 && --*budget > 0; ++guard) {
     uint8_t flags = s.GetByte();
     if (flags == 0) break;
     uint16_t id = s.GetWord();
@@ -255,18 +263,19 @@ bool ButtonHit(SObject* button, const STransform& x, SPOINT pt) {
   return false;
 }
 
-void FindUnder(SObject* obj, SObject** out, const STransform* parent, SPOINT pt, bool buttonsOnly) {
-  if (!obj->visible) return;
+void FindUnder(SObject* obj, SObject** out, const STransform* parent, SPOINT pt, bool buttonsOnly,
+               int32_t* budget) {
+  if (!obj->visible || --*budget <= 0) return;
   STransform x;
   AccumulateTransform(obj, parent, &x);
   if (obj->character) {
     if (buttonsOnly) {
-      if (obj->character->type == buttonChar && ButtonHit(obj, x, pt)) *out = obj;
+      if (obj->character->type == buttonChar && ButtonHit(obj, x, pt, budget)) *out = obj;
     } else if (HitTestObject(obj, x, pt)) {
       *out = obj;
     }
   }
-  SearchChildren(obj->bottomChild, out, &x, pt, buttonsOnly);
+  SearchChildren(obj->bottomChild, out, &x, pt, buttonsOnly, budget);
 }
 
 }  // namespace
@@ -277,7 +286,7 @@ void AccumulateTransform(const SObject* obj, const STransform* parent, STransfor
     return;
   }
   STransform r;
-  MatrixConcat(obj->xform.mat, parent->mat, &r.mat);
+  MatrixConcatRounded(obj->xform.mat, parent->mat, &r.mat);
   ColorTransformConcat(parent->cxform, obj->xform.cxform, &r.cxform);
   *out = r;
 }
@@ -423,7 +432,8 @@ bool HitTestObject(SObject* obj, const STransform& x, SPOINT pt) {
 }
 
 void FindButtonUnder(SObject* obj, SObject** out, const STransform* parent, SPOINT pt) {
-  FindUnder(obj, out, parent, pt, true);
+  int32_t budget = kHitSearchBudget;
+  FindUnder(obj, out, parent, pt, true, &budget);
 }
 
 void FreeDrawingCaches(SObject* obj) {
@@ -448,7 +458,7 @@ void FreeDrawingCaches(SObject* obj) {
 void RefreshLayout(SObject* obj, const MATRIX* parentMat, bool parentChanged) {
   MATRIX m;
   if (parentMat)
-    MatrixConcat(obj->xform.mat, *parentMat, &m);
+    MatrixConcatRounded(obj->xform.mat, *parentMat, &m);
   else
     m = obj->xform.mat;
   bool changed = parentChanged || obj->dirty;
@@ -523,7 +533,7 @@ void RenderDisplayRect(DisplayList* d, const SRECT& area) {
 void TreeBounds(SObject* obj, const MATRIX* parentMat, SRECT* out) {
   MATRIX m;
   if (parentMat)
-    MatrixConcat(obj->xform.mat, *parentMat, &m);
+    MatrixConcatRounded(obj->xform.mat, *parentMat, &m);
   else
     m = obj->xform.mat;
   SRECT b;
@@ -539,7 +549,8 @@ void TreeBounds(SObject* obj, const MATRIX* parentMat, SRECT* out) {
 
 void FindObjectUnder(SObject* obj, SObject** out, const STransform* parent, SPOINT pt) {
   *out = nullptr;
-  FindUnder(obj, out, parent, pt, false);
+  int32_t budget = kHitSearchBudget;
+  FindUnder(obj, out, parent, pt, false, &budget);
 }
 
 }  // namespace swf

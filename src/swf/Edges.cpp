@@ -11,7 +11,7 @@ constexpr int kMaxDepth = 16;
 
 void Store(EdgeTarget* t, const QuadCurve& c, RColor* f0, RColor* f1, uint8_t rule,
            int8_t direction) {
-  if (t->count >= kMaxEdgesPerObject) return;
+  if (t->count >= kMaxEdgesPerObject || t->pool->live >= kMaxEdgesPerDisplay) return;
   REdge* e = static_cast<REdge*>(t->pool->Alloc());
   if (!e) return;
   e->fill0 = f0;
@@ -33,6 +33,15 @@ void Store(EdgeTarget* t, const QuadCurve& c, RColor* f0, RColor* f1, uint8_t ru
 
 void Emit(EdgeTarget* t, const QuadCurve& given, RColor* f0, RColor* f1, uint8_t rule, bool clip,
           int* depth) {
+  // Nothing more can be stored: cutting further is work for nothing.
+  if (t->count >= kMaxEdgesPerObject || t->pool->live >= kMaxEdgesPerDisplay) return;
+  if (clip) {
+    // A piece wholly above or below the band kept is dropped at any depth; drop it before
+    // cutting it into 2^16 pieces that are dropped one by one.
+    SRECT b;
+    CurveBounds(given, &b);
+    if (b.ymax < -16000 || b.ymin > 16000) return;
+  }
   QuadCurve c = given;
   int8_t direction = 1;
   if (c.anchor2.y < c.anchor1.y) {
@@ -148,10 +157,10 @@ void FillState::SetMorphFills(RColor* f0, RColor* f1) {
 
 void RectEdges(const SRECT& r, const MATRIX& m, RColor* colour, EdgeTarget* target,
                StrokeBuilder* stroke) {
-  SPOINT p00 = MatrixTransformPoint(m, {r.xmin, r.ymin});
-  SPOINT p10 = MatrixTransformPoint(m, {r.xmax, r.ymin});
-  SPOINT p01 = MatrixTransformPoint(m, {r.xmin, r.ymax});
-  SPOINT p11 = MatrixTransformPoint(m, {r.xmax, r.ymax});
+  SPOINT p00 = MatrixTransformPointRounded(m, {r.xmin, r.ymin});
+  SPOINT p10 = MatrixTransformPointRounded(m, {r.xmax, r.ymin});
+  SPOINT p01 = MatrixTransformPointRounded(m, {r.xmin, r.ymax});
+  SPOINT p11 = MatrixTransformPointRounded(m, {r.xmax, r.ymax});
   const SPOINT sides[4][2] = {{p00, p01}, {p01, p11}, {p11, p10}, {p10, p00}};
   if (stroke) {
     stroke->Begin(1, colour);

@@ -12,8 +12,11 @@ namespace swf {
 
 struct ChunkAlloc;
 
-// Largest number of edges one placed object may hold; further edges are dropped.
-constexpr int32_t kMaxEdgesPerObject = 65536;
+// Largest number of edges one placed object may hold, and all objects of a display together;
+// further edges are dropped. Every edge is stepped on each scanline it spans, so these bound
+// what one frame of a hostile shape costs.
+constexpr int32_t kMaxEdgesPerObject = 16384;
+constexpr int32_t kMaxEdgesPerDisplay = 65536;
 
 // Where emitted edges go: the display list's edge pool and the object's edge list head.
 struct EdgeTarget {

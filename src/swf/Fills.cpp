@@ -12,9 +12,7 @@ namespace {
 
 constexpr int32_t kChunk = 256;
 
-inline RGBI RampColor(const RColor* f, int32_t index) {
-  return WordToRGBI(f->gradient.ramp->colours[index]);
-}
+inline RGBI RampColor(const RColor* f, int32_t index) { return f->gradient.ramp->spread[index]; }
 
 // Device pixel (x, row) into gradient space (units x 256).
 inline SPOINT GradientPoint(const RColor* f, int32_t x, int32_t row) {
@@ -45,19 +43,32 @@ void EvaluateGradient(RColor* f, int32_t first, int32_t n, int32_t row, RGBI* ou
     for (int32_t i = 0; i < n; ++i, gx += sx) out[i] = RampColor(f, LinearIndex(gx));
     return;
   }
+  if (n <= 0) return;
+  // The ring of each pixel is searched from the previous pixel's ring moved on by the last
+  // step (the first from an estimate); ties between two rings go the way the search comes.
+  const RGBI* colours = f->gradient.ramp->spread;
   int32_t index = RadialPrediction(gx, gy);
+  int32_t h = RadialSquare(gx, gy);
+  while (index > 0 && h < kSquares[index]) --index;
+  while (index <= 255 && kSquares[index + 1] < h) ++index;
+  out[0] = colours[index];
   int32_t previous = index, change = 0;
-  for (int32_t i = 0; i < n; ++i, gx += sx, gy += sy) {
-    int32_t h = RadialSquare(gx, gy);
-    if (i > 0) {
-      index = previous + change;
-      index = index < 0 ? 0 : (index > 256 ? 256 : index);
+  for (int32_t i = 1; i < n; ++i) {
+    gx += sx;
+    gy += sy;
+    h = RadialSquare(gx, gy);
+    index = previous + change;
+    index = index < 0 ? 0 : (index > 256 ? 256 : index);
+    // Down, or else up: after a step down the next ring is beyond h.
+    if (index > 0 && h < kSquares[index]) {
+      do --index;
+      while (index > 0 && h < kSquares[index]);
+    } else {
+      while (index <= 255 && kSquares[index + 1] < h) ++index;
     }
-    while (index > 0 && h < kSquares[index]) --index;
-    while (index <= 255 && kSquares[index + 1] < h) ++index;
-    if (i > 0) change = index - previous;
+    change = index - previous;
     previous = index;
-    out[i] = RampColor(f, index);
+    out[i] = colours[index];
   }
 }
 
@@ -441,6 +452,7 @@ void BuildGradientRamp(const RColor::Gradient& g, GradientRamp* ramp) {
       b = (b * (a + 1)) >> 8;
     }
     ramp->colours[j] = (a << 24) | (r << 16) | (gg << 8) | b;
+    ramp->spread[j] = WordToRGBI(ramp->colours[j]);
   }
 }
 

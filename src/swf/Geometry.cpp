@@ -1,5 +1,7 @@
 #include "swf/Geometry.h"
 
+#include <cstdint>
+
 #include "swf/SwfTables.h"
 
 namespace swf {
@@ -100,7 +102,14 @@ void PointNormalize(SPOINT* v, int32_t len) {
   int32_t n = PointLength(*v);
   if (n < 1) return;
   SFIXED k = Wrap((static_cast<int64_t>(len) << 16) / n);
-  *v = PointScale(*v, k);
+  // Rounded to nearest, halves away from zero, so that v and -v get the same length: the two
+  // sides of a stroke are offset by these vectors and must be equally wide.
+  auto scale = [k](int32_t c) {
+    int64_t p = static_cast<int64_t>(c) * k;
+    int64_t m = ((p < 0 ? -p : p) + 0x8000) >> 16;
+    return Wrap(p < 0 ? -m : m);
+  };
+  *v = {scale(v->x), scale(v->y)};
 }
 
 SFIXED PointAngle(SPOINT v) { return FixedAtan2(v.y, v.x); }
@@ -207,6 +216,12 @@ SPOINT MatrixDeltaTransformPoint(const MATRIX& m, SPOINT v) {
           Wrap(static_cast<int64_t>(FixedMul(m.b, v.x)) + FixedMul(m.d, v.y))};
 }
 
+SPOINT MatrixTransformPointRounded(const MATRIX& m, SPOINT p) {
+  int64_t x = static_cast<int64_t>(m.a) * p.x + static_cast<int64_t>(m.c) * p.y + 0x8000;
+  int64_t y = static_cast<int64_t>(m.b) * p.x + static_cast<int64_t>(m.d) * p.y + 0x8000;
+  return {Wrap((x >> 16) + m.tx), Wrap((y >> 16) + m.ty)};
+}
+
 void MatrixTransformRect(const MATRIX& m, const SRECT& r, SRECT* out) {
   if (RectIsEmpty(r)) {
     RectSetEmpty(out);
@@ -238,6 +253,20 @@ void MatrixConcat(const MATRIX& m1, const MATRIX& m2, MATRIX* out) {
     r.tx = Wrap(static_cast<int64_t>(FixedMul(m1.tx, m2.a)) + FixedMul(m1.ty, m2.c) + m2.tx);
     r.ty = Wrap(static_cast<int64_t>(FixedMul(m1.tx, m2.b)) + FixedMul(m1.ty, m2.d) + m2.ty);
   }
+  *out = r;
+}
+
+void MatrixConcatRounded(const MATRIX& m1, const MATRIX& m2, MATRIX* out) {
+  auto dot = [](int64_t p, int64_t q, int64_t r, int64_t s) {
+    return Wrap((p * q + r * s + 0x8000) >> 16);
+  };
+  MATRIX r;
+  r.a = dot(m1.a, m2.a, m1.b, m2.c);
+  r.b = dot(m1.a, m2.b, m1.b, m2.d);
+  r.c = dot(m1.c, m2.a, m1.d, m2.c);
+  r.d = dot(m1.c, m2.b, m1.d, m2.d);
+  r.tx = Wrap(static_cast<int64_t>(dot(m1.tx, m2.a, m1.ty, m2.c)) + m2.tx);
+  r.ty = Wrap(static_cast<int64_t>(dot(m1.tx, m2.b, m1.ty, m2.d)) + m2.ty);
   *out = r;
 }
 
@@ -315,11 +344,31 @@ void MatrixMap(const SRECT& r1, const SRECT& r2, MATRIX* out) {
 
 SCOORD MatrixTransformThickness(const MATRIX& m, SCOORD width) {
   if (width == 0) return 0;
-  SPOINT v = MatrixDeltaTransformPoint(m, {width, width});
-  int32_t len = PointLength(v);
-  int32_t r = Wrap((static_cast<int64_t>(len) * 46341) >> 16);
+  // |M (w, w)| / sqrt 2 from the exact products, rounded once: the approximate length and two
+  // floors made a 20-twip line 19 and a 2-pixel line 1.5 pixels at the usual stage scale.
+  auto clamp = [](int64_t v) {
+    const int64_t lim = int64_t{1} << 60;
+    return v > lim ? lim : (v < -lim ? -lim : v);
+  };
+  int64_t x = clamp(static_cast<int64_t>(m.a) * width + static_cast<int64_t>(m.c) * width);
+  int64_t y = clamp(static_cast<int64_t>(m.b) * width + static_cast<int64_t>(m.d) * width);
+  using U128 = unsigned __int128;
+  U128 q = (static_cast<U128>(static_cast<__int128>(x) * x) +
+            static_cast<U128>(static_cast<__int128>(y) * y)) /
+           2;  // 32 fraction bits
+  // Integer square root (16 fraction bits): the largest r with r * r <= q.
+  uint64_t lo = 0, hi = UINT64_MAX >> 1;
+  while (lo < hi) {
+    uint64_t mid = lo + (hi - lo + 1) / 2;
+    if (static_cast<U128>(mid) * mid <= q)
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  uint64_t r = (lo + 0x8000) >> 16;
+  if (r > static_cast<uint64_t>(INT32_MAX)) r = INT32_MAX;
   if (width >= 1 && r < 1) r = 1;
-  return r;
+  return static_cast<SCOORD>(r);
 }
 
 // ---- trigonometry ----

@@ -99,9 +99,17 @@ void MatrixIdentity(MATRIX* m);
 void MatrixScale(SFIXED sx, SFIXED sy, MATRIX* m);
 SPOINT MatrixTransformPoint(const MATRIX& m, SPOINT p);
 SPOINT MatrixDeltaTransformPoint(const MATRIX& m, SPOINT v);
+// As MatrixTransformPoint, rounded to the nearest unit instead of floored: outlines use it so
+// that a scale a little under its true value (0.2 is 13107 / 65536) does not pull the far
+// edges of every shape in by a unit.
+SPOINT MatrixTransformPointRounded(const MATRIX& m, SPOINT p);
 void MatrixTransformRect(const MATRIX& m, const SRECT& r, SRECT* out);
 // The matrix that applies m1 first and then m2.
 void MatrixConcat(const MATRIX& m1, const MATRIX& m2, MATRIX* out);
+// The same product with each entry summed exactly and rounded once. Object chains (object,
+// parent, camera) use it: floored products left such a chain a unit short and placed objects a
+// quarter pixel off. Fill matrices keep the floored product.
+void MatrixConcatRounded(const MATRIX& m1, const MATRIX& m2, MATRIX* out);
 void MatrixInvert(const MATRIX& m, MATRIX* out);
 bool MatrixEqual(const MATRIX& a, const MATRIX& b, int32_t tolerance);
 // Maps r1 onto r2: x anchored at the minimum edges, y at the maximum edges.

@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "swf/SwfLog.h"
+
 namespace swf {
 
 NativePlayerWnd::NativePlayerWnd(int w, int h) : width(320), height(240) {
   (void)w;
   (void)h;
-  std::fprintf(stderr, "==> frameWidth = %d, frameHeight = %d\n", width, height);
+  Log(LogLevel::Info, "==> frameWidth = %d, frameHeight = %d", width, height);
 }
 
 NativePlayerWnd::~NativePlayerWnd() { Reset(); }

@@ -1,5 +1,6 @@
 #include "swf/Raster.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -102,22 +103,6 @@ void Toggle(CRaster* r, RColor* f, int32_t x) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- pools
-
-void* ItemPool::Alloc() {
-  if (failAfter_ == 0) return nullptr;
-  if (failAfter_ > 0) --failAfter_;
-  void* p = std::malloc(itemSize_);
-  if (p) ++live_;
-  return p;
-}
-
-void ItemPool::Free(void* p) {
-  if (!p) return;
-  std::free(p);
-  --live_;
-}
-
 // ---------------------------------------------------------------- rule handlers
 
 void RuleEvenOdd(CRaster* r, RActiveEdge* e) { Toggle(r, e->fill0, e->x); }
@@ -147,7 +132,8 @@ CRaster::CRaster() = default;
 CRaster::~CRaster() {
   FreeActiveEdges();
   FreeRuns();
-  std::free(buckets);
+  SwfFree(buckets);
+  SwfFree(sortScratch);
   delete[] errorRows[0];
   delete[] errorRows[1];
 }
@@ -175,12 +161,13 @@ void CRaster::Attach(const PixelTarget& t, const SRECT& dirty, bool aa) {
 
 bool CRaster::BeginFrame() {
   if (bucketCount > bucketCapacity) {
-    REdge** b = static_cast<REdge**>(
-        std::realloc(buckets, sizeof(REdge*) * static_cast<size_t>(bucketCount)));
+    // Cleared below: nothing of the old buckets is kept.
+    REdge** b = static_cast<REdge**>(SwfAlloc(sizeof(REdge*) * static_cast<size_t>(bucketCount)));
     if (!b) {
       bucketCount = 0;
       return false;
     }
+    SwfFree(buckets);
     buckets = b;
     bucketCapacity = bucketCount;
   }
@@ -260,6 +247,36 @@ void CRaster::FreeActiveEdges() {
     e = n;
   }
   activeEdges = nullptr;
+  activeCount = 0;
+}
+
+bool CRaster::SortActiveEdges() {
+  if (activeCount > sortScratchCapacity) {
+    int cap = activeCount * 2;
+    RActiveEdge** grown =
+        static_cast<RActiveEdge**>(SwfAlloc(sizeof(RActiveEdge*) * static_cast<size_t>(cap)));
+    if (!grown) return false;
+    SwfFree(sortScratch);
+    sortScratch = grown;
+    sortScratchCapacity = cap;
+  }
+  int n = 0;
+  bool sorted = true;
+  for (RActiveEdge* a = activeEdges; a && n < sortScratchCapacity; a = a->next) {
+    if (n > 0 && a->x < sortScratch[n - 1]->x) sorted = false;
+    sortScratch[n++] = a;
+  }
+  if (sorted) return true;
+  std::stable_sort(sortScratch, sortScratch + n,
+                   [](const RActiveEdge* a, const RActiveEdge* b) { return a->x < b->x; });
+  RActiveEdge* prev = nullptr;
+  for (int i = 0; i < n; ++i) {
+    sortScratch[i]->prev = prev;
+    sortScratch[i]->next = i + 1 < n ? sortScratch[i + 1] : nullptr;
+    prev = sortScratch[i];
+  }
+  activeEdges = n ? sortScratch[0] : nullptr;
+  return true;
 }
 
 void CRaster::FreeRuns() {
@@ -279,7 +296,15 @@ void CRaster::CompositeStack(RColor** stack, int32_t depth, int32_t a, int32_t b
     int32_t n = b - a > kChunk ? kChunk : b - a;
     int32_t e = a + n;
     int32_t i = depth - 1;
-    if (bottom->transparent) {
+    if (bottom->transparent && readBehind == ReadBehindNothing) {
+      // Over nothing (the area was cleared) a layer composes to its own colour.
+      if (bottom->kind != kColorSolid) {
+        EvaluateFill(bottom, a, e, rowIndex, buf);
+      } else {
+        for (int32_t k = 0; k < n; ++k) buf[k] = bottom->colour;
+      }
+      --i;
+    } else if (bottom->transparent) {
       readBehind(this, a, n, buf);
     } else if (bottom->kind != kColorSolid) {
       bottom->composeFunction(bottom, a, e, buf);
@@ -298,6 +323,31 @@ void CRaster::CompositeStack(RColor** stack, int32_t depth, int32_t a, int32_t b
     a = e;
   }
 }
+
+namespace {
+
+// A copy of a run that is about to be split: its header and the stacks it has recorded (a run
+// holds room for four full stacks; copying all of it was a good part of every split).
+inline void CopyRun(RRun* to, const RRun* from) {
+  to->xStart = from->xStart;
+  to->xEnd = from->xEnd;
+  to->next = from->next;
+  to->count = from->count;
+  to->kinds = from->kinds;
+  to->identical = from->identical;
+  to->transparent = from->transparent;
+  for (int k = 0; k < 4; ++k) to->depth[k] = from->depth[k];
+  for (int k = 0; k < from->count && k < 4; ++k)
+    std::memcpy(to->stacks[k], from->stacks[k], sizeof to->stacks[k]);
+}
+
+inline bool SameStack(RColor* const* a, RColor* const* b, int32_t depth) {
+  for (int32_t i = 0; i < depth; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+}  // namespace
 
 void CRaster::PaintSpan(int32_t x) {
   int32_t from = lastX;
@@ -347,7 +397,7 @@ void CRaster::PaintSpan(int32_t x) {
   if (run->xStart < a) {
     RRun* n = static_cast<RRun*>(runPool.Alloc());
     if (!n) return;
-    std::memcpy(static_cast<void*>(n), run, sizeof(RRun));
+    CopyRun(n, run);
     run->xEnd = a;
     n->xStart = a;
     run->next = n;
@@ -358,20 +408,20 @@ void CRaster::PaintSpan(int32_t x) {
     if (run->xEnd > b) {
       RRun* n = static_cast<RRun*>(runPool.Alloc());
       if (!n) break;
-      std::memcpy(static_cast<void*>(n), run, sizeof(RRun));
+      CopyRun(n, run);
       run->xEnd = b;
       n->xStart = b;
       run->next = n;
     }
     if (run->count < 4) {
       int k = run->count;
-      for (int32_t i = 0; i < depth; ++i) run->stacks[k][i] = stack[i];
+      // The whole row at its fixed size: a few vector moves instead of a call per span.
+      std::memcpy(run->stacks[k], stack, sizeof stack);
       run->depth[k] = static_cast<uint8_t>(depth);
       run->kinds |= kinds;
       if (transparent) run->transparent = 1;
       if (k > 0 && run->identical &&
-          (run->depth[0] != depth ||
-           std::memcmp(run->stacks[0], stack, sizeof(RColor*) * static_cast<size_t>(depth)) != 0))
+          (run->depth[0] != depth || !SameStack(run->stacks[0], stack, depth)))
         run->identical = 0;
       run->count = k + 1;
     }
@@ -413,7 +463,7 @@ void CRaster::FlushPending() {
     return;
   }
   RGBI c{(pendingSum[0] >> 4) & 0x00FF00FF, (pendingSum[1] >> 4) & 0x00FF00FF};
-  if (RGBIAlpha(c) != 255) {
+  if (RGBIAlpha(c) != 255 && readBehind != ReadBehindNothing) {
     RGBI behind;
     readBehind(this, pendingX, 1, &behind);
     BlendPixel(c, &behind);
@@ -439,11 +489,21 @@ void CRaster::ResolveRow(int32_t row) {
   auto colourSum = [this, row](RRun* run, int32_t p, uint32_t* s0, uint32_t* s1) {
     uint32_t a = 0, b = 0;
     int n = run->identical ? 1 : run->count;
+    uint32_t c0s[4], c1s[4];
     for (int k = 0; k < n; ++k) {
-      uint32_t c0, c1;
-      ComposeStackPixel(run->stacks[k], run->depth[k], p, row, &c0, &c1);
-      a += c0;
-      b += c1;
+      // Sub-scanlines often see the same layers: each stack is composed once.
+      int same = 0;
+      while (same < k && (run->depth[same] != run->depth[k] ||
+                          !SameStack(run->stacks[same], run->stacks[k], run->depth[k])))
+        ++same;
+      if (same < k) {
+        c0s[k] = c0s[same];
+        c1s[k] = c1s[same];
+      } else {
+        ComposeStackPixel(run->stacks[k], run->depth[k], p, row, &c0s[k], &c1s[k]);
+      }
+      a += c0s[k];
+      b += c1s[k];
     }
     if (run->identical) {
       a *= static_cast<uint32_t>(run->count);
@@ -496,7 +556,7 @@ void CRaster::ResolveRow(int32_t row) {
                 }
                 buf[k] = RGBI{c0, c1};
               }
-              if (blend) {
+              if (blend && readBehind != ReadBehindNothing) {
                 readBehind(this, a, n, behind);
                 for (int32_t k = 0; k < n; ++k) {
                   BlendPixel(buf[k], &behind[k]);
@@ -575,20 +635,23 @@ void CRaster::Render() {
         a->step = antialias ? StepCurveAA : StepCurve;
         if (e->y1 < y) a->step(a, y);
       }
-      // Insert in x order.
+      // Insert in x order; a long list is sorted once below instead.
       RActiveEdge** p = &activeEdges;
       RActiveEdge* prev = nullptr;
-      while (*p && (*p)->x <= a->x) {
-        prev = *p;
-        p = &(*p)->next;
+      if (activeCount < smallActiveList) {
+        while (*p && (*p)->x <= a->x) {
+          prev = *p;
+          p = &(*p)->next;
+        }
       }
       a->next = *p;
       a->prev = prev;
       if (*p) (*p)->prev = a;
       *p = a;
+      ++activeCount;
     }
     // Stepping can reorder crossing edges: neighbour swaps until sorted.
-    bool swapped = true;
+    bool swapped = activeCount < smallActiveList || !SortActiveEdges();
     while (swapped) {
       swapped = false;
       for (RActiveEdge* a = activeEdges; a && a->next; a = a->next) {
@@ -646,6 +709,7 @@ void CRaster::Render() {
           activeEdges = a->next;
         if (a->next) a->next->prev = a->prev;
         activeEdgePool.Free(a);
+        --activeCount;
       }
       a = next;
     }

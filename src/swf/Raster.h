@@ -5,6 +5,7 @@
 
 #include "swf/ColorTransform.h"
 #include "swf/Geometry.h"
+#include "swf/SwfAlloc.h"
 
 // The scanline rasteriser and the records it paints: edges (REdge), fills (RColor) and the
 // CRaster that walks a frame's dirty area. Colours inside are premultiplied B, G, R, A lanes.
@@ -55,6 +56,7 @@ using DirectCopyFn = void (*)(const RColor* fill, int32_t u, int32_t v, int32_t 
 
 struct GradientRamp {
   uint32_t colours[257];  // premultiplied 0xAARRGGBB
+  RGBI spread[257];       // the same colours as the span code works with them
 };
 
 struct ColorMap {
@@ -184,25 +186,6 @@ struct RRun {
   RColor* stacks[4][kRunStackDepth];
 };
 
-// A heap pool of fixed-size items: each item is allocated on its own and null comes back when
-// the heap refuses. The block size is a hint kept for the owner's bookkeeping.
-class ItemPool {
- public:
-  ItemPool(size_t itemSize, int blockHint) : itemSize_(itemSize), blockHint_(blockHint) {}
-  void* Alloc();
-  void Free(void* p);
-  int live() const { return live_; }
-  int blockHint() const { return blockHint_; }
-  // Tests: refuse every allocation after n more.
-  void FailAfter(int n) { failAfter_ = n; }
-
- private:
-  size_t itemSize_;
-  int blockHint_;
-  int live_ = 0;
-  int failAfter_ = -1;
-};
-
 struct CRaster {
   CRaster();
   ~CRaster();
@@ -229,6 +212,12 @@ struct CRaster {
   int32_t errorWidth = 0;
 
   RActiveEdge* activeEdges = nullptr;
+  // Above this many active edges new ones go in unsorted and the scanline is sorted at once:
+  // walking the list per insertion and neighbour swaps both grow with the square of the count.
+  int smallActiveList = 64;
+  int activeCount = 0;
+  RActiveEdge** sortScratch = nullptr;
+  int sortScratchCapacity = 0;
   REdge** buckets = nullptr;
   int32_t bucketCapacity = 0;
   int32_t bucketCount = 0;
@@ -237,10 +226,10 @@ struct CRaster {
   RRun* runs = nullptr;
   RRun* runCursor = nullptr;
 
-  ItemPool activeEdgePool{sizeof(RActiveEdge), 64};
-  ItemPool runPool{sizeof(RRun), 128};
-  ItemPool rampPool{sizeof(GradientRamp), 16};
-  ItemPool colourMapPool{sizeof(ColorMap), 8};
+  ChunkAlloc activeEdgePool{sizeof(RActiveEdge), 64, false};
+  ChunkAlloc runPool{sizeof(RRun), 128, false};
+  ChunkAlloc rampPool{sizeof(GradientRamp), 16, false};
+  ChunkAlloc colourMapPool{sizeof(ColorMap), 8, false};
 
   // current pixel row
   int32_t rowIndex = 0;
@@ -270,6 +259,8 @@ struct CRaster {
   void FlushPending();
   void FreeRuns();
   void FreeActiveEdges();
+  // Sorts a long active list by x (stable); false when no scratch memory could be had.
+  bool SortActiveEdges();
 
   // pending partial pixel of anti-aliasing
   int32_t pendingX = -32000;

@@ -33,6 +33,7 @@ struct SCharacter {
   uint8_t type;          // CharacterKind
   uint8_t tagCode;       // code of the defining tag
   const uint8_t* data;   // the definition's remaining bytes in the owner's buffer
+  int32_t dataEnd;       // offset of the defining tag's end in the owner's buffer (0: unknown)
   SRECT bounds;          // twips; empty for kinds without bounds
 
   // Kind-specific parts.
@@ -48,6 +49,11 @@ struct SCharacter {
   int fontNameOffset;           // DefineFont2: from its flags to its glyph count
   int textFlags;                // text: 0
 };
+
+// Where a reader of the character's definition must stop: its tag's end when known.
+inline int32_t DefinitionLimit(const SCharacter* ch, int32_t bufferLength) {
+  return ch->dataEnd > 0 && ch->dataEnd < bufferLength ? ch->dataEnd : bufferLength;
+}
 
 constexpr int kDictionaryBuckets = 128;
 

@@ -2,6 +2,12 @@
 
 namespace swf {
 
+namespace {
+uint64_t g_reads = 0;
+}  // namespace
+
+uint64_t ParserReads() { return g_reads; }
+
 void SParser::Attach(const uint8_t* data, int32_t start, int32_t memoryLimit) {
   script = data;
   pos = start;
@@ -13,6 +19,7 @@ void SParser::Attach(const uint8_t* data, int32_t start, int32_t memoryLimit) {
 }
 
 uint8_t SParser::GetByte() {
+  ++g_reads;
   bitPos = 0;
   if (pos < 0 || pos >= limit) {
     ++pos;
@@ -32,6 +39,7 @@ uint32_t SParser::GetDWord() {
 }
 
 uint32_t SParser::GetBits(int n) {
+  ++g_reads;
   uint32_t v = 0;
   while (n > 0) {
     if (bitPos == 0) {

@@ -47,6 +47,10 @@ enum TagCode {
 // A colour in the packed form: red bits 0-7, green 8-15, blue 16-23, alpha 24-31.
 constexpr uint32_t kTransparentPacked = 0x01000000;
 
+// Reads of movie bytes by every parser so far (bytes and bit fields): a measure of the work a
+// movie costs, for tests that bound what hostile files can make the engine do.
+uint64_t ParserReads();
+
 struct SParser {
   const uint8_t* script = nullptr;  // first byte of the buffer
   int32_t pos = 0;                  // next byte

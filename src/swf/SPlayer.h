@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include <cstdint>
 
 #include "swf/DisplayList.h"
@@ -112,6 +114,17 @@ class SPlayer {
   int stackTop = 0;
   int stackCapacity = 0;
   int actionsAborted = 0;
+  // Bounds of one run of the interpreter: no text value longer than kMaxTextLength, no more than
+  // kMaxTextBytesPerRun bytes of text made, and no more than kMaxRunMemory bytes more held at any
+  // point than when the run began. A movie that goes beyond any of them stops as a broken file
+  // does (StopAsBroken): texts doubled in a loop copied gigabytes and froze the host.
+  static constexpr size_t kMaxTextLength = size_t{1} << 20;
+  static constexpr size_t kMaxTextBytesPerRun = size_t{64} << 20;
+  static constexpr size_t kMaxRunMemory = size_t{64} << 20;
+  size_t textBytesLeft = kMaxTextBytesPerRun;
+  int overLimit = 0;
+  // Ends the level-0 movie as an unreadable file ends it: no more actions, frames or data.
+  void StopAsBroken();
   SObject* dragObject = nullptr;
   int dragging = 0;
   SPOINT dragStart{0, 0};

@@ -182,6 +182,7 @@ void ScriptThread::DefineTag(int code) {
       ch->data = script + tagStart;
       break;
   }
+  ch->dataEnd = tagEnd;
 }
 
 void ScriptThread::PlaceObjectTag() {

@@ -7,6 +7,7 @@
 #include "swf/DisplayList.h"
 #include "swf/SCharacter.h"
 #include "swf/ScriptThread.h"
+#include "swf/SwfAlloc.h"
 
 namespace swf {
 
@@ -29,8 +30,8 @@ ShapeParser::ShapeParser(ScriptPlayer* m, const uint8_t* data, DisplayList* d, c
 }
 
 ShapeParser::~ShapeParser() {
-  if (fills != inlineFills_) std::free(fills);
-  if (lines != inlineLines_) std::free(lines);
+  if (fills != inlineFills_) SwfFree(fills);
+  if (lines != inlineLines_) SwfFree(lines);
 }
 
 RColor* ShapeParser::NewColor() {
@@ -137,12 +138,12 @@ bool ShapeParser::ReadStyles() {
   if (nFills > kMaxStyles) return false;
   if (nFills > kInlineStyles) {
     RColor** t =
-        static_cast<RColor**>(std::calloc(static_cast<size_t>(nFills) + 1, sizeof(RColor*)));
+        static_cast<RColor**>(SwfAlloc((static_cast<size_t>(nFills) + 1) * sizeof(RColor*)));
     if (!t) return false;
-    if (fills != inlineFills_) std::free(fills);
+    if (fills != inlineFills_) SwfFree(fills);
     fills = t;
   } else if (fills != inlineFills_) {
-    std::free(fills);
+    SwfFree(fills);
     fills = inlineFills_;
   }
   fills[0] = nullptr;
@@ -161,12 +162,12 @@ bool ShapeParser::ReadStyles() {
   if (nLines > kMaxStyles) return false;
   if (nLines > kInlineStyles) {
     LineStyle* t =
-        static_cast<LineStyle*>(std::calloc(static_cast<size_t>(nLines) + 1, sizeof(LineStyle)));
+        static_cast<LineStyle*>(SwfAlloc((static_cast<size_t>(nLines) + 1) * sizeof(LineStyle)));
     if (!t) return false;
-    if (lines != inlineLines_) std::free(lines);
+    if (lines != inlineLines_) SwfFree(lines);
     lines = t;
   } else if (lines != inlineLines_) {
-    std::free(lines);
+    SwfFree(lines);
     lines = inlineLines_;
   }
   lines[0] = LineStyle{nullptr, 0};
@@ -240,16 +241,16 @@ int ShapeParser::ReadShapeRecord(QuadCurve* c) {
       } else {
         curX += s.GetSBits(n);
       }
-      SPOINT a = MatrixTransformPoint(xform.mat, {curX, curY});
+      SPOINT a = MatrixTransformPointRounded(xform.mat, {curX, curY});
       CurveSetLine(prev, a, c);
       lastAnchor = a;
     } else {
       curX += s.GetSBits(n);
       curY += s.GetSBits(n);
-      SPOINT ctl = MatrixTransformPoint(xform.mat, {curX, curY});
+      SPOINT ctl = MatrixTransformPointRounded(xform.mat, {curX, curY});
       curX += s.GetSBits(n);
       curY += s.GetSBits(n);
-      SPOINT a = MatrixTransformPoint(xform.mat, {curX, curY});
+      SPOINT a = MatrixTransformPointRounded(xform.mat, {curX, curY});
       *c = QuadCurve{prev, ctl, a, 0};
       lastAnchor = a;
     }
@@ -261,7 +262,7 @@ int ShapeParser::ReadShapeRecord(QuadCurve* c) {
     int n = static_cast<int>(s.GetBits(5));
     curX = s.GetSBits(n);
     curY = s.GetSBits(n);
-    lastAnchor = MatrixTransformPoint(xform.mat, {curX, curY});
+    lastAnchor = MatrixTransformPointRounded(xform.mat, {curX, curY});
   }
   if (flags & kShapeFill0) fill0 = static_cast<int32_t>(s.GetBits(fillBits));
   if (flags & kShapeFill1) fill1 = static_cast<int32_t>(s.GetBits(fillBits));

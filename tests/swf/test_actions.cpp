@@ -6,11 +6,15 @@
 #include <cstring>
 
 #include "SwfTestPlayer.h"
+#include "swf/ActionCodes.h"
 
 using namespace swf;
 using swftest::TestPlayer;
 
 namespace {
+
+// A property index as the text an action list pushes.
+std::string Prop(PropertyIndex i) { return std::to_string(static_cast<int>(i)); }
 
 // A one-frame movie whose frame runs the actions; the player is left as they left it.
 void RunMovie(TestPlayer& p, const swfb::Actions& a, swfb::Movie m = swfb::Movie()) {
@@ -68,42 +72,42 @@ TEST(SwfActions, StackOperations) {
   };
   using A = swfb::Actions;
   std::vector<Case> cases = {
-      {"subtract", A().push("5").push("3").op(0x0B), "2"},
-      {"add floats", A().pushNumber(1.5f).pushNumber(2.25f).op(0x0A), "3.75"},
-      {"multiply", A().push("6").push("-7").op(0x0C), "-42"},
-      {"divide", A().push("1").push("4").op(0x0D), "0.25"},
-      {"divide by zero", A().push("1").push("0").op(0x0D), "#ERROR#"},
-      {"equals", A().push("2").push("2.0").op(0x0E), "1"},
-      {"less", A().push("10").push("9").op(0x0F), "0"},
-      {"and of 0.5 and 1", A().push("0.5").push("1").op(0x10), "0"},
-      {"or", A().push("0").push("-2").op(0x11), "1"},
-      {"not 0", A().push("0").op(0x12), "1"},
-      {"not abc", A().push("abc").op(0x12), "1"},
-      {"not 3", A().push("3").op(0x12), "0"},
-      {"string equals", A().push("ab").push("ab").op(0x13), "1"},
-      {"string equals is exact", A().push("ab").push("AB").op(0x13), "0"},
-      {"string length", A().push("hello").op(0x14), "5"},
-      {"extract ell", A().push("hello").push("2").push("3").op(0x15), "ell"},
-      {"extract rest", A().push("hello").push("2").push("-1").op(0x15), "ello"},
-      {"extract from 0", A().push("hello").push("0").push("2").op(0x15), "he"},
-      {"extract past end", A().push("hello").push("9").push("2").op(0x15), ""},
-      {"pop", A().push("a").push("b").op(0x17), "a"},
-      {"to integer", A().push("16777217").op(0x18), "16777216"},
-      {"to integer negative", A().push("-2.7").op(0x18), "-2"},
-      {"string add", A().push("ab").push("cd").op(0x21), "abcd"},
-      {"string less", A().push("abc").push("abd").op(0x29), "1"},
-      {"mb length", A().push("\xE4\xB8\xAD").op(0x31), "3"},
-      {"mb extract", A().push("hello").push("2").push("3").op(0x35), "ell"},
-      {"mb char to ascii", A().push("a").op(0x36), "97"},
-      {"char to ascii", A().push("A").op(0x32), "65"},
-      {"char to ascii empty", A().push("").op(0x32), "0"},
-      {"ascii to char", A().push("66").op(0x33), "B"},
-      {"ascii to char 0", A().push("0").op(0x33), ""},
-      {"mb ascii to char", A().push("16706").op(0x37), "AB"},
-      {"random 0", A().push("0").op(0x30), "0"},
-      {"pop empty stack", A().op(0x17).op(0x14), "0"},
-      {"trace", A().push("x").push("y").op(0x26), "x"},
-      {"push unknown type", A().push("k").raw(0x96, {7, 1, 2}), "k"},
+      {"subtract", A().push("5").push("3").op(kActionSubtract), "2"},
+      {"add floats", A().pushNumber(1.5f).pushNumber(2.25f).op(kActionAdd), "3.75"},
+      {"multiply", A().push("6").push("-7").op(kActionMultiply), "-42"},
+      {"divide", A().push("1").push("4").op(kActionDivide), "0.25"},
+      {"divide by zero", A().push("1").push("0").op(kActionDivide), "#ERROR#"},
+      {"equals", A().push("2").push("2.0").op(kActionEquals), "1"},
+      {"less", A().push("10").push("9").op(kActionLess), "0"},
+      {"and of 0.5 and 1", A().push("0.5").push("1").op(kActionAnd), "0"},
+      {"or", A().push("0").push("-2").op(kActionOr), "1"},
+      {"not 0", A().push("0").op(kActionNot), "1"},
+      {"not abc", A().push("abc").op(kActionNot), "1"},
+      {"not 3", A().push("3").op(kActionNot), "0"},
+      {"string equals", A().push("ab").push("ab").op(kActionStringEquals), "1"},
+      {"string equals is exact", A().push("ab").push("AB").op(kActionStringEquals), "0"},
+      {"string length", A().push("hello").op(kActionStringLength), "5"},
+      {"extract ell", A().push("hello").push("2").push("3").op(kActionStringExtract), "ell"},
+      {"extract rest", A().push("hello").push("2").push("-1").op(kActionStringExtract), "ello"},
+      {"extract from 0", A().push("hello").push("0").push("2").op(kActionStringExtract), "he"},
+      {"extract past end", A().push("hello").push("9").push("2").op(kActionStringExtract), ""},
+      {"pop", A().push("a").push("b").op(kActionPop), "a"},
+      {"to integer", A().push("16777217").op(kActionToInteger), "16777216"},
+      {"to integer negative", A().push("-2.7").op(kActionToInteger), "-2"},
+      {"string add", A().push("ab").push("cd").op(kActionStringAdd), "abcd"},
+      {"string less", A().push("abc").push("abd").op(kActionStringLess), "1"},
+      {"mb length", A().push("\xE4\xB8\xAD").op(kActionMBStringLength), "3"},
+      {"mb extract", A().push("hello").push("2").push("3").op(kActionMBStringExtract), "ell"},
+      {"mb char to ascii", A().push("a").op(kActionMBCharToAscii), "97"},
+      {"char to ascii", A().push("A").op(kActionCharToAscii), "65"},
+      {"char to ascii empty", A().push("").op(kActionCharToAscii), "0"},
+      {"ascii to char", A().push("66").op(kActionAsciiToChar), "B"},
+      {"ascii to char 0", A().push("0").op(kActionAsciiToChar), ""},
+      {"mb ascii to char", A().push("16706").op(kActionMBAsciiToChar), "AB"},
+      {"random 0", A().push("0").op(kActionRandomNumber), "0"},
+      {"pop empty stack", A().op(kActionPop).op(kActionStringLength), "0"},
+      {"trace", A().push("x").push("y").op(kActionTrace), "x"},
+      {"push unknown type", A().push("k").raw(kActionPush, {7, 1, 2}), "k"},
       {"unknown code", A().push("k").op(0x09).op(0x50).raw(0xC0, {1, 2, 3}), "k"},
   };
   for (Case& c : cases) {
@@ -117,7 +121,7 @@ TEST(SwfActions, TimeAndQuality) {
   swftest::ManualClock clock(1000);
   TestPlayer p;
   clock.now += 250;
-  RunMovie(p, swfb::Actions().op(0x34).op(0x08));
+  RunMovie(p, swfb::Actions().op(kActionGetTime).op(kActionToggleQuality));
   EXPECT_EQ(p.Top(), "250");
   EXPECT_EQ(p.highQuality, 0);
 }
@@ -127,8 +131,8 @@ TEST(SwfActions, JumpsAndConditions) {
   swfb::Actions a;
   // counter = 0; while (counter < 5) counter = counter + 1
   a.set("counter", "0").mark("loop");
-  a.push("counter").getVariable().push("5").op(0x0F).op(0x12).ifTrue("done");
-  a.push("counter").push("counter").getVariable().push("1").op(0x0A).setVariable();
+  a.push("counter").getVariable().push("5").op(kActionLess).op(kActionNot).ifTrue("done");
+  a.push("counter").push("counter").getVariable().push("1").op(kActionAdd).setVariable();
   a.jump("loop").mark("done").set("end", "yes");
   RunMovie(p, a);
   EXPECT_EQ(p.Var("counter"), "5");
@@ -139,7 +143,7 @@ TEST(SwfActions, RunawayLoopAbortsForGood) {
   TestPlayer p;
   swfb::Movie m;
   m.doAction(swfb::Actions().set("before", "1"));
-  m.doAction(swfb::Actions().mark("top").push("1").op(0x17).jump("top"));
+  m.doAction(swfb::Actions().mark("top").push("1").op(kActionPop).jump("top"));
   m.doAction(swfb::Actions().set("after", "1"));
   m.showFrame();
   m.doAction(swfb::Actions().set("frame2", "1"));
@@ -167,19 +171,31 @@ TEST(SwfActions, VariablesPathsAndTargets) {
   m.place2(a);
   swfb::Actions act;
   act.set("Score", "10");
-  act.push("score").getVariable().push("s").op(0x21);  // "10s"
+  act.push("score").getVariable().push("s").op(kActionStringAdd);  // "10s"
   act.set("/a:score", "77");
-  act.push("/a:SCORE").getVariable().op(0x21);  // "10s77"
+  act.push("/a:SCORE").getVariable().op(kActionStringAdd);  // "10s77"
   act.setTarget("a").set("local", "in a").setTarget("");
-  act.push("a").op(0x20).set("local2", "via stack").push("").op(0x20);
-  act.setTarget("nowhere").set("lost", "x").op(0x07).setTarget("");  // null target: level 0
-  act.push("_level0/a").push("11").op(0x22).op(0x21);                // target property
-  act.push("a/..").push("11").op(0x22).op(0x21);
-  act.push("/").push("11").op(0x22).op(0x21);
-  act.push("bogus").push("11").op(0x22).op(0x21);  // unresolved: ""
-  act.push("a").push("13").op(0x22).op(0x21);      // name
-  act.push("a").push("5").op(0x22).op(0x21);       // total frames of a
-  act.push("").push("4").op(0x22).op(0x21);        // current frame of level 0
+  act.push("a").op(kActionSetTarget2).set("local2", "via stack").push("").op(kActionSetTarget2);
+  act.setTarget("nowhere").set("lost", "x").op(kActionStop).setTarget("");  // null target: level 0
+  act.push("_level0/a")
+      .push(Prop(kPropertyTarget))
+      .op(kActionGetProperty)
+      .op(kActionStringAdd);  // target property
+  act.push("a/..").push(Prop(kPropertyTarget)).op(kActionGetProperty).op(kActionStringAdd);
+  act.push("/").push(Prop(kPropertyTarget)).op(kActionGetProperty).op(kActionStringAdd);
+  act.push("bogus")
+      .push(Prop(kPropertyTarget))
+      .op(kActionGetProperty)
+      .op(kActionStringAdd);  // unresolved: ""
+  act.push("a").push(Prop(kPropertyName)).op(kActionGetProperty).op(kActionStringAdd);  // name
+  act.push("a")
+      .push(Prop(kPropertyTotalFrames))
+      .op(kActionGetProperty)
+      .op(kActionStringAdd);  // total frames of a
+  act.push("")
+      .push(Prop(kPropertyCurrentFrame))
+      .op(kActionGetProperty)
+      .op(kActionStringAdd);  // current frame of level 0
   RunMovie(p, act, m);
   EXPECT_EQ(p.Top(), "10s77/a//a21");
   SObject* obj = p.Child(p.Root(), 1);
@@ -218,18 +234,24 @@ TEST(SwfActions, PropertiesGetAndSet) {
   a.matrix = swfb::Matrix::translate(200, 400);
   m.place2(a);
   swfb::Actions act;
-  act.push("a").push("0").push("35").op(0x23);   // x = 35 px
-  act.push("a").push("2").push("200").op(0x23);  // x scale 200 %
-  act.push("a").push("6").push("50").op(0x23);   // alpha 50 %
-  act.push("a").push("7").push("0").op(0x23);    // hidden
-  act.push("a").push("13").push("b").op(0x23);   // renamed
-  act.push("b").push("1").op(0x22);              // y: 20
-  act.push("b").push("2").op(0x22).op(0x21);
-  act.push("b").push("6").op(0x22).op(0x21);
-  act.push("b").push("8").op(0x22).op(0x21);  // width 40 px at 200 %
-  act.push("b").push("9").op(0x22).op(0x21);
-  act.push("b").push("99").op(0x22).op(0x21);  // unknown index: 0
-  act.push("b").push("16").op(0x22).op(0x21);  // high quality: 1
+  act.push("a").push(Prop(kPropertyX)).push("35").op(kActionSetProperty);        // x = 35 px
+  act.push("a").push(Prop(kPropertyXScale)).push("200").op(kActionSetProperty);  // x scale 200 %
+  act.push("a").push(Prop(kPropertyAlpha)).push("50").op(kActionSetProperty);    // alpha 50 %
+  act.push("a").push(Prop(kPropertyVisible)).push("0").op(kActionSetProperty);   // hidden
+  act.push("a").push(Prop(kPropertyName)).push("b").op(kActionSetProperty);      // renamed
+  act.push("b").push(Prop(kPropertyY)).op(kActionGetProperty);                   // y: 20
+  act.push("b").push(Prop(kPropertyXScale)).op(kActionGetProperty).op(kActionStringAdd);
+  act.push("b").push(Prop(kPropertyAlpha)).op(kActionGetProperty).op(kActionStringAdd);
+  act.push("b")
+      .push(Prop(kPropertyWidth))
+      .op(kActionGetProperty)
+      .op(kActionStringAdd);  // width 40 px at 200 %
+  act.push("b").push(Prop(kPropertyHeight)).op(kActionGetProperty).op(kActionStringAdd);
+  act.push("b").push("99").op(kActionGetProperty).op(kActionStringAdd);  // unknown index: 0
+  act.push("b")
+      .push(Prop(kPropertyHighQuality))
+      .op(kActionGetProperty)
+      .op(kActionStringAdd);  // high quality: 1
   RunMovie(p, act, m);
   EXPECT_EQ(p.Top(), "2020050402001");
   SObject* obj = p.Child(p.Root(), 1);
@@ -241,30 +263,30 @@ TEST(SwfActions, PropertiesGetAndSet) {
   EXPECT_STREQ(obj->name, "b");
 
   // Rotation by 90 degrees turns the matrix.
-  p.SetProperty(obj->thread, 10, "90");
+  p.SetProperty(obj->thread, kPropertyRotation, "90");
   EXPECT_NEAR(obj->xform.mat.a, 0, 2);
   EXPECT_NEAR(obj->xform.mat.b, 0x20000, 2);
   EXPECT_NEAR(obj->xform.mat.c, -0x10000, 2);
   EXPECT_NEAR(obj->xform.mat.d, 0, 2);
-  EXPECT_EQ(Text(p.GetProperty(obj->thread, 10)), "90");
+  EXPECT_EQ(Text(p.GetProperty(obj->thread, kPropertyRotation)), "90");
   // Not a number: nothing changes.
-  p.SetProperty(obj->thread, 0, "left");
+  p.SetProperty(obj->thread, kPropertyX, "left");
   EXPECT_EQ(obj->xform.mat.tx, 700);
-  p.SetProperty(obj->thread, 3, "50");
+  p.SetProperty(obj->thread, kPropertyYScale, "50");
   EXPECT_NEAR(obj->xform.mat.c, -0x8000, 2);
-  EXPECT_EQ(Text(p.GetProperty(obj->thread, 3)), "50");
-  EXPECT_EQ(Text(p.GetProperty(obj->thread, 12)), "1");
-  EXPECT_EQ(Text(p.GetProperty(&p.player, 12)), "1");
-  EXPECT_EQ(Text(p.GetProperty(obj->thread, 14)), "");
-  EXPECT_EQ(Text(p.GetProperty(obj->thread, 15)), "movie.swf");
-  EXPECT_EQ(Text(p.GetProperty(obj->thread, 17)), "1");
-  p.SetProperty(obj->thread, 18, "12.7");
-  EXPECT_EQ(Text(p.GetProperty(obj->thread, 18)), "12");
-  p.SetProperty(obj->thread, 16, "2");
-  EXPECT_EQ(Text(p.GetProperty(obj->thread, 16)), "2");
-  p.SetProperty(obj->thread, 16, "1");
+  EXPECT_EQ(Text(p.GetProperty(obj->thread, kPropertyYScale)), "50");
+  EXPECT_EQ(Text(p.GetProperty(obj->thread, kPropertyFramesLoaded)), "1");
+  EXPECT_EQ(Text(p.GetProperty(&p.player, kPropertyFramesLoaded)), "1");
+  EXPECT_EQ(Text(p.GetProperty(obj->thread, kPropertyDropTarget)), "");
+  EXPECT_EQ(Text(p.GetProperty(obj->thread, kPropertyUrl)), "movie.swf");
+  EXPECT_EQ(Text(p.GetProperty(obj->thread, kPropertyFocusRect)), "1");
+  p.SetProperty(obj->thread, kPropertySoundBufferTime, "12.7");
+  EXPECT_EQ(Text(p.GetProperty(obj->thread, kPropertySoundBufferTime)), "12");
+  p.SetProperty(obj->thread, kPropertyHighQuality, "2");
+  EXPECT_EQ(Text(p.GetProperty(obj->thread, kPropertyHighQuality)), "2");
+  p.SetProperty(obj->thread, kPropertyHighQuality, "1");
   EXPECT_EQ(p.bestQuality, 0);
-  EXPECT_EQ(Text(p.GetProperty(nullptr, 0)), "");
+  EXPECT_EQ(Text(p.GetProperty(nullptr, kPropertyX)), "");
 }
 
 TEST(SwfActions, TimelineControlAndFrameExpressions) {
@@ -403,11 +425,11 @@ TEST(SwfActions, CloneRemoveAndDrag) {
   a.matrix = swfb::Matrix::translate(60, 80);
   m.place2(a);
   swfb::Actions act;
-  act.push("a").push("copy").push("16384").op(0x24);
-  act.push("a").push("onto itself").push("1").op(0x24);  // not over its own source
-  act.push("copy").push("0").op(0x22);
-  act.push("a").op(0x25);                         // depth 1: not removable
-  act.push("0").push("0").push("copy").op(0x27);  // start drag: path popped first
+  act.push("a").push("copy").push("16384").op(kActionCloneSprite);
+  act.push("a").push("onto itself").push("1").op(kActionCloneSprite);  // not over its own source
+  act.push("copy").push(Prop(kPropertyX)).op(kActionGetProperty);
+  act.push("a").op(kActionRemoveSprite);                      // depth 1: not removable
+  act.push("0").push("0").push("copy").op(kActionStartDrag);  // start drag: path popped first
   RunMovie(p, act, m);
   SObject* copy = p.Child(p.Root(), 16384);
   ASSERT_NE(copy, nullptr);
@@ -420,7 +442,7 @@ TEST(SwfActions, CloneRemoveAndDrag) {
   EXPECT_EQ(copy->puppet, 1);
 
   swfb::Movie rm;
-  rm.doAction(swfb::Actions().push("_level0/copy").op(0x25).op(0x28));
+  rm.doAction(swfb::Actions().push("_level0/copy").op(kActionRemoveSprite).op(kActionEndDrag));
   rm.showFrame();
   p.files["remove.swf"] = rm.bytes();
   p.GetUrl("remove.swf", "_level1", nullptr, 0);

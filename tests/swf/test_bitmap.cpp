@@ -136,6 +136,57 @@ TEST(Bitmap, SharedTables) {
   EXPECT_FALSE(none.ok);
 }
 
+// Older authoring tools put FF D9 FF D8 in front of JPEG data: followed by the whole stream
+// (which has its own FF D8), or standing in for the stream's FF D8. Every JPEG tag and the shared
+// tables accept both forms and decode to the same pixels as the plain stream.
+TEST(Bitmap, ErroneousJpegHeaderBothForms) {
+  std::vector<uint32_t> px(16 * 16);
+  for (int i = 0; i < 16 * 16; ++i)
+    px[static_cast<size_t>(i)] = (i % 16 < 8) ? 0xFF2040F0u : 0xFFF04020u;
+  const swfb::Bytes plain = swfb::encodeJpeg(16, 16, px, 95);
+  const swfb::JpegPair pair = swfb::encodeJpegShared(16, 16, px, 95);
+  ASSERT_EQ(plain[0], 0xFF);
+  ASSERT_EQ(plain[1], 0xD8);
+  // Prefixes the erroneous header: whole keeps the stream's own start marker, else it replaces it.
+  auto broken = [](const swfb::Bytes& s, bool whole) {
+    swfb::Bytes b = {0xFF, 0xD9, 0xFF, 0xD8};
+    b.insert(b.end(), s.begin() + (whole ? 0 : 2), s.end());
+    return b;
+  };
+  Decoded reference(Tag(21, plain));
+  ASSERT_TRUE(reference.ok);
+  for (bool whole : {true, false}) {
+    SCOPED_TRACE(whole ? "header before the whole stream" : "header replacing the start marker");
+    Decoded j2(Tag(21, broken(plain, whole)));
+    ASSERT_TRUE(j2.ok);
+    for (int y = 0; y < 16; y += 5)
+      for (int x = 0; x < 16; x += 3)
+        EXPECT_EQ(j2.word(x, y), reference.word(x, y)) << x << "," << y;
+
+    std::vector<uint8_t> body;
+    swfb::Bytes image = broken(plain, whole);
+    for (int i = 0; i < 4; ++i) body.push_back(static_cast<uint8_t>(image.size() >> (8 * i)));
+    body.insert(body.end(), image.begin(), image.end());
+    swfb::Bytes alpha = swfb::zlibCompress(swfb::Bytes(16 * 16, 255));
+    body.insert(body.end(), alpha.begin(), alpha.end());
+    Decoded j3(Tag(35, body));
+    ASSERT_TRUE(j3.ok);
+    EXPECT_EQ(j3.word(2, 2), reference.word(2, 2));
+
+    swfb::Bytes tablesBytes = broken(pair.tables, whole);
+    JPEGPlayState* tables = MakeJpegTables(tablesBytes.data(), tablesBytes.size());
+    ASSERT_NE(tables, nullptr);
+    Decoded plainImage(Tag(6, pair.image), tables);
+    Decoded brokenImage(Tag(6, broken(pair.image, whole)), tables);
+    ASSERT_TRUE(plainImage.ok);
+    ASSERT_TRUE(brokenImage.ok);
+    EXPECT_EQ(brokenImage.word(3, 3), plainImage.word(3, 3));
+    EXPECT_EQ(brokenImage.word(12, 9), plainImage.word(12, 9));
+    EXPECT_NEAR(static_cast<int>(brokenImage.word(3, 3) & 0xFF), 0xF0, 6);  // not the fallback
+    FreeJpegTables(tables);
+  }
+}
+
 TEST(Bitmap, BadDataAndLimits) {
   Decoded junk(Tag(21, {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x05, 1, 2, 3}));
   EXPECT_FALSE(junk.ok);

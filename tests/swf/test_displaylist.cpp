@@ -2,6 +2,8 @@
 // backward seeks, the action queue, the camera and the dirty rectangles.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "SwfTestPlayer.h"
 
 using namespace swf;
@@ -207,9 +209,10 @@ TEST(SwfDisplayList, CameraFillsTheClientCentred) {
   // 1280 by 960 quarter pixels; the larger scale (1280/6400) fills, y is cropped and centred.
   EXPECT_EQ(p.display.camera.mat.a, 1280 * 65536 / 6400);
   EXPECT_EQ(p.display.camera.mat.d, p.display.camera.mat.a);
-  // tx = 640 - (13107 * 3200 >> 16), ty = 480 - (13107 * 3200 >> 16)
-  EXPECT_EQ(p.display.camera.mat.tx, 1);
-  EXPECT_EQ(p.display.camera.mat.ty, -159);
+  // tx = 640 - round(13107 * 3200 / 65536), ty = 480 - round(13107 * 3200 / 65536): the
+  // stage's corner lands on the client's, not a quarter pixel inside it.
+  EXPECT_EQ(p.display.camera.mat.tx, 0);
+  EXPECT_EQ(p.display.camera.mat.ty, -160);
   EXPECT_EQ(p.display.devViewRect.xmax, 8000);  // no frame buffer yet
   p.UpdateScreen();
   ASSERT_NE(p.bits.bitmap, nullptr);
@@ -243,4 +246,39 @@ TEST(SwfDisplayList, SpriteThatPlacesItselfTwiceIsCapped) {
   EXPECT_LE(p.display.objectAlloc.live, DisplayList::kMaxObjects);
   EXPECT_GT(p.display.objectAlloc.live, DisplayList::kMaxObjects / 2);
   p.AdvanceFrame(0);
+}
+
+// Each dirty rectangle is a pass over every object: rectangles that cover most of their union
+// become one pass, small ones far apart stay apart.
+TEST(SwfDisplayList, DirtyPassesMergeWhenCheaper) {
+  struct Case {
+    const char* what;
+    std::vector<SRECT> rects;
+    int passes;
+  };
+  const std::vector<Case> cases = {
+      {"two small far apart", {{0, 40, 0, 40}, {1200, 1240, 900, 940}}, 2},
+      {"bands covering the stage",
+       {{0, 1280, 0, 300}, {0, 1280, 300, 600}, {0, 1280, 600, 960}},
+       1},
+      {"left and right halves", {{0, 640, 0, 960}, {640, 1280, 0, 960}}, 1},
+      {"one large, one small beside it", {{0, 900, 0, 700}, {900, 1000, 700, 760}}, 1},
+      {"one large, one small in the far corner", {{0, 900, 0, 700}, {1200, 1240, 900, 940}}, 2},
+  };
+  for (const Case& c : cases) {
+    TestPlayer p;
+    DisplayList& d = p.display;
+    d.devViewRect = SRECT{0, 1280, 0, 960};
+    d.nDirty = static_cast<int>(c.rects.size());
+    for (size_t i = 0; i < c.rects.size(); ++i) {
+      d.devDirtyRect[i] = c.rects[i];
+      d.devDirtyArea[i] = (c.rects[i].xmax - c.rects[i].xmin) * (c.rects[i].ymax - c.rects[i].ymin);
+    }
+    d.MergeWhenCheaper();
+    EXPECT_EQ(d.nDirty, c.passes) << c.what;
+    if (c.passes == 1) {
+      EXPECT_EQ(d.devDirtyRect[0].xmin, 0) << c.what;
+      EXPECT_GE(d.devDirtyRect[0].xmax, c.rects.back().xmax) << c.what;
+    }
+  }
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/TestSupport.h"
 #include "support/swf/SwfBuilder.h"
@@ -13,6 +15,8 @@
 #include "swf/Drawing.h"
 #include "swf/NativePlayerWnd.h"
 #include "swf/SCharacter.h"
+#include "swf/SwfAlloc.h"
+#include "swf/SwfLog.h"
 
 using namespace swfb;
 
@@ -160,7 +164,7 @@ TEST_F(Draw, ButtonStatesFollowThePointer) {
   EXPECT_EQ(button->state, swf::kButtonOver);
   char* v = p.GetVariable(p.display.root.bottomChild->thread, "clicked");
   EXPECT_STREQ(v, "yes");
-  std::free(v);
+  swf::SwfFree(v);
   EXPECT_EQ(p.MouseEvent({400, 50}, 0, 1), 0);  // outside the stage
   EXPECT_EQ(button->state, swf::kButtonUp);
 }
@@ -177,4 +181,117 @@ TEST_F(Draw, MovingInvalidatesOldAndNewPlaces) {
   for (int i = 0; i < 4 && pl.at(105, 5) == 0; ++i) pl.player->AdvanceFrame(0);
   EXPECT_EQ(pl.at(105, 5), 0xFFFFFFFFu);
   EXPECT_EQ(pl.at(5, 5), 0u);  // cleared: the stage is transparent, no trail
+}
+
+namespace {
+
+// Ink (alpha, 255 a pixel) across a stroke: the sum over `span` pixels from (x, y) along the
+// axis that crosses it.
+int InkAcross(const Played& pl, int x, int y, bool vertical, int span) {
+  int sum = 0;
+  for (int i = 0; i < span; ++i)
+    sum += static_cast<int>(pl.at(vertical ? x : x + i, vertical ? y + i : y) >> 24);
+  return sum;
+}
+
+}  // namespace
+
+// A stroke is as wide as its line style whatever direction it is drawn in: widths and lengths
+// here do not divide evenly in the engine's fixed point, and each outline is drawn once clockwise
+// and once counter-clockwise.
+TEST_F(Draw, StrokeWidthDoesNotDependOnDirection) {
+  const int widths[] = {20, 30, 35, 40, 70};  // twips; 20 twips = 1 px
+  for (int w : widths) {
+    for (bool clockwise : {true, false}) {
+      Movie m;
+      Shape s;
+      s.line(s.lineStyle(static_cast<uint16_t>(w), {0, 0, 0}));
+      const int x0 = 1013, y0 = 1007, x1 = 4337, y1 = 3331;
+      if (clockwise)
+        s.moveTo(x0, y0).lineTo(x1, y0).lineTo(x1, y1).lineTo(x0, y1).lineTo(x0, y0);
+      else
+        s.moveTo(x0, y0).lineTo(x0, y1).lineTo(x1, y1).lineTo(x1, y0).lineTo(x0, y0);
+      m.place(m.defineShape(s), 1).showFrame();
+      Played pl = Play(m);
+      const int midX = (x0 + x1) / 40, midY = (y0 + y1) / 40;
+      const int top = InkAcross(pl, midX, y0 / 20 - 6, true, 12);
+      const int bottom = InkAcross(pl, midX, y1 / 20 - 6, true, 12);
+      const int left = InkAcross(pl, x0 / 20 - 6, midY, false, 12);
+      const int right = InkAcross(pl, x1 / 20 - 6, midY, false, 12);
+      const int expected = w * 255 / 20;
+      SCOPED_TRACE(testing::Message() << "width " << w << (clockwise ? " cw" : " ccw"));
+      // A stroke is an even number of quarter pixels wide (35 twips, 7 units, draws 6): within a
+      // quarter pixel. Half a pixel more or less on one side is the fault this guards against.
+      for (int side : {top, bottom, left, right}) EXPECT_NEAR(side, expected, 66);
+      EXPECT_NEAR(top, bottom, 8);
+      EXPECT_NEAR(left, right, 8);
+      EXPECT_NEAR(top, left, 8);
+    }
+  }
+}
+
+TEST_F(Draw, StraightLinesAreAsWideAsTheirStyleBothWays) {
+  struct Line {
+    int x0, y0, x1, y1;
+  };
+  // Right, left, down, up; lengths that are no round number of pixels.
+  const Line lines[] = {{613, 1210, 5311, 1210},
+                        {5311, 2410, 613, 2410},
+                        {1210, 613, 1210, 4111},
+                        {3010, 4111, 3010, 613}};
+  for (int w : {40, 50}) {
+    Movie m;
+    Shape s;
+    s.line(s.lineStyle(static_cast<uint16_t>(w), {0, 0, 0}));
+    for (const Line& l : lines) s.moveTo(l.x0, l.y0).lineTo(l.x1, l.y1);
+    m.place(m.defineShape(s), 1).showFrame();
+    Played pl = Play(m);
+    SCOPED_TRACE(testing::Message() << "width " << w);
+    const int expected = w * 255 / 20;
+    EXPECT_NEAR(InkAcross(pl, 220, 1210 / 20 - 6, true, 12), expected, 64);   // right
+    EXPECT_NEAR(InkAcross(pl, 220, 2410 / 20 - 6, true, 12), expected, 64);   // left
+    EXPECT_NEAR(InkAcross(pl, 1210 / 20 - 6, 170, false, 12), expected, 64);  // down
+    EXPECT_NEAR(InkAcross(pl, 3010 / 20 - 6, 170, false, 12), expected, 64);  // up
+  }
+}
+
+// A shape covering the whole stage covers every pixel fully, its first and last rows and columns
+// included; so does an object placed and scaled onto whole pixels.
+TEST_F(Draw, FullStageAndScaledObjectsCoverWholePixels) {
+  Movie m;
+  Shape stage, square;
+  stage.fill1(stage.solidFill({0, 0, 255})).rect(0, 0, 6400, 4800);
+  square.fill1(square.solidFill({255, 0, 0})).rect(-500, -500, 500, 500);
+  m.place(m.defineShape(stage), 1);
+  Matrix scaled = Matrix::scale(0x18000, 0x18000, 3000, 2000);  // 1.5: 75 px centred on (150, 100)
+  m.place(m.defineShape(square), 2, scaled).showFrame();
+  Played pl = Play(m);
+  for (int i = 0; i < 240; i += 239)
+    for (int x : {0, 1, 160, 318, 319}) EXPECT_EQ(pl.at(x, i), 0xFF0000FFu) << x << "," << i;
+  for (int y : {0, 120, 239}) {
+    EXPECT_EQ(pl.at(0, y), 0xFF0000FFu) << y;
+    EXPECT_EQ(pl.at(319, y), 0xFF0000FFu) << y;
+  }
+  // 112.5 .. 187.5 px across and 62.5 .. 137.5 down: half-covered edge pixels on every side.
+  EXPECT_EQ(pl.at(113, 100), 0xFFFF0000u);
+  EXPECT_EQ(pl.at(186, 100), 0xFFFF0000u);
+  EXPECT_EQ(pl.at(150, 63), 0xFFFF0000u);
+  EXPECT_EQ(pl.at(150, 136), 0xFFFF0000u);
+  EXPECT_EQ(pl.at(112, 100), pl.at(187, 100));
+  EXPECT_EQ(pl.at(150, 62), pl.at(150, 137));
+  EXPECT_EQ(pl.at(112, 100), pl.at(150, 62));
+}
+
+// The engine writes its diagnostics only to the installed sink.
+TEST_F(Draw, DiagnosticsGoToTheInstalledSink) {
+  std::vector<std::pair<swf::LogLevel, std::string>> lines;
+  swf::LogSink previous = swf::SetLogSink(
+      [&lines](swf::LogLevel level, const char* line) { lines.emplace_back(level, line); });
+  { swf::NativePlayerWnd player(320, 240); }
+  swf::SetLogSink(previous);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].first, swf::LogLevel::Info);
+  EXPECT_EQ(lines[0].second, "==> frameWidth = 320, frameHeight = 240");
+  { swf::NativePlayerWnd player(320, 240); }  // the sink is out again
+  EXPECT_EQ(lines.size(), 1u);
 }

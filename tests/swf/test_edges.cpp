@@ -152,3 +152,28 @@ TEST(Edges, RectangleSides) {
   ASSERT_EQ(v.size(), 2u);  // the horizontal sides are skipped
   for (REdge* e : v) EXPECT_EQ(e->rule, kRuleNonZero);
 }
+
+// The engine's one heap: pools reuse what they get back, zeroed, every allocation (reused or
+// not) passes the one failure hook, and all of it shows in the bytes the engine holds.
+TEST(Edges, PoolsReuseThroughTheOneHeap) {
+  size_t before = SwfLiveBytes();
+  {
+    ChunkAlloc pool(sizeof(REdge), 16);
+    REdge* a = static_cast<REdge*>(pool.Alloc());
+    ASSERT_NE(a, nullptr);
+    EXPECT_GT(SwfLiveBytes(), before);
+    a->x1 = 77;
+    pool.Free(a);
+    EXPECT_EQ(pool.live, 0);
+    SwfAllocFailAfter(0);
+    EXPECT_EQ(pool.Alloc(), nullptr);  // a kept record is refused as well
+    SwfAllocFailAfter(-1);
+    REdge* b = static_cast<REdge*>(pool.Alloc());
+    EXPECT_EQ(b, a);
+    EXPECT_EQ(b->x1, 0);
+    pool.Free(b);
+    // Beyond the ceiling the heap refuses as if full.
+    EXPECT_EQ(SwfAlloc(kMaxEngineBytes), nullptr);
+  }
+  EXPECT_EQ(SwfLiveBytes(), before);
+}

@@ -107,7 +107,7 @@ TEST(Fill, RadialCentreAndEdge) {
   uint32_t mid = c.at(40, 32);  // a quarter of the way out: mostly red
   EXPECT_GT((mid >> 16) & 0xFF, mid & 0xFF);
   f.Release();
-  EXPECT_EQ(c.raster.rampPool.live(), 0);
+  EXPECT_EQ(c.raster.rampPool.live, 0);
 }
 
 TEST(Fill, ColourTransformOnSolid) {
@@ -134,10 +134,10 @@ TEST(Fill, GradientWithoutRampStaysUnbuilt) {
   MATRIX id;
   MatrixIdentity(&id);
   f.SetGradient(kFillLinearGradient, id, 1, ratios, cols);
-  c.raster.rampPool.FailAfter(0);
+  SwfAllocFailAfter(0);
   f.Prepare();
   EXPECT_FALSE(f.built);
-  c.raster.rampPool.FailAfter(-1);
+  SwfAllocFailAfter(-1);
   f.Prepare();
   EXPECT_TRUE(f.built);
   f.Release();

@@ -150,7 +150,10 @@ TEST(Geometry, LineWidth) {
   MatrixIdentity(&id);
   EXPECT_EQ(MatrixTransformThickness(hundredth, 1), 1);
   EXPECT_EQ(MatrixTransformThickness(hundredth, 0), 0);
-  EXPECT_EQ(MatrixTransformThickness(id, 20), 19);  // |(20, 20)| / sqrt 2, floored twice
+  EXPECT_EQ(MatrixTransformThickness(id, 20), 20);  // |(20, 20)| / sqrt 2, rounded once
+  MATRIX stage{13107, 0, 0, 13107, 0, 0};           // 320 px for 6400 twips, in quarter pixels
+  EXPECT_EQ(MatrixTransformThickness(stage, 40), 8);
+  EXPECT_EQ(MatrixTransformThickness(stage, 70), 14);
 }
 
 TEST(Geometry, Trigonometry) {

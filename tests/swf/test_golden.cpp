@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QPainter>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -51,8 +52,30 @@ QImage Play(const Movie& m, int frames) {
   return img;
 }
 
-void CheckGolden(const std::string& name, const QImage& frame) {
-  QImage actual = frame.convertToFormat(QImage::Format_ARGB32);
+// Premultiplied to straight ARGB in exact integer arithmetic. Qt's own conversion picks a
+// float path by processor (SSE4.1, AVX2), which may round a translucent pixel differently.
+QImage Straight(const QImage& premultiplied) {
+  QImage out(premultiplied.size(), QImage::Format_ARGB32);
+  for (int y = 0; y < out.height(); ++y) {
+    const QRgb* p = reinterpret_cast<const QRgb*>(premultiplied.constScanLine(y));
+    QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x) {
+      uint32_t a = qAlpha(p[x]);
+      auto channel = [a](uint32_t c) {
+        return a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0;
+      };
+      o[x] =
+          qRgba(static_cast<int>(channel(static_cast<uint32_t>(qRed(p[x])))),
+                static_cast<int>(channel(static_cast<uint32_t>(qGreen(p[x])))),
+                static_cast<int>(channel(static_cast<uint32_t>(qBlue(p[x])))), static_cast<int>(a));
+    }
+  }
+  return out;
+}
+
+// tolerance: the largest difference allowed in any channel (0: exact).
+void CheckGolden(const std::string& name, const QImage& frame, int tolerance) {
+  QImage actual = Straight(frame);
   QString goldenPath = SourceDir() + "/tests/swf/golden/" + QString::fromStdString(name) + ".png";
   QImage golden(goldenPath);
   bool update = std::getenv("KAVUNO_UPDATE_GOLDEN") != nullptr;
@@ -68,12 +91,16 @@ void CheckGolden(const std::string& name, const QImage& frame) {
   QImage diff(actual.size(), QImage::Format_ARGB32);
   diff.fill(0xFF000000u);
   int changed = 0;
+  auto far = [tolerance](QRgb a, QRgb g) {
+    return std::abs(qRed(a) - qRed(g)) > tolerance || std::abs(qGreen(a) - qGreen(g)) > tolerance ||
+           std::abs(qBlue(a) - qBlue(g)) > tolerance || std::abs(qAlpha(a) - qAlpha(g)) > tolerance;
+  };
   for (int y = 0; y < actual.height(); ++y) {
     const QRgb* a = reinterpret_cast<const QRgb*>(actual.constScanLine(y));
     const QRgb* g = reinterpret_cast<const QRgb*>(golden.constScanLine(y));
     QRgb* d = reinterpret_cast<QRgb*>(diff.scanLine(y));
     for (int x = 0; x < actual.width(); ++x)
-      if (a[x] != g[x]) {
+      if (far(a[x], g[x])) {
         ++changed;
         d[x] = 0xFFFF0000u;
       }
@@ -105,19 +132,20 @@ std::vector<uint32_t> Ramp(int w, int h) {
   return px;
 }
 
-// A circle of radius r around (cx, cy) from eight quadratic pieces (twips).
+// A circle of radius r around (cx, cy) from eight quadratic pieces (twips). The points come from
+// constants and one rounded product each, not from libm's sine and cosine, whose last bit may
+// differ between its FMA and non-FMA paths.
 Shape& Circle(Shape& s, int cx, int cy, int r) {
-  const double k = std::tan(M_PI / 8);
+  const double kHalf = 0.70710678118654752;  // cos 45 degrees
+  const double kTan = 0.41421356237309505;   // tan 22.5 degrees
+  auto at = [r](double k) { return static_cast<int>(std::lround(r * k)); };
+  // Anchors at every 45 degrees; controls between them at r / cos 22.5 degrees.
+  const int ax[8] = {at(kHalf), 0, -at(kHalf), -r, -at(kHalf), 0, at(kHalf), r};
+  const int ay[8] = {at(kHalf), r, at(kHalf), 0, -at(kHalf), -r, -at(kHalf), 0};
+  const int qx[8] = {r, at(kTan), -at(kTan), -r, -r, -at(kTan), at(kTan), r};
+  const int qy[8] = {at(kTan), r, r, at(kTan), -at(kTan), -r, -r, -at(kTan)};
   s.moveTo(cx + r, cy);
-  for (int i = 0; i < 8; ++i) {
-    double a0 = i * M_PI / 4, a1 = (i + 1) * M_PI / 4, am = (a0 + a1) / 2;
-    double rc = r / std::cos(M_PI / 8);
-    (void)k;
-    s.curveTo(cx + static_cast<int>(std::lround(rc * std::cos(am))),
-              cy + static_cast<int>(std::lround(rc * std::sin(am))),
-              cx + static_cast<int>(std::lround(r * std::cos(a1))),
-              cy + static_cast<int>(std::lround(r * std::sin(a1))));
-  }
+  for (int i = 0; i < 8; ++i) s.curveTo(cx + qx[i], cy + qy[i], cx + ax[i], cy + ay[i]);
   return s;
 }
 
@@ -125,6 +153,8 @@ struct Case {
   const char* name;
   int frames;
   std::function<void(Movie&)> build;
+  // Largest channel difference allowed (0: exact); only for pixels decoded by a library.
+  int tolerance = 0;
 };
 
 const std::vector<Case>& Cases() {
@@ -258,7 +288,12 @@ const std::vector<Case>& Cases() {
              .place(m.defineShape(b), 2)
              .place(m.defineShape(c), 3)
              .showFrame();
-       }},
+       },
+       // libjpeg-turbo: the JPEGs are encoded and decoded with the integer DCT, whose SIMD paths
+       // match its C code; a library build may still round a sample differently in the last bit.
+       // One step allows that, while a shift by a pixel (2 to 3 steps on these ramps, a whole
+       // cell on the checkerboard) or a wrong colour still fails.
+       1},
       {"color_transform", 1,
        [](Movie& m) {
          Shape s;
@@ -288,12 +323,12 @@ const std::vector<Case>& Cases() {
          s.fill1(s.solidFill({30, 160, 90})).rect(-1000, -600, 1000, 600);
          s.line(s.lineStyle(40, {0, 0, 0}));
          uint16_t id = m.defineShape(s);
-         Matrix r;
-         double a = 30 * M_PI / 180;
-         r.a = static_cast<int32_t>(std::lround(std::cos(a) * 0x10000 * 1.5));
-         r.b = static_cast<int32_t>(std::lround(std::sin(a) * 0x10000 * 1.5));
-         r.c = static_cast<int32_t>(std::lround(-std::sin(a) * 0x10000));
-         r.d = static_cast<int32_t>(std::lround(std::cos(a) * 0x10000));
+         Matrix r;  // 30 degrees: cos = sqrt(3) / 2, sin = 1 / 2
+         const double kCos30 = 0.86602540378443865;
+         r.a = static_cast<int32_t>(std::lround(kCos30 * 0x10000 * 1.5));
+         r.b = 0x10000 * 3 / 4;
+         r.c = -0x10000 / 2;
+         r.d = static_cast<int32_t>(std::lround(kCos30 * 0x10000));
          r.tx = 3200;
          r.ty = 2400;
          m.place(id, 1, r).showFrame();
@@ -422,7 +457,7 @@ TEST(Golden, Movies) {
     Movie m({0, 6400, 0, 4800}, 12);
     c.build(m);
     QImage frame = Play(m, c.frames);
-    CheckGolden(c.name, frame);
+    CheckGolden(c.name, frame, c.tolerance);
     int x = (i % perRow) * 322 + 1, y = (i / perRow) * 242 + 1;
     for (int cy = 0; cy < 240; cy += 10)
       for (int cx = 0; cx < 320; cx += 10)

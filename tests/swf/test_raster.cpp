@@ -193,8 +193,45 @@ TEST(Raster, PoolExhaustionDropsEdgesQuietly) {
   Canvas c(4, 2, false);
   RColor* f = c.Solid(1, 2, 3, 255);
   c.Add(c.Rect(nullptr, 0, 0, 4, 2, f), f);
-  c.raster.activeEdgePool.FailAfter(1);
+  SwfAllocFailAfter(1);
   c.raster.Render();  // one edge active, its partner refused: nothing painted, nothing leaks
-  EXPECT_EQ(c.raster.activeEdgePool.live(), 0);
-  c.raster.activeEdgePool.FailAfter(-1);
+  EXPECT_EQ(c.raster.activeEdgePool.live, 0);
+  SwfAllocFailAfter(-1);
+}
+
+namespace {
+
+// Renders n straight edges that all cross one another (every top end is left of the previous
+// one's, every bottom end right of it), antialiased, with the given active-list threshold.
+std::vector<uint32_t> CrossingEdges(int n, int smallList, uint8_t rule) {
+  Canvas c(64, 48, true);
+  c.raster.smallActiveList = smallList;
+  RColor* f = c.Solid(0, 0, 200, 255);
+  REdge* list = nullptr;
+  for (int i = 0; i < n; ++i) {
+    int top = 4 + (i * 248) / n, bottom = 252 - (i * 248) / n;
+    list = c.Edge(list, top, 2 + i % 7, bottom, 188 - i % 5, f, rule);
+  }
+  c.Add(list, f);
+  c.raster.Render();
+  EXPECT_EQ(c.raster.activeEdgePool.live, 0);
+  return c.px;
+}
+
+}  // namespace
+
+// Long active lists are sorted at once instead of by neighbour swaps (quadratic in the number
+// of crossings): the pixels are those of the swap sort, and tens of thousands of crossing edges
+// finish.
+TEST(Raster, ManyCrossingEdgesSortedAtOnce) {
+  for (uint8_t rule : {kRuleEvenOdd, kRuleNonZero}) {
+    std::vector<uint32_t> swaps = CrossingEdges(300, 1 << 30, rule);
+    std::vector<uint32_t> sorted = CrossingEdges(300, 64, rule);
+    int covered = 0;
+    for (uint32_t p : sorted) covered += p != 0;
+    EXPECT_GT(covered, 64 * 48 / 4);
+    EXPECT_TRUE(swaps == sorted) << "rule " << int{rule};
+  }
+  std::vector<uint32_t> many = CrossingEdges(40000, 64, kRuleEvenOdd);
+  EXPECT_NE(many[static_cast<size_t>(24 * 64 + 32)], 0u);
 }

@@ -41,6 +41,10 @@ inline constexpr int kFreeGiftSend = 2178;
 inline constexpr int kFreeGiftAmount = 2179;
 inline constexpr int kOpenTreasure = 2190;
 
+// Gifts
+inline constexpr int kGiftStore = 1101;
+inline constexpr int kClaimGiftPackage = 1102;
+
 // Hall
 inline constexpr int kHallPage = 2075;
 inline constexpr int kSearch = 2000;

@@ -1076,6 +1076,9 @@ struct Compressor {
     cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
+    // The integer DCT: its SIMD paths give the same coefficients as its C code, so the bytes
+    // of a test movie are the same on every processor.
+    cinfo.dct_method = JDCT_ISLOW;
   }
   ~Compressor() {
     jpeg_destroy_compress(&cinfo);

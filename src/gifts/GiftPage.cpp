@@ -1,0 +1,343 @@
+#include "gifts/GiftPage.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "platform/DeviceProfile.h"
+#include "platform/ImageLoader.h"
+#include "platform/ImageView.h"
+#include "platform/UserDefaults.h"
+#include "platform/Value.h"
+
+namespace {
+
+const QColor kNameColour(88, 88, 88);
+const QColor kPriceColour(255, 89, 85);
+constexpr int kPageControlHeight = 20;
+
+QFont smallFont(int px, bool bold = false) {
+  QFont f;
+  f.setPixelSize(px);
+  f.setBold(bold);
+  return f;
+}
+
+}  // namespace
+
+// ---- GiftProgressView ----------------------------------------------------------------------
+
+GiftProgressView::GiftProgressView(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  hide();
+}
+
+void GiftProgressView::startCountTimer() {
+  if (counting_) return;
+  counting_ = true;
+  update();
+}
+
+void GiftProgressView::removeProgressTimer() {
+  counting_ = false;
+  update();
+}
+
+void GiftProgressView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
+  p.setPen(QPen(QColor(47, 183, 197, 90), 3));
+  p.drawEllipse(r);
+  if (counting_) {
+    p.setPen(QPen(QColor(47, 183, 197), 3));
+    p.drawArc(r, 90 * 16, -270 * 16);
+  }
+}
+
+// ---- GiftCell ------------------------------------------------------------------------------
+
+GiftCell::GiftCell(int width, int height, QWidget* parent) : QWidget(parent) {
+  resize(width, height);
+  const int icon = width >= 76 ? 52 : 44;
+  ivGiftIcon = new platform::ImageView(this);
+  ivGiftIcon->setContentMode(platform::ImageView::ContentMode::AspectFit);
+  ivGiftIcon->setGeometry((width - icon) / 2, 4, icon, icon);
+  countDownView = new GiftProgressView(this);
+  countDownView->setGeometry((width - icon) / 2 - 3, 1, icon + 6, icon + 6);
+  lblGiftName = new QLabel(this);
+  lblGiftName->setAlignment(Qt::AlignCenter);
+  lblGiftName->setFont(smallFont(11));
+  lblGiftName->setGeometry(0, icon + 6, width, 14);
+  lblGiftPrice = new QLabel(this);
+  lblGiftPrice->setAlignment(Qt::AlignCenter);
+  lblGiftPrice->setFont(smallFont(10));
+  lblGiftPrice->setGeometry(0, icon + 20, width, 13);
+  freeLabel = new QLabel(this);
+  freeLabel->setAlignment(Qt::AlignCenter);
+  freeLabel->setFont(smallFont(9));
+  freeLabel->setGeometry(0, icon - 8, width, 12);
+  ivGIftSelect = new platform::ImageView(this);
+  ivGIftSelect->setImage(platform::imageNamed("kav_gift_cell_select"));
+  ivGIftSelect->setGeometry(0, 0, width, height);
+  ivGIftSelect->setAttribute(Qt::WA_TransparentForMouseEvents);
+  ivGIftSelect->hide();
+}
+
+GiftCell::~GiftCell() { countDownView->removeProgressTimer(); }
+
+void GiftCell::mouseReleaseEvent(QMouseEvent* event) {
+  if (rect().contains(event->position().toPoint()) && onTap) onTap();
+}
+
+// ---- GiftPageControl -----------------------------------------------------------------------
+
+void GiftPageControl::setNumberOfPages(int pages) {
+  pages_ = pages;
+  update();
+}
+
+void GiftPageControl::setCurrentPage(int page) {
+  current_ = qBound(0, page, qMax(0, pages_ - 1));
+  update();
+}
+
+void GiftPageControl::paintEvent(QPaintEvent*) {
+  if (pages_ <= 1) return;
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  const int dot = 6, gap = 8;
+  const int total = pages_ * dot + (pages_ - 1) * gap;
+  int x = (width() - total) / 2;
+  for (int i = 0; i < pages_; ++i, x += dot + gap) {
+    p.setBrush(i == current_ ? QColor(255, 89, 85) : QColor(190, 190, 190));
+    p.drawEllipse(QRect(x, (height() - dot) / 2, dot, dot));
+  }
+}
+
+// ---- GiftPage ------------------------------------------------------------------------------
+
+bool GiftPage::isPlusPhone() {
+  const platform::DeviceProfile& device = platform::DeviceProfile::current();
+  return device.isPhone() && device.longerSide() == 736;
+}
+
+GiftPage::GiftPage(QWidget* parent) : QWidget(parent) {
+  grid_ = new QWidget(this);
+  content_ = new QWidget(grid_);
+  pageControl_ = new GiftPageControl(this);
+  selectRoseType = platform::UserDefaults::standard().stringForKey("rose");
+  initView();
+}
+
+GiftPage::~GiftPage() = default;
+
+void GiftPage::initView() {
+  if (isPlusPhone()) {
+    cellWidth_ = 76;
+    cellHeight_ = 95;
+  }
+  cellSpace_ = 5;
+  const double screenWidth = platform::DeviceProfile::current().screenSize.width();
+  lineItemSpace_ = static_cast<int>((screenWidth - 4.0 * cellWidth_) / 5.0);
+  // Two rows of the regular cells; the larger phone's cells take the 30 points it adds.
+  const int gridHeight = cellSpace_ * 2 + 80 * 2 + 5 + (isPlusPhone() ? 30 : 0);
+  resize(static_cast<int>(screenWidth), gridHeight + kPageControlHeight);
+}
+
+int GiftPage::gridWidth() const { return grid_->width() > 0 ? grid_->width() : width(); }
+
+void GiftPage::resizeEvent(QResizeEvent*) {
+  grid_->setGeometry(0, 0, width(), height() - kPageControlHeight);
+  pageControl_->setGeometry(0, height() - kPageControlHeight, width(), kPageControlHeight);
+  layoutCells();
+}
+
+int GiftPage::resetRow(int row) {
+  static const int table[] = {0, 4, 1, 5, 2, 6, 3, 7};
+  return row >= 0 && row <= 7 ? table[row] : 0;
+}
+
+GiftCell* GiftPage::cellAt(int section, int row) {
+  const int key = row + section * 8;
+  GiftCell* cell = cells_.value(key);
+  if (!cell) {
+    cell = new GiftCell(cellWidth_, cellHeight_, content_);
+    cell->onTap = [this, section, row] { didSelectItemAtIndexPath(section, row); };
+    cells_.insert(key, cell);
+  }
+  return cell;
+}
+
+void GiftPage::layoutCells() {
+  const int pageWidth = gridWidth();
+  content_->setGeometry(-offsetX_, 0, pageWidth * qMax<qint64>(1, sectionNum_), grid_->height());
+  for (auto it = cells_.begin(); it != cells_.end(); ++it) {
+    const int section = it.key() / 8, row = it.key() % 8;
+    // Horizontal flow: each column holds two cells, four columns to a screen page.
+    const int column = row / 2, line = row % 2;
+    const int x = section * pageWidth + lineItemSpace_ + column * (cellWidth_ + lineItemSpace_);
+    const int y = cellSpace_ + line * (cellHeight_ + 5);
+    it.value()->move(x, y);
+  }
+}
+
+void GiftPage::resetWithData() {
+  if (!arrayGift) return;
+  const qint64 n = (static_cast<qint64>(arrayGift->size()) - 1) / 8 + 1;
+  sectionNum_ = n < 0 ? 0 : n;
+  pageControl_->setNumberOfPages(static_cast<int>(sectionNum_));
+  reloadData();
+}
+
+void GiftPage::reloadData() {
+  // Cells of sections that no longer exist go.
+  for (auto it = cells_.begin(); it != cells_.end();) {
+    if (it.key() / 8 >= sectionNum_) {
+      delete it.value();
+      it = cells_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (int s = 0; s < sectionNum_; ++s)
+    for (int r = 0; r < 8; ++r) fillCell(s, r);
+  layoutCells();
+}
+
+void GiftPage::fillCell(int section, int row) {
+  GiftCell* cell = cellAt(section, row);
+  const int index = section * 8 + resetRow(row);
+  if (!arrayGift || index >= arrayGift->size()) {
+    cell->hide();
+    return;
+  }
+  cell->show();
+  const GiftInfoPtr gift = arrayGift->at(index);
+  cell->ivGiftIcon->setImageWithURL(QUrl(gift->iconUrl));
+  QPalette name = cell->lblGiftName->palette();
+  name.setColor(QPalette::WindowText, kNameColour);
+  cell->lblGiftName->setPalette(name);
+  QPalette price = cell->lblGiftPrice->palette();
+  price.setColor(QPalette::WindowText, kPriceColour);
+  cell->lblGiftPrice->setPalette(price);
+  cell->lblGiftName->setText(gift->name);
+
+  if (giftType == 0 && section == 0 && row == 0 && gift->id == GiftInfo::kFreeGiftId) {
+    cell->lblGiftPrice->setText(QString::fromUtf8("免费%1个").arg(freeGiftNumber));
+    QPalette free = cell->freeLabel->palette();
+    free.setColor(QPalette::WindowText, QColor(0x2f, 0xb7, 0xc5, 128));
+    cell->freeLabel->setPalette(free);
+    cell->countDownView->show();
+    cell->countDownView->startCountTimer();
+    if (isEndProductFreeGift) {
+      cell->countDownView->removeProgressTimer();
+      cell->countDownView->hide();
+    }
+  } else {
+    cell->countDownView->removeProgressTimer();
+    cell->countDownView->hide();
+    // A count below one is no count (a store entry without "stuffNums" reads as -1).
+    const QString held = gift->storeNum > 0 ? QString("x%1").arg(gift->storeNum) : QString();
+    if (giftType == 5) {
+      cell->lblGiftPrice->setText(gift->packageType > 0 ? QString() : held);
+    } else if (giftType == 6) {
+      cell->lblGiftName->setText(QString::fromUtf8("%1金豆").arg(gift->price));
+      cell->lblGiftPrice->setText(held);
+    } else {
+      cell->lblGiftPrice->setText(QString::fromUtf8("%1金豆").arg(gift->price));
+    }
+    cell->freeLabel->setText(QString());
+  }
+
+  if (gift->select == 1) {
+    cell->ivGIftSelect->show();
+  } else if (Value::intValue(selectRoseType) == 10 && gift->id == GiftInfo::kRoseId) {
+    cell->ivGIftSelect->show();
+    if (giftCelldelegate) giftCelldelegate->didGiftCellPreselectWithGiftInfo(cell, gift);
+  } else {
+    cell->ivGIftSelect->hide();
+  }
+}
+
+void GiftPage::didSelectItemAtIndexPath(int section, int row) {
+  GiftCell* cell = cells_.value(row + section * 8);
+  const int index = section * 8 + resetRow(row);
+  if (!cell || !arrayGift || index >= arrayGift->size()) return;
+  cell->ivGIftSelect->hide();
+  if (giftCelldelegate) giftCelldelegate->didGiftCellSelectWithGiftInfo(cell, arrayGift->at(index));
+}
+
+void GiftPage::setContentOffsetX(int x) {
+  offsetX_ = x;
+  layoutCells();
+}
+
+void GiftPage::scrollViewDidEndDecelerating() {
+  const float c = static_cast<float>(offsetX_) / static_cast<float>(gridWidth());
+  const int page = std::floor(c) == c ? static_cast<int>(c) : static_cast<int>(c + 1);
+  pageControl_->setCurrentPage(page);
+}
+
+void GiftPage::mousePressEvent(QMouseEvent* event) { pressX_ = event->position().toPoint().x(); }
+
+void GiftPage::mouseReleaseEvent(QMouseEvent* event) {
+  const int dx = event->position().toPoint().x() - pressX_;
+  if (std::abs(dx) < 30) return;
+  const int page = pageControl_->currentPage() + (dx < 0 ? 1 : -1);
+  if (page < 0 || page >= sectionNum_) return;
+  setContentOffsetX(page * gridWidth());
+  scrollViewDidEndDecelerating();
+}
+
+void GiftPage::wheelEvent(QWheelEvent* event) {
+  const int delta = event->angleDelta().y() + event->angleDelta().x();
+  const int page = pageControl_->currentPage() + (delta < 0 ? 1 : -1);
+  if (delta == 0 || page < 0 || page >= sectionNum_) return;
+  setContentOffsetX(page * gridWidth());
+  scrollViewDidEndDecelerating();
+}
+
+// ---- KAVPopoverTableViewController ---------------------------------------------------------
+
+KAVPopoverTableViewController::KAVPopoverTableViewController(QWidget* parent) : QWidget(parent) {}
+
+void KAVPopoverTableViewController::setArrayTitle(const QStringList& titles) {
+  arrayTitle_ = titles;
+  update();
+}
+
+void KAVPopoverTableViewController::tapRow(int row) {
+  pressedRow_ = -1;
+  update();
+  if (selectRowAtIndex) selectRowAtIndex(row);
+}
+
+void KAVPopoverTableViewController::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QImage normal = platform::imageNamed("kav_gift_num_item_normal");
+  const QImage selected = platform::imageNamed("kav_gift_num_item_select");
+  QFont f;
+  f.setPixelSize(14);
+  p.setFont(f);
+  for (int row = 0; row * kRowHeight < height(); ++row) {
+    const QRect r(0, row * kRowHeight, width(), kRowHeight);
+    p.drawImage(r, row == pressedRow_ ? selected : normal);
+    p.setPen(QColor(88, 88, 88));
+    p.drawText(r, Qt::AlignCenter, textForRow(row));
+  }
+}
+
+void KAVPopoverTableViewController::mousePressEvent(QMouseEvent* event) {
+  pressedRow_ = event->position().toPoint().y() / kRowHeight;
+  update();
+}
+
+void KAVPopoverTableViewController::mouseReleaseEvent(QMouseEvent* event) {
+  const int row = event->position().toPoint().y() / kRowHeight;
+  if (row == pressedRow_ && row < arrayTitle_.size()) tapRow(row);
+  pressedRow_ = -1;
+  update();
+}

@@ -1,0 +1,136 @@
+#include "gifts/MountDownload.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+
+#include "core/api/HixProtocolHelper.h"
+#include "core/api/JsonClient.h"
+#include "core/model/GlobalData.h"
+#include "core/model/HixHelper.h"
+#include "platform/AppPaths.h"
+#include "platform/PropertyList.h"
+#include "platform/Value.h"
+
+namespace {
+MountDownload* g_instance = nullptr;
+}
+
+MountDownload* MountDownload::sharedInstance() {
+  if (!g_instance) g_instance = new MountDownload();
+  return g_instance;
+}
+
+void MountDownload::resetSharedInstance() {
+  delete g_instance;
+  g_instance = nullptr;
+}
+
+void MountDownload::requestMountPlist() {
+  const std::optional<QString> url = HixProtocolHelper::urlWithACID(2184);
+  if (!url) return;
+  const QVariant uid = GlobalData::sharedInstance()->getUserInfo().value("uid");
+  auto* client = new JsonClient();
+  QPointer<MountDownload> self(this);
+  client->POST(
+      *url, HixProtocolHelper::JSONForPersonalCardInfoUid(uid),
+      [self](const QVariant& reply) {
+        if (self) self->handleReply(reply);
+      },
+      [](const QString& error) { qWarning().noquote() << "==> mount catalogue failed:" << error; });
+}
+
+void MountDownload::handleReply(const QVariant& reply) {
+  qInfo().noquote() << "==> mount catalogue reply:" << Value::describe(reply).left(200);
+  const QVariantMap map = reply.toMap();
+  if (!Value::isDictionary(reply) || HixHelper::intForKey(map, "code") != 200) return;
+  const QVariantMap stored = getMountInfo();
+  const QVariantMap data = map.value("data").toMap();
+  const QVariant serverVersion = data.value("version");
+  if (!Value::isString(serverVersion)) return;
+  const QVariant storedVersion = stored.value("version");
+  if (!isNewerVersion(serverVersion.toString(),
+                      Value::isString(storedVersion) ? storedVersion.toString() : QString()))
+    return;
+  setMountInfoWithDicVersion(Value::withoutNulls(data.value("carInfos")).toList(),
+                             serverVersion.toString());
+}
+
+int MountDownload::compareNumeric(const QString& a, const QString& b) {
+  int i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (a[i].isDigit() && b[j].isDigit()) {
+      int ei = i, ej = j;
+      while (ei < a.size() && a[ei].isDigit()) ++ei;
+      while (ej < b.size() && b[ej].isDigit()) ++ej;
+      // Compare the digit runs as numbers of any length: leading zeros off, then length, then
+      // digits.
+      QStringView ra = QStringView(a).mid(i, ei - i), rb = QStringView(b).mid(j, ej - j);
+      while (ra.size() > 1 && ra[0] == '0') ra = ra.mid(1);
+      while (rb.size() > 1 && rb[0] == '0') rb = rb.mid(1);
+      if (ra.size() != rb.size()) return ra.size() < rb.size() ? -1 : 1;
+      const int c = ra.compare(rb);
+      if (c != 0) return c < 0 ? -1 : 1;
+      i = ei;
+      j = ej;
+      continue;
+    }
+    if (a[i] != b[j]) return a[i] < b[j] ? -1 : 1;
+    ++i;
+    ++j;
+  }
+  if (i < a.size()) return 1;
+  if (j < b.size()) return -1;
+  return 0;
+}
+
+bool MountDownload::isNewerVersion(const QString& server, const QString& stored) {
+  if (server.size() < 2) return false;  // nothing after the first character: the lowest
+  if (stored.size() < 2) return true;
+  return compareNumeric(server.mid(1), stored.mid(1)) > 0;
+}
+
+std::optional<QString> MountDownload::getUserInfoFilePath() {
+  const QString path = platform::documentsDir() + "/mountInfoPlist";
+  if (!QFileInfo::exists(path)) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+      qWarning().noquote() << "create userinfo file failed!";
+      return std::nullopt;
+    }
+  }
+  return path;
+}
+
+void MountDownload::fromFileGetMountInfo() {
+  mountInfo_.clear();
+  const std::optional<QString> path = getUserInfoFilePath();
+  if (!path) return;
+  bool ok = false;
+  const QVariant stored = platform::readPropertyList(*path, &ok);
+  if (ok && Value::isDictionary(stored)) mountInfo_ = stored.toMap();
+}
+
+QVariantMap MountDownload::getMountInfo() {
+  if (mountInfo_.isEmpty()) fromFileGetMountInfo();
+  return mountInfo_;
+}
+
+bool MountDownload::setMountInfoWithDicVersion(const QVariantList& carInfos,
+                                               const QString& version) {
+  const std::optional<QString> path = getUserInfoFilePath();
+  if (!path) return false;
+  bool ok = false;
+  const QVariant stored = platform::readPropertyList(*path, &ok);
+  QVariantMap dict = ok && Value::isDictionary(stored) ? stored.toMap() : QVariantMap();
+  dict.insert("mountData", carInfos);
+  dict.insert("version", version);
+  return platform::writePropertyList(*path, dict);
+}
+
+QVariantMap MountDownload::mountWithId(int mountId) {
+  for (const QVariant& entry : getMountInfo().value("mountData").toList())
+    if (Value::intValue(entry.toMap().value("id")) == mountId) return entry.toMap();
+  return {};
+}
