@@ -8,18 +8,15 @@
 #include "hall/AnchorInfo.h"
 #include "platform/NavigationController.h"
 #include "platform/ScreenFactory.h"
+#include "room/ChatService.h"
 #include "room/ChatroomInfo.h"
 
 namespace {
 
-struct State {
-  QPointer<platform::ViewController> openRoom;
-  std::function<void(platform::ViewController*)> messageService;
-};
-
-State& state() {
-  static State s;
-  return s;
+// The room opened last through the hand-off.
+QPointer<platform::ViewController>& openRoom() {
+  static QPointer<platform::ViewController> room;
+  return room;
 }
 
 }  // namespace
@@ -54,7 +51,7 @@ platform::ViewController* pushRoomScreen(platform::ViewController* entry) {
     return nullptr;
   }
   // One room at a time: the room opened before leaves its stack first.
-  if (platform::ViewController* old = state().openRoom) {
+  if (platform::ViewController* old = openRoom()) {
     if (platform::NavigationController* oldNav = old->navigationController()) {
       const QList<platform::ViewController*> stack = oldNav->viewControllers();
       const int at = stack.indexOf(old);
@@ -64,18 +61,11 @@ platform::ViewController* pushRoomScreen(platform::ViewController* entry) {
   platform::ViewController* screen = platform::ScreenFactory::instantiate("ChatRoom", "ChatRoom");
   if (!screen) return nullptr;
   nav->pushViewController(screen, true);
-  state().openRoom = screen;
-  if (state().messageService)
-    state().messageService(screen);
-  else
-    qInfo().noquote() << "==> room screen opened; no message service installed yet";
+  openRoom() = screen;
+  ChatService::sharedInstance()->setChatRoomViewControler(screen);
   return screen;
 }
 
-platform::ViewController* openRoomScreen() { return state().openRoom; }
-
-void setMessageServiceHook(std::function<void(platform::ViewController*)> hook) {
-  state().messageService = std::move(hook);
-}
+platform::ViewController* openRoomScreen() { return openRoom(); }
 
 }  // namespace RoomEntry

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QVariant>
-#include <functional>
 
 namespace platform {
 class ViewController;
@@ -45,9 +44,5 @@ platform::ViewController* pushRoomScreen(platform::ViewController* entry);
 
 // The room screen opened last through the hand-off while it exists.
 platform::ViewController* openRoomScreen();
-
-// The message service's "keep this room screen" (`ChatService` setChatRoomViewControler:); the
-// live room installs it. Unset, the hand-off only logs.
-void setMessageServiceHook(std::function<void(platform::ViewController*)> hook);
 
 }  // namespace RoomEntry

@@ -4,6 +4,7 @@
 // pictures, and the hall in a navigation controller in a key window of a chosen phone.
 
 #include <QScrollBar>
+#include <QTest>
 #include <memory>
 
 #include "hall/HallCells.h"
@@ -15,7 +16,7 @@
 #include "platform/MainWindow.h"
 #include "platform/NavigationController.h"
 #include "room/ChatroomInfo.h"
-#include "room/KAVChatRoomViewController.h"
+#include "room/ChatService.h"
 #include "support/core/ScreenState.h"
 #include "support/core/StandinFixture.h"
 #include "support/core/WidgetTestSupport.h"
@@ -34,13 +35,16 @@ class HallSuite : public coretest::StandinSuite {
     platform::ImageLoader::resetShared();
     ChatroomInfo::sharedInstance()->clearData();
     ChatroomInfo::installRoomStateAccess();
-    platform::ScreenFactory::registerScreen("ChatRoom", "ChatRoom",
-                                            [] { return new KAVChatRoomViewController(); });
-    RoomEntry::setMessageServiceHook(
-        [this](platform::ViewController* room) { messageServiceRooms.append(room); });
+    if (ChatService* service = ChatService::existingInstance())
+      service->setChatRoomViewControler(nullptr);
+    // The room screen is a stand-in that only names itself: these tests are about entering.
+    platform::ScreenFactory::registerScreen("ChatRoom", "ChatRoom", [] {
+      auto* room = new platform::ViewController();
+      room->setObjectName("KAVChatRoomViewController");
+      return room;
+    });
   }
   void TearDown() override {
-    RoomEntry::setMessageServiceHook({});
     window.reset();
     testsupport::processEvents();
   }
@@ -97,7 +101,11 @@ class HallSuite : public coretest::StandinSuite {
   std::unique_ptr<platform::MainWindow> window;
   LiveHallViewController* hall = nullptr;
   platform::NavigationController* nav = nullptr;
-  QList<platform::ViewController*> messageServiceRooms;
+  // The room screen the message service was given.
+  static QObject* messageServiceRoom() {
+    ChatService* service = ChatService::existingInstance();
+    return service ? service->chatRoomViewControler() : nullptr;
+  }
 };
 
 // One host card dictionary.

@@ -33,8 +33,7 @@ TEST_F(HandOff, AGuestTapOpensTheRoomWithTheCardsHost) {
   EXPECT_EQ(room()->roomId, "8002");  // a number in the reply reaches the room as text
   EXPECT_EQ(room()->zLevel, 7u);
   EXPECT_EQ(room()->zNickName, U("乙"));
-  ASSERT_EQ(messageServiceRooms.size(), 1);
-  EXPECT_EQ(messageServiceRooms[0], nav->topViewController());
+  EXPECT_EQ(messageServiceRoom(), nav->topViewController());
   EXPECT_EQ(RoomEntry::openRoomScreen(), nav->topViewController());
 }
 
@@ -60,7 +59,7 @@ TEST_F(HandOff, AHostViewerIsRefusedButTheRoomStateHoldsTheCard) {
   EXPECT_EQ(alert.buttons, QStringList{U("确定")});
   EXPECT_EQ(room()->roomId, "20001");
   EXPECT_EQ(room()->hostId, 20001u);
-  EXPECT_TRUE(messageServiceRooms.isEmpty());
+  EXPECT_EQ(messageServiceRoom(), nullptr);
   // The card now carries the viewer's own flag.
   EXPECT_EQ(HallValues::integer(all()->cards()[0].isEmcee), 1);
 }
@@ -123,8 +122,9 @@ TEST_F(HandOff, TheLaunchPushOpensItsRoomOnceHandedOn) {
   EXPECT_EQ(room()->roomId, "20005");
   EXPECT_EQ(room()->hostId, 77u);  // the push names no host
   EXPECT_EQ(room()->zNickName, U("旧"));
+  EXPECT_EQ(messageServiceRoom(), nav->topViewController());
   hall->senderRemote();  // acted on once
-  EXPECT_EQ(messageServiceRooms.size(), 1);
+  EXPECT_EQ(nav->viewControllers().size(), 2);
 }
 
 TEST_F(HandOff, AnActivityPushOpensItsPage) {

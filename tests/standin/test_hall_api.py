@@ -15,6 +15,7 @@ sys.path.insert(0, STANDIN)
 
 import http_api  # noqa: E402
 import api_hall  # noqa: E402  (registers its actions)
+import api_room  # noqa: E402  (room entry, for the hosts' rooms)
 
 VIEWER = "SESSION-VIEWER01"
 LISTS = {"1": "fullList", "2": "hotList", "3": "newerList", "4": "followedList"}
@@ -128,9 +129,17 @@ class HallActions(unittest.TestCase):
                     urllib.request.urlopen(self.service.base + "/static/" + bad, timeout=5)
                 self.assertEqual(e.exception.code, 404)
 
-    def test_host_for_room(self):
-        self.assertEqual(api_hall.host_for_room(self.service.world, "20003")["uid"], 20003)
+    def test_every_hosts_room_can_be_entered(self):
+        self.assertEqual(api_hall.host_for_room(self.service.world, "20007")["uid"], 20007)
         self.assertIsNone(api_hall.host_for_room(self.service.world, "1"))
+        cards, _ = self.walk("1")
+        for card in cards:
+            with self.subTest(room=card["roomId"]):
+                reply = self.call(1004, {"uid": "0", "roomId": card["roomId"], "pubId": "0",
+                                         "regTerm": "1214"})
+                self.assertEqual(reply["code"], 200)
+                self.assertEqual(reply["data"]["hostId"], card["uid"])
+                self.assertEqual(reply["data"]["zNickName"], card["nickName"])
 
 
 if __name__ == "__main__":

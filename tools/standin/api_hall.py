@@ -62,6 +62,16 @@ def host_for_room(world, room_id):
     return None
 
 
+def room_record(world, room_id):
+    """A hall host's room in the form of the room world's records, or None."""
+    host = host_for_room(world, room_id)
+    if host is None:
+        return None
+    return {"roomId": str(host["roomId"]), "hostId": host["uid"], "zNickName": host["nickName"],
+            "zLevel": host.get("level", 0), "isLive": bool(host.get("isLive")),
+            "privNotice": "", "pubNotice": "欢迎来到%s的直播间" % host["nickName"]}
+
+
 def card(ctx, host):
     out = {k: host[k] for k in CARD_FIELDS if k in host}
     out.setdefault("imgUrl", "{base}/static/hall/cover/%d.png" % host["uid"])
