@@ -13,6 +13,7 @@
 #include "core/model/HixHelper.h"
 #include "core/widgets/ImageLevelUtil.h"
 #include "core/widgets/UserMessages.h"
+#include "platform/MainWindow.h"
 #include "platform/DeviceProfile.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
@@ -335,6 +336,11 @@ void KAVChatRoomViewController::viewWillAppear(bool animated) {
 
 void KAVChatRoomViewController::viewDidAppear(bool animated) {
   KAVHttpViewController::viewDidAppear(animated);
+  // Esc leaves the room the way its close button does (panels over it take Esc first).
+  if (!escapeRegistered_) {
+    escapeRegistered_ = true;
+    platform::MainWindow::setEscapeAction(this, [this] { didCloseRoom(); });
+  }
   ChatroomInfo* room = ChatroomInfo::sharedInstance();
   if (room->isInChatroom && room->isLauchFruitVC) {
     room->isLauchFruitVC = false;

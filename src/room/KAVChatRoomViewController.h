@@ -99,6 +99,8 @@ class KAVChatRoomViewController : public KAVHttpViewController,
   void addHornViewWithContent(const QString& content);
   void hideHornView();
   void showTitleBar();
+  // The title bar's close button (shown with the title bar).
+  QPushButton* closeButton() const { return btnClose_; }
   void hideTitleBar();
   void didTapToHide();
   void updateUI();
@@ -178,6 +180,7 @@ class KAVChatRoomViewController : public KAVHttpViewController,
   QWidget* viewVideo_ = nullptr;
   QWidget* titleBar_ = nullptr;
   QPushButton* btnClose_ = nullptr;
+  bool escapeRegistered_ = false;
   QPushButton* btnNickName_ = nullptr;
   QLabel* ivLevel_ = nullptr;
   QWidget* tabBar_ = nullptr;

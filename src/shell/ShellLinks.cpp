@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QPointer>
 
+#include "account/UserLoginTool.h"
 #include "platform/ViewController.h"
 
 namespace {
@@ -53,7 +54,7 @@ void getWeixinLoginAccessTokenWithCode(const WeChatReply& reply) {
   if (state().handlers.weixinLogin)
     state().handlers.weixinLogin(reply);
   else
-    qInfo().noquote() << "==> WeChat sign-in code received; the account screens take it over";
+    UserLoginTool::sharedUserLoginTool()->getWeixinLoginAccessTokenWithCode(reply);
 }
 
 int weixinLoginCount() { return state().weixinLogins; }

@@ -11,7 +11,10 @@
 #include "hall/LiveHallViewController.h"
 #include "account/LoginViewController.h"
 #include "account/RegisterViewController.h"
+#include "account/AccountLinks.h"
 #include "platform/ScreenFactory.h"
+#include "shell/AppDelegate.h"
+#include "shell/ViewController.h"
 
 namespace {
 
@@ -44,6 +47,18 @@ void registerDefaults() {
   storyboard<LiveHallViewController>("LiveHall", "LiveVC");
   storyboard<KAVFruitViewController>("Fruit", "Fruit");
   storyboard<KAVChatRoomViewController>("ChatRoom", "ChatRoom");
+
+  // A login from the registration guide ends in the drawer root; outside apps (the WeChat
+  // sign-in) come back through the application's URL handling.
+  AccountLinks::setDrawerRootFactory([]() -> platform::ViewController* {
+    auto* left =
+        qobject_cast<LeftViewController*>(ScreenFactory::screenFromNib("LeftViewController"));
+    if (!left) left = new LeftViewController();
+    if (AppDelegate::shared()) AppDelegate::shared()->setLeftVC(left);
+    return ViewController::drawerWithLeftMenu(left);
+  });
+  OutsideServices::setApplicationURLOpener(
+      [](const QUrl& url) { return AppDelegate::shared() && AppDelegate::shared()->openURL(url); });
 }
 
 }  // namespace ShellScreens
