@@ -454,7 +454,10 @@ void AttentionViewController::viewDidAppear(bool animated) {
 void AttentionViewController::noLogin_loginBtnClicked() {
   platform::ViewController* screen = platform::ScreenFactory::screenFromNib("LoginViewController");
   if (!screen) return;
-  if (auto* login = dynamic_cast<LoginViewController*>(screen)) login->setDelegate(this);
+  if (auto* login = dynamic_cast<LoginViewController*>(screen)) {
+    login->setDelegate(this);
+    login->setPresentViewController("AttentionViewController");
+  }
   presentViewController(new platform::NavigationController(screen), true);
 }
 

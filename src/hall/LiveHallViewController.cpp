@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
+#include "account/KAVQQLoginViewController.h"
+#include "account/KAVRegisterFloatView.h"
+#include "account/KAVSettingViewController.h"
 #include "account/LoginViewController.h"
 #include "core/api/AppNetwork.h"
 #include "core/model/GlobalData.h"
@@ -136,6 +139,7 @@ LiveHallViewController::LiveHallViewController(QWidget* parent)
   setObjectName("LiveHallViewController");
   setTitle(QString::fromUtf8("直播大厅"));
   registerHallScreens();
+  automaticLogin_ = new AutomaticLogin(this);
   // Observed from the start: the launch push may be posted before the hall's view has loaded.
   center().addObserver(
       this, HallNotifications::kRemoteNotificationFirst,
@@ -145,6 +149,7 @@ LiveHallViewController::LiveHallViewController(QWidget* parent)
 LiveHallViewController::~LiveHallViewController() {
   center().removeObserver(this);
   if (refreshAnchorTime_) platform::Scheduler::current().cancel(refreshAnchorTime_);
+  delete loginVC_.data();
   // Pages never shown were never adopted by the tab view.
   for (platform::ViewController* page :
        {static_cast<platform::ViewController*>(allVC_.data()),
@@ -182,9 +187,11 @@ void LiveHallViewController::viewDidLoad() {
   QResizeEvent laidOut(size(), size());
   resizeEvent(&laidOut);
 
-  // Start-up work of the account: the automatic login and the version check, whose reply hands
-  // the launch push on (senderRemote), then the mount and badge catalogue checks 3 s later.
-  // >>> account: automatic login call site (AutomaticLogin::startUp) <<<
+  // The account's start-up: the automatic login and the version check, whose answer hands the
+  // launch push on. The mount and badge catalogue checks belong to subsystems the hall does not
+  // reach; the shell may install them.
+  automaticLogin_->senderRemote = [this] { senderRemote(); };
+  automaticLogin_->startUp();
 
   center().addObserver(this, HallNotifications::kGoLogin,
                        [this](const platform::Notification&) { loadOrdinaryLogin(); });
@@ -262,10 +269,14 @@ void LiveHallViewController::initSlideViews() {
 }
 
 void LiveHallViewController::addRegisterFloatView() {
-  // The guest bar belongs to the registration screens; the hall shows it when it exists.
-  if (!platform::ScreenFactory::hasNib("KAVRegisterFloatView")) return;
-  registerFloatView_ = platform::ScreenFactory::viewFromNib("KAVRegisterFloatView");
-  if (registerFloatView_) registerFloatView_->setParent(this);
+  if (platform::ScreenFactory::hasNib("KAVRegisterFloatView")) {
+    registerFloatView_ = platform::ScreenFactory::viewFromNib("KAVRegisterFloatView");
+    if (registerFloatView_) registerFloatView_->setParent(this);
+  } else {
+    auto* bar = new KAVRegisterFloatView(this);
+    bar->initInstance();
+    registerFloatView_ = bar;
+  }
 }
 
 void LiveHallViewController::showRegisterFloatView() {
@@ -448,7 +459,10 @@ void LiveHallViewController::didSelectMenuRow(int row) {
     // The missions screen tells the hall when a reward was claimed (its delegate).
     pushFromNib("KAVNewMissonViewController");
   } else {
-    pushFromNib("KAVSettingViewController");
+    if (platform::ScreenFactory::hasNib("KAVSettingViewController"))
+      pushFromNib("KAVSettingViewController");
+    else if (platform::NavigationController* nav = navigationController())
+      nav->pushViewController(new KAVSettingViewController(), true);
   }
 }
 
@@ -495,11 +509,19 @@ void LiveHallViewController::loadOrdinaryLogin() {
 }
 
 void LiveHallViewController::loadQQLogin() {
-  // >>> account: the QQ login screen with floatQQtype 1, once it exists <<<
-  presentLogin(platform::ScreenFactory::screenFromNib("KAVQQLoginViewController"));
+  auto* qq = new KAVQQLoginViewController();
+  qq->setFloatQQtype(1);
+  presentLogin(qq);
 }
 
 void LiveHallViewController::loadWeChatLogin() {
-  // >>> account: a hidden LoginViewController sent weixinBtnClick, once it exists <<<
-  qInfo().noquote() << "==> WeChat login asked for from the hall";
+  // The WeChat login tool finishes the login with this hidden screen as its delegate; the
+  // result reaches the hall through the login notifications.
+  delete loginVC_.data();
+  loginVC_ = new LoginViewController();
+  loginVC_->weixinBtnClick();
+}
+
+void LiveHallViewController::didFinishLoadingData(const std::optional<QByteArray>& data) {
+  automaticLogin_->didFinishLoadingData(data);
 }

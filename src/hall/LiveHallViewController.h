@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "account/AutomaticLogin.h"
+#include "account/LoginViewController.h"
 #include "core/screens/KAVMainListViewController.h"
 #include "core/widgets/CustomAlertView.h"
 #include "core/widgets/ZvFixTabedSlideView.h"
@@ -74,6 +76,10 @@ class LiveHallViewController : public KAVMainListViewController,
 
   // The login-required alert of the menu (tag 0).
   void alertViewClickedButtonAtIndex(int tag, int buttonIndex) override;
+  // The older path's replies are the automatic login's.
+  void didFinishLoadingData(const std::optional<QByteArray>& data) override;
+  AutomaticLogin* automaticLogin() const { return automaticLogin_; }
+  LoginViewController* loginVC() const { return loginVC_; }
 
   // ZvFixTabedSlideViewDelegate
   qint64 numberOfTabsInZvTabedSlideView(ZvFixTabedSlideView* view) override;
@@ -116,4 +122,7 @@ class LiveHallViewController : public KAVMainListViewController,
   QVariantMap remoteNotificationDict_;
   CustomAlertView customAlertView_;
   QPointer<QWidget> registerFloatView_;
+  AutomaticLogin* automaticLogin_ = nullptr;
+  // A login screen made only to run the WeChat login; never shown.
+  QPointer<LoginViewController> loginVC_;
 };

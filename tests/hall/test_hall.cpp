@@ -7,7 +7,10 @@
 #include <QTest>
 
 #include "HallTestSupport.h"
+#include "account/KAVQQLoginViewController.h"
+#include "account/KAVRegisterFloatView.h"
 #include "core/widgets/FixedTabbarView.h"
+#include "platform/UserDefaults.h"
 #include "core/widgets/SlideView.h"
 #include "hall/Notifications.h"
 #include "platform/DrawerController.h"
@@ -237,6 +240,80 @@ TEST_F(Zone, AZoneChangeReloadsTheAllTabAtOnceAndTheOthersWhenTheyShowNext) {
   hall->contentView()->setSelectedIndex(1);
   ASSERT_TRUE(testsupport::runUntil([&] { return pagesAsked("2").size() == 2; }, 10000));
   EXPECT_FALSE(hall->popularityVC()->bNeedRefresh());
+}
+
+}  // namespace
+
+namespace {
+
+class StartUp : public HallSuite {};
+
+TEST_F(StartUp, TheStoredLoginIsRenewedAndTheVersionChecked) {
+  signInViewer();
+  coretest::NotificationRecorder recorder({"AUTOMATICLOGINREFRESH"});
+  open();
+  ASSERT_TRUE(testsupport::runUntil(
+      [&] { return recorder.posts.size() == 1 && standin->requests(1009).size() == 1; }, 10000));
+  ASSERT_EQ(standin->requests(1002).size(), 1);
+  EXPECT_EQ(Standin::dataOf(standin->requests(1002)[0]).value("email"), "viewer01");
+  EXPECT_TRUE(standin->requests(1040).isEmpty());
+}
+
+TEST_F(StartUp, AStoredSocialOpenIdLogsInByToken) {
+  signInViewer();
+  platform::UserDefaults::standard().setObject("OPENID-1", "openId");
+  open();
+  ASSERT_TRUE(testsupport::runUntil([&] { return standin->requests(1040).size() == 1; }, 10000));
+  EXPECT_TRUE(standin->requests(1002).isEmpty());
+}
+
+TEST_F(StartUp, AGuestIsNotLoggedInButTheVersionIsChecked) {
+  open();
+  ASSERT_TRUE(testsupport::runUntil([&] { return standin->requests(1009).size() == 1; }, 10000));
+  testsupport::processEvents(200);
+  EXPECT_TRUE(standin->requests(1002).isEmpty());
+  EXPECT_TRUE(standin->requests(1040).isEmpty());
+}
+
+TEST_F(StartUp, TheLaunchPushIsActedOnOnceTheVersionCheckHasAnswered) {
+  platform::DeviceProfile::resetCurrent();
+  window = std::make_unique<platform::MainWindow>();
+  hall = new LiveHallViewController();
+  nav = new platform::NavigationController(hall);
+  window->setRootViewController(nav);
+  // Posted at launch, before the hall has loaded.
+  platform::NotificationCenter::defaultCenter().post(
+      "RemoteNotificationFirst", QVariantMap{{"type", "host"}, {"roomid", "20005"}});
+  EXPECT_EQ(hall->launchPushPayload().value("roomid"), "20005");
+  window->makeKeyAndVisible();
+  ASSERT_TRUE(
+      testsupport::runUntil([&] { return topScreenName() == "KAVChatRoomViewController"; }, 10000));
+  EXPECT_EQ(standin->requests(1009).size(), 1);
+  EXPECT_EQ(ChatroomInfo::sharedInstance()->roomId, "20005");
+  EXPECT_TRUE(hall->launchPushPayload().isEmpty());
+}
+
+TEST_F(StartUp, TheGuestBarsOtherLoginsAndSettings) {
+  open();
+  auto* bar = qobject_cast<KAVRegisterFloatView*>(hall->registerFloatView());
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->geometry().bottom(), hall->height() - 1);  // along the hall's bottom edge
+  testsupport::renderToPng(window.get(), "hall_guest.png");
+  QTest::mouseClick(bar->qqButton(), Qt::LeftButton);
+  testsupport::processEvents();
+  auto* presented = qobject_cast<platform::NavigationController*>(hall->presentedViewController());
+  ASSERT_NE(presented, nullptr);
+  auto* qq = qobject_cast<KAVQQLoginViewController*>(presented->topViewController());
+  ASSERT_NE(qq, nullptr);
+  EXPECT_EQ(qq->floatQQtype(), 1);
+  hall->dismissViewController(false);
+  testsupport::processEvents();
+  // Settings without a login check.
+  hall->gotoMore();
+  hall->didSelectMenuRow(2);
+  testsupport::processEvents();
+  EXPECT_EQ(topScreenName(), "KAVSettingViewController");
 }
 
 }  // namespace
