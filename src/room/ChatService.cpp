@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/api/ServerConfig.h"
 #include "core/widgets/UserMessages.h"
 #include "platform/Value.h"
 #include "room/ChatroomInfo.h"
@@ -116,6 +117,11 @@ int chatServiceCallback(void* wrapper, const char* method, rpc_node* list) {
 namespace {
 rpc_handle* newHandle() {
   rpc_handle* h = rpc_handle_new(0, chatServiceCallback, nullptr);
+  if (h) {
+    // The message connection presents the same client as the stream's.
+    rpc_handle_set_text(h, "rtmp_flashver", ServerConfig::flashVersion().toUtf8().constData());
+    rpc_handle_set_text(h, "rtmp_swfurl", ServerConfig::playerAddress().toUtf8().constData());
+  }
   QMutexLocker locker(&handlesLock);
   liveHandles().append(h);
   return h;

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShortcut>
 
 #include "core/api/HixProtocolHelper.h"
 #include "core/model/GlobalData.h"
@@ -24,6 +25,7 @@
 #include "room/Notifications.h"
 #include "room/RoomConfig.h"
 #include "room/RoomValues.h"
+#include "room/extras/ChatTargets.h"
 
 namespace {
 
@@ -107,6 +109,7 @@ void KAVChatRoomViewController::viewDidLoad() {
   setTitleBarView();
   setTabViews();
   setFacePanel();
+  setExtras();
 
   hornView_ = new QLabel(this);
   hornView_->setStyleSheet(
@@ -213,6 +216,7 @@ void KAVChatRoomViewController::setTabViews() {
   showPane(0);
   audienceTimer_ = platform::Scheduler::current().repeat(this, 30000, [this] {
     // Only while the audience tab is current (the list reloads its first page).
+    if (extras_ && currentTabIndex_ == 2) extras_->audience()->loadDataWithFirstPage();
   });
 }
 
@@ -275,6 +279,11 @@ void KAVChatRoomViewController::layoutRoom() {
   facePanel_->raise();
   hornView_->setGeometry(0, V - 30, W, 30);
   hornView_->raise();
+  if (extras_) {
+    // The room menu's button sits at the video's bottom right corner.
+    extras_->shakeButton()->move(W - 48, V - 48);
+    extras_->shakeButton()->raise();
+  }
   titleBar_->raise();
   privateChatIconView_->move(tabButtons_[1]->width() / 2 + 18, 6);
 }
@@ -332,6 +341,10 @@ void KAVChatRoomViewController::viewWillAppear(bool animated) {
   if (auto* nav = navigationController()) nav->setNavigationBarHidden(true);
   // Observers taken away while the screen was covered come back with it.
   observeCovered(true);
+  if (extras_) {
+    extras_->addShakeMoreFloatView();
+    extras_->justEnterRequest();
+  }
 }
 
 void KAVChatRoomViewController::viewDidAppear(bool animated) {
@@ -362,6 +375,7 @@ void KAVChatRoomViewController::viewDidAppear(bool animated) {
 void KAVChatRoomViewController::viewWillDisappear(bool animated) {
   KAVHttpViewController::viewWillDisappear(animated);
   observeCovered(false);
+  if (extras_) extras_->removeShakeMoreFloatView();
 }
 
 // ---- entry
@@ -423,6 +437,7 @@ void KAVChatRoomViewController::processRoomInit(const QVariantMap& reply) {
   startFmsConnection();
   startVideoPlay();
   updateUI();
+  if (extras_) extras_->didEnterRoom(room->zNickName);
   promptStringLabel_->setText(U("正在努力加载，请稍候..."));
   promptStringLabel_->show();
   noVideoTipsLab_->clear();
@@ -609,6 +624,7 @@ void KAVChatRoomViewController::releaseMemnory() {
   scheduler.cancelAll(this);
   if (dispatcher_) scheduler.cancelAll(dispatcher_);
   hideHornView();
+  if (extras_) extras_->releaseMemnory();
 }
 
 void KAVChatRoomViewController::onLoginSuccess() {
@@ -731,10 +747,12 @@ void KAVChatRoomViewController::showSystemLottery(const QString& text) {
   });
 }
 
-void KAVChatRoomViewController::updateSeal(qint64, int) {}
+void KAVChatRoomViewController::updateSeal(qint64 uid, int sealId) {
+  if (extras_) extras_->audience()->updateSealWithSealId(uid, sealId);
+}
 
 void KAVChatRoomViewController::showPopView(const QString& name, qint64 uid) {
-  qInfo().noquote() << "user card:" << name << uid;
+  if (extras_) extras_->showPopView(name, uid);
 }
 
 void KAVChatRoomViewController::onClickCharge() {
@@ -773,6 +791,12 @@ void KAVChatRoomViewController::didRoomClickTabButtonAction(int tag) {
   setBadgeViewState();
   if (state.resetsSecondPages) isLoadSecondePages_ = 0;
   isShowShakeRedDot_ = state.isShowShakeRedDot;
+  if (extras_) {
+    if (state.resetsSecondPages) extras_->setIsLoadSecondePages(0);
+    extras_->setIsShowShakeRedDot(isShowShakeRedDot_);
+    extras_->showRedDot();
+    if (tag == 2) extras_->audience()->loadDataWithFirstPage();
+  }
   facePanel_->setVisible(state.inputBarShown);
   for (int i = 0; i < tabButtons_.size(); ++i) tabButtons_[i]->setChecked(i == tag);
   showPane(tag);
@@ -848,6 +872,10 @@ void KAVChatRoomViewController::didTapToHide() {
     hideTitleBar();
   else
     showTitleBar();
+  if (extras_) {
+    extras_->guardBarSlide();
+    extras_->hideShakeFloatView();
+  }
 }
 
 void KAVChatRoomViewController::updateUI() {
@@ -856,5 +884,39 @@ void KAVChatRoomViewController::updateUI() {
   const int limit =
       RoomLayout::titleLimitForScreenLongerSide(platform::DeviceProfile::current().longerSide());
   btnNickName_->setText(RoomLayout::titleName(room->zNickName, limit));
+  if (extras_) extras_->setFocusBtn();
   ivLevel_->setPixmap(QPixmap::fromImage(ImageLevelUtil::getHostLevelImage(qint32(room->zLevel))));
+}
+
+// ---- extras ------------------------------------------------------------------------------------
+
+void KAVChatRoomViewController::setExtras() {
+  RoomExtrasHost host;
+  host.insertUser = [this](const UserInfo& u) {
+    insertChatTarget(listUser_, currentUserInfo_, RoomChatTarget{u.userId, u.nickName});
+  };
+  host.selectTab = [this](int tag) { didRoomClickTabButtonAction(tag); };
+  host.onClickCharge = [this] { onClickCharge(); };
+  host.toLogin = [this] { toLogin(); };
+  host.titleBarShown = [this] { return titleBarShown_; };
+  host.hideTitleBar = [this] { hideTitleBar(); };
+  host.titleBarBottom = [this] { return titleBarShown_ ? titleBar_->geometry().bottom() + 1 : 0; };
+  extras_ = new RoomExtras(this, std::move(host));
+  // The audience tab shows the list; its count titles the tab.
+  delete audiencePane_;
+  KAVAudienceViewController* audience = extras_->audience();
+  audience->setParent(viewTabbarContent_);
+  audience->refreshAudienceNum = [this](int n) {
+    tabButtons_[2]->setText(QString::fromUtf8("观众(%1)").arg(n));
+  };
+  audience->loadViewIfNeeded();
+  audiencePane_ = audience;
+  showPane(currentTabIndex_);
+  // The follow button rides in the title bar.
+  if (auto* bar = qobject_cast<QHBoxLayout*>(titleBar_->layout()))
+    bar->insertWidget(bar->count() - 1, extras_->focusBtn());
+  // The phone's shake: the menu button and a keyboard shortcut.
+  extras_->shakeButton();
+  auto* shake = new QShortcut(QKeySequence(Qt::Key_F2), this);
+  connect(shake, &QShortcut::activated, this, [this] { extras_->shakeFloatSlide(); });
 }

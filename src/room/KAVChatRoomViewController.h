@@ -15,6 +15,7 @@
 #include "room/RoomChatPanes.h"
 #include "room/RoomLayout.h"
 #include "room/SeedDispatcher.h"
+#include "room/extras/RoomExtras.h"
 
 class QLineEdit;
 class QPushButton;
@@ -132,6 +133,8 @@ class KAVChatRoomViewController : public KAVHttpViewController,
   bool promptShown() const;
   int enterObserverRegistrations() const { return lifecycleRegistrations_; }
   QString lastLotteryText() const { return lastLottery_; }
+  // The audience pane, card, seals, guards, follow, year ticket and room menu.
+  RoomExtras* extras() const { return extras_; }
 
  protected:
   void viewDidLoad() override;
@@ -207,4 +210,6 @@ class KAVChatRoomViewController : public KAVHttpViewController,
   platform::TimerId hornHideTimer_ = 0;
   platform::TimerId kickCloseTimer_ = 0;
   QList<platform::TimerId> entryTimers_;
+  RoomExtras* extras_ = nullptr;
+  void setExtras();
 };

@@ -13,6 +13,8 @@ inline constexpr char kHideShakeFloatView[] = "HIDESHAKEFLOATVIEW";
 inline constexpr char kRefreshRedDot[] = "REFRESHREDDOT";
 inline constexpr char kRefreshAttentionAnchor[] = "REFRESHATTENTIONANCHOR";
 inline constexpr char kHideSecondPages[] = "HIDESECONDPAGES";
+inline constexpr char kSaveMallVersion[] = "SAVEMALLVERSION";
+inline constexpr char kChangeAttention[] = "CHANGEATTENTION";
 // The application's life-cycle notifications (posted by the application delegate).
 inline constexpr char kApplicationDidEnterBackground[] =
     "UIApplicationDidEnterBackgroundNotification";

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "account/UserLoginTool.h"
+#include "room/ChatroomInfo.h"
 #include "platform/ViewController.h"
 
 namespace {
@@ -28,7 +29,10 @@ namespace ShellLinks {
 
 void setRoomUid(int uid) {
   state().uid = uid;
-  if (state().handlers.setRoomUid) state().handlers.setRoomUid(uid);
+  if (state().handlers.setRoomUid)
+    state().handlers.setRoomUid(uid);
+  else
+    ChatroomInfo::sharedInstance()->uid = uid;
 }
 
 int roomUid() { return state().uid; }

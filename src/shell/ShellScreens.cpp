@@ -12,6 +12,7 @@
 #include "account/LoginViewController.h"
 #include "account/RegisterViewController.h"
 #include "account/AccountLinks.h"
+#include "room/ChatroomInfo.h"
 #include "platform/ScreenFactory.h"
 #include "shell/AppDelegate.h"
 #include "shell/ViewController.h"
@@ -57,6 +58,24 @@ void registerDefaults() {
     if (AppDelegate::shared()) AppDelegate::shared()->setLeftVC(left);
     return ViewController::drawerWithLeftMenu(left);
   });
+  // The account screens keep the room state's login fields current.
+  AccountLinks::installRoomLogin(
+      [] {
+        const ChatroomInfo* room = ChatroomInfo::sharedInstance();
+        AccountLinks::RoomLogin fields;
+        fields.hasLogin = room->hasLogin;
+        fields.amount = room->amount;
+        fields.nickName = room->nickName;
+        fields.uid = room->uid;
+        return fields;
+      },
+      [](const AccountLinks::RoomLogin& fields) {
+        ChatroomInfo* room = ChatroomInfo::sharedInstance();
+        room->hasLogin = fields.hasLogin;
+        room->amount = fields.amount;
+        room->nickName = fields.nickName;
+        room->uid = fields.uid;
+      });
   OutsideServices::setApplicationURLOpener(
       [](const QUrl& url) { return AppDelegate::shared() && AppDelegate::shared()->openURL(url); });
 }

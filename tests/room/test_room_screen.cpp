@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 
+#include "core/api/ServerConfig.h"
 #include "RoomTestSupport.h"
 #include "core/model/GlobalData.h"
 #include "media/RtmpTestServer.h"
@@ -108,6 +109,9 @@ TEST_F(RoomScreen, EnterWatchChatAndLeave) {
             QStringList({"10001", U("小鱼儿"), "20001", "viewer", "1234", "1", "1", "2"}));
   EXPECT_EQ(Value::fromJson(params[8].toUtf8()).toMap().value("userBadgeIds"), "7");
   EXPECT_EQ(params[9], "7B1C59F2-6E3D-4b81-9C47-E5A06B2D13F8");
+  // The client it presents comes from the service configuration.
+  EXPECT_EQ(connects.last().toMap().value("flashVer").toString(), ServerConfig::flashVersion());
+  EXPECT_EQ(connects.last().toMap().value("swfUrl").toString(), ServerConfig::playerAddress());
   // The title bar and the chat targets.
   EXPECT_EQ(screen->titleText(), U("主播甜甜"));
   ASSERT_EQ(screen->listUser().size(), 3);

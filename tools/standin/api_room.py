@@ -305,7 +305,7 @@ def _events(service, args):
     if server is None:
         return 409, {"ok": False, "error": "no room message server"}
     events = [{k: v for k, v in e.items() if k in ("kind", "uid", "room", "params", "method", "args",
-                                                    "flashVer", "transport", "app", "tcUrl")}
+                                                    "flashVer", "swfUrl", "transport", "app", "tcUrl")}
               for e in server.events_of(args.get("kind", "connect"))]
     return 200, {"ok": True, "events": events}
 
