@@ -609,6 +609,9 @@ class RoomServer:
             return {'ok': len(found) >= command.get('count', 1), 'events': found}
         if cmd == 'events':
             return {'ok': True, 'events': self.events_of(command['kind'])}
+        if cmd == 'room_seeds':  # seeds of the live room's kinds (room_seeds.py)
+            import room_seeds
+            return room_seeds.control(self, command)
         if cmd == 'participants':
             return {'ok': True, 'uids': [p.uid for p in self.room_participants(command['room'])]}
         return {'ok': False, 'error': 'unknown command %r' % cmd}

@@ -1,0 +1,21 @@
+#pragma once
+
+// Names of the notifications the live room posts or observes.
+namespace RoomNotifications {
+inline constexpr char kChatRoomRemoteNotification[] = "ChatRoomRemoteNotification";
+inline constexpr char kNotificationLongPressChangeBeanAmount[] =
+    "NotificationLongPressChangeBeanAmount";
+inline constexpr char kShowRanking[] = "SHOWRANKING";
+inline constexpr char kSwitchPublicChat[] = "SWITCHPUBLICCHAT";
+inline constexpr char kHiddenGag[] = "HIDDENGAG";
+inline constexpr char kShowGag[] = "SHOWGAG";
+inline constexpr char kHideShakeFloatView[] = "HIDESHAKEFLOATVIEW";
+inline constexpr char kRefreshRedDot[] = "REFRESHREDDOT";
+inline constexpr char kRefreshAttentionAnchor[] = "REFRESHATTENTIONANCHOR";
+inline constexpr char kHideSecondPages[] = "HIDESECONDPAGES";
+// The application's life-cycle notifications (posted by the application delegate).
+inline constexpr char kApplicationDidEnterBackground[] =
+    "UIApplicationDidEnterBackgroundNotification";
+inline constexpr char kApplicationWillEnterForeground[] =
+    "UIApplicationWillEnterForegroundNotification";
+}  // namespace RoomNotifications
