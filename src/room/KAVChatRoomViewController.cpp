@@ -420,6 +420,9 @@ void KAVChatRoomViewController::processRoomInit(const QVariantMap& reply) {
   entryTimers_.clear();
   // Horn backlog: the last record, fields joined by "`#`".
   const QVariantList horns = data.value("broadcastListNew").toList();
+  entryTimers_ << scheduler.after(this, 3000, [this, horns] {
+    if (chatInput_) chatInput_->getHornListAryData(horns);
+  });
   if (!horns.isEmpty() && Value::isString(horns.last()) && !horns.last().toString().isEmpty()) {
     const QStringList f = horns.last().toString().split(QStringLiteral("`#`"));
     qInfo().noquote() << U("广播。。") << f.size();

@@ -13,6 +13,8 @@ inline constexpr char kHideShakeFloatView[] = "HIDESHAKEFLOATVIEW";
 inline constexpr char kRefreshRedDot[] = "REFRESHREDDOT";
 inline constexpr char kRefreshAttentionAnchor[] = "REFRESHATTENTIONANCHOR";
 inline constexpr char kHideSecondPages[] = "HIDESECONDPAGES";
+// Posted after a fly screen was bought: the gift panel reloads its store.
+inline constexpr char kNotificationInventory[] = "NotificationInventory";
 // The application's life-cycle notifications (posted by the application delegate).
 inline constexpr char kApplicationDidEnterBackground[] =
     "UIApplicationDidEnterBackgroundNotification";

@@ -41,6 +41,7 @@ class FakeRoom : public RoomInputHost {
   int keyboardHeight() const override { return kb; }
   void sendChatMsg(const QString& text) override { sent.append({text, current.userId, whisper}); }
   void toLogin() override { ++logins; }
+  void appendHornLine(const QString& html) override { hornLines << html; }
 
   struct Sent {
     QString text;
@@ -60,6 +61,7 @@ class FakeRoom : public RoomInputHost {
   int kb = 216;
   QList<Sent> sent;
   int logins = 0;
+  QStringList hornLines;
 };
 
 }  // namespace inputtest

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QUrl>
 
 #include "InputTestSupport.h"
 #include "core/model/GlobalData.h"
@@ -44,6 +45,27 @@ TEST(ChatTargets, WhoMayAddressOneUser) {
   for (const Case& c : {Case{7, 1, false}, Case{8, 0, true}, Case{0, 2, true}, Case{0, 0, false},
                         Case{34, 9, true}, Case{7, 2, true}})
     EXPECT_EQ(RoomChatInput::mayAddressPrivately(c.rich, c.vip), c.may) << c.rich << "/" << c.vip;
+}
+
+TEST(HornPane, TheLatestFiveHornsOfTheEntryReply) {
+  auto record = [](const char* name, const char* content, const char* kind, int fields = 8) {
+    QStringList f{"0", "1", "2", "3", U(name), QUrl::toPercentEncoding(U(content)), "6", U(kind)};
+    return QVariant(f.mid(0, fields).join("`#`"));
+  };
+  const QVariantList records{
+      record("r0", "old", "0"),      record("r1", "old", "0"),         record("r2", "two", "2"),
+      record("r3", "three`赞", "1"), record("r4", "<b>four</b>", "3"), record("r5", "five", "x"),
+      record("r6", "six", "0", 7),
+  };
+  const QStringList lines = RoomChatInput::hornPaneLines(records);
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_TRUE(lines[0].contains(U("r3")));
+  EXPECT_TRUE(lines[0].contains(U("说：three")));
+  EXPECT_TRUE(lines[0].contains("rodov_016_embarassed.png"));
+  EXPECT_TRUE(lines[1].contains("&lt;b&gt;four"));
+  EXPECT_FALSE(lines[1].contains("<b>"));
+  EXPECT_TRUE(lines[2].contains(U("说：five")));
+  EXPECT_TRUE(RoomChatInput::hornPaneLines({}).isEmpty());
 }
 
 class Input : public ::testing::Test {

@@ -9,14 +9,19 @@
 #include "core/api/HixProtocolHelper.h"
 #include "core/api/JsonClient.h"
 #include "core/model/GlobalData.h"
+#include "core/model/HixHelper.h"
 #include "core/model/StringCommon.h"
 #include "core/widgets/DialogView.h"
 #include "core/widgets/UserMessages.h"
+#include "platform/Escape.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/Value.h"
 #include "room/ChatroomInfo.h"
 #include "room/KAVChatRoomViewController.h"
+#include "room/KAVSeedHelper.h"
+#include "room/NewSeedUtil.h"
+#include "room/Notifications.h"
 #include "room/input/ExtensionLabel.h"
 #include "room/input/MyHornView.h"
 
@@ -429,6 +434,30 @@ void RoomChatInput::sendLabaPersonRequest() {
       });
 }
 
+QString RoomChatInput::getHornSeed(const QStringList& fields) {
+  // As live horns are written: the sender opens no card, the text is the sender's, escaped.
+  QString line = KAVSeedHelper::nameOnly(fields.value(4));
+  line += U("说：");
+  line += platform::htmlEscape(HixHelper::urlDecode(fields.value(5)).value_or(QString()));
+  return line;
+}
+
+QStringList RoomChatInput::hornPaneLines(const QVariantList& records) {
+  QStringList lines;
+  for (const QVariant& record : records.mid(qMax<qsizetype>(0, records.size() - 5))) {
+    const QStringList fields = record.toString().split(QStringLiteral("`#`"));
+    if (fields.size() < 8) continue;
+    const int kind = Value::intValue(fields[7]);
+    if (kind != 0 && kind != 1 && kind != 3) continue;
+    lines << NewSeedUtil::sharedInstance()->convertToHtml(getHornSeed(fields));
+  }
+  return lines;
+}
+
+void RoomChatInput::getHornListAryData(const QVariantList& records) {
+  for (const QString& line : hornPaneLines(records)) host_->appendHornLine(line);
+}
+
 // ---- fly screen --------------------------------------------------------------------------------
 
 void RoomChatInput::ibtnFlyPingClicked() {
@@ -497,7 +526,8 @@ void RoomChatInput::flyPingRequest(const QString& text) {
           self->facePanel_->iTextfieldChat()->clear();
           GlobalData::sharedInstance()->setUserInfoBeanNum(
               map.value("data").toMap().value("amount"));
-          platform::NotificationCenter::defaultCenter().post("NotificationInventory");
+          platform::NotificationCenter::defaultCenter().post(
+              RoomNotifications::kNotificationInventory);
           self->screenToast(U("飞屏发送成功"));
         } else {
           self->screenToast(U("发送失败"));

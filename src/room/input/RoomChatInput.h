@@ -39,6 +39,8 @@ class RoomInputHost {
   // Hands a line to the seed writer for the current target.
   virtual void sendChatMsg(const QString& text) = 0;
   virtual void toLogin() = 0;
+  // A line for the horn pane.
+  virtual void appendHornLine(const QString& html) = 0;
   virtual void hideShakeFloatView() {}
 };
 
@@ -92,6 +94,12 @@ class RoomChatInput : public QObject,
   void hornListViewTap();
   void hornSendChatBtnClicked();
   void sendLabaPersonRequest();
+  // The horn pane's first fill at entry: the latest five horn records ("`#`"-separated fields:
+  // 4 sender, 5 content URL-encoded, 7 kind) of kinds 0, 1 and 3.
+  void getHornListAryData(const QVariantList& records);
+  static QStringList hornPaneLines(const QVariantList& records);
+  // The chat line of one horn record's fields.
+  static QString getHornSeed(const QStringList& fields);
   // The room's keyboard handling: a keyboard of this height came up.
   void keyboardWillShow(int height);
   bool isShowSendLaba() const { return isShowSendLaba_; }

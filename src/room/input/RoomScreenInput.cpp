@@ -25,6 +25,7 @@ class ScreenHost : public QObject, public RoomInputHost {
   int keyboardHeight() const override { return s_->keyboardHeight(); }
   void sendChatMsg(const QString& text) override { s_->sendChatMsg(text); }
   void toLogin() override { s_->toLogin(); }
+  void appendHornLine(const QString& html) override { s_->appendHornLine(html); }
 
  private:
   KAVChatRoomViewController* s_;
