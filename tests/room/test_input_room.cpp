@@ -195,6 +195,19 @@ TEST_F(InputInRoom, TypedLinesHornAndFlyScreenReachTheOtherParticipant) {
   EXPECT_EQ(seed.value("type").toInt(), 4);
   EXPECT_EQ(seed.value("act").toInt(), 1);
 
+  // A fly-screen line crossing the video (incoming fly screens are queued by the gift-message
+  // translator), then the bar with its emotions open.
+  platform::setAnimationsInstant(false);
+  input->flyScreen()->addMsg(U("小鱼儿说:飞屏来了"));
+  clock.advance(ExtensionLabel::kTickMs + 3000);
+  EXPECT_EQ(input->flyScreen()->flyingLabels().size(), 1);
+  testsupport::processEvents(100);
+  testsupport::renderToPng(nav, "room/input_in_room_fly.png");
+  screen->didClickFaceButton();
+  testsupport::processEvents(100);
+  testsupport::renderToPng(nav, "room/input_in_room_emotions.png");
+  screen->didTapPubViewOrPrivateToHidden();
+
   // Leaving stops the fly screen's timer with the room.
   QPointer<ExtensionLabel> fly = input->flyScreen();
   ASSERT_TRUE(fly);
