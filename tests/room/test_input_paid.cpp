@@ -40,7 +40,6 @@ class Paid : public ::testing::Test {
     input = std::make_unique<RoomChatInput>(&host);
   }
   void record(const char* key, const QVariant& v) {
-    QVariantMap r = GlobalData::sharedInstance()->getUserInfo();
     if (QLatin1String(key) == "beanNum") GlobalData::sharedInstance()->setUserInfoBeanNum(v);
     if (QLatin1String(key) == "hornMindViewShow")
       GlobalData::sharedInstance()->setUserInfoHornMindViewShow(v);
@@ -123,6 +122,12 @@ TEST_F(Paid, HornSendFlow) {
   EXPECT_FALSE(input->dialogView());
   EXPECT_TRUE(hornField()->text().isEmpty());
   EXPECT_TRUE(chatField()->text().isEmpty());
+  // So the next horn goes without the reminder.
+  hornField()->setText(U("不再提醒"));
+  input->hornSendChatBtnClicked();
+  EXPECT_FALSE(input->dialogView());
+  answered();
+  ASSERT_EQ(standin->requests(2157).size(), 1);
   record("hornMindViewShow", 2);
   hornField()->setText("x");
   input->hornSendChatBtnClicked();
@@ -137,8 +142,8 @@ TEST_F(Paid, HornSendFlow) {
   input->hornSendChatBtnClicked();
   answered();
   const QVariantList sent = standin->requests(2157);
-  ASSERT_EQ(sent.size(), 1);
-  const QVariantMap data = coretest::Standin::dataOf(sent.first());
+  ASSERT_EQ(sent.size(), 2);
+  const QVariantMap data = coretest::Standin::dataOf(sent.last());
   EXPECT_EQ(data.value("content").toString(), U("全站的朋友们好`赞"));
   EXPECT_EQ(data.value("roomId").toString(), "1234");
   EXPECT_EQ(data.value("fromType").toString(), "1214");
@@ -152,7 +157,7 @@ TEST_F(Paid, HornSendFlow) {
   hornField()->setText("again");
   input->hornSendChatBtnClicked();
   EXPECT_EQ(toasts().last(), U(kLow));
-  EXPECT_EQ(standin->requests(2157).size(), 1);
+  EXPECT_EQ(standin->requests(2157).size(), 2);
   record("beanNum", 5000);
   serverUser({{"virtualCurrency", 10}});
   input->hornSendChatBtnClicked();
@@ -168,7 +173,7 @@ TEST_F(Paid, HornSendFlow) {
   hornField()->setFocus();
   input->hornSendChatBtnClicked();
   EXPECT_EQ(state.messages.alertTitles(), QStringList{U("提示")});
-  EXPECT_EQ(standin->requests(2157).size(), 2);
+  EXPECT_EQ(standin->requests(2157).size(), 3);
 }
 
 TEST_F(Paid, FlyScreenFlow) {

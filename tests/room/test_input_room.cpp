@@ -213,7 +213,9 @@ TEST_F(InputInRoom, TypedLinesHornAndFlyScreenReachTheOtherParticipant) {
   ASSERT_TRUE(fly);
   EXPECT_TRUE(fly->timerRunning());
   screen->didCloseRoom();
-  if (fly) EXPECT_FALSE(fly->timerRunning());
+  if (fly) {
+    EXPECT_FALSE(fly->timerRunning());
+  }
 }
 
 }  // namespace
