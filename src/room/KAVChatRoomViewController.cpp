@@ -882,7 +882,23 @@ void KAVChatRoomViewController::updateUI() {
 void KAVChatRoomViewController::setExtras() {
   RoomExtrasHost host;
   host.insertUser = [this](const UserInfo& u) {
-    insertChatTarget(listUser_, currentUserInfo_, RoomChatTarget{u.userId, u.nickName});
+    if (chatInput_)
+      chatInput_->insertUser(RoomChatTarget{u.userId, u.nickName});
+    else
+      insertChatTarget(listUser_, currentUserInfo_, RoomChatTarget{u.userId, u.nickName});
+  };
+  // The card's chat actions go to the chat input: public, private, whisper and the horn.
+  host.onPublicChatSelect = [this] {
+    if (chatInput_) chatInput_->onPublicChatSelect();
+  };
+  host.onPrivateChatSelect = [this](const UserInfo& u) {
+    if (chatInput_) chatInput_->onPrivateChatSelect(RoomChatTarget{u.userId, u.nickName});
+  };
+  host.didClickPrivateChatBtn = [this](const UserInfo& u) {
+    if (chatInput_) chatInput_->didClickPrivateChatBtn(RoomChatTarget{u.userId, u.nickName});
+  };
+  host.ibtnSendLaba = [this] {
+    if (chatInput_) chatInput_->ibtnSendLaba();
   };
   host.selectTab = [this](int tag) { didRoomClickTabButtonAction(tag); };
   host.onClickCharge = [this] { onClickCharge(); };
