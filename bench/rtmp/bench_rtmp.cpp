@@ -1,9 +1,13 @@
 // Throughput of our AMF0 decoding and chunk reassembly against librtmp's, on the same bytes.
-// librtmp reads from a socket; the recv() below serves it the recorded stream from memory,
-// so that neither side pays for the kernel.
+// Both read chunks the way they do on a connection, copying through their receive buffers:
+// librtmp through its socket buffer, ours through TcpTransport. The recv() below serves both the
+// recorded stream from memory, so that neither side pays for the kernel. Ours reads as a poll
+// does: each message is handled before the next is read, so one that lies whole in the receive
+// buffer is not copied again.
 #include "rtmp/Amf0.h"
 #include "rtmp/MemoryTransport.h"
 #include "rtmp/RtmpPacket.h"
+#include "rtmp/TcpTransport.h"
 #include "rtmp/rpc.h"
 
 #include <librtmp/amf.h>
@@ -46,23 +50,43 @@ extern "C" ssize_t recv(int fd, void* buffer, size_t size, int flags) {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr int kRounds = 15;
 
-// Best of several timed rounds of `run` (each round processes `bytes`), in MB/s.
+// One timed round of `run` (each call processes `bytes`), repeated for at least 0.2 s, in MB/s.
 template <typename Run>
-double throughput(size_t bytes, Run run) {
-  double best = 0;
-  for (int round = 0; round < 7; ++round) {
-    auto start = Clock::now();
-    int passes = 0;
-    double seconds = 0;
-    do {
-      run();
-      ++passes;
-      seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (seconds < 0.3);
-    best = std::max(best, double(bytes) * passes / seconds / 1e6);
+double roundThroughput(size_t bytes, Run run) {
+  auto start = Clock::now();
+  int passes = 0;
+  double seconds = 0;
+  do {
+    run();
+    ++passes;
+    seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  } while (seconds < 0.2);
+  return double(bytes) * passes / seconds / 1e6;
+}
+
+struct Comparison {
+  double ours = 0, theirs = 0;  // best round of each, MB/s
+  double ratio = 0;             // median of the rounds' ratios
+};
+
+// Rounds of ours and theirs one after the other, so that a busy machine slows both alike; the
+// ratio of each round, and their median.
+template <typename Ours, typename Theirs>
+Comparison compare(size_t bytes, Ours ours, Theirs theirs) {
+  Comparison c;
+  std::vector<double> ratios;
+  for (int round = 0; round < kRounds; ++round) {
+    double a = roundThroughput(bytes, ours);
+    double b = roundThroughput(bytes, theirs);
+    c.ours = std::max(c.ours, a);
+    c.theirs = std::max(c.theirs, b);
+    ratios.push_back(a / b);
   }
-  return best;
+  std::sort(ratios.begin(), ratios.end());
+  c.ratio = ratios[ratios.size() / 2];
+  return c;
 }
 
 std::vector<uint8_t> amf(std::initializer_list<std::vector<uint8_t>> parts) {
@@ -147,7 +171,10 @@ std::vector<uint8_t> chunkStream(const std::vector<std::vector<uint8_t>>& payloa
 
 int main() {
   RTMP_LogSetLevel(RTMP_LOGCRIT);  // the end of each recorded stream is no error worth a line
-  std::printf("RTMP client against librtmp 2.4, same bytes, best of 7 rounds\n\n");
+  std::printf(
+      "RTMP client against librtmp 2.4, same bytes; MB/s of the best round, ratio the median of "
+      "%d rounds' ratios\n\n",
+      kRounds);
 
   // AMF0: the arguments of server calls into the values handed to the room.
   auto args = serverCallArguments();
@@ -165,20 +192,22 @@ int main() {
     }
     rpc_list_free(list);
   }
-  double oursAmf = throughput(amfBytes * 1000, [&] {
-    for (int i = 0; i < 1000; ++i)
-      for (const auto& a : args) rpc_list_free(convert_amf_to_args(a.data(), int(a.size())));
-  });
-  double theirsAmf = throughput(amfBytes * 1000, [&] {
-    for (int i = 0; i < 1000; ++i)
-      for (const auto& a : args) {
-        AMFObject obj;
-        AMF_Decode(&obj, reinterpret_cast<const char*>(a.data()), int(a.size()), FALSE);
-        AMF_Reset(&obj);
-      }
-  });
-  std::printf("AMF0 decoding      ours %8.1f MB/s   librtmp %8.1f MB/s   ratio %.2fx\n", oursAmf,
-              theirsAmf, oursAmf / theirsAmf);
+  Comparison amfResult = compare(
+      amfBytes * 1000,
+      [&] {
+        for (int i = 0; i < 1000; ++i)
+          for (const auto& a : args) rpc_list_free(convert_amf_to_args(a.data(), int(a.size())));
+      },
+      [&] {
+        for (int i = 0; i < 1000; ++i)
+          for (const auto& a : args) {
+            AMFObject obj;
+            AMF_Decode(&obj, reinterpret_cast<const char*>(a.data()), int(a.size()), FALSE);
+            AMF_Reset(&obj);
+          }
+      });
+  std::printf("AMF0 decoding      ours %8.1f MB/s   librtmp %8.1f MB/s   ratio %.2fx\n",
+              amfResult.ours, amfResult.theirs, amfResult.ratio);
 
   // Chunk reassembly: whole messages out of the chunk stream.
   std::vector<std::vector<uint8_t>> payloads = args;
@@ -189,49 +218,62 @@ int main() {
   for (int chunkSize : {128, 4096}) {
     int messages = 0;
     std::vector<uint8_t> stream = chunkStream(payloads, chunkSize, &messages);
+    // Each side is one connection that stays open: its state (our header table, librtmp's
+    // RTMP) is made once, and every pass reads the recorded messages again through a fresh
+    // receive buffer. No pass ends in end-of-stream: librtmp closes the connection on it.
     auto table = std::make_unique<ChunkHeader[]>(kHeaderTableSize);
     int oursCount = 0, theirsCount = 0;
-    double ours = throughput(stream.size(), [&] {
-      std::memset(static_cast<void*>(table.get()), 0, sizeof(ChunkHeader) * kHeaderTableSize);
-      MemoryTransport in(stream.data(), stream.size());
-      oursCount = 0;
-      rtmp_packet p;
-      while (rtmp_packet_read(in, chunkSize, table.get(), &p) > 0) {
-        ++oursCount;
-        rtmp_packet_destroy(&p);
-      }
-    });
-    double theirs = throughput(stream.size(), [&] {
-      RTMP r;
-      RTMP_Init(&r);
-      r.m_sb.sb_socket = kMemoryFd;
-      r.m_inChunkSize = chunkSize;
-      r.m_nClientBW = 0x7FFFFFFF;  // no acknowledgements to send mid-stream
+    auto oursRun = [&] {
       gStream = stream.data();
       gStreamSize = stream.size();
       gStreamPos = 0;
+      TcpTransport in;
+      in.adopt(kMemoryFd);
+      oursCount = 0;
+      rtmp_packet p;
+      // As a poll reads: each message handled before the next is read.
+      while (oursCount < messages &&
+             rtmp_packet_read(in, chunkSize, table.get(), &p, -1, true) > 0) {
+        ++oursCount;
+        rtmp_packet_destroy(&p);
+      }
+      in.adopt(-1);
+    };
+    RTMP r;
+    RTMP_Init(&r);
+    r.m_inChunkSize = chunkSize;
+    r.m_bSendCounter = FALSE;  // no acknowledgements to send mid-stream
+    auto theirsRun = [&] {
+      gStream = stream.data();
+      gStreamSize = stream.size();
+      gStreamPos = 0;
+      r.m_sb.sb_socket = kMemoryFd;
+      r.m_sb.sb_size = 0;
+      r.m_sb.sb_start = r.m_sb.sb_buf;
       theirsCount = 0;
       RTMPPacket packet = {};
-      while (RTMP_ReadPacket(&r, &packet)) {
+      while (theirsCount < messages && RTMP_ReadPacket(&r, &packet)) {
         if (RTMPPacket_IsReady(&packet)) {
           ++theirsCount;
           RTMPPacket_Free(&packet);
         }
       }
-      r.m_sb.sb_socket = -1;
-      RTMP_Close(&r);
-    });
+    };
+    Comparison result = compare(stream.size(), oursRun, theirsRun);
+    r.m_sb.sb_socket = -1;
+    RTMP_Close(&r);
     if (oursCount != messages || theirsCount != messages) {
       std::printf("message counts differ: framed %d, ours %d, librtmp %d\n", messages, oursCount,
                   theirsCount);
       allOk = false;
     }
-    worst = std::min(worst, ours / theirs);
+    worst = std::min(worst, result.ratio);
     std::printf(
         "chunks of %4d     ours %8.1f MB/s   librtmp %8.1f MB/s   ratio %.2fx  (%d messages, %zu "
         "bytes)\n",
-        chunkSize, ours, theirs, ours / theirs, messages, stream.size());
+        chunkSize, result.ours, result.theirs, result.ratio, messages, stream.size());
   }
-  std::printf("\nlowest ratio: %.2fx (goal: 2x)\n", std::min(worst, oursAmf / theirsAmf));
+  std::printf("\nlowest ratio: %.2fx, median of %d rounds each (goal: 2x)\n",
+              std::min(worst, amfResult.ratio), kRounds);
   return allOk ? 0 : 1;
 }

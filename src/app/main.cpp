@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 
 #include "shell/AppDelegate.h"
+#include "core/api/ServerConfig.h"
+#include "media/QvMovieDecoder.h"
 #include "core/widgets/CommonWidgetMessages.h"
 #include "core/widgets/UIWebViewJavaScriptAlert.h"
 #include "core/widgets/UserMessages.h"
@@ -61,6 +63,10 @@ int main(int argc, char** argv) {
         qDebug().noquote() << line;
     }
   });
+
+  // Both RTMP connections present the client the service configuration names; the message
+  // connection takes the same texts from the room when it connects.
+  QvMovieDecoder::setConnectionTexts(ServerConfig::flashVersion(), ServerConfig::playerAddress());
 
   AppDelegate delegate;
   delegate.followQtApplicationState();

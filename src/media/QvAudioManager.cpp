@@ -1,6 +1,7 @@
 #include "media/QvAudioManager.h"
 
 #include <QDebug>
+#include "platform/Scheduler.h"
 #include <algorithm>
 #include <SDL.h>
 #include <atomic>
@@ -20,85 +21,112 @@ constexpr size_t kMinScratchFloats = 8192;
 
 class QvAudioManagerImpl final : public QvAudioManager {
  public:
-  QvAudioManagerImpl() : m_scratch(kMinScratchFloats, 0.0f) {}
+  QvAudioManagerImpl() : scratch_(kMinScratchFloats, 0.0f) {}
 
   bool activateAudioSession() override {
-    std::lock_guard lock(m_controlLock);
+    std::lock_guard lock(controlLock_);
     return activateLocked();
   }
 
   bool play() override {
-    std::lock_guard lock(m_controlLock);
-    if (m_playing) return true;
+    std::lock_guard lock(controlLock_);
+    if (playing_) return true;
     if (activateLocked()) {
-      SDL_PauseAudioDevice(m_device, 0);
-      m_playing = SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_PLAYING;
-      if (!m_playing) reportError("Couldn't start the output unit", -1);
+      SDL_PauseAudioDevice(device_, 0);
+      playing_ = SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PLAYING;
+      if (!playing_) reportError("Couldn't start the output unit", -1);
     }
-    return m_playing;
+    return playing_;
   }
 
   void pause() override {
-    std::lock_guard lock(m_controlLock);
+    std::lock_guard lock(controlLock_);
     pauseLocked();
   }
 
-  double samplingRate() const override { return m_samplingRate.load(); }
-  uint32_t numOutputChannels() const override { return m_numOutputChannels.load(); }
-  uint32_t numBytesPerSample() const override { return m_numBytesPerSample.load(); }
-  float outputVolume() const override { return m_outputVolume.load(); }
+  double samplingRate() const override { return samplingRate_.load(); }
+  uint32_t numOutputChannels() const override { return numOutputChannels_.load(); }
+  uint32_t numBytesPerSample() const override { return numBytesPerSample_.load(); }
+  float outputVolume() const override { return outputVolume_.load(); }
   QString audioRoute() const override {
-    std::lock_guard lock(m_routeLock);
-    return m_audioRoute;
+    std::lock_guard lock(routeLock_);
+    return audioRoute_;
   }
-  bool playing() const override { return m_playing.load(); }
+  bool playing() const override { return playing_.load(); }
+  uint32_t outputDeviceId() const override { return device_.load(); }
 
   void setOutputBlock(OutputBlock block, const void* owner) override {
     OutputBlock old;
     {
       // The render callback runs with the device locked: once we hold the lock no render call
       // uses the old handler, and the next one sees the new handler whole.
-      DeviceLock device(m_device);
-      std::lock_guard lock(m_blockLock);
-      old = std::move(m_outputBlock);
-      m_outputBlock = std::move(block);
-      m_outputBlockOwner = m_outputBlock ? owner : nullptr;
+      DeviceLock device(device_);
+      std::lock_guard lock(blockLock_);
+      old = std::move(outputBlock_);
+      outputBlock_ = std::move(block);
+      outputBlockOwner_ = outputBlock_ ? owner : nullptr;
     }
     // old (and what it captured) is released here, outside the render path.
   }
 
   bool hasOutputBlock() const override {
-    std::lock_guard lock(m_blockLock);
-    return bool(m_outputBlock);
+    std::lock_guard lock(blockLock_);
+    return bool(outputBlock_);
   }
 
   const void* outputBlockOwner() const override {
-    std::lock_guard lock(m_blockLock);
-    return m_outputBlockOwner;
+    std::lock_guard lock(blockLock_);
+    return outputBlockOwner_;
   }
 
   void renderForTesting(uint8_t* stream, int len) override {
-    DeviceLock device(m_device);
+    DeviceLock device(device_);
     render(stream, len);
   }
 
   void interruptionListener(bool begin) override {
     if (begin) {
       qDebug("Begin interuption");
-      m_playAfterSessionEndInterruption = m_playing.load();
+      playAfterSessionEndInterruption_ = playing_.load();
       pause();
     } else {
       qDebug("End interuption");
-      if (m_playAfterSessionEndInterruption) {
-        m_playAfterSessionEndInterruption = false;
+      if (playAfterSessionEndInterruption_) {
+        playAfterSessionEndInterruption_ = false;
         play();
       }
     }
   }
 
   void routeChangeListener() override {
-    std::lock_guard lock(m_controlLock);
-    if (checkAudioRoute()) checkSessionProperties();
+    std::lock_guard lock(controlLock_);
+    if (!checkAudioRoute()) return;
+    checkSessionProperties();
+    // The device the output had is gone: the output moves to the default device at the rate
+    // and channel count the decoders already convert to (SDL converts for the new hardware).
+    if (deviceLost_) {
+      closeDeviceLocked();
+      if (setupAudio()) activated_ = true;
+    }
+  }
+
+  void deviceEvent(uint32_t type, uint32_t which) {
+    if (type == SDL_AUDIODEVICEREMOVED) {
+      bool ours;
+      {
+        std::lock_guard lock(controlLock_);
+        ours = device_ != 0 && which == device_;
+        if (ours) deviceLost_ = true;
+      }
+      if (ours) {
+        qDebug("Audio device removed");
+        interruptionListener(true);
+        routeChangeListener();
+        interruptionListener(false);
+        return;
+      }
+    }
+    routeChangeListener();
   }
 
  private:
@@ -114,24 +142,28 @@ class QvAudioManagerImpl final : public QvAudioManager {
   };
 
   bool activateLocked() {
-    if (m_activated) return true;
-    if (!m_initialised) {
-      if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (activated_) return true;
+    if (!initialised_) {
+      // SDL's event loop would otherwise take SIGINT and SIGTERM for a quit event nobody reads:
+      // the program could no longer be stopped by them.
+      SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+      if (SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) {
         reportError("Couldn't initialize audio session", -1);
         qWarning() << "SDL:" << SDL_GetError();
         return false;
       }
-      m_initialised = true;
+      SDL_AddEventWatch(&QvAudioManagerImpl::deviceEventWatch, this);
+      initialised_ = true;
     }
-    if (checkAudioRoute() && setupAudio()) m_activated = true;
-    return m_activated;
+    if (checkAudioRoute() && setupAudio()) activated_ = true;
+    return activated_;
   }
 
   void pauseLocked() {
-    if (!m_playing) return;
-    SDL_PauseAudioDevice(m_device, 1);
-    m_playing = SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_PLAYING;
-    if (m_playing) reportError("Couldn't stop the output unit", -1);
+    if (!playing_) return;
+    SDL_PauseAudioDevice(device_, 1);
+    playing_ = SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PLAYING;
+    if (playing_) reportError("Couldn't stop the output unit", -1);
   }
 
   bool checkAudioRoute() {
@@ -142,15 +174,40 @@ class QvAudioManagerImpl final : public QvAudioManager {
     }
     QString route = QString::fromUtf8(driver);
     {
-      std::lock_guard lock(m_routeLock);
-      m_audioRoute = route;
+      std::lock_guard lock(routeLock_);
+      audioRoute_ = route;
     }
     qDebug().noquote() << QStringLiteral("AudioRoute: %1").arg(route);
     return true;
   }
 
+  // SDL tells of outputs added and removed on whichever thread notices (its hotplug thread);
+  // the handling runs on the main thread, like every other control call. (SDL 2 has no event
+  // for a changed default device: an output opened on the default follows it by itself where
+  // the sound server moves streams, as PulseAudio and PipeWire do.)
+  static int SDLCALL deviceEventWatch(void* userdata, SDL_Event* event) {
+    if (event->type != SDL_AUDIODEVICEADDED && event->type != SDL_AUDIODEVICEREMOVED) return 0;
+    if (event->adevice.iscapture) return 0;
+    auto* self = static_cast<QvAudioManagerImpl*>(userdata);
+    const uint32_t type = event->type, which = event->adevice.which;
+    platform::postToMain([self, type, which] {
+      SDL_FlushEvent(type);  // nobody reads SDL's queue; keep it from filling
+      self->deviceEvent(type, which);
+    });
+    return 0;
+  }
+
+  void closeDeviceLocked() {
+    if (!device_) return;
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    activated_ = false;
+    deviceLost_ = false;
+  }
+
   // What the system tells of its default output; drivers without a device (disk, dummy) tell
-  // nothing and the output keeps its defaults.
+  // nothing and the output keeps its defaults. Once a device is open the rate stays the open
+  // device's: the decoders convert to it, whatever the default device runs at.
   bool checkSessionProperties() {
     checkAudioRoute();
     char* name = nullptr;
@@ -161,47 +218,50 @@ class QvAudioManagerImpl final : public QvAudioManager {
     }
     SDL_free(name);
     qDebug("We've got %u output channels", unsigned(spec.channels));
-    if (spec.freq > 0) m_samplingRate = double(spec.freq);
-    qDebug("Current sampling rate: %f", m_samplingRate.load());
-    qDebug("Current output volume: %f", double(m_outputVolume.load()));
+    if (spec.freq > 0 && !device_) samplingRate_ = double(spec.freq);
+    qDebug("Current sampling rate: %f", samplingRate_.load());
+    qDebug("Current output volume: %f", double(outputVolume_.load()));
     return true;
   }
 
   bool setupAudio() {
-    checkSessionProperties();
-    if (m_samplingRate.load() <= 0) m_samplingRate = 44100.0;
+    // A reopened output keeps the format the first one had.
+    const bool reopening = numOutputChannels_.load() > 0 && samplingRate_.load() > 0;
+    if (!reopening) checkSessionProperties();
+    if (samplingRate_.load() <= 0) samplingRate_ = 44100.0;
 
     SDL_AudioSpec desired{};
-    desired.freq = int(m_samplingRate.load());
+    desired.freq = int(samplingRate_.load());
     desired.format = AUDIO_S16SYS;
-    desired.channels = 2;
+    desired.channels = reopening ? Uint8(numOutputChannels_.load()) : 2;
     // The power of two closest to the preferred request duration (1024 frames at 44.1 kHz).
     const double wanted = double(kPreferredBufferDuration) * desired.freq;
     desired.samples = Uint16(1u << std::max(6, int(std::lround(std::log2(std::max(wanted, 1.0))))));
     desired.callback = &QvAudioManagerImpl::renderThunk;
     desired.userdata = this;
     SDL_AudioSpec obtained{};
-    m_device =
-        SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained,
-                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE |
-                                SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-    if (m_device == 0) {
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained,
+                                  reopening ? SDL_AUDIO_ALLOW_SAMPLES_CHANGE
+                                            : SDL_AUDIO_ALLOW_FREQUENCY_CHANGE |
+                                                  SDL_AUDIO_ALLOW_CHANNELS_CHANGE |
+                                                  SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    if (device_ == 0) {
       reportError("Couldn't create the output audio unit", -1);
       qWarning() << "SDL:" << SDL_GetError();
       return false;
     }
-    m_samplingRate = double(obtained.freq);
-    m_numBytesPerSample = uint32_t(SDL_AUDIO_BITSIZE(obtained.format) / 8);
-    m_numOutputChannels = uint32_t(obtained.channels);
+    samplingRate_ = double(obtained.freq);
+    numBytesPerSample_ = uint32_t(SDL_AUDIO_BITSIZE(obtained.format) / 8);
+    numOutputChannels_ = uint32_t(obtained.channels);
     {
       // Big enough for the largest request the device makes, so a render call never writes
       // past the scratch buffer.
-      DeviceLock device(m_device);
+      DeviceLock device(device_);
       const size_t needed = size_t(obtained.samples) * obtained.channels;
-      if (m_scratch.size() < needed) m_scratch.assign(needed, 0.0f);
+      if (scratch_.size() < needed) scratch_.assign(needed, 0.0f);
     }
-    qDebug("Current output bytes per sample: %u", m_numBytesPerSample.load());
-    qDebug("Current output num channels: %u", m_numOutputChannels.load());
+    qDebug("Current output bytes per sample: %u", numBytesPerSample_.load());
+    qDebug("Current output num channels: %u", numOutputChannels_.load());
     return true;
   }
 
@@ -212,43 +272,44 @@ class QvAudioManagerImpl final : public QvAudioManager {
   // On SDL's audio thread, with the device locked.
   void render(Uint8* stream, int len) {
     std::memset(stream, 0, size_t(len));
-    if (!m_playing.load()) return;
-    const uint32_t channels = m_numOutputChannels.load();
-    const uint32_t bytesPerSample = m_numBytesPerSample.load();
+    if (!playing_.load()) return;
+    const uint32_t channels = numOutputChannels_.load();
+    const uint32_t bytesPerSample = numBytesPerSample_.load();
     if (channels == 0 || bytesPerSample == 0) return;
     // Held elsewhere only for a pointer copy; setOutputBlock waits on the device lock first.
-    std::lock_guard lock(m_blockLock);
-    if (!m_outputBlock) return;
+    std::lock_guard lock(blockLock_);
+    if (!outputBlock_) return;
     const size_t frameBytes = size_t(channels) * bytesPerSample;
     uint32_t framesLeft = uint32_t(size_t(len) / frameBytes);
-    const uint32_t chunkFrames = uint32_t(m_scratch.size() / channels);
+    const uint32_t chunkFrames = uint32_t(scratch_.size() / channels);
     uint8_t* out = stream;
     // A request larger than the scratch buffer is served in several pulls.
     while (framesLeft > 0) {
       const uint32_t frames = std::min(framesLeft, chunkFrames);
-      m_outputBlock(m_scratch.data(), frames, channels);
-      convertOutput(m_scratch.data(), frames, channels, bytesPerSample, out);
+      outputBlock_(scratch_.data(), frames, channels);
+      convertOutput(scratch_.data(), frames, channels, bytesPerSample, out);
       out += size_t(frames) * frameBytes;
       framesLeft -= frames;
     }
   }
 
-  std::mutex m_controlLock;  // activation, play and pause
-  bool m_initialised = false;
-  bool m_activated = false;
-  SDL_AudioDeviceID m_device = 0;
-  std::vector<float> m_scratch;
-  std::atomic<bool> m_playing{false};
-  std::atomic<bool> m_playAfterSessionEndInterruption{false};
-  std::atomic<uint32_t> m_numOutputChannels{0};
-  std::atomic<uint32_t> m_numBytesPerSample{0};
-  std::atomic<double> m_samplingRate{0};
-  std::atomic<float> m_outputVolume{0.5f};
-  mutable std::mutex m_routeLock;
-  QString m_audioRoute;
-  mutable std::mutex m_blockLock;
-  OutputBlock m_outputBlock;
-  const void* m_outputBlockOwner = nullptr;
+  std::mutex controlLock_;  // activation, play and pause
+  bool initialised_ = false;
+  bool activated_ = false;
+  std::atomic<SDL_AudioDeviceID> device_{0};
+  std::vector<float> scratch_;
+  std::atomic<bool> playing_{false};
+  std::atomic<bool> playAfterSessionEndInterruption_{false};
+  bool deviceLost_ = false;  // SDL reported the open device removed
+  std::atomic<uint32_t> numOutputChannels_{0};
+  std::atomic<uint32_t> numBytesPerSample_{0};
+  std::atomic<double> samplingRate_{0};
+  std::atomic<float> outputVolume_{0.5f};
+  mutable std::mutex routeLock_;
+  QString audioRoute_;
+  mutable std::mutex blockLock_;
+  OutputBlock outputBlock_;
+  const void* outputBlockOwner_ = nullptr;
 };
 
 }  // namespace
@@ -286,5 +347,5 @@ void QvAudioManager::reportError(const char* text, int32_t status) {
   } else {
     std::snprintf(code, sizeof code, "%d", int(status));
   }
-  std::fprintf(stderr, "Error: %s (%s)\n", text, code);
+  qWarning("Error: %s (%s)", text, code);
 }

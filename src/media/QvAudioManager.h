@@ -28,6 +28,8 @@ class QvAudioManager {
   virtual float outputVolume() const = 0;
   virtual QString audioRoute() const = 0;
   virtual bool playing() const = 0;
+  // SDL's id of the open output device (0 when none); device events name it.
+  virtual uint32_t outputDeviceId() const = 0;
 
   // Replaces the handler as one value. Once this returns, no render call uses the old handler
   // any more, so its captures may be released. owner tags who installed it (see outputBlockOwner).
@@ -37,7 +39,9 @@ class QvAudioManager {
   virtual const void* outputBlockOwner() const = 0;
 
   // The platform's interruption (begin: stop and remember; end: restart if it was playing) and
-  // route-change events; called by whatever watches the system's audio devices.
+  // route-change events. Called on the main thread for what SDL reports: an output device added
+  // (a route change) or the open one removed (an interruption while the output moves to the
+  // default device at the same rate, then a restart if it was playing).
   virtual void interruptionListener(bool begin) = 0;
   virtual void routeChangeListener() = 0;
 
@@ -52,6 +56,7 @@ class QvAudioManager {
   static void convertOutput(float* scratch, uint32_t frames, uint32_t channels,
                             uint32_t bytesPerSample, uint8_t* out);
 
-  // "Error: %s (%s)\n" on standard error; status as a four-character code when printable.
+  // "Error: %s (%s)" as a warning of the program's log; status as a four-character code when
+  // printable.
   static void reportError(const char* text, int32_t status);
 };

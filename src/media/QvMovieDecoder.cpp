@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 
 #include "media/QvAudioManager.h"
@@ -14,6 +15,7 @@ extern "C" {
 #include <libavfilter/buffersrc.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
@@ -30,12 +32,35 @@ std::atomic<bool> intraPictureSeen{false};
 std::atomic<int> overrideRate{0};
 std::atomic<int> overrideChannels{0};
 
-std::mutex playerAddressLock;
-QString& playerAddressValue() {
-  static QString value =
-      QStringLiteral("http://static.kavuno.com/hix/flash/hix_video_1.0.10_v5159.swf?v2");
+std::mutex connectionTextsLock;
+QString& flashVersionValue() {
+  static QString value;
   return value;
 }
+QString& playerAddressValue() {
+  static QString value;
+  return value;
+}
+
+// FFmpeg's own lines (the stream dump, protocol errors) join the program's log instead of going
+// to standard error; pieces of one line are collected per thread until its end.
+void forwardFfmpegLog(void* avcl, int level, const char* format, va_list args) {
+  if (level > av_log_get_level()) return;
+  thread_local QByteArray pending;
+  thread_local int printPrefix = 1;
+  char line[1024];
+  av_log_format_line2(avcl, level, format, args, line, sizeof line, &printPrefix);
+  pending += line;
+  if (!pending.endsWith('\n')) return;
+  pending.chop(1);
+  if (level <= AV_LOG_ERROR)
+    qWarning("%s", pending.constData());
+  else
+    qDebug("%s", pending.constData());
+  pending.clear();
+}
+
+std::once_flag ffmpegLogOnce;
 
 QString lastPathComponent(const QString& path) {
   const int slash = path.lastIndexOf('/');
@@ -49,8 +74,6 @@ double timeBaseOr(AVRational primary, AVRational secondary, double fallback) {
 }
 
 }  // namespace
-
-const char* const QvMovieDecoder::kFlashVersion = "KAVUNO_NATIVE 1,0,0,0";
 
 QString qvMovieErrorText(QvMovieError error) {
   const char* text = "";
@@ -84,14 +107,20 @@ QString qvMovieErrorText(QvMovieError error) {
   return QCoreApplication::translate("QvMovieDecoder", text);
 }
 
-QString QvMovieDecoder::playerAddress() {
-  std::lock_guard lock(playerAddressLock);
-  return playerAddressValue();
+void QvMovieDecoder::setConnectionTexts(const QString& flashVersion, const QString& playerAddress) {
+  std::lock_guard lock(connectionTextsLock);
+  flashVersionValue() = flashVersion;
+  playerAddressValue() = playerAddress;
 }
 
-void QvMovieDecoder::setPlayerAddress(const QString& address) {
-  std::lock_guard lock(playerAddressLock);
-  playerAddressValue() = address;
+QString QvMovieDecoder::flashVersion() {
+  std::lock_guard lock(connectionTextsLock);
+  return flashVersionValue();
+}
+
+QString QvMovieDecoder::playerAddress() {
+  std::lock_guard lock(connectionTextsLock);
+  return playerAddressValue();
 }
 
 void QvMovieDecoder::setOutputFormatOverride(int sampleRate, int channels) {
@@ -107,7 +136,9 @@ bool QvMovieDecoder::isNetworkPath(const QString& path) {
   return path.left(colon) != QLatin1String("file");
 }
 
-QvMovieDecoder::QvMovieDecoder() = default;
+QvMovieDecoder::QvMovieDecoder() {
+  std::call_once(ffmpegLogOnce, [] { av_log_set_callback(&forwardFfmpegLog); });
+}
 
 QvMovieDecoder::~QvMovieDecoder() {
   qDebug().noquote() << QStringLiteral("%1 dealloc").arg(QStringLiteral("QvMovieDecoder"));
@@ -115,15 +146,15 @@ QvMovieDecoder::~QvMovieDecoder() {
 }
 
 void QvMovieDecoder::setInterruptCallback(std::function<bool()> callback) {
-  std::lock_guard lock(m_interruptLock);
-  m_interruptCallback = std::move(callback);
+  std::lock_guard lock(interruptLock_);
+  interruptCallback_ = std::move(callback);
 }
 
 bool QvMovieDecoder::interruptDecoder() const {
   std::function<bool()> callback;
   {
-    std::lock_guard lock(m_interruptLock);
-    callback = m_interruptCallback;
+    std::lock_guard lock(interruptLock_);
+    callback = interruptCallback_;
   }
   return callback ? callback() : false;
 }
@@ -137,15 +168,15 @@ int QvMovieDecoder::interruptThunk(void* opaque) {
 }
 
 bool QvMovieDecoder::openFile(const QString& path, QvMovieError* error) {
-  m_isNetwork = isNetworkPath(path);
-  if (m_isNetwork) std::call_once(networkInitOnce, [] { avformat_network_init(); });
+  isNetwork_ = isNetworkPath(path);
+  if (isNetwork_) std::call_once(networkInitOnce, [] { avformat_network_init(); });
 
-  m_path = path;
+  path_ = path;
   QvMovieError code = openInput(path);
   if (code == QvMovieError::None) {
     const QvMovieError videoCode = openVideoStream();
     const QvMovieError audioCode = openAudioStream();
-    m_subtitleStream = -1;
+    subtitleStream_ = -1;
     if (videoCode != QvMovieError::None && audioCode != QvMovieError::None) code = videoCode;
   }
   if (code != QvMovieError::None) {
@@ -162,8 +193,8 @@ bool QvMovieDecoder::openFile(const QString& path, QvMovieError* error) {
 QvMovieError QvMovieDecoder::openInput(const QString& path) {
   bool hasInterrupt;
   {
-    std::lock_guard lock(m_interruptLock);
-    hasInterrupt = bool(m_interruptCallback);
+    std::lock_guard lock(interruptLock_);
+    hasInterrupt = bool(interruptCallback_);
   }
   AVFormatContext* format = nullptr;
   if (hasInterrupt) {
@@ -176,8 +207,13 @@ QvMovieError QvMovieDecoder::openInput(const QString& path) {
   AVDictionary* options = nullptr;
   const QString scheme = path.section(':', 0, 0).toLower();
   if (path.contains(':') && (scheme == QLatin1String("rtmp") || scheme == QLatin1String("rtmpt"))) {
-    av_dict_set(&options, "rtmp_flashver", kFlashVersion, 0);
-    av_dict_set(&options, "rtmp_swfurl", playerAddress().toUtf8().constData(), 0);
+    const QString flashver = flashVersion(), swfUrl = playerAddress();
+    if (!flashver.isEmpty())
+      av_dict_set(&options, "rtmp_flashver", flashver.toUtf8().constData(), 0);
+    if (!swfUrl.isEmpty()) av_dict_set(&options, "rtmp_swfurl", swfUrl.toUtf8().constData(), 0);
+    // A live stream's metadata names its picture rate; probing it from the pictures as well
+    // costs a second and a half of the stream before the first picture.
+    av_dict_set(&options, "fpsprobesize", "0", 0);
   }
   const int opened = avformat_open_input(&format, path.toUtf8().constData(), nullptr, &options);
   av_dict_free(&options);
@@ -187,19 +223,29 @@ QvMovieError QvMovieDecoder::openInput(const QString& path) {
   }
 
   const int probed = avformat_find_stream_info(format, nullptr);
+  // Without the picture-rate probe the guessed rate is the time base's (1000 per second), and
+  // packet durations follow it; the announced rate, where there is one, is the right one.
+  for (unsigned i = 0; i < format->nb_streams; ++i) {
+    AVStream* stream = format->streams[i];
+    if (stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || !stream->avg_frame_rate.num ||
+        !stream->avg_frame_rate.den)
+      continue;
+    if (!stream->r_frame_rate.num || !stream->r_frame_rate.den ||
+        av_q2d(stream->r_frame_rate) > 2 * av_q2d(stream->avg_frame_rate))
+      stream->r_frame_rate = stream->avg_frame_rate;
+  }
   // Some publishers announce Nellymoser at 8000 Hz for sound that is really 44100 Hz mono.
   if (format->nb_streams > 1) {
     AVCodecParameters* par = format->streams[1]->codecpar;
     if (par->codec_id == AV_CODEC_ID_NELLYMOSER && par->sample_rate == 8000) {
-      std::printf("==> sample rate adjust to 44100\n");
+      qDebug("==> sample rate adjust to 44100");
       par->sample_rate = 44100;
       av_channel_layout_uninit(&par->ch_layout);
       par->ch_layout = AV_CHANNEL_LAYOUT_MONO;
       par->bits_per_coded_sample = 16;
     }
   }
-  std::printf("==> avformat_get_stream_info end!!!\n");
-  std::fflush(stdout);
+  qDebug("==> avformat_get_stream_info end!!!");
   if (probed < 0) {
     avformat_close_input(&format);
     return QvMovieError::StreamInfoNotFound;
@@ -207,22 +253,22 @@ QvMovieError QvMovieDecoder::openInput(const QString& path) {
 
   intraPictureSeen = false;
   av_dump_format(format, 0, lastPathComponent(path).toUtf8().constData(), 0);
-  m_format = format;
+  format_ = format;
   return QvMovieError::None;
 }
 
 QvMovieError QvMovieDecoder::openVideoStream() {
-  m_videoStream = -1;
-  m_artworkStream = -1;
-  m_videoStreams.clear();
-  for (unsigned i = 0; i < m_format->nb_streams; ++i) {
-    if (m_format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
-      m_videoStreams.push_back(int(i));
+  videoStream_ = -1;
+  artworkStream_ = -1;
+  videoStreams_.clear();
+  for (unsigned i = 0; i < format_->nb_streams; ++i) {
+    if (format_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+      videoStreams_.push_back(int(i));
   }
   QvMovieError code = QvMovieError::StreamNotFound;
-  for (int index : m_videoStreams) {
-    if (m_format->streams[index]->disposition & AV_DISPOSITION_ATTACHED_PIC) {
-      m_artworkStream = index;
+  for (int index : videoStreams_) {
+    if (format_->streams[index]->disposition & AV_DISPOSITION_ATTACHED_PIC) {
+      artworkStream_ = index;
       continue;
     }
     code = openVideoStreamAt(index);
@@ -247,7 +293,7 @@ static QvMovieError openDecoderOf(AVStream* stream, AVCodecContext** out) {
 }
 
 QvMovieError QvMovieDecoder::openVideoStreamAt(int index) {
-  AVStream* stream = m_format->streams[index];
+  AVStream* stream = format_->streams[index];
   AVCodecContext* context = nullptr;
   if (const QvMovieError code = openDecoderOf(stream, &context); code != QvMovieError::None)
     return code;
@@ -256,16 +302,16 @@ QvMovieError QvMovieDecoder::openVideoStreamAt(int index) {
     avcodec_free_context(&context);
     return QvMovieError::AllocateFrame;
   }
-  m_videoStream = index;
-  m_videoCodec = context;
-  m_videoFrame = frame;
-  m_videoTimeBase = timeBaseOr(stream->time_base, context->time_base, 0.04);
+  videoStream_ = index;
+  videoCodec_ = context;
+  videoFrame_ = frame;
+  videoTimeBase_ = timeBaseOr(stream->time_base, context->time_base, 0.04);
   if (stream->avg_frame_rate.num && stream->avg_frame_rate.den) {
-    m_fps = av_q2d(stream->avg_frame_rate);
+    fps_ = av_q2d(stream->avg_frame_rate);
   } else if (stream->r_frame_rate.num && stream->r_frame_rate.den) {
-    m_fps = av_q2d(stream->r_frame_rate);
+    fps_ = av_q2d(stream->r_frame_rate);
   } else {
-    m_fps = 1.0 / m_videoTimeBase;
+    fps_ = 1.0 / videoTimeBase_;
   }
   if (context->ticks_per_frame != 1)
     qDebug("WARNING: st.codec.ticks_per_frame=%d", context->ticks_per_frame);
@@ -273,14 +319,14 @@ QvMovieError QvMovieDecoder::openVideoStreamAt(int index) {
 }
 
 QvMovieError QvMovieDecoder::openAudioStream() {
-  m_audioStream = -1;
-  m_audioStreams.clear();
-  for (unsigned i = 0; i < m_format->nb_streams; ++i) {
-    if (m_format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
-      m_audioStreams.push_back(int(i));
+  audioStream_ = -1;
+  audioStreams_.clear();
+  for (unsigned i = 0; i < format_->nb_streams; ++i) {
+    if (format_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+      audioStreams_.push_back(int(i));
   }
   QvMovieError code = QvMovieError::StreamNotFound;
-  for (auto it = m_audioStreams.rbegin(); it != m_audioStreams.rend(); ++it) {
+  for (auto it = audioStreams_.rbegin(); it != audioStreams_.rend(); ++it) {
     code = openAudioStreamAt(*it);
     if (code == QvMovieError::None) break;
   }
@@ -288,7 +334,7 @@ QvMovieError QvMovieDecoder::openAudioStream() {
 }
 
 QvMovieError QvMovieDecoder::openAudioStreamAt(int index) {
-  AVStream* stream = m_format->streams[index];
+  AVStream* stream = format_->streams[index];
   AVCodecContext* context = nullptr;
   if (const QvMovieError code = openDecoderOf(stream, &context); code != QvMovieError::None)
     return code;
@@ -304,48 +350,33 @@ QvMovieError QvMovieDecoder::openAudioStreamAt(int index) {
   if (outRate <= 0) outRate = 44100;
   if (outChannels <= 0) outChannels = 2;
 
-  const int codecChannels = context->ch_layout.nb_channels;
-  SwrContext* swr = nullptr;
-  const bool direct = context->sample_fmt == AV_SAMPLE_FMT_S16 && context->sample_rate == outRate &&
-                      codecChannels == outChannels;
-  if (!direct) {
-    AVChannelLayout outLayout, inLayout;
-    av_channel_layout_default(&outLayout, outChannels);
-    av_channel_layout_default(&inLayout, codecChannels);
-    const int made = swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_S16, outRate, &inLayout,
-                                         context->sample_fmt, context->sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&outLayout);
-    av_channel_layout_uninit(&inLayout);
-    if (made < 0 || !swr || swr_init(swr) != 0) {
-      swr_free(&swr);
-      avcodec_free_context(&context);
-      return QvMovieError::Resampler;
-    }
+  outRate_ = outRate;
+  outChannels_ = outChannels;
+  if (!setupResampler(context->sample_rate, context->ch_layout.nb_channels, context->sample_fmt)) {
+    avcodec_free_context(&context);
+    return QvMovieError::Resampler;
   }
 
   AVFrame* frame = av_frame_alloc();
   if (!frame) {
-    swr_free(&swr);
+    closeResampler();
     avcodec_free_context(&context);
     return QvMovieError::AllocateFrame;
   }
-  m_audioStream = index;
-  m_audioCodec = context;
-  m_audioFrame = frame;
-  m_swr = swr;
-  m_outRate = outRate;
-  m_outChannels = outChannels;
-  m_audioTimeBase = timeBaseOr(stream->time_base, context->time_base, 0.025);
+  audioStream_ = index;
+  audioCodec_ = context;
+  audioFrame_ = frame;
+  audioTimeBase_ = timeBaseOr(stream->time_base, context->time_base, 0.025);
   return QvMovieError::None;
 }
 
 int QvMovieDecoder::audioCodecSampleRate() const {
-  return m_audioCodec ? m_audioCodec->sample_rate : 0;
+  return audioCodec_ ? audioCodec_->sample_rate : 0;
 }
 
 void QvMovieDecoder::setSelectedAudioStream(int k) {
   closeAudioStream();
-  const QvMovieError code = openAudioStreamAt(m_audioStreams[size_t(k - 1)]);
+  const QvMovieError code = openAudioStreamAt(audioStreams_[size_t(k - 1)]);
   if (code != QvMovieError::None) qWarning().noquote() << qvMovieErrorText(code);
 }
 
@@ -359,22 +390,22 @@ QvMovieFrameList QvMovieDecoder::decodeFrames(double minDuration) {
   AVPacket* packet = av_packet_alloc();
   if (!packet) return result;
   while (!finished) {
-    if (av_read_frame(m_format, packet) < 0) {
-      m_isEOF = true;
+    if (av_read_frame(format_, packet) < 0) {
+      isEOF_ = true;
       break;
     }
     const int index = packet->stream_index;
-    if (index == m_videoStream) {
+    if (index == videoStream_) {
       decodeVideoPacket(packet, result, decoded, minDuration, finished);
-    } else if (index == m_audioStream) {
+    } else if (index == audioStream_) {
       decodeAudioPacket(packet, result, decoded, minDuration, finished);
-    } else if (index == m_artworkStream) {
+    } else if (index == artworkStream_) {
       if (packet->size > 0) {
         auto artwork = std::make_shared<QvArtworkFrame>();
         artwork->picture = QByteArray(reinterpret_cast<const char*>(packet->data), packet->size);
         result.push_back(std::move(artwork));
       }
-    } else if (m_audioStream == -1 && index >= 1 && size_t(index) <= m_audioStreams.size()) {
+    } else if (audioStream_ == -1 && index >= 1 && size_t(index) <= audioStreams_.size()) {
       // Only while no audio stream is open: once one plays, packets of the others are dropped,
       // otherwise two audio streams would reopen the decoder at every packet.
       setSelectedAudioStream(index);
@@ -387,12 +418,12 @@ QvMovieFrameList QvMovieDecoder::decodeFrames(double minDuration) {
 
 void QvMovieDecoder::decodeVideoPacket(AVPacket* packet, QvMovieFrameList& result, double& decoded,
                                        double minDuration, bool& finished) {
-  if (avcodec_send_packet(m_videoCodec, packet) < 0) {
+  if (avcodec_send_packet(videoCodec_, packet) < 0) {
     qDebug("decode video error, skip packet");
     return;
   }
   for (;;) {
-    const int received = avcodec_receive_frame(m_videoCodec, m_videoFrame);
+    const int received = avcodec_receive_frame(videoCodec_, videoFrame_);
     if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) break;
     if (received < 0) {
       qDebug("decode video error, skip packet");
@@ -400,17 +431,17 @@ void QvMovieDecoder::decodeVideoPacket(AVPacket* packet, QvMovieFrameList& resul
     }
     // A stream joined between intra pictures starts with pictures predicted from ones we never
     // had; they are garbage until the next intra picture.
-    if (m_videoFrame->pict_type != AV_PICTURE_TYPE_I && !intraPictureSeen.load()) {
-      ++m_gatedPictures;
-      av_frame_unref(m_videoFrame);
+    if (videoFrame_->pict_type != AV_PICTURE_TYPE_I && !intraPictureSeen.load()) {
+      ++gatedPictures_;
+      av_frame_unref(videoFrame_);
       continue;
     }
     intraPictureSeen = true;
-    AVFrame* picture = m_videoFrame;
-    if (!m_disableDeinterlacing && picture->interlaced_frame) picture = deinterlace(picture);
+    AVFrame* picture = videoFrame_;
+    if (!disableDeinterlacing_ && picture->interlaced_frame) picture = deinterlace(picture);
     auto frame = handleVideoFrame(picture);
-    if (picture != m_videoFrame) av_frame_unref(picture);
-    av_frame_unref(m_videoFrame);
+    if (picture != videoFrame_) av_frame_unref(picture);
+    av_frame_unref(videoFrame_);
     if (frame) {
       decoded += frame->duration;
       finished = decoded > minDuration;
@@ -421,21 +452,21 @@ void QvMovieDecoder::decodeVideoPacket(AVPacket* packet, QvMovieFrameList& resul
 
 void QvMovieDecoder::decodeAudioPacket(AVPacket* packet, QvMovieFrameList& result, double& decoded,
                                        double minDuration, bool& finished) {
-  if (avcodec_send_packet(m_audioCodec, packet) < 0) {
+  if (avcodec_send_packet(audioCodec_, packet) < 0) {
     qDebug("decode audio error, skip packet");
     return;
   }
   for (;;) {
-    const int received = avcodec_receive_frame(m_audioCodec, m_audioFrame);
+    const int received = avcodec_receive_frame(audioCodec_, audioFrame_);
     if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) break;
     if (received < 0) {
       qDebug("decode audio error, skip packet");
       break;
     }
     auto frame = handleAudioFrame();
-    av_frame_unref(m_audioFrame);
+    av_frame_unref(audioFrame_);
     if (frame) {
-      if (m_videoStream == -1) {
+      if (videoStream_ == -1) {
         decoded += frame->duration;
         finished = decoded > minDuration;
       }
@@ -446,30 +477,39 @@ void QvMovieDecoder::decodeAudioPacket(AVPacket* packet, QvMovieFrameList& resul
 
 bool QvMovieDecoder::setupScaler(int width, int height, int format) {
   closeScaler();
-  if (av_image_alloc(m_rgbData, m_rgbLinesize, width, height, AV_PIX_FMT_RGB24, 1) < 0)
-    return false;
-  m_rgbAllocated = true;
-  m_sws = sws_getCachedContext(nullptr, width, height, AVPixelFormat(format), width, height,
-                               AV_PIX_FMT_RGB24, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-  if (!m_sws) {
+  sws_ = sws_getCachedContext(nullptr, width, height, AVPixelFormat(format), width, height,
+                              AV_PIX_FMT_RGB24, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+  if (!sws_) {
     closeScaler();
     return false;
   }
-  m_swsWidth = width;
-  m_swsHeight = height;
-  m_swsFormat = format;
+  swsWidth_ = width;
+  swsHeight_ = height;
+  swsFormat_ = format;
   return true;
 }
 
 void QvMovieDecoder::closeScaler() {
-  if (m_sws) sws_freeContext(m_sws);
-  m_sws = nullptr;
-  if (m_rgbAllocated) av_freep(&m_rgbData[0]);
-  m_rgbAllocated = false;
-  std::fill(std::begin(m_rgbData), std::end(m_rgbData), nullptr);
-  std::fill(std::begin(m_rgbLinesize), std::end(m_rgbLinesize), 0);
-  m_swsWidth = m_swsHeight = 0;
-  m_swsFormat = -1;
+  if (sws_) sws_freeContext(sws_);
+  sws_ = nullptr;
+  picturePool_.clear();
+  spareBuffer_ = QByteArray();
+  swsWidth_ = swsHeight_ = 0;
+  swsFormat_ = -1;
+}
+
+QByteArray& QvMovieDecoder::pictureBuffer(qsizetype size) {
+  // A buffer no shown or queued picture holds any more: only the pool refers to it. Reusing
+  // them spares a fresh allocation, and the page faults of touching it, for every picture.
+  for (QByteArray& pooled : picturePool_) {
+    if (pooled.size() == size && pooled.isDetached()) return pooled;
+  }
+  if (picturePool_.size() >= kPicturePoolSize) {
+    spareBuffer_ = QByteArray(size, Qt::Uninitialized);
+    return spareBuffer_;
+  }
+  picturePool_.emplace_back(size, Qt::Uninitialized);
+  return picturePool_.back();
 }
 
 std::shared_ptr<QvVideoFrameRGB> QvMovieDecoder::handleVideoFrame(AVFrame* picture) {
@@ -478,81 +518,120 @@ std::shared_ptr<QvVideoFrameRGB> QvMovieDecoder::handleVideoFrame(AVFrame* pictu
   // scaler made for other dimensions would read and write outside the buffers.
   const int width = picture->width, height = picture->height, format = picture->format;
   if (width <= 0 || height <= 0) return nullptr;
-  if (!m_sws || width != m_swsWidth || height != m_swsHeight || format != m_swsFormat) {
+  if (!sws_ || width != swsWidth_ || height != swsHeight_ || format != swsFormat_) {
     if (!setupScaler(width, height, format)) {
       qDebug("fail setup video scaler");
       return nullptr;
     }
   }
-  sws_scale(m_sws, picture->data, picture->linesize, 0, height, m_rgbData, m_rgbLinesize);
-
+  // Converted straight into the frame's own bytes: rows of width * 3 bytes, no padding.
   auto frame = std::make_shared<QvVideoFrameRGB>();
-  frame->linesize = uint64_t(m_rgbLinesize[0]);
-  frame->rgb = QByteArray(reinterpret_cast<const char*>(m_rgbData[0]), m_rgbLinesize[0] * height);
+  const int linesize = width * 3;
+  // Written while the pool holds the only reference (no copy on write), then shared.
+  QByteArray& bytes = pictureBuffer(qsizetype(linesize) * height);
+  uint8_t* rgb[4] = {reinterpret_cast<uint8_t*>(bytes.data()), nullptr, nullptr, nullptr};
+  const int rgbLinesize[4] = {linesize, 0, 0, 0};
+  sws_scale(sws_, picture->data, picture->linesize, 0, height, rgb, rgbLinesize);
+  frame->rgb = bytes;
+  spareBuffer_ = QByteArray();
+  frame->linesize = uint64_t(linesize);
   frame->width = uint64_t(width);
   frame->height = uint64_t(height);
   frame->position = picture->best_effort_timestamp == AV_NOPTS_VALUE
                         ? 0
-                        : double(picture->best_effort_timestamp) * m_videoTimeBase;
+                        : double(picture->best_effort_timestamp) * videoTimeBase_;
   const int64_t packetDuration = picture->pkt_duration;
   if (packetDuration != 0) {
     frame->duration =
-        double(packetDuration) * m_videoTimeBase + picture->repeat_pict * m_videoTimeBase * 0.5;
+        double(packetDuration) * videoTimeBase_ + picture->repeat_pict * videoTimeBase_ * 0.5;
   } else {
-    frame->duration = 1.0 / m_fps;
+    frame->duration = 1.0 / fps_;
   }
   return frame;
 }
 
-std::shared_ptr<QvAudioFrame> QvMovieDecoder::handleAudioFrame() {
-  AVFrame* source = m_audioFrame;
-  if (!source->data[0]) return nullptr;
-  const uint8_t* samples = nullptr;
-  int sampleFrames = 0;
-  if (m_swr) {
-    const int codecRate = std::max(1, m_audioCodec->sample_rate);
-    const int codecChannels = std::max(1, m_audioCodec->ch_layout.nb_channels);
-    const auto ratio = unsigned(std::max(1.0, double(m_outRate) / codecRate) *
-                                std::max(1, m_outChannels / codecChannels) * 2);
-    const int wanted = source->nb_samples * int(ratio);
-    const int capacity =
-        av_samples_get_buffer_size(nullptr, m_outChannels, wanted, AV_SAMPLE_FMT_S16, 1);
-    if (capacity <= 0) return nullptr;
-    if (!m_swrBuffer || m_swrBufferSize < capacity) {
-      av_freep(&m_swrBuffer);
-      m_swrBuffer = static_cast<uint8_t*>(av_malloc(size_t(capacity)));
-      m_swrBufferSize = m_swrBuffer ? capacity : 0;
-      if (!m_swrBuffer) return nullptr;
+bool QvMovieDecoder::setupResampler(int rate, int channels, int format) {
+  closeResampler();
+  if (rate <= 0 || channels <= 0 || format < 0) return false;
+  const bool direct = format == AV_SAMPLE_FMT_S16 && rate == outRate_ && channels == outChannels_;
+  SwrContext* swr = nullptr;
+  if (!direct) {
+    AVChannelLayout outLayout, inLayout;
+    av_channel_layout_default(&outLayout, outChannels_);
+    av_channel_layout_default(&inLayout, channels);
+    const int made = swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_FLT, outRate_, &inLayout,
+                                         AVSampleFormat(format), rate, 0, nullptr);
+    av_channel_layout_uninit(&outLayout);
+    av_channel_layout_uninit(&inLayout);
+    if (made < 0 || !swr || swr_init(swr) != 0) {
+      swr_free(&swr);
+      return false;
     }
-    uint8_t* out[1] = {m_swrBuffer};
+  }
+  swr_ = swr;
+  swrInRate_ = rate;
+  swrInChannels_ = channels;
+  swrInFormat_ = format;
+  return true;
+}
+
+void QvMovieDecoder::closeResampler() {
+  swr_free(&swr_);
+  swrInRate_ = swrInChannels_ = 0;
+  swrInFormat_ = -1;
+}
+
+std::shared_ptr<QvAudioFrame> QvMovieDecoder::handleAudioFrame() {
+  AVFrame* source = audioFrame_;
+  if (!source->data[0]) return nullptr;
+  // The resampler follows the sound: a live stream may change its rate, layout or sample format
+  // mid-way (a restarted encoder, a second publisher), and one made for another format reads
+  // planes the frame does not have or plays at the wrong speed.
+  const int rate = source->sample_rate > 0 ? source->sample_rate : audioCodec_->sample_rate;
+  const int channels = source->ch_layout.nb_channels > 0 ? source->ch_layout.nb_channels
+                                                         : audioCodec_->ch_layout.nb_channels;
+  if (rate != swrInRate_ || channels != swrInChannels_ || source->format != swrInFormat_) {
+    qDebug("audio format changed: %d Hz, %d channels, sample format %d", rate, channels,
+           source->format);
+    if (!setupResampler(rate, channels, source->format)) {
+      qDebug("fail setup audio resampler");
+      return nullptr;
+    }
+  }
+  auto frame = std::make_shared<QvAudioFrame>();
+  if (swr_) {
+    // Straight into the block's floats: no 16-bit pass in between.
+    const int codecRate = std::max(1, swrInRate_);
+    const int codecChannels = std::max(1, swrInChannels_);
+    const auto ratio = unsigned(std::max(1.0, double(outRate_) / codecRate) *
+                                std::max(1, outChannels_ / codecChannels) * 2);
+    const int wanted = source->nb_samples * int(ratio);
+    if (wanted <= 0) return nullptr;
+    frame->samples.resize(size_t(wanted) * size_t(outChannels_));
+    uint8_t* out[1] = {reinterpret_cast<uint8_t*>(frame->samples.data())};
     const int converted = swr_convert(
-        m_swr, out, wanted, const_cast<const uint8_t**>(source->extended_data), source->nb_samples);
+        swr_, out, wanted, const_cast<const uint8_t**>(source->extended_data), source->nb_samples);
     if (converted < 0) {
       qDebug("fail resample audio");
       return nullptr;
     }
-    samples = m_swrBuffer;
-    sampleFrames = converted;
+    frame->samples.resize(size_t(converted) * size_t(outChannels_));
   } else {
-    if (m_audioCodec->sample_fmt != AV_SAMPLE_FMT_S16) return nullptr;
-    samples = source->data[0];
-    sampleFrames = source->nb_samples;
+    if (source->format != AV_SAMPLE_FMT_S16) return nullptr;
+    const size_t count = size_t(source->nb_samples) * size_t(outChannels_);
+    frame->samples.resize(count);
+    const auto* in = reinterpret_cast<const int16_t*>(source->data[0]);
+    float* out = frame->samples.data();
+    const float scale = 1.0f / 32767.0f;
+    for (size_t i = 0; i < count; ++i) out[i] = float(in[i]) * scale;
   }
-
-  auto frame = std::make_shared<QvAudioFrame>();
-  const size_t count = size_t(sampleFrames) * size_t(m_outChannels);
-  frame->samples.resize(count);
-  const auto* in = reinterpret_cast<const int16_t*>(samples);
-  float* out = frame->samples.data();
-  const float scale = 1.0f / 32767.0f;
-  for (size_t i = 0; i < count; ++i) out[i] = float(in[i]) * scale;
 
   frame->position = source->best_effort_timestamp == AV_NOPTS_VALUE
                         ? 0
-                        : double(source->best_effort_timestamp) * m_audioTimeBase;
-  frame->duration = double(source->pkt_duration) * m_audioTimeBase;
+                        : double(source->best_effort_timestamp) * audioTimeBase_;
+  frame->duration = double(source->pkt_duration) * audioTimeBase_;
   if (frame->duration == 0) {
-    frame->duration = double(frame->byteCount()) / (4.0 * m_outChannels * m_outRate);
+    frame->duration = double(frame->byteCount()) / (4.0 * outChannels_ * outRate_);
   }
   return frame;
 }
@@ -560,24 +639,24 @@ std::shared_ptr<QvAudioFrame> QvMovieDecoder::handleAudioFrame() {
 AVFrame* QvMovieDecoder::deinterlace(AVFrame* frame) {
   // The same vertical (-1 4 2 4 -1) filter on every second line as the in-place deinterlacer of
   // older FFmpeg versions: no frame delay, only planar YUV and grey pictures.
-  if (!m_deintGraph || frame->width != m_deintWidth || frame->height != m_deintHeight ||
-      frame->format != m_deintFormat) {
+  if (!deintGraph_ || frame->width != deintWidth_ || frame->height != deintHeight_ ||
+      frame->format != deintFormat_) {
     closeDeinterlacer();
-    m_deintWidth = frame->width;
-    m_deintHeight = frame->height;
-    m_deintFormat = frame->format;
-    m_deintGraph = avfilter_graph_alloc();
+    deintWidth_ = frame->width;
+    deintHeight_ = frame->height;
+    deintFormat_ = frame->format;
+    deintGraph_ = avfilter_graph_alloc();
     char args[256];
     std::snprintf(args, sizeof args,
                   "video_size=%dx%d:pix_fmt=%d:time_base=1/1000:pixel_aspect=1/1", frame->width,
                   frame->height, frame->format);
     AVFilterInOut* outputs = nullptr;
     AVFilterInOut* inputs = nullptr;
-    bool ok = m_deintGraph &&
-              avfilter_graph_create_filter(&m_deintSrc, avfilter_get_by_name("buffer"), "in", args,
-                                           nullptr, m_deintGraph) >= 0 &&
-              avfilter_graph_create_filter(&m_deintSink, avfilter_get_by_name("buffersink"), "out",
-                                           nullptr, nullptr, m_deintGraph) >= 0;
+    bool ok = deintGraph_ &&
+              avfilter_graph_create_filter(&deintSrc_, avfilter_get_by_name("buffer"), "in", args,
+                                           nullptr, deintGraph_) >= 0 &&
+              avfilter_graph_create_filter(&deintSink_, avfilter_get_by_name("buffersink"), "out",
+                                           nullptr, nullptr, deintGraph_) >= 0;
     if (ok) {
       outputs = avfilter_inout_alloc();
       inputs = avfilter_inout_alloc();
@@ -585,66 +664,64 @@ AVFrame* QvMovieDecoder::deinterlace(AVFrame* frame) {
     }
     if (ok) {
       outputs->name = av_strdup("in");
-      outputs->filter_ctx = m_deintSrc;
+      outputs->filter_ctx = deintSrc_;
       inputs->name = av_strdup("out");
-      inputs->filter_ctx = m_deintSink;
-      ok = avfilter_graph_parse_ptr(m_deintGraph, "pp=fd", &inputs, &outputs, nullptr) >= 0 &&
-           avfilter_graph_config(m_deintGraph, nullptr) >= 0;
+      inputs->filter_ctx = deintSink_;
+      ok = avfilter_graph_parse_ptr(deintGraph_, "pp=fd", &inputs, &outputs, nullptr) >= 0 &&
+           avfilter_graph_config(deintGraph_, nullptr) >= 0;
     }
     avfilter_inout_free(&inputs);
     avfilter_inout_free(&outputs);
-    m_deintFrame = ok ? av_frame_alloc() : nullptr;
-    m_deintFailed = !ok || !m_deintFrame;
-    if (m_deintFailed) {
-      if (m_deintGraph) avfilter_graph_free(&m_deintGraph);
-      m_deintSrc = m_deintSink = nullptr;
+    deintFrame_ = ok ? av_frame_alloc() : nullptr;
+    deintFailed_ = !ok || !deintFrame_;
+    if (deintFailed_) {
+      if (deintGraph_) avfilter_graph_free(&deintGraph_);
+      deintSrc_ = deintSink_ = nullptr;
       qDebug("deinterlacing unavailable for this picture format");
     }
   }
-  if (m_deintFailed) return frame;
-  if (av_buffersrc_add_frame_flags(m_deintSrc, frame, AV_BUFFERSRC_FLAG_KEEP_REF) < 0) return frame;
-  if (av_buffersink_get_frame(m_deintSink, m_deintFrame) < 0) return frame;
-  m_deintFrame->best_effort_timestamp = frame->best_effort_timestamp;
-  m_deintFrame->pkt_duration = frame->pkt_duration;
-  m_deintFrame->repeat_pict = frame->repeat_pict;
-  return m_deintFrame;
+  if (deintFailed_) return frame;
+  if (av_buffersrc_add_frame_flags(deintSrc_, frame, AV_BUFFERSRC_FLAG_KEEP_REF) < 0) return frame;
+  if (av_buffersink_get_frame(deintSink_, deintFrame_) < 0) return frame;
+  deintFrame_->best_effort_timestamp = frame->best_effort_timestamp;
+  deintFrame_->pkt_duration = frame->pkt_duration;
+  deintFrame_->repeat_pict = frame->repeat_pict;
+  return deintFrame_;
 }
 
 void QvMovieDecoder::closeDeinterlacer() {
-  if (m_deintGraph) avfilter_graph_free(&m_deintGraph);
-  m_deintSrc = m_deintSink = nullptr;
-  av_frame_free(&m_deintFrame);
-  m_deintWidth = m_deintHeight = 0;
-  m_deintFormat = -1;
-  m_deintFailed = false;
+  if (deintGraph_) avfilter_graph_free(&deintGraph_);
+  deintSrc_ = deintSink_ = nullptr;
+  av_frame_free(&deintFrame_);
+  deintWidth_ = deintHeight_ = 0;
+  deintFormat_ = -1;
+  deintFailed_ = false;
 }
 
 void QvMovieDecoder::closeAudioStream() {
-  m_audioStream = -1;
-  av_freep(&m_swrBuffer);
-  m_swrBufferSize = 0;
-  swr_free(&m_swr);
-  av_frame_free(&m_audioFrame);
-  avcodec_free_context(&m_audioCodec);
+  audioStream_ = -1;
+  closeResampler();
+  av_frame_free(&audioFrame_);
+  avcodec_free_context(&audioCodec_);
 }
 
 void QvMovieDecoder::closeVideoStream() {
-  m_videoStream = -1;
+  videoStream_ = -1;
   closeScaler();
   closeDeinterlacer();
-  av_frame_free(&m_videoFrame);
-  avcodec_free_context(&m_videoCodec);
+  av_frame_free(&videoFrame_);
+  avcodec_free_context(&videoCodec_);
 }
 
 void QvMovieDecoder::closeFile() {
   closeAudioStream();
   closeVideoStream();
-  m_subtitleStream = -1;
-  m_videoStreams.clear();
-  m_audioStreams.clear();
-  if (m_format) {
-    m_format->interrupt_callback.callback = nullptr;
-    m_format->interrupt_callback.opaque = nullptr;
-    avformat_close_input(&m_format);
+  subtitleStream_ = -1;
+  videoStreams_.clear();
+  audioStreams_.clear();
+  if (format_) {
+    format_->interrupt_callback.callback = nullptr;
+    format_->interrupt_callback.opaque = nullptr;
+    avformat_close_input(&format_);
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <atomic>
 #include <cstdint>
@@ -38,11 +39,12 @@ QString qvMovieErrorText(QvMovieError error);
 // background queue, then decoding on one serial queue.
 class QvMovieDecoder {
  public:
-  // The client that the live stream connection presents, the same as the message connection's.
-  static const char* const kFlashVersion;  // "KAVUNO_NATIVE 1,0,0,0"
-  // The player address (an http address on the service's static file host).
+  // What a live stream connection presents as the client's flash version and player address,
+  // the same as the message connection's; set by the caller from the service configuration
+  // (process-wide). An empty text is not sent.
+  static void setConnectionTexts(const QString& flashVersion, const QString& playerAddress);
+  static QString flashVersion();
   static QString playerAddress();
-  static void setPlayerAddress(const QString& address);
 
   QvMovieDecoder();
   ~QvMovieDecoder();
@@ -56,20 +58,20 @@ class QvMovieDecoder {
   bool setupVideoFrameFormat(int format);  // 0: RGB24, the only format
   void closeFile();
 
-  bool validVideo() const { return m_videoStream != -1; }
-  bool validAudio() const { return m_audioStream != -1; }
-  bool isEOF() const { return m_isEOF.load(); }
-  bool isNetwork() const { return m_isNetwork; }
-  QString path() const { return m_path; }
-  bool disableDeinterlacing() const { return m_disableDeinterlacing; }
-  void setDisableDeinterlacing(bool disable) { m_disableDeinterlacing = disable; }
-  double fps() const { return m_fps; }
-  int64_t videoStreamIndex() const { return m_videoStream; }
-  int64_t audioStreamIndex() const { return m_audioStream; }
-  int64_t artworkStreamIndex() const { return m_artworkStream; }
-  int outputSampleRate() const { return m_outRate; }
-  int outputChannels() const { return m_outChannels; }
-  bool hasResampler() const { return m_swr != nullptr; }
+  bool validVideo() const { return videoStream_ != -1; }
+  bool validAudio() const { return audioStream_ != -1; }
+  bool isEOF() const { return isEOF_.load(); }
+  bool isNetwork() const { return isNetwork_; }
+  QString path() const { return path_; }
+  bool disableDeinterlacing() const { return disableDeinterlacing_; }
+  void setDisableDeinterlacing(bool disable) { disableDeinterlacing_ = disable; }
+  double fps() const { return fps_; }
+  int64_t videoStreamIndex() const { return videoStream_; }
+  int64_t audioStreamIndex() const { return audioStream_; }
+  int64_t artworkStreamIndex() const { return artworkStream_; }
+  int outputSampleRate() const { return outRate_; }
+  int outputChannels() const { return outChannels_; }
+  bool hasResampler() const { return swr_ != nullptr; }
   // The sample rate the open audio decoder runs at (after the Nellymoser correction).
   int audioCodecSampleRate() const;
 
@@ -84,7 +86,7 @@ class QvMovieDecoder {
   // picture was decoded after the last successful probe (process-wide).
   static bool intraFlag();
   // Pictures thrown away by the gate in this decoder (for diagnostics and tests).
-  uint64_t gatedPictures() const { return m_gatedPictures; }
+  uint64_t gatedPictures() const { return gatedPictures_; }
 
   // Address classification: has a scheme other than "file".
   static bool isNetworkPath(const QString& path);
@@ -104,52 +106,60 @@ class QvMovieDecoder {
                          double minDuration, bool& finished);
   std::shared_ptr<QvVideoFrameRGB> handleVideoFrame(AVFrame* frame);
   std::shared_ptr<QvAudioFrame> handleAudioFrame();
+  // Converts sound of this rate, channel count and sample format to the output's (none needed
+  // when they match); false when no resampler could be made.
+  bool setupResampler(int rate, int channels, int format);
+  void closeResampler();
   bool setupScaler(int width, int height, int format);
   void closeScaler();
+  // Bytes for one converted picture, only referenced by the decoder: a free pooled buffer, a
+  // new pooled one, or beyond the pool's size a one-off.
+  QByteArray& pictureBuffer(qsizetype size);
   AVFrame* deinterlace(AVFrame* frame);
   void closeDeinterlacer();
   static int interruptThunk(void* opaque);
 
-  QString m_path;
-  bool m_isNetwork = false;
-  std::atomic<bool> m_isEOF{false};  // read by the main thread's tick
-  bool m_disableDeinterlacing = false;
-  mutable std::mutex m_interruptLock;  // the callback runs on whichever thread FFmpeg blocks in
-  std::function<bool()> m_interruptCallback;
+  QString path_;
+  bool isNetwork_ = false;
+  std::atomic<bool> isEOF_{false};  // read by the main thread's tick
+  bool disableDeinterlacing_ = false;
+  mutable std::mutex interruptLock_;  // the callback runs on whichever thread FFmpeg blocks in
+  std::function<bool()> interruptCallback_;
 
-  AVFormatContext* m_format = nullptr;
-  std::vector<int> m_videoStreams;
-  std::vector<int> m_audioStreams;
+  AVFormatContext* format_ = nullptr;
+  std::vector<int> videoStreams_;
+  std::vector<int> audioStreams_;
 
-  int64_t m_videoStream = -1;
-  AVCodecContext* m_videoCodec = nullptr;
-  AVFrame* m_videoFrame = nullptr;
-  double m_videoTimeBase = 0;
-  double m_fps = 0;
-  SwsContext* m_sws = nullptr;
-  uint8_t* m_rgbData[4] = {};
-  int m_rgbLinesize[4] = {};
-  bool m_rgbAllocated = false;
-  int m_swsWidth = 0, m_swsHeight = 0, m_swsFormat = -1;
+  int64_t videoStream_ = -1;
+  AVCodecContext* videoCodec_ = nullptr;
+  AVFrame* videoFrame_ = nullptr;
+  double videoTimeBase_ = 0;
+  double fps_ = 0;
+  SwsContext* sws_ = nullptr;
+  int swsWidth_ = 0, swsHeight_ = 0, swsFormat_ = -1;
+  // Picture buffers handed out and taken back once no frame holds them (at most the queue's
+  // worth: four seconds of pictures and a few more).
+  static constexpr size_t kPicturePoolSize = 128;
+  std::vector<QByteArray> picturePool_;
+  QByteArray spareBuffer_;
 
-  AVFilterGraph* m_deintGraph = nullptr;
-  AVFilterContext* m_deintSrc = nullptr;
-  AVFilterContext* m_deintSink = nullptr;
-  AVFrame* m_deintFrame = nullptr;
-  int m_deintWidth = 0, m_deintHeight = 0, m_deintFormat = -1;
-  bool m_deintFailed = false;
+  AVFilterGraph* deintGraph_ = nullptr;
+  AVFilterContext* deintSrc_ = nullptr;
+  AVFilterContext* deintSink_ = nullptr;
+  AVFrame* deintFrame_ = nullptr;
+  int deintWidth_ = 0, deintHeight_ = 0, deintFormat_ = -1;
+  bool deintFailed_ = false;
 
-  int64_t m_audioStream = -1;
-  AVCodecContext* m_audioCodec = nullptr;
-  AVFrame* m_audioFrame = nullptr;
-  double m_audioTimeBase = 0;
-  SwrContext* m_swr = nullptr;
-  uint8_t* m_swrBuffer = nullptr;
-  int m_swrBufferSize = 0;
-  int m_outRate = 0;
-  int m_outChannels = 0;
+  int64_t audioStream_ = -1;
+  AVCodecContext* audioCodec_ = nullptr;
+  AVFrame* audioFrame_ = nullptr;
+  double audioTimeBase_ = 0;
+  SwrContext* swr_ = nullptr;
+  int swrInRate_ = 0, swrInChannels_ = 0, swrInFormat_ = -1;  // what swr_ converts from
+  int outRate_ = 0;
+  int outChannels_ = 0;
 
-  int64_t m_artworkStream = -1;
-  int64_t m_subtitleStream = -1;
-  uint64_t m_gatedPictures = 0;
+  int64_t artworkStream_ = -1;
+  int64_t subtitleStream_ = -1;
+  uint64_t gatedPictures_ = 0;
 };

@@ -14,16 +14,16 @@ enum class QvMovieFrameType { Audio = 0, Video = 1, Artwork = 2 };
 class QvMovieFrame {
  public:
   virtual ~QvMovieFrame() = default;
-  QvMovieFrameType type() const { return m_type; }
+  QvMovieFrameType type() const { return type_; }
 
   double position = 0;  // seconds on the stream's time line
   double duration = 0;  // seconds
 
  protected:
-  explicit QvMovieFrame(QvMovieFrameType type) : m_type(type) {}
+  explicit QvMovieFrame(QvMovieFrameType type) : type_(type) {}
 
  private:
-  QvMovieFrameType m_type;
+  QvMovieFrameType type_;
 };
 
 // Interleaved 32-bit float samples in the audio output's rate and channel count, full scale +-1.0.

@@ -32,6 +32,8 @@ struct QvMoviePlayerState {
   std::atomic<bool> hasVideo{false};
   std::atomic<bool> hasAudio{false};
   std::atomic<quint64> skippedAudioBlocks{0};
+  // The open took longer than its bound: every blocking read of the open gives up.
+  std::atomic<bool> openTimedOut{false};
 
   std::mutex videoLock;
   std::deque<std::shared_ptr<const QvVideoFrameRGB>> videoFrames;
@@ -43,6 +45,7 @@ struct QvMoviePlayerState {
   // Only the audio thread touches these.
   std::shared_ptr<const QvAudioFrame> currentAudioFrame;
   size_t currentAudioFramePos = 0;
+  bool catchingUp = false;  // dropping late blocks until one is in step with the picture
 
   bool addFrames(const QvMovieFrameList& frames);
   void audioFill(float* out, uint32_t numFrames, uint32_t numChannels);
@@ -97,11 +100,15 @@ void QvMoviePlayerState::audioFill(float* out, uint32_t numFrames, uint32_t numC
             return;
           }
           audioFrames.pop_front();
-          if (delta > 0.2 && count >= 2) {
-            // Too late to play; the next block may still be in time.
+          // Too late to play; the next block may still be in time. Once behind, the sound
+          // catches up to the picture itself, not only to the edge of the allowed lag: resuming
+          // right at that edge, any drift of the device's clock drops blocks again and again.
+          if (count >= 2 && (delta > 0.2 || (catchingUp && delta > 0))) {
+            catchingUp = true;
             ++skippedAudioBlocks;
             continue;
           }
+          catchingUp = false;
         } else {
           audioFrames.pop_front();
           bufferedDuration = bufferedDuration.load() - block->duration;
@@ -201,36 +208,6 @@ QImage musicIcon() {
 
 }  // namespace
 
-QvImageView::QvImageView(QWidget* parent) : QWidget(parent) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void QvImageView::setImage(const QImage& image) {
-  m_image = image;
-  update();
-}
-
-void QvImageView::setContentMode(ContentMode mode) {
-  m_mode = mode;
-  update();
-}
-
-void QvImageView::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.fillRect(rect(), Qt::black);
-  if (m_image.isNull()) return;
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  if (m_mode == ContentMode::Center) {
-    const QSize size = m_image.size();
-    painter.drawImage(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2),
-                      m_image);
-    return;
-  }
-  QSize fitted = m_image.size().scaled(size(), Qt::KeepAspectRatio);
-  QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
-  painter.drawImage(target, m_image);
-}
-
 const char* const QvMovieView::QvMovieParameterMinBufferedDuration =
     "QvMovieParameterMinBufferedDuration";
 const char* const QvMovieView::QvMovieParameterMaxBufferedDuration =
@@ -270,22 +247,35 @@ QvMovieView* QvMovieView::movieViewControllerWithContentPath(const QString& path
 QvMovieView::QvMovieView(const QString& path, const QVariantMap& parameters,
                          QvMovieRoomScreen* viewControler, QWidget* parent)
     : QWidget(parent),
-      m_viewControler(viewControler),
-      m_state(std::make_shared<QvMoviePlayerState>()) {
+      viewControler_(viewControler),
+      state_(std::make_shared<QvMoviePlayerState>()) {
   setGeometry(QRect(QPoint(0, 0), viewSizeForCurrentDevice()));
-  m_imageView = new QvImageView(this);
-  m_imageView->setGeometry(imageFrameForCurrentDevice());
+  imageView_ = new platform::ImageView(this);
+  // Pictures show on black, as on the phone's player.
+  QPalette black = imageView_->palette();
+  black.setColor(QPalette::Window, Qt::black);
+  imageView_->setPalette(black);
+  imageView_->setAutoFillBackground(true);
+  imageView_->setGeometry(imageFrameForCurrentDevice());
   if (path.isEmpty()) return;
 
-  m_videoPath = path;
-  m_state->moviePosition = 0;
-  m_parameters = parameters;
+  videoPath_ = path;
+  state_->moviePosition = 0;
+  parameters_ = parameters;
   auto decoder = makeDecoder();
-  std::weak_ptr<QvMoviePlayerState> weakState = m_state;
-  // Once the view is gone every blocking read in the decoder gives up.
+  std::weak_ptr<QvMoviePlayerState> weakState = state_;
+  // Once the view is gone, or the open has outlived its bound, every blocking read in the
+  // decoder gives up.
   decoder->setInterruptCallback([weakState] {
     auto state = weakState.lock();
-    return !state || !state->alive.load();
+    return !state || !state->alive.load() || state->openTimedOut.load();
+  });
+  // A stream server that accepts and never answers would keep the room waiting for ever; past
+  // the bound the open fails like any other.
+  openTimer_ = platform::Scheduler::current().after(this, kOpenBoundMs, [this] {
+    if (decoder_ || openError_ != QvMovieError::None) return;
+    qWarning("movie open timed out after %d ms", kOpenBoundMs);
+    state_->openTimedOut = true;
   });
   QPointer<QvMovieView> self(this);
   QThreadPool::globalInstance()->start([decoder, path, self, weakState]() mutable {
@@ -298,18 +288,19 @@ QvMovieView::QvMovieView(const QString& path, const QVariantMap& parameters,
 }
 
 QvMovieView::~QvMovieView() {
-  m_state->alive = false;
+  state_->alive = false;
   pause();
   enableAudio(false);
   platform::Scheduler::current().cancelAll(this);
   // Joins the decode thread; a read blocked on the network returns through the interrupt.
-  m_decodeQueue.reset();
-  m_decoder.reset();
+  decodeQueue_.reset();
+  decoder_.reset();
 }
 
 void QvMovieView::setMovieDecoder(std::shared_ptr<QvMovieDecoder> decoder, QvMovieError error) {
   qDebug("setMovieDecoder");
-  m_openError = error;
+  platform::Scheduler::current().cancel(openTimer_);
+  openError_ = error;
   if (!decoder || error != QvMovieError::None) {
     // The room keeps its placeholder, prompt and loading animation; the user learns why.
     qWarning().noquote() << "movie open failed:" << qvMovieErrorText(error);
@@ -323,33 +314,35 @@ void QvMovieView::setMovieDecoder(std::shared_ptr<QvMovieDecoder> decoder, QvMov
     return;
   }
 
-  m_decoder = std::move(decoder);
-  m_decodeQueue = std::make_unique<platform::SerialQueue>(QStringLiteral("QvMovie"));
+  // An open that finished as its bound passed plays on.
+  state_->openTimedOut = false;
+  decoder_ = std::move(decoder);
+  decodeQueue_ = std::make_unique<platform::SerialQueue>(QStringLiteral("QvMovie"));
   {
-    std::lock_guard lock(m_state->videoLock);
-    m_state->videoFrames.clear();
+    std::lock_guard lock(state_->videoLock);
+    state_->videoFrames.clear();
   }
   {
-    std::lock_guard lock(m_state->audioLock);
-    m_state->audioFrames.clear();
+    std::lock_guard lock(state_->audioLock);
+    state_->audioFrames.clear();
   }
-  m_state->hasVideo = m_decoder->validVideo();
-  m_state->hasAudio = m_decoder->validAudio();
+  state_->hasVideo = decoder_->validVideo();
+  state_->hasAudio = decoder_->validAudio();
 
-  double minimum = m_decoder->isNetwork() ? 2.0 : 0.2;
-  double maximum = m_decoder->isNetwork() ? 4.0 : 0.4;
-  if (!m_decoder->validVideo()) minimum *= 10.0;
-  if (!m_parameters.isEmpty()) {
-    const QVariant min = m_parameters.value(QvMovieParameterMinBufferedDuration);
+  double minimum = decoder_->isNetwork() ? 2.0 : 0.2;
+  double maximum = decoder_->isNetwork() ? 4.0 : 0.4;
+  if (!decoder_->validVideo()) minimum *= 10.0;
+  if (!parameters_.isEmpty()) {
+    const QVariant min = parameters_.value(QvMovieParameterMinBufferedDuration);
     if (isNumber(min)) minimum = min.toDouble();
-    const QVariant max = m_parameters.value(QvMovieParameterMaxBufferedDuration);
+    const QVariant max = parameters_.value(QvMovieParameterMaxBufferedDuration);
     if (isNumber(max)) maximum = max.toDouble();
-    const QVariant deinterlace = m_parameters.value(QvMovieParameterDisableDeinterlacing);
-    if (isNumber(deinterlace)) m_decoder->setDisableDeinterlacing(deinterlace.toBool());
+    const QVariant deinterlace = parameters_.value(QvMovieParameterDisableDeinterlacing);
+    if (isNumber(deinterlace)) decoder_->setDisableDeinterlacing(deinterlace.toBool());
     if (maximum < minimum) maximum = minimum * 2.0;
   }
-  m_state->minBufferedDuration = minimum;
-  m_state->maxBufferedDuration = maximum;
+  state_->minBufferedDuration = minimum;
+  state_->maxBufferedDuration = maximum;
   qDebug("buffered limit: %.1f - %.1f", minimum, maximum);
 
   setupPresentView();
@@ -358,25 +351,25 @@ void QvMovieView::setMovieDecoder(std::shared_ptr<QvMovieDecoder> decoder, QvMov
 }
 
 void QvMovieView::setupPresentView() {
-  m_decoder->setupVideoFrameFormat(0);
-  m_imageView->setContentMode(QvImageView::ContentMode::AspectFit);
-  m_imageView->lower();
-  if (m_decoder->validVideo()) {
-    m_imageView->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    if (m_viewControler) m_viewControler->registerTapRecoginizer(m_imageView);
+  decoder_->setupVideoFrameFormat(0);
+  imageView_->setContentMode(platform::ImageView::ContentMode::AspectFit);
+  imageView_->lower();
+  if (decoder_->validVideo()) {
+    imageView_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    if (viewControler_) viewControler_->registerTapRecoginizer(imageView_);
   } else {
-    m_imageView->setImage(musicIcon());
-    m_imageView->setContentMode(QvImageView::ContentMode::Center);
+    imageView_->setImage(musicIcon());
+    imageView_->setContentMode(platform::ImageView::ContentMode::Center);
   }
   setAutoFillBackground(false);
 }
 
 void QvMovieView::play() {
-  if (m_state->playing.load()) return;
-  if (!m_decoder || (!m_decoder->validVideo() && !m_decoder->validAudio())) return;
-  m_state->playing = true;
-  m_tickCorrectionAnchored = false;
-  m_tickCorrectionTime = 0;
+  if (state_->playing.load()) return;
+  if (!decoder_ || (!decoder_->validVideo() && !decoder_->validAudio())) return;
+  state_->playing = true;
+  tickCorrectionAnchored_ = false;
+  tickCorrectionTime_ = 0;
   asyncDecodeFrames();
 
   QvMovieRoomScreen* room = nullptr;
@@ -391,23 +384,23 @@ void QvMovieView::play() {
   }
 
   scheduleTick(0.1);
-  if (m_decoder->validAudio()) enableAudio(true);
+  if (decoder_->validAudio()) enableAudio(true);
   qDebug("play movie");
 }
 
 void QvMovieView::pause() {
-  if (!m_state->playing.load()) return;
-  m_state->playing = false;
+  if (!state_->playing.load()) return;
+  state_->playing = false;
   enableAudio(false);
   qDebug("pause movie");
 }
 
 void QvMovieView::asyncDecodeFrames() {
-  if (m_state->decoding.exchange(true)) return;
-  const double minDuration = m_decoder->isNetwork() ? 0.0 : double(0.1f);
-  std::weak_ptr<QvMoviePlayerState> weakState = m_state;
-  std::weak_ptr<QvMovieDecoder> weakDecoder = m_decoder;
-  m_decodeQueue->async([weakState, weakDecoder, minDuration] {
+  if (state_->decoding.exchange(true)) return;
+  const double minDuration = decoder_->isNetwork() ? 0.0 : double(0.1f);
+  std::weak_ptr<QvMoviePlayerState> weakState = state_;
+  std::weak_ptr<QvMovieDecoder> weakDecoder = decoder_;
+  decodeQueue_->async([weakState, weakDecoder, minDuration] {
     auto state = weakState.lock();
     if (!state) return;
     bool good = state->alive.load() && state->playing.load();
@@ -430,11 +423,11 @@ void QvMovieView::scheduleTick(double seconds) {
 }
 
 void QvMovieView::tick() {
-  QvMoviePlayerState& state = *m_state;
+  QvMoviePlayerState& state = *state_;
   if (state.buffered.load() &&
-      (state.bufferedDuration.load() > state.minBufferedDuration.load() || m_decoder->isEOF())) {
-    m_tickCorrectionAnchored = false;
-    m_tickCorrectionTime = 0;
+      (state.bufferedDuration.load() > state.minBufferedDuration.load() || decoder_->isEOF())) {
+    tickCorrectionAnchored_ = false;
+    tickCorrectionTime_ = 0;
     state.buffered = false;
   }
   double interval = 0;
@@ -446,10 +439,10 @@ void QvMovieView::tick() {
   }
 
   int left = 0;
-  if (m_decoder->validVideo()) left += queuedVideoFrames();
-  if (m_decoder->validAudio()) left += queuedAudioFrames();
+  if (decoder_->validVideo()) left += queuedVideoFrames();
+  if (decoder_->validAudio()) left += queuedAudioFrames();
   if (left == 0) {
-    if (m_decoder->isEOF()) {
+    if (decoder_->isEOF()) {
       pause();
       qDebug("==> tick end!!!!!!!!!!!!!!!!!");
       return;
@@ -463,8 +456,8 @@ void QvMovieView::tick() {
 }
 
 double QvMovieView::presentFrame() {
-  QvMoviePlayerState& state = *m_state;
-  if (m_decoder->validVideo()) {
+  QvMoviePlayerState& state = *state_;
+  if (decoder_->validVideo()) {
     std::shared_ptr<const QvVideoFrameRGB> frame;
     {
       std::lock_guard lock(state.videoLock);
@@ -473,40 +466,40 @@ double QvMovieView::presentFrame() {
       state.videoFrames.pop_front();
       state.bufferedDuration = state.bufferedDuration.load() - frame->duration;
     }
-    m_imageView->setImage(frame->asImage());
+    imageView_->setImage(frame->asImage());
     state.moviePosition = frame->position;
-    ++m_presentedPictures;
+    ++presentedPictures_;
     emit pictureShown();
     return frame->duration;
   }
-  if (m_decoder->validAudio()) {
+  if (decoder_->validAudio()) {
     std::shared_ptr<const QvArtworkFrame> artwork;
     {
       std::lock_guard lock(state.artworkLock);
       artwork = std::move(state.artworkFrame);
       state.artworkFrame.reset();
     }
-    if (artwork) m_imageView->setImage(artwork->asImage());
+    if (artwork) imageView_->setImage(artwork->asImage());
   }
   return 0;
 }
 
 double QvMovieView::tickCorrection() {
-  if (m_state->buffered.load()) return 0;
+  if (state_->buffered.load()) return 0;
   const double now = double(platform::Scheduler::current().nowMs()) / 1000.0;
-  if (!m_tickCorrectionAnchored) {
-    m_tickCorrectionAnchored = true;
-    m_tickCorrectionTime = now;
-    m_tickCorrectionPosition = m_state->moviePosition.load();
+  if (!tickCorrectionAnchored_) {
+    tickCorrectionAnchored_ = true;
+    tickCorrectionTime_ = now;
+    tickCorrectionPosition_ = state_->moviePosition.load();
     return 0;
   }
-  const double dPosition = m_state->moviePosition.load() - m_tickCorrectionPosition;
-  const double dTime = now - m_tickCorrectionTime;
+  const double dPosition = state_->moviePosition.load() - tickCorrectionPosition_;
+  const double dTime = now - tickCorrectionTime_;
   const double correction = dPosition - dTime;
   if (correction > 1.0 || correction < -1.0) {
     qDebug("tick correction reset %.2f", correction);
-    m_tickCorrectionAnchored = false;
-    m_tickCorrectionTime = 0;
+    tickCorrectionAnchored_ = false;
+    tickCorrectionTime_ = 0;
     return 0;
   }
   return correction;
@@ -514,8 +507,8 @@ double QvMovieView::tickCorrection() {
 
 void QvMovieView::enableAudio(bool on) {
   QvAudioManager& audio = QvAudioManager::audioManager();
-  if (on && m_decoder && m_decoder->validAudio()) {
-    std::weak_ptr<QvMoviePlayerState> weakState = m_state;
+  if (on && decoder_ && decoder_->validAudio()) {
+    std::weak_ptr<QvMoviePlayerState> weakState = state_;
     // Held weakly: a view that is dropped while playing is released, not kept alive (and
     // audible) by the audio output.
     audio.setOutputBlock(
@@ -539,21 +532,21 @@ void QvMovieView::enableAudio(bool on) {
   }
 }
 
-bool QvMovieView::isPlaying() const { return m_state->playing.load(); }
-bool QvMovieView::isDecoding() const { return m_state->decoding.load(); }
-bool QvMovieView::isBuffered() const { return m_state->buffered.load(); }
-double QvMovieView::moviePosition() const { return m_state->moviePosition.load(); }
-double QvMovieView::bufferedDuration() const { return m_state->bufferedDuration.load(); }
-double QvMovieView::minBufferedDuration() const { return m_state->minBufferedDuration.load(); }
-double QvMovieView::maxBufferedDuration() const { return m_state->maxBufferedDuration.load(); }
-quint64 QvMovieView::skippedAudioBlocks() const { return m_state->skippedAudioBlocks.load(); }
+bool QvMovieView::isPlaying() const { return state_->playing.load(); }
+bool QvMovieView::isDecoding() const { return state_->decoding.load(); }
+bool QvMovieView::isBuffered() const { return state_->buffered.load(); }
+double QvMovieView::moviePosition() const { return state_->moviePosition.load(); }
+double QvMovieView::bufferedDuration() const { return state_->bufferedDuration.load(); }
+double QvMovieView::minBufferedDuration() const { return state_->minBufferedDuration.load(); }
+double QvMovieView::maxBufferedDuration() const { return state_->maxBufferedDuration.load(); }
+quint64 QvMovieView::skippedAudioBlocks() const { return state_->skippedAudioBlocks.load(); }
 
 int QvMovieView::queuedVideoFrames() const {
-  std::lock_guard lock(m_state->videoLock);
-  return int(m_state->videoFrames.size());
+  std::lock_guard lock(state_->videoLock);
+  return int(state_->videoFrames.size());
 }
 
 int QvMovieView::queuedAudioFrames() const {
-  std::lock_guard lock(m_state->audioLock);
-  return int(m_state->audioFrames.size());
+  std::lock_guard lock(state_->audioLock);
+  return int(state_->audioFrames.size());
 }

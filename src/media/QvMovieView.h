@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "media/QvMovieDecoder.h"
+#include "platform/ImageView.h"
+#include "platform/Scheduler.h"
 
 namespace platform {
 class SerialQueue;
@@ -23,26 +25,6 @@ class QvMovieRoomScreen {
   virtual void registerTapRecoginizer(QWidget* view) = 0;
 };
 
-// Shows one picture: scaled to fit with its aspect (pictures) or centred at its own size (icons),
-// on black.
-class QvImageView : public QWidget {
-  Q_OBJECT
- public:
-  enum class ContentMode { AspectFit, Center };
-  explicit QvImageView(QWidget* parent = nullptr);
-  void setImage(const QImage& image);
-  QImage image() const { return m_image; }
-  void setContentMode(ContentMode mode);
-  ContentMode contentMode() const { return m_mode; }
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  QImage m_image;
-  ContentMode m_mode = ContentMode::AspectFit;
-};
-
 struct QvMoviePlayerState;
 
 // The room's video surface: opens the stream on a background queue, decodes on the serial queue
@@ -54,6 +36,8 @@ class QvMovieView : public QWidget {
   static const char* const QvMovieParameterMinBufferedDuration;
   static const char* const QvMovieParameterMaxBufferedDuration;
   static const char* const QvMovieParameterDisableDeinterlacing;
+  // How long opening a stream may take before it fails (on the scheduler's clock).
+  static constexpr int kOpenBoundMs = 10000;
 
   // Activates the audio output when a path is given, then makes the view (which starts opening).
   static QvMovieView* movieViewControllerWithContentPath(const QString& path,
@@ -66,7 +50,7 @@ class QvMovieView : public QWidget {
 
   void play();
   void pause();
-  QvImageView* _imageView() const { return m_imageView; }
+  platform::ImageView* _imageView() const { return imageView_; }
 
   // The room screen that the message service currently serves; play() hides its placeholder.
   static void setCurrentRoomScreenProvider(std::function<QvMovieRoomScreen*()> provider);
@@ -76,10 +60,10 @@ class QvMovieView : public QWidget {
   static QRect imageFrameForCurrentDevice();
 
   // State, for the room and for tests.
-  QString videoPath() const { return m_videoPath; }
-  bool hasDecoder() const { return bool(m_decoder); }
-  std::shared_ptr<QvMovieDecoder> decoder() const { return m_decoder; }
-  QvMovieError openError() const { return m_openError; }
+  QString videoPath() const { return videoPath_; }
+  bool hasDecoder() const { return bool(decoder_); }
+  std::shared_ptr<QvMovieDecoder> decoder() const { return decoder_; }
+  QvMovieError openError() const { return openError_; }
   bool isPlaying() const;
   bool isDecoding() const;
   bool isBuffered() const;
@@ -89,7 +73,7 @@ class QvMovieView : public QWidget {
   double maxBufferedDuration() const;
   int queuedVideoFrames() const;
   int queuedAudioFrames() const;
-  quint64 presentedPictures() const { return m_presentedPictures; }
+  quint64 presentedPictures() const { return presentedPictures_; }
   // How many queued sample blocks the audio fill threw away because they lagged the picture.
   quint64 skippedAudioBlocks() const;
 
@@ -107,16 +91,17 @@ class QvMovieView : public QWidget {
   void enableAudio(bool on);
   void scheduleTick(double seconds);
 
-  QvMovieRoomScreen* m_viewControler = nullptr;
-  QString m_videoPath;
-  QVariantMap m_parameters;
-  QvImageView* m_imageView = nullptr;
-  std::shared_ptr<QvMoviePlayerState> m_state;
-  std::shared_ptr<QvMovieDecoder> m_decoder;
-  std::unique_ptr<platform::SerialQueue> m_decodeQueue;
-  QvMovieError m_openError = QvMovieError::None;
-  bool m_tickCorrectionAnchored = false;
-  double m_tickCorrectionTime = 0;
-  double m_tickCorrectionPosition = 0;
-  quint64 m_presentedPictures = 0;
+  QvMovieRoomScreen* viewControler_ = nullptr;
+  QString videoPath_;
+  QVariantMap parameters_;
+  platform::ImageView* imageView_ = nullptr;
+  std::shared_ptr<QvMoviePlayerState> state_;
+  std::shared_ptr<QvMovieDecoder> decoder_;
+  std::unique_ptr<platform::SerialQueue> decodeQueue_;
+  QvMovieError openError_ = QvMovieError::None;
+  platform::TimerId openTimer_{};  // the open's bound
+  bool tickCorrectionAnchored_ = false;
+  double tickCorrectionTime_ = 0;
+  double tickCorrectionPosition_ = 0;
+  quint64 presentedPictures_ = 0;
 };

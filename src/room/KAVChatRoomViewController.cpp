@@ -1,5 +1,922 @@
 #include "room/KAVChatRoomViewController.h"
 
+#include <QDebug>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QShortcut>
+
+#include "core/api/HixProtocolHelper.h"
+#include "core/model/GlobalData.h"
+#include "core/model/HixHelper.h"
+#include "core/widgets/ImageLevelUtil.h"
+#include "core/widgets/UserMessages.h"
+#include "platform/MainWindow.h"
+#include "platform/DeviceProfile.h"
+#include "platform/NavigationController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ScreenFactory.h"
+#include "platform/UserDefaults.h"
+#include "platform/Value.h"
+#include "room/ChatroomInfo.h"
+#include "room/Notifications.h"
+#include "room/RoomConfig.h"
+#include "room/RoomValues.h"
+#include "room/extras/ChatTargets.h"
+
+namespace {
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+// Taps on a view, as the video's one-tap recogniser.
+class TapFilter : public QObject {
+ public:
+  TapFilter(QObject* parent, std::function<void()> fn) : QObject(parent), fn_(std::move(fn)) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::MouseButtonRelease) fn_();
+    return false;
+  }
+
+ private:
+  std::function<void()> fn_;
+};
+
+const char* kTabTitles[] = {"公聊", "私聊", "观众", "荣誉"};
+
+}  // namespace
+
+std::function<void(KAVChatRoomViewController*)>& KAVChatRoomViewController::giftTimerHook() {
+  static std::function<void(KAVChatRoomViewController*)> hook;
+  return hook;
+}
+
+std::function<void(KAVChatRoomViewController*)>&
+KAVChatRoomViewController::giftLongPressTimerHook() {
+  static std::function<void(KAVChatRoomViewController*)> hook;
+  return hook;
+}
+
 KAVChatRoomViewController::KAVChatRoomViewController(QWidget* parent)
-    : PlaceholderScreenOf<KAVHttpViewController>("KAVChatRoomViewController",
-                                                 QString::fromUtf8("直播间"), parent) {}
+    : KAVHttpViewController(parent) {
+  setObjectName("KAVChatRoomViewController");
+  setTitle(U("直播间"));
+  writer_ = std::make_unique<SeedFormat::ChatSeedWriter>(RoomConfig::webSiteAddress());
+}
+
+KAVChatRoomViewController::~KAVChatRoomViewController() {
+  platform::Scheduler::current().cancelAll(this);
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+  if (ChatService* service = ChatService::existingInstance())
+    if (service->chatRoomViewControler() == this) service->setChatRoomViewControler(nullptr);
+}
+
+// ---- construction ------------------------------------------------------------------------------
+
+void KAVChatRoomViewController::viewDidLoad() {
+  KAVHttpViewController::viewDidLoad();
+  setAutoFillBackground(true);
+  QPalette roomColours = palette();
+  roomColours.setColor(QPalette::Window, QColor(0x1f, 0x1b, 0x2e));
+  setPalette(roomColours);
+  ChatroomInfo* room = ChatroomInfo::sharedInstance();
+  // An entry path that only knew the login record still enters as the viewer.
+  if (room->uid == 0) room->uid = Value::longLongValue(GlobalData::sharedInstance()->userId());
+  userId_ = room->uid;
+  kavReqACID_ = 1004;
+  initVar();
+
+  viewVideo_ = new QWidget(this);
+  viewVideo_->setAutoFillBackground(true);
+  QPalette black = viewVideo_->palette();
+  black.setColor(QPalette::Window, Qt::black);
+  viewVideo_->setPalette(black);
+  viewVideo_->installEventFilter(new TapFilter(this, [this] { didTapToHide(); }));
+  promptStringLabel_ = new QLabel(U("正在努力加载，请稍候..."), viewVideo_);
+  promptStringLabel_->setStyleSheet("color: #dddddd; font-size: 13px;");
+  promptStringLabel_->setAlignment(Qt::AlignCenter);
+  promptStringLabel_->hide();
+  noVideoTipsLab_ = new QLabel(viewVideo_);
+  noVideoTipsLab_->setStyleSheet("color: #bbbbbb; font-size: 15px;");
+  noVideoTipsLab_->setAlignment(Qt::AlignCenter);
+  loadingView_ = new QLabel(U("●"), viewVideo_);
+  loadingView_->setStyleSheet("color: #ff5955; font-size: 16px;");
+  loadingView_->setAlignment(Qt::AlignCenter);
+  loadingView_->hide();
+
+  setTitleBarView();
+  setTabViews();
+  setFacePanel();
+  setExtras();
+
+  hornView_ = new QLabel(this);
+  hornView_->setStyleSheet(
+      "background: rgba(211, 31, 30, 0.85); color: white; font-size: 13px; padding: 0 8px;");
+  hornView_->setTextFormat(Qt::PlainText);
+  hornView_->hide();
+
+  auto& center = platform::NotificationCenter::defaultCenter();
+  center.addObserver(this, RoomNotifications::kSwitchPublicChat,
+                     [this](const platform::Notification&) { didRoomClickTabButtonAction(0); });
+  center.addObserver(this, RoomNotifications::kRefreshAttentionAnchor,
+                     [this](const platform::Notification&) {
+                       ChatroomInfo::sharedInstance()->isFollow = 1;
+                       updateUI();
+                     });
+  observeCovered(true);
+  ChatService::sharedInstance()->setChatRoomViewControler(this);
+  layoutRoom();
+}
+
+void KAVChatRoomViewController::initVar() {
+  listUser_ = {{-1, U("所有人")}, {-2, U("更多...")}};
+  currentUserInfo_ = listUser_.first();
+  writer_->reset();
+  badgeNum_ = 0;
+  currentTabIndex_ = 0;
+  if (dispatcher_) dispatcher_->resetCounters();
+}
+
+void KAVChatRoomViewController::setTitleBarView() {
+  titleBar_ = new QWidget(this);
+  titleBar_->setObjectName("TitleBarView");
+  titleBar_->setStyleSheet(
+      "#TitleBarView { background: rgba(0, 0, 0, 0.6); }"
+      "QPushButton { color: white; border: none; font-size: 15px; }");
+  titleBar_->setAttribute(Qt::WA_StyledBackground);
+  auto* layout = new QHBoxLayout(titleBar_);
+  layout->setContentsMargins(8, 0, 8, 0);
+  btnClose_ = new QPushButton(U("✕"), titleBar_);
+  btnClose_->setFixedWidth(40);
+  btnNickName_ = new QPushButton(titleBar_);
+  ivLevel_ = new QLabel(titleBar_);
+  layout->addWidget(btnClose_);
+  auto* line = new QWidget(titleBar_);
+  line->setFixedSize(1, 30);
+  line->setStyleSheet("background: rgb(130, 130, 130);");
+  layout->addWidget(line);
+  layout->addWidget(btnNickName_);
+  layout->addWidget(ivLevel_);
+  layout->addStretch();
+  connect(btnClose_, &QPushButton::clicked, this, [this] { didCloseRoom(); });
+  titleBar_->hide();
+}
+
+void KAVChatRoomViewController::setTabViews() {
+  tabBar_ = new QWidget(this);
+  tabBar_->setObjectName("RoomTabs");
+  tabBar_->setAttribute(Qt::WA_StyledBackground);
+  tabBar_->setStyleSheet(
+      "#RoomTabs { background: #2a2540; } QPushButton { color: #b8b4c8; border: none; font-size: "
+      "14px; } QPushButton:checked { color: #ff5955; border-bottom: 2px solid #ff5955; }");
+  auto* layout = new QHBoxLayout(tabBar_);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  for (int i = 0; i < 4; ++i) {
+    auto* b = new QPushButton(U(kTabTitles[i]), tabBar_);
+    b->setCheckable(true);
+    b->setChecked(i == 0);
+    connect(b, &QPushButton::clicked, this, [this, i] { didRoomClickTabButtonAction(i); });
+    layout->addWidget(b);
+    tabButtons_ << b;
+  }
+  privateChatIconView_ = new QLabel(tabButtons_[1]);
+  privateChatIconView_->setFixedSize(8, 8);
+  privateChatIconView_->setStyleSheet("background: #ff3b30; border-radius: 4px;");
+  privateChatIconView_->hide();
+
+  viewTabbarContent_ = new QWidget(this);
+  viewTabbarContent_->setAutoFillBackground(true);
+  QPalette dark = viewTabbarContent_->palette();
+  dark.setColor(QPalette::Window, QColor(0x1f, 0x1b, 0x2e));
+  viewTabbarContent_->setPalette(dark);
+  panes_ = std::make_unique<RoomChatPanes>();
+  panes_->setScreen(this);
+  dispatcher_ = new SeedDispatcher(this, this);
+  for (KAVChatPaneBase* pane : {static_cast<KAVChatPaneBase*>(panes_->publicPane()),
+                                static_cast<KAVChatPaneBase*>(panes_->privatePane())}) {
+    pane->setParent(viewTabbarContent_);
+    pane->setPaneDelegate(this);
+    pane->loadViewIfNeeded();
+  }
+  // The horn pane lives without being a child screen: its links reach no one.
+  panes_->hornPane()->setParent(this);
+  panes_->hornPane()->loadViewIfNeeded();
+  panes_->hornPane()->hide();
+  // Placeholders until the audience list and the honours exist.
+  audiencePane_ = new QLabel(U("观众"), viewTabbarContent_);
+  static_cast<QLabel*>(audiencePane_)->setAlignment(Qt::AlignCenter);
+  audiencePane_->setStyleSheet("color: #b8b4c8;");
+  honorPane_ = new QLabel(U("荣誉"), viewTabbarContent_);
+  static_cast<QLabel*>(honorPane_)->setAlignment(Qt::AlignCenter);
+  honorPane_->setStyleSheet("color: #b8b4c8;");
+  addChildViewController(panes_->publicPane());
+  showPane(0);
+  audienceTimer_ = platform::Scheduler::current().repeat(this, 30000, [this] {
+    // Only while the audience tab is current (the list reloads its first page).
+    if (extras_ && currentTabIndex_ == 2) extras_->audience()->loadDataWithFirstPage();
+  });
+}
+
+void KAVChatRoomViewController::setFacePanel() {
+  facePanel_ = new QWidget(this);
+  facePanel_->setObjectName("FacePanel");
+  facePanel_->setAttribute(Qt::WA_StyledBackground);
+  facePanel_->setStyleSheet(
+      "#FacePanel { background: #2a2540; } QLineEdit { background: #3a3452; color: white; border: "
+      "none; border-radius: 4px; padding: 4px 8px; font-size: 14px; } QPushButton { background: "
+      "#ff5955; color: white; border: none; border-radius: 4px; padding: 4px 12px; }");
+  auto* layout = new QHBoxLayout(facePanel_);
+  layout->setContentsMargins(8, 6, 8, 6);
+  textField_ = new QLineEdit(facePanel_);
+  textField_->setPlaceholderText(U("和大家说点什么吧"));
+  sendButton_ = new QPushButton(U("发送"), facePanel_);
+  layout->addWidget(textField_);
+  layout->addWidget(sendButton_);
+  auto send = [this] {
+    const QString text = textField_->text();
+    if (text.trimmed().isEmpty()) return;
+    sendChatMsg(text);
+    textField_->clear();
+    didTapPubViewOrPrivateToHidden();
+  };
+  connect(sendButton_, &QPushButton::clicked, this, send);
+  connect(textField_, &QLineEdit::returnPressed, this, send);
+}
+
+// ---- layout
+// --------------------------------------------------------------------------------------
+
+void KAVChatRoomViewController::resizeEvent(QResizeEvent* event) {
+  KAVHttpViewController::resizeEvent(event);
+  layoutRoom();
+}
+
+void KAVChatRoomViewController::layoutRoom() {
+  if (!viewVideo_) return;
+  const int W = width(), H = height();
+  const int V = int(0.75 * W);
+  const auto place = RoomLayout::inputPlacement(inputMode_, W, H, keyboardHeight_);
+  viewVideo_->setGeometry(0, 0, W, V);
+  for (QWidget* w :
+       {static_cast<QWidget*>(promptStringLabel_), static_cast<QWidget*>(noVideoTipsLab_)})
+    w->setGeometry(0, V / 2 - 12, W, 24);
+  loadingView_->setGeometry(0, V / 2 - 40, W, 24);
+  if (videoPlayerView_) videoPlayerView_->setGeometry(0, 0, W, V);
+  titleBar_->setGeometry(0, titleBarShown_ ? 0 : -44, W, 44);
+  tabBar_->setGeometry(0, V + int(place.contentTop), W, 36);
+  const int contentY = V + 36 + int(place.contentTop);
+  const int contentH = qMax(0, H - int(place.contentBottom) - contentY);
+  viewTabbarContent_->setGeometry(0, contentY, W, contentH);
+  const RoomLayout::TabState tab = RoomLayout::tabState(currentTabIndex_);
+  const int paneH = tab.paneLeavesInputRoom ? qMax(0, contentH - 44) : contentH;
+  for (QWidget* pane : {static_cast<QWidget*>(panes_->publicPane()),
+                        static_cast<QWidget*>(panes_->privatePane()), audiencePane_, honorPane_})
+    pane->setGeometry(0, 0, W, paneH);
+  facePanel_->setGeometry(0, int(place.barY), W, 44);
+  facePanel_->raise();
+  hornView_->setGeometry(0, V - 30, W, 30);
+  hornView_->raise();
+  if (extras_) {
+    // The room menu's button sits at the video's bottom right corner.
+    extras_->shakeButton()->move(W - 48, V - 48);
+    extras_->shakeButton()->raise();
+  }
+  titleBar_->raise();
+  privateChatIconView_->move(tabButtons_[1]->width() / 2 + 18, 6);
+}
+
+double KAVChatRoomViewController::inputBarY() const { return facePanel_ ? facePanel_->y() : 0; }
+bool KAVChatRoomViewController::inputBarVisible() const {
+  return facePanel_ && !facePanel_->isHidden();
+}
+bool KAVChatRoomViewController::hornShown() const { return hornView_ && !hornView_->isHidden(); }
+QString KAVChatRoomViewController::noVideoText() const {
+  return noVideoTipsLab_ ? noVideoTipsLab_->text() : QString();
+}
+bool KAVChatRoomViewController::promptShown() const {
+  return promptStringLabel_ && !promptStringLabel_->isHidden();
+}
+QString KAVChatRoomViewController::titleText() const {
+  return btnNickName_ ? btnNickName_->text() : QString();
+}
+bool KAVChatRoomViewController::unreadMarkShown() const {
+  return privateChatIconView_ && !privateChatIconView_->isHidden();
+}
+
+// ---- appearance
+// ------------------------------------------------------------------------------------
+
+void KAVChatRoomViewController::observeCovered(bool observe) {
+  auto& center = platform::NotificationCenter::defaultCenter();
+  if (!observe) {
+    for (const char* name :
+         {RoomNotifications::kChatRoomRemoteNotification, RoomNotifications::kShowRanking,
+          RoomNotifications::kHiddenGag, RoomNotifications::kShowGag})
+      center.removeObserver(this, name);
+    coveredObservers_ = false;
+    return;
+  }
+  if (coveredObservers_) return;
+  coveredObservers_ = true;
+  center.addObserver(
+      this, RoomNotifications::kChatRoomRemoteNotification,
+      [this](const platform::Notification& n) { receivedRomoteNotification(n.object.toMap()); });
+  center.addObserver(this, RoomNotifications::kShowRanking,
+                     [this](const platform::Notification& n) {
+                       if (Value::longLongValue(GlobalData::sharedInstance()->userId()) < 1) return;
+                       currentUserInfo_ = listUser_.first();
+                       isQiaoQiaoHua_ = false;
+                       didRoomClickTabButtonAction(0);
+                       sendChatMsg(Value::describe(n.userInfo.value("currontTemplate")));
+                     });
+  center.addObserver(this, RoomNotifications::kHiddenGag, [](const platform::Notification&) {});
+  center.addObserver(this, RoomNotifications::kShowGag, [](const platform::Notification&) {});
+}
+
+void KAVChatRoomViewController::viewWillAppear(bool animated) {
+  KAVHttpViewController::viewWillAppear(animated);
+  if (auto* nav = navigationController()) nav->setNavigationBarHidden(true);
+  // Observers taken away while the screen was covered come back with it.
+  observeCovered(true);
+  if (extras_) {
+    extras_->addShakeMoreFloatView();
+    extras_->justEnterRequest();
+  }
+}
+
+void KAVChatRoomViewController::viewDidAppear(bool animated) {
+  KAVHttpViewController::viewDidAppear(animated);
+  // Esc leaves the room the way its close button does (panels over it take Esc first).
+  if (!escapeRegistered_) {
+    escapeRegistered_ = true;
+    platform::MainWindow::setEscapeAction(this, [this] { didCloseRoom(); });
+  }
+  ChatroomInfo* room = ChatroomInfo::sharedInstance();
+  if (room->isInChatroom && room->isLauchFruitVC) {
+    room->isLauchFruitVC = false;
+    room->roomId = chatRoomId_;
+    ChatService* service = ChatService::sharedInstance();
+    service->setChatRoomViewControler(this);
+    service->close();
+    ChatService::sharedInstance()->setChatRoomViewControler(this);
+    kavReqACID_ = 1004;
+    requestGotoChatroom(room->uid, chatRoomId_);
+    clearPanes();
+  } else if (!room->isInChatroom) {
+    kavReqACID_ = 1004;
+    UserMessages::current().showLoading(this);
+    requestGotoChatroom(userId_, room->roomId);
+  }
+}
+
+void KAVChatRoomViewController::viewWillDisappear(bool animated) {
+  KAVHttpViewController::viewWillDisappear(animated);
+  observeCovered(false);
+  if (extras_) extras_->removeShakeMoreFloatView();
+}
+
+// ---- entry
+// -------------------------------------------------------------------------------------------
+
+void KAVChatRoomViewController::requestGotoChatroom(const QVariant& uid, const QString& roomId) {
+  ChatroomInfo::sharedInstance()->roomId = roomId;
+  const auto url = HixProtocolHelper::urlWithACID(1004);
+  if (!url) return;
+  POSTDataWithHUD(*url, HixProtocolHelper::JSONForGotoChatroomWithRoomidWithPubId(uid, roomId, 0),
+                  false);
+}
+
+void KAVChatRoomViewController::didFinishLoadingData(const std::optional<QByteArray>& data) {
+  KAVHttpViewController::didFinishLoadingData(data);
+  UserMessages::current().hideLoading(this);
+  bool ok = false;
+  const QVariant parsed = data ? Value::fromJson(*data, &ok) : QVariant();
+  const QVariantMap reply = ok ? parsed.toMap() : QVariantMap();
+  const int code = reply.contains("code") ? HixHelper::intForKey(reply, "code") : 0;
+  switch (code) {
+    case 200:
+      if (kavReqACID_ == 1004) processRoomInit(reply);
+      break;
+    case 401:
+      sessionTimeOut();
+      break;
+    case 501:
+    case 701:
+      UserMessages::current().showToast(U("服务器异常"), this);
+      break;
+    case 10045:
+      kickOut();
+      break;
+    default:
+      UserMessages::current().showToast(HixHelper::stringForKey(reply, "message"), this);
+  }
+}
+
+void KAVChatRoomViewController::failedEntry(const QString& message) {
+  UserMessages::current().showToast(message.isEmpty() ? U("进入房间失败") : message, this);
+}
+
+void KAVChatRoomViewController::processRoomInit(const QVariantMap& reply) {
+  // Without "data" there is nothing to enter: no connect to empty addresses.
+  if (!Value::isDictionary(reply.value("data"))) {
+    failedEntry(HixHelper::stringForKey(reply, "message") == U("成功")
+                    ? QString()
+                    : HixHelper::stringForKey(reply, "message"));
+    return;
+  }
+  const QVariantMap data = reply.value("data").toMap();
+  ChatroomInfo* room = ChatroomInfo::sharedInstance();
+  room->applyEntryData(data);
+  if (!room->isInChatroom)
+    listUser_.insert(listUser_.size() - 1, {qint64(room->hostId), room->zNickName});
+  room->isInChatroom = true;
+  chatRoomId_ = room->roomId;
+  startFmsConnection();
+  startVideoPlay();
+  updateUI();
+  if (extras_) extras_->didEnterRoom(room->zNickName);
+  promptStringLabel_->setText(U("正在努力加载，请稍候..."));
+  promptStringLabel_->show();
+  noVideoTipsLab_->clear();
+
+  platform::Scheduler& scheduler = platform::Scheduler::current();
+  for (platform::TimerId id : entryTimers_) scheduler.cancel(id);
+  entryTimers_.clear();
+  // Horn backlog: the last record, fields joined by "`#`".
+  const QVariantList horns = data.value("broadcastListNew").toList();
+  if (!horns.isEmpty() && Value::isString(horns.last()) && !horns.last().toString().isEmpty()) {
+    const QStringList f = horns.last().toString().split(QStringLiteral("`#`"));
+    qInfo().noquote() << U("广播。。") << f.size();
+    const int kind = f.size() > 7 ? Value::intValue(f[7]) : -1;
+    if (f.size() > 7 && (kind == 0 || kind == 1 || kind == 3)) {
+      dispatcher_->mLinkId = f[3];
+      dispatcher_->mTypeId = f[7];
+      dispatcher_->webName = f[4];
+      dispatcher_->sendHornUserName = f[4] + ":";
+      const QString content = HixHelper::urlDecode(f[5]).value_or(QString());
+      entryTimers_ << scheduler.after(this, 5000,
+                                      [this, content] { addHornViewWithContent(content); });
+    }
+  }
+  entryTimers_ << scheduler.after(this, 2000, [this] {
+    const QVariantMap record = GlobalData::sharedInstance()->getUserInfo();
+    const bool show = Value::intValue(record.value("isTwoWeekUser")) == 1 ||
+                      Value::longLongValue(record.value("uid")) < 1;
+    panes_->privatePane()->toggleUserWelcome(show ? 1 : 0);
+  });
+  // Background and foreground, once per screen however often the room is entered.
+  if (lifecycleRegistrations_ == 0) {
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.addObserver(this, RoomNotifications::kApplicationDidEnterBackground,
+                       [this](const platform::Notification&) { applicationWillEnterBackground(); });
+    center.addObserver(this, RoomNotifications::kApplicationWillEnterForeground,
+                       [this](const platform::Notification&) { applicationWillEnterForeground(); });
+    ++lifecycleRegistrations_;
+  }
+}
+
+void KAVChatRoomViewController::startFmsConnection() {
+  ChatService* service = ChatService::sharedInstance();
+  service->setChatRoomViewControler(this);
+  service->goConnect(ChatroomInfo::sharedInstance());
+}
+
+void KAVChatRoomViewController::startVideoPlay() {
+  loadingView_->show();
+  if (!isLoginning_) {
+    // The player it replaces is stopped and released: one stream at a time.
+    if (videoPlayerView_) {
+      videoPlayerView_->pause();
+      delete videoPlayerView_.data();
+    }
+    ChatroomInfo* room = ChatroomInfo::sharedInstance();
+    const QString path = room->fmsUrl + "/" + room->roomId + "/0";
+    videoPlayerView_ = QvMovieView::movieViewControllerWithContentPath(path, {}, this, viewVideo_);
+    videoPlayerView_->setGeometry(0, 0, viewVideo_->width(), viewVideo_->height());
+    videoPlayerView_->lower();
+    videoPlayerView_->show();
+    // Pictures on screen: whatever said there was none is wrong now.
+    connect(videoPlayerView_, &QvMovieView::pictureShown, this, [this] {
+      noVideoTipsLab_->clear();
+      promptStringLabel_->hide();
+      loadingView_->hide();
+    });
+    registerTapRecoginizer(videoPlayerView_->_imageView());
+  }
+}
+
+void KAVChatRoomViewController::stopVideo() {
+  if (viewVideo_) {
+    QPalette p = viewVideo_->palette();
+    p.setColor(QPalette::Window, Qt::black);
+    viewVideo_->setPalette(p);
+  }
+  if (videoPlayerView_) {
+    videoPlayerView_->pause();
+    if (!isLoginning_) delete videoPlayerView_.data();
+  }
+}
+
+void KAVChatRoomViewController::stopBroad() {
+  stopVideo();
+  loadingView_->hide();
+  noVideoTipsLab_->setText(U("本房间暂无直播"));
+  viewVideo_->show();
+  promptStringLabel_->hide();
+}
+
+void KAVChatRoomViewController::showNoLiveStream() {
+  promptStringLabel_->hide();
+  noVideoTipsLab_->setText(U("本房间暂无直播"));
+  loadingView_->hide();
+}
+
+void KAVChatRoomViewController::stopLoadingAnimation() { loadingView_->hide(); }
+
+void KAVChatRoomViewController::registerTapRecoginizer(QWidget* view) {
+  if (!view) return;
+  if (tapView_) {
+    for (QObject* child : tapView_->children())
+      if (auto* f = dynamic_cast<TapFilter*>(child)) {
+        tapView_->removeEventFilter(f);
+        f->deleteLater();
+      }
+  }
+  tapView_ = view;
+  view->installEventFilter(new TapFilter(view, [this, view] {
+    if (tapView_ == view) didTapToHide();
+  }));
+  platform::Scheduler& scheduler = platform::Scheduler::current();
+  if (giftTimer_) scheduler.cancel(giftTimer_);
+  if (giftLongPressTimer_) scheduler.cancel(giftLongPressTimer_);
+  auto gift = [this] {
+    if (giftTimerHook()) giftTimerHook()(this);
+  };
+  auto combo = [this] {
+    if (giftLongPressTimerHook()) giftLongPressTimerHook()(this);
+  };
+  giftTimer_ = scheduler.repeat(this, 100, gift);
+  giftLongPressTimer_ = scheduler.repeat(this, 500, combo);
+  gift();
+  combo();
+}
+
+void KAVChatRoomViewController::applicationWillEnterBackground() { stopVideo(); }
+
+void KAVChatRoomViewController::applicationWillEnterForeground() {
+  startVideoPlay();
+  loadingView_->hide();
+}
+
+void KAVChatRoomViewController::sessionTimeOut() {
+  UserMessages::current().showToast(U("会话超时，请重新登陆"), this);
+  GlobalData::sharedInstance()->clearUserInfo();
+}
+
+void KAVChatRoomViewController::kickOut() {
+  UserMessages::current().showToast(U("您被踢出房间一小时"), this);
+  if (!kickCloseTimer_)
+    kickCloseTimer_ = platform::Scheduler::current().after(this, 2000, [this] {
+      kickCloseTimer_ = 0;
+      didCloseRoom();
+    });
+}
+
+void KAVChatRoomViewController::quitRoom() {
+  stopVideo();
+  if (ChatService* service = ChatService::existingInstance()) {
+    service->setChatRoomViewControler(nullptr);
+    service->close();
+  }
+  ChatroomInfo::sharedInstance()->clearData();
+  if (roseJob_ == 10) {
+    platform::UserDefaults::standard().removeObjectForKey("rose");
+    platform::UserDefaults::standard().synchronize();
+  }
+}
+
+void KAVChatRoomViewController::didCloseRoom() {
+  isLoginning_ = false;
+  if (auto* nav = navigationController()) {
+    if (nav->topViewController() == this && nav->viewControllers().size() > 1)
+      nav->popViewController(true);
+    else if (nav->presentingViewController())
+      nav->dismissViewController(true);
+  }
+  quitRoom();
+  releaseMemnory();
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+  coveredObservers_ = false;
+}
+
+void KAVChatRoomViewController::releaseMemnory() {
+  platform::Scheduler& scheduler = platform::Scheduler::current();
+  for (platform::TimerId* t : {&giftTimer_, &giftLongPressTimer_, &audienceTimer_, &titlebarTimer_,
+                               &hornHideTimer_, &kickCloseTimer_}) {
+    if (*t) scheduler.cancel(*t);
+    *t = 0;
+  }
+  for (platform::TimerId id : entryTimers_) scheduler.cancel(id);
+  entryTimers_.clear();
+  scheduler.cancelAll(this);
+  if (dispatcher_) scheduler.cancelAll(dispatcher_);
+  hideHornView();
+  if (extras_) extras_->releaseMemnory();
+}
+
+void KAVChatRoomViewController::onLoginSuccess() {
+  didTapPubViewOrPrivateToHidden();
+  lockAlertAction_ = false;
+  stopVideo();
+  ChatService* service = ChatService::sharedInstance();
+  service->setChatRoomViewControler(nullptr);
+  service->close();
+  ChatService::sharedInstance()->setChatRoomViewControler(this);
+  kavReqACID_ = 1004;
+  ChatroomInfo* room = ChatroomInfo::sharedInstance();
+  requestGotoChatroom(room->uid, room->roomId);
+  if (videoPlayerView_) videoPlayerView_->play();
+  clearPanes();
+}
+
+void KAVChatRoomViewController::receivedRomoteNotification(const QVariantMap& payload) {
+  if (payload.value("type").toString() != QLatin1String("host")) return;
+  // A push that names no room leaves the current one alone.
+  const QString roomId = payload.value("roomid").toString();
+  if (roomId.isEmpty()) return;
+  stopVideo();
+  if (ChatService* service = ChatService::existingInstance()) {
+    service->setChatRoomViewControler(nullptr);
+    service->close();
+  }
+  ChatroomInfo::sharedInstance()->clearData();
+  ChatService::sharedInstance()->setChatRoomViewControler(this);
+  kavReqACID_ = 1004;
+  requestGotoChatroom(userId_, roomId);
+  clearPanes();
+}
+
+void KAVChatRoomViewController::clearPanes() {
+  panes_->privatePane()->clearSeed();
+  panes_->publicPane()->clearSeed();
+  panes_->publicPane()->appendWelcomeSeed();
+  panes_->hornPane()->clearSeed();
+}
+
+// ---- seeds
+// -------------------------------------------------------------------------------------------
+
+void KAVChatRoomViewController::recvSeed(const QString& seed) { dispatcher_->recvSeed(seed); }
+void KAVChatRoomViewController::appendRoomPriNoticeSeed() {
+  dispatcher_->appendRoomPriNoticeSeed();
+}
+void KAVChatRoomViewController::appendSelfEnterRoomSeed() {
+  dispatcher_->appendSelfEnterRoomSeed();
+}
+
+void KAVChatRoomViewController::sendChatMsg(const QString& text) {
+  const QVariantMap record = GlobalData::sharedInstance()->getUserInfo();
+  const auto seed = writer_->write(text, record.value("uid"), record.value("nickName").toString(),
+                                   currentUserInfo_.userId, currentUserInfo_.nickName,
+                                   isQiaoQiaoHua_, HixProtocolHelper::timeStamp());
+  if (!seed) {
+    UserMessages::current().showCenterToast(U("不能对自己说话"), this, 1.5);
+    return;
+  }
+  ChatService::sharedInstance()->sendMsg("public", QString::fromUtf8(*seed));
+}
+
+void KAVChatRoomViewController::appendPublicLine(const QString& html) {
+  panes_->appendPublicLine(html);
+}
+void KAVChatRoomViewController::appendPrivateLine(const QString& html) {
+  panes_->appendPrivateLine(html);
+}
+void KAVChatRoomViewController::appendHornLine(const QString& html) {
+  panes_->appendHornLine(html);
+}
+void KAVChatRoomViewController::appendSelfEnterLine(const QString& html) {
+  panes_->appendSelfEnterLine(html);
+}
+void KAVChatRoomViewController::appendRoomPrivateNotice(const QString& html) {
+  panes_->appendRoomPrivateNotice(html);
+}
+
+void KAVChatRoomViewController::unreadCountChanged(int count) {
+  badgeNum_ = count;
+  setBadgeViewState();
+}
+
+void KAVChatRoomViewController::setBadgeViewState() {
+  if (currentTabIndex_ == 1) {
+    privateChatIconView_->hide();
+    badgeNum_ = 0;
+  } else if (badgeNum_ > 0) {
+    privateChatIconView_->show();
+  }
+}
+
+void KAVChatRoomViewController::showHorn(const QString& content) {
+  mLinkIdText_ = dispatcher_->mLinkId;
+  addHornViewWithContent(content);
+}
+
+void KAVChatRoomViewController::showSystemLottery(const QString& text) {
+  lastLottery_ = text;
+  auto* banner = new QLabel(this);
+  banner->setTextFormat(Qt::PlainText);
+  banner->setText(text);
+  banner->setAlignment(Qt::AlignCenter);
+  banner->setStyleSheet(
+      "background: rgba(255, 180, 0, 0.9); color: #3a1e00; border-radius: 12px; padding: 4px "
+      "12px;");
+  banner->adjustSize();
+  const int y = viewTabbarContent_->y() - 80;
+  banner->move(-banner->width(), y);
+  banner->show();
+  QPointer<QLabel> guard(banner);
+  platform::Scheduler& s = platform::Scheduler::current();
+  s.after(this, 2000, [this, guard] {
+    if (guard) guard->move((width() - guard->width()) / 2, guard->y());
+  });
+  s.after(this, 6500, [guard] {
+    if (guard) guard->deleteLater();
+  });
+}
+
+void KAVChatRoomViewController::updateSeal(qint64 uid, int sealId) {
+  if (extras_) extras_->audience()->updateSealWithSealId(uid, sealId);
+}
+
+void KAVChatRoomViewController::showPopView(const QString& name, qint64 uid) {
+  if (extras_) extras_->showPopView(name, uid);
+}
+
+void KAVChatRoomViewController::onClickCharge() {
+  if (Value::longLongValue(GlobalData::sharedInstance()->userId()) < 1) {
+    toLogin();
+    return;
+  }
+  if (platform::ViewController* pay =
+          platform::ScreenFactory::screenFromNib("KAVNewPayViewController"))
+    presentViewController(new platform::NavigationController(pay), true);
+}
+
+void KAVChatRoomViewController::toLogin() {
+  isLoginning_ = true;
+  if (platform::ViewController* login = platform::ScreenFactory::instantiate("Login", "Login"))
+    presentViewController(new platform::NavigationController(login), true);
+}
+
+// ---- panels
+// ------------------------------------------------------------------------------------------
+
+void KAVChatRoomViewController::showPane(int tag) {
+  panes_->publicPane()->setVisible(tag == 0);
+  panes_->privatePane()->setVisible(tag == 1);
+  audiencePane_->setVisible(tag == 2);
+  honorPane_->setVisible(tag == 3);
+}
+
+void KAVChatRoomViewController::didRoomClickTabButtonAction(int tag) {
+  const RoomLayout::TabState state = RoomLayout::tabState(tag);
+  if (!state.known || tag == currentTabIndex_) {
+    if (tag >= 0 && tag < tabButtons_.size()) tabButtons_[tag]->setChecked(true);
+    return;
+  }
+  currentTabIndex_ = tag;
+  setBadgeViewState();
+  if (state.resetsSecondPages) isLoadSecondePages_ = 0;
+  isShowShakeRedDot_ = state.isShowShakeRedDot;
+  if (extras_) {
+    if (state.resetsSecondPages) extras_->setIsLoadSecondePages(0);
+    extras_->setIsShowShakeRedDot(isShowShakeRedDot_);
+    extras_->showRedDot();
+    if (tag == 2) extras_->audience()->loadDataWithFirstPage();
+  }
+  facePanel_->setVisible(state.inputBarShown);
+  for (int i = 0; i < tabButtons_.size(); ++i) tabButtons_[i]->setChecked(i == tag);
+  showPane(tag);
+  layoutRoom();
+}
+
+void KAVChatRoomViewController::keyboardWillShow(int height) {
+  keyboardHeight_ = height;
+  if (lockAlertAction_) {
+    lockAlertAction_ = false;
+    return;
+  }
+  inputMode_ = RoomLayout::InputMode::Keyboard;
+  layoutRoom();
+}
+
+void KAVChatRoomViewController::didClickFaceButton() {
+  inputMode_ = inputMode_ == RoomLayout::InputMode::Emotions ? RoomLayout::InputMode::Rest
+                                                             : RoomLayout::InputMode::Emotions;
+  layoutRoom();
+}
+
+void KAVChatRoomViewController::didTapPubViewOrPrivateToHidden() {
+  inputMode_ = RoomLayout::InputMode::Rest;
+  if (textField_) textField_->clearFocus();
+  layoutRoom();
+}
+
+void KAVChatRoomViewController::addHornViewWithContent(const QString& content) {
+  platform::Scheduler& s = platform::Scheduler::current();
+  // Only this banner's pending hide goes; other delayed calls of the screen stay.
+  if (hornHideTimer_) s.cancel(hornHideTimer_);
+  QString text = content;
+  text.remove('\n');
+  text = text.trimmed();
+  hornView_->setText(dispatcher_->sendHornUserName + text);
+  hornView_->show();
+  hornView_->raise();
+  const int textWidth = hornView_->fontMetrics().horizontalAdvance(hornView_->text());
+  const qint64 ms =
+      qint64((textWidth + platform::DeviceProfile::current().screenSize.width()) * 1000.0 / 60.0);
+  hornHideTimer_ = s.after(this, ms, [this] {
+    hornHideTimer_ = 0;
+    hideHornView();
+  });
+}
+
+void KAVChatRoomViewController::hideHornView() {
+  if (hornView_) hornView_->hide();
+}
+
+void KAVChatRoomViewController::showTitleBar() {
+  if (titleBarShown_) return;
+  platform::Scheduler& s = platform::Scheduler::current();
+  if (titlebarTimer_) s.cancel(titlebarTimer_);
+  titleBarShown_ = true;
+  titleBar_->show();
+  layoutRoom();
+  titlebarTimer_ = s.after(this, 5000, [this] {
+    titlebarTimer_ = 0;
+    hideTitleBar();
+  });
+}
+
+void KAVChatRoomViewController::hideTitleBar() {
+  if (!titleBarShown_) return;
+  titleBarShown_ = false;
+  layoutRoom();
+}
+
+void KAVChatRoomViewController::didTapToHide() {
+  if (titleBarShown_)
+    hideTitleBar();
+  else
+    showTitleBar();
+  if (extras_) {
+    extras_->guardBarSlide();
+    extras_->hideShakeFloatView();
+  }
+}
+
+void KAVChatRoomViewController::updateUI() {
+  ChatroomInfo* room = ChatroomInfo::sharedInstance();
+  if (room->amount.isValid()) GlobalData::sharedInstance()->setUserInfoBeanNum(room->amount);
+  const int limit =
+      RoomLayout::titleLimitForScreenLongerSide(platform::DeviceProfile::current().longerSide());
+  btnNickName_->setText(RoomLayout::titleName(room->zNickName, limit));
+  if (extras_) extras_->setFocusBtn();
+  ivLevel_->setPixmap(QPixmap::fromImage(ImageLevelUtil::getHostLevelImage(qint32(room->zLevel))));
+}
+
+// ---- extras ------------------------------------------------------------------------------------
+
+void KAVChatRoomViewController::setExtras() {
+  RoomExtrasHost host;
+  host.insertUser = [this](const UserInfo& u) {
+    insertChatTarget(listUser_, currentUserInfo_, RoomChatTarget{u.userId, u.nickName});
+  };
+  host.selectTab = [this](int tag) { didRoomClickTabButtonAction(tag); };
+  host.onClickCharge = [this] { onClickCharge(); };
+  host.toLogin = [this] { toLogin(); };
+  host.titleBarShown = [this] { return titleBarShown_; };
+  host.hideTitleBar = [this] { hideTitleBar(); };
+  host.titleBarBottom = [this] { return titleBarShown_ ? titleBar_->geometry().bottom() + 1 : 0; };
+  extras_ = new RoomExtras(this, std::move(host));
+  // The audience tab shows the list; its count titles the tab.
+  delete audiencePane_;
+  KAVAudienceViewController* audience = extras_->audience();
+  audience->setParent(viewTabbarContent_);
+  audience->refreshAudienceNum = [this](int n) {
+    tabButtons_[2]->setText(QString::fromUtf8("观众(%1)").arg(n));
+  };
+  audience->loadViewIfNeeded();
+  audiencePane_ = audience;
+  showPane(currentTabIndex_);
+  // The follow button rides in the title bar.
+  if (auto* bar = qobject_cast<QHBoxLayout*>(titleBar_->layout()))
+    bar->insertWidget(bar->count() - 1, extras_->focusBtn());
+  // The phone's shake: the menu button and a keyboard shortcut.
+  extras_->shakeButton();
+  auto* shake = new QShortcut(QKeySequence(Qt::Key_F2), this);
+  connect(shake, &QShortcut::activated, this, [this] { extras_->shakeFloatSlide(); });
+}

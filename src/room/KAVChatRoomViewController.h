@@ -1,9 +1,215 @@
 #pragma once
 
-#include "core/screens/PlaceholderScreen.h"
+#include <QLabel>
+#include <QPointer>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
 
-// 直播间: a placeholder until its subsystem is built.
-class KAVChatRoomViewController : public PlaceholderScreenOf<KAVHttpViewController> {
+#include "core/screens/KAVHttpViewController.h"
+#include "media/QvMovieView.h"
+#include "platform/Scheduler.h"
+#include "room/ChatService.h"
+#include "room/KAVChatPanes.h"
+#include "room/NewSeedData.h"
+#include "room/RoomChatPanes.h"
+#include "room/RoomLayout.h"
+#include "room/SeedDispatcher.h"
+#include "room/extras/RoomExtras.h"
+
+class QLineEdit;
+class QPushButton;
+
+// A chat target of the room (everybody, the host, chosen users, "more").
+struct RoomChatTarget {
+  qint64 userId = -1;
+  QString nickName;
+};
+
+// 直播间: enters a room (ACID 1004), keeps the message connection and the host's stream, shows
+// the chat panes, the title bar, the tabs and the input bar, and leaves the room cleanly.
+class KAVChatRoomViewController : public KAVHttpViewController,
+                                  public ChatServiceRoomScreen,
+                                  public SeedRoomHost,
+                                  public QvMovieRoomScreen,
+                                  public ChatPaneDelegate {
+  Q_OBJECT
  public:
   explicit KAVChatRoomViewController(QWidget* parent = nullptr);
+  ~KAVChatRoomViewController() override;
+
+  // Hooks of the gifts subsystem: the gift effect queue (every 0.1 s) and the combo banner
+  // queue (every 0.5 s), run while the video's tap recogniser is set.
+  static std::function<void(KAVChatRoomViewController*)>& giftTimerHook();
+  static std::function<void(KAVChatRoomViewController*)>& giftLongPressTimerHook();
+
+  // ---- entry and lifecycle ----
+  void requestGotoChatroom(const QVariant& uid, const QString& roomId);
+  void didFinishLoadingData(const std::optional<QByteArray>& data) override;
+  void processRoomInit(const QVariantMap& reply);
+  void startFmsConnection();
+  void startVideoPlay() override;
+  void stopBroad() override;
+  void stopVideo();
+  void registerTapRecoginizer(QWidget* view) override;
+  void sessionTimeOut();
+  void kickOut() override;
+  void quitRoom();
+  void didCloseRoom() override;
+  void releaseMemnory();
+  void onLoginSuccess();
+  void receivedRomoteNotification(const QVariantMap& payload);
+  void applicationWillEnterBackground();
+  void applicationWillEnterForeground();
+
+  // ---- seeds ----
+  void recvSeed(const QString& seed) override;
+  void appendRoomPriNoticeSeed() override;
+  void appendSelfEnterRoomSeed() override;
+  void showNoLiveStream() override;
+  // Sends a chat line to the current target (the signature on the 1st, 11th ... message).
+  void sendChatMsg(const QString& text);
+
+  // ---- SeedRoomHost (what the panes do not take) ----
+  void appendPublicLine(const QString& html) override;
+  void appendPrivateLine(const QString& html) override;
+  void appendHornLine(const QString& html) override;
+  void appendSelfEnterLine(const QString& html) override;
+  void appendRoomPrivateNotice(const QString& html) override;
+  void unreadCountChanged(int count) override;
+  void showHorn(const QString& content) override;
+  void showSystemLottery(const QString& text) override;
+  void updateSeal(qint64 uid, int sealId) override;
+
+  // ---- QvMovieRoomScreen ----
+  QWidget* viewVideo() override { return viewVideo_; }
+  QWidget* promptStringLabel() override { return promptStringLabel_; }
+  void stopLoadingAnimation() override;
+
+  // ---- ChatPaneDelegate ----
+  void showPopView(const QString& name, qint64 uid) override;
+  void onClickCharge() override;
+  void toLogin() override;
+
+  // ---- panels ----
+  void didRoomClickTabButtonAction(int tag);
+  void setBadgeViewState();
+  void keyboardWillShow(int height);
+  void didClickFaceButton();
+  void didTapPubViewOrPrivateToHidden();
+  void addHornViewWithContent(const QString& content);
+  void hideHornView();
+  void showTitleBar();
+  // The title bar's close button (shown with the title bar).
+  QPushButton* closeButton() const { return btnClose_; }
+  void hideTitleBar();
+  void didTapToHide();
+  void updateUI();
+
+  // ---- state, for the room's parts and tests ----
+  int kavReqACID() const { return kavReqACID_; }
+  int currentTabIndex() const { return currentTabIndex_; }
+  int badgeNum() const { return badgeNum_; }
+  bool unreadMarkShown() const;
+  QList<RoomChatTarget> listUser() const { return listUser_; }
+  RoomChatTarget currentUserInfo() const { return currentUserInfo_; }
+  void setCurrentUserInfo(const RoomChatTarget& t) { currentUserInfo_ = t; }
+  void setWhisper(bool on) { isQiaoQiaoHua_ = on; }
+  bool isLoginning() const { return isLoginning_; }
+  void setIsLoginning(bool on) { isLoginning_ = on; }
+  int roseJob() const { return roseJob_; }
+  void setRoseJob(int job) { roseJob_ = job; }
+  QString chatRoomId() const { return chatRoomId_; }
+  QvMovieView* videoPlayerView() const { return videoPlayerView_; }
+  RoomChatPanes* panes() const { return panes_.get(); }
+  SeedDispatcher* dispatcher() const { return dispatcher_; }
+  QString titleText() const;
+  bool titleBarShown() const { return titleBarShown_; }
+  RoomLayout::InputMode inputMode() const { return inputMode_; }
+  double inputBarY() const;
+  bool inputBarVisible() const;
+  bool hornShown() const;
+  QString noVideoText() const;
+  bool promptShown() const;
+  int enterObserverRegistrations() const { return lifecycleRegistrations_; }
+  QString lastLotteryText() const { return lastLottery_; }
+  // The audience pane, card, seals, guards, follow, year ticket and room menu.
+  RoomExtras* extras() const { return extras_; }
+
+ protected:
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void initVar();
+  void setTitleBarView();
+  void setTabViews();
+  void setFacePanel();
+  void observeCovered(bool observe);
+  void layoutRoom();
+  void clearPanes();
+  void showPane(int tag);
+  void failedEntry(const QString& message);
+
+  int kavReqACID_ = 1004;
+  QVariant userId_;
+  QString chatRoomId_;
+  QList<RoomChatTarget> listUser_;
+  RoomChatTarget currentUserInfo_;
+  int badgeNum_ = 0;
+  int currentTabIndex_ = 0;
+  bool isLoginning_ = false;
+  bool isQiaoQiaoHua_ = false;
+  bool lockAlertAction_ = false;
+  int roseJob_ = 0;
+  int isLoadSecondePages_ = 0;
+  int isShowShakeRedDot_ = 2;
+  bool titleBarShown_ = false;
+  bool coveredObservers_ = false;
+  int lifecycleRegistrations_ = 0;
+  RoomLayout::InputMode inputMode_ = RoomLayout::InputMode::Rest;
+  int keyboardHeight_ = 0;
+  QString mLinkIdText_;
+  QString lastLottery_;
+
+  std::unique_ptr<SeedFormat::ChatSeedWriter> writer_;
+  std::unique_ptr<RoomChatPanes> panes_;
+  SeedDispatcher* dispatcher_ = nullptr;
+
+  // Views.
+  QWidget* viewVideo_ = nullptr;
+  QWidget* titleBar_ = nullptr;
+  QPushButton* btnClose_ = nullptr;
+  bool escapeRegistered_ = false;
+  QPushButton* btnNickName_ = nullptr;
+  QLabel* ivLevel_ = nullptr;
+  QWidget* tabBar_ = nullptr;
+  QList<QPushButton*> tabButtons_;
+  QLabel* privateChatIconView_ = nullptr;
+  QWidget* viewTabbarContent_ = nullptr;
+  QWidget* audiencePane_ = nullptr;
+  QWidget* honorPane_ = nullptr;
+  QWidget* facePanel_ = nullptr;
+  QLineEdit* textField_ = nullptr;
+  QPushButton* sendButton_ = nullptr;
+  QLabel* promptStringLabel_ = nullptr;
+  QLabel* noVideoTipsLab_ = nullptr;
+  QLabel* loadingView_ = nullptr;
+  QLabel* hornView_ = nullptr;
+  QPointer<QvMovieView> videoPlayerView_;
+  QPointer<QWidget> tapView_;
+
+  // Timers.
+  platform::TimerId giftTimer_ = 0;
+  platform::TimerId giftLongPressTimer_ = 0;
+  platform::TimerId audienceTimer_ = 0;
+  platform::TimerId titlebarTimer_ = 0;
+  platform::TimerId hornHideTimer_ = 0;
+  platform::TimerId kickCloseTimer_ = 0;
+  QList<platform::TimerId> entryTimers_;
+  RoomExtras* extras_ = nullptr;
+  void setExtras();
 };

@@ -12,6 +12,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdlib>
@@ -27,6 +28,8 @@ struct rpc_handle {
   int reserved;
   rpc_callback callback;
   void* user;
+  char* flashver;  // owned; null when not set
+  char* swfurl;    // owned; null when not set
 };
 
 namespace {
@@ -295,12 +298,13 @@ bool convertArgs(ListBuilder& out, const uint8_t* p, const uint8_t* end) {
 }
 
 template <typename Convert>
-rpc_node* convert(const unsigned char* bytes, int length, Convert walk) {
+rpc_node* convert(const unsigned char* bytes, int length, Convert walk, bool* tooMany) {
+  if (tooMany) *tooMany = false;
   if (!bytes || length <= 0) return nullptr;
   const uint8_t* end = bytes + length;
   ListBuilder builder;
   // Server calls carry few values per byte: one pass into an estimated block mostly suffices.
-  int estimate = length / 8 + 4;
+  int estimate = std::min(length / 8 + 4, RPC_MAX_LIST_VALUES);
   if (!builder.allocate(estimate, size_t(length) + size_t(estimate))) return nullptr;
   bool ok = walk(builder, bytes, end);
   if (!ok) {
@@ -310,12 +314,28 @@ rpc_node* convert(const unsigned char* bytes, int length, Convert walk) {
   if (!builder.overflowed()) return builder.finish();
   builder.startCounting();
   if (!walk(builder, bytes, end) || builder.count() == 0) return nullptr;
+  if (builder.count() > RPC_MAX_LIST_VALUES) {
+    // Each value costs far more than its bytes on the wire (2 for a boolean): a list this long
+    // would let one message claim hundreds of megabytes.
+    log(LogLevel::Error, "AMF0 list of %d values dropped (at most %d)", builder.count(),
+        RPC_MAX_LIST_VALUES);
+    if (tooMany) *tooMany = true;
+    return nullptr;
+  }
   if (!builder.allocate(builder.count(), builder.textBytes())) return nullptr;
   walk(builder, bytes, end);
   return builder.finish();
 }
 
 }  // namespace
+
+namespace kavuno::rtmp {
+
+rpc_node* convertServerCallArgs(const uint8_t* bytes, int length, bool* tooMany) {
+  return convert(bytes, length, convertArgs, tooMany);
+}
+
+}  // namespace kavuno::rtmp
 
 extern "C" {
 
@@ -339,7 +359,25 @@ void rpc_handle_free(rpc_handle* h) {
   if (!h) return;
   avformat_network_deinit();
   if (h->connection) rtmp_connection_free(h->connection);
+  std::free(h->flashver);
+  std::free(h->swfurl);
   std::free(h);
+}
+
+int rpc_handle_set_text(rpc_handle* h, const char* name, const char* value) {
+  if (!h || !name || !value) return RPC_ERR_ARGS;
+  char** slot = nullptr;
+  if (std::strcmp(name, "rtmp_flashver") == 0)
+    slot = &h->flashver;
+  else if (std::strcmp(name, "rtmp_swfurl") == 0)
+    slot = &h->swfurl;
+  else
+    return RPC_ERR_ARGS;
+  char* copy = strdup(value);
+  if (!copy) return RPC_ERR_ALLOC;
+  std::free(*slot);
+  *slot = copy;
+  return RPC_OK;
 }
 
 int ff_proto_connect(rpc_handle* h, const char* address, res_hdlr res, sta_hdlr sta,
@@ -356,6 +394,8 @@ int ff_proto_connect(rpc_handle* h, const char* address, res_hdlr res, sta_hdlr 
   c->openTimeoutMs = timeoutSlot().openMs;
   c->readTimeoutMs = timeoutSlot().readMs;
   c->tunnelIdleWaitMs = timeoutSlot().tunnelIdleWaitMs;
+  if (h->flashver) rtmp_set_text(c, "rtmp_flashver", h->flashver);
+  if (h->swfurl) rtmp_set_text(c, "rtmp_swfurl", h->swfurl);
   rtmp_set_pointer(c, "rpc_callback", reinterpret_cast<void*>(h->callback));
   rtmp_set_pointer(c, "wrapper_instance", h);
   rpc_info* info =
@@ -609,11 +649,11 @@ void info_free(rpc_info** slot) {
 }
 
 rpc_node* convert_amf_to(const unsigned char* bytes, int length) {
-  return convert(bytes, length, convertReply);
+  return convert(bytes, length, convertReply, nullptr);
 }
 
 rpc_node* convert_amf_to_args(const unsigned char* bytes, int length) {
-  return convert(bytes, length, convertArgs);
+  return convert(bytes, length, convertArgs, nullptr);
 }
 
 int amf_object_size(const unsigned char** pos, const unsigned char* end) {

@@ -14,6 +14,10 @@ struct RpcTimeouts {
   int readMs = kDefaultReadTimeoutMs;
   int tunnelIdleWaitMs = 50;
 };
+// The arguments of a server call as a list (as convert_amf_to_args); *tooMany tells that a list
+// longer than RPC_MAX_LIST_VALUES was dropped, so the caller can drop the call as well.
+rpc_node* convertServerCallArgs(const uint8_t* bytes, int length, bool* tooMany);
+
 RpcTimeouts rpcTimeouts();
 void setRpcTimeouts(const RpcTimeouts& timeouts);
 

@@ -3,6 +3,7 @@
 #include "rtmp/Amf0.h"
 #include "rtmp/RtmpErrors.h"
 #include "rtmp/RtmpLog.h"
+#include "rtmp/RpcInternal.h"
 #include "rtmp/RtmptTunnel.h"
 #include "rtmp/Sha256.h"
 #include "rtmp/TcpTransport.h"
@@ -13,7 +14,6 @@ extern "C" {
 
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <strings.h>
 
 namespace kavuno::rtmp {
@@ -35,16 +35,6 @@ constexpr int kMaxServerMethodLength = 63;
 int transactionId(double value) {
   if (!(value >= 0 && value <= 2147483647.0)) return -1;
   return int(value);
-}
-
-std::mutex& playerHostMutex() {
-  static std::mutex m;
-  return m;
-}
-
-std::string& playerHostSlot() {
-  static std::string host = "localhost";
-  return host;
 }
 
 struct Address {
@@ -484,7 +474,13 @@ int handleInvoke(RtmpConnection* c, const rtmp_packet& packet) {
   if (amf::readNumber(&p, end, &id) < 0) return 0;
   p = replyValues(p, end);
   log(LogLevel::Warning, "(func)handle_invoke: %s", method);
-  rpc_node* list = p < end ? convert_amf_to_args(p, int(end - p)) : nullptr;
+  bool tooMany = false;
+  rpc_node* list = p < end ? convertServerCallArgs(p, int(end - p), &tooMany) : nullptr;
+  if (tooMany) {
+    log(LogLevel::Error, "server call %s dropped: more than %d values", method,
+        RPC_MAX_LIST_VALUES);
+    return 0;
+  }
   if (c->rpc_callback)
     c->rpc_callback(c->wrapper_instance, method, list);
   else
@@ -497,16 +493,6 @@ int32_t payloadInt(const rtmp_packet& packet, int offset) {
 }
 
 }  // namespace
-
-std::string playerAddress() {
-  std::lock_guard<std::mutex> lock(playerHostMutex());
-  return "http://" + playerHostSlot() + kPlayerPath;
-}
-
-void setPlayerHost(const std::string& host) {
-  std::lock_guard<std::mutex> lock(playerHostMutex());
-  playerHostSlot() = host;
-}
 
 void buildHandshakeC1(uint8_t c1[1536], int* digestOffset) {
   static const uint8_t kVersion[4] = {9, 0, 124, 2};
@@ -561,8 +547,6 @@ int rtmp_set_text(RtmpConnection* c, const char* name, const char* value) {
 
 int rtmp_open(RtmpConnection* c, const char* address, int flags) {
   if (!c || !address) return kErrInvalidArgument;
-  c->flashver = kFlashVersion;
-  c->swfUrl = playerAddress();
   c->rpc_mode = flags == RPC_OPEN_FLAGS;
   c->reading = !(flags & 2);
   c->state = RtmpConnection::State::Start;
@@ -652,7 +636,7 @@ int rtmp_open(RtmpConnection* c, const char* address, int flags) {
   }
   while (c->state != RtmpConnection::State::Connected) {
     rtmp_packet packet;
-    int n = rtmp_packet_read(*c->transport, c->inChunkSize, c->received, &packet);
+    int n = rtmp_packet_read(*c->transport, c->inChunkSize, c->received, &packet, -1, true);
     if (n < 0) {
       rtmp_close(c);
       return n == kErrEndOfStream ? kErrEndOfStream : n;
@@ -684,6 +668,7 @@ int handlePacket(RtmpConnection* c, const rtmp_packet& packet) {
         log(LogLevel::Error, "Incorrect chunk size %d", size);
         return kErrInvalidData;
       }
+      if (size > kMaxChunkSize) size = kMaxChunkSize;
       if (!c->reading) {
         int rc = sendPacket(c, packet);
         if (rc < 0) return rc;
@@ -766,14 +751,22 @@ int rtmp_read(RtmpConnection* c, uint8_t* buffer, int size) {
   if (rc == kErrWouldBlock) return size;
   if (rc < 0) return rc;
   if (rc == 0) return size;
-  // The rest of a message that has begun must follow soon; a stalled server ends the read.
+  // The rest of a message that has begun must follow soon: the whole message and the replies
+  // it asks for, not only each wait, are bounded, so a server that drips a byte at a time
+  // cannot hold the caller.
   c->transport->setTimeout(c->readTimeoutMs);
+  c->transport->setDeadline(Clock::now() + std::chrono::milliseconds(c->readTimeoutMs));
   rtmp_packet packet;
-  int n = rtmp_packet_read(*c->transport, c->inChunkSize, c->received, &packet, first);
-  if (n < 0) return n;
+  // Handled and destroyed before the next read: the packet may borrow the received bytes.
+  int n = rtmp_packet_read(*c->transport, c->inChunkSize, c->received, &packet, first, true);
+  if (n < 0) {
+    c->transport->clearDeadline();
+    return n;
+  }
   rc = countReceived(c, n, packet.timestamp);
   if (rc >= 0) rc = rtmp_handle_packet(c, packet);
   rtmp_packet_destroy(&packet);
+  if (c->transport) c->transport->clearDeadline();
   return rc < 0 ? rc : 0;
 }
 
@@ -801,7 +794,10 @@ int rtmp_write(RtmpConnection* c, const uint8_t*, int) {
   p = amf::writeNumber(p, end, ++c->invokeCounter);
   p = amf::writeNull(p, end);
   if (paramLength > 0) std::memcpy(p, info->params, size_t(paramLength));
+  // A peer that stops taking bytes holds the call at most this long.
+  c->transport->setDeadline(Clock::now() + std::chrono::milliseconds(c->readTimeoutMs));
   int rc = sendTracked(c, payload.data(), int(total));
+  c->transport->clearDeadline();
   return rc;
 }
 

@@ -11,17 +11,10 @@
 // The RTMP client protocol of the room's message connection, with its remote-call mode.
 namespace kavuno::rtmp {
 
-constexpr const char* kFlashVersion = "KAVUNO_NATIVE 1,0,0,0";
-constexpr const char* kPlayerPath = "/hix/flash/hix_video_1.0.10_v5159.swf?v2";
 constexpr int kConnectPayloadLimit = 5120;
 constexpr int kMaxMethodNameLength = 127;
 constexpr int kDefaultOpenTimeoutMs = 5000;
 constexpr int kDefaultReadTimeoutMs = 5000;
-
-// The player address presented by every RTMP connection of the client (the stream player's too):
-// "http://" + the static file host + kPlayerPath.
-std::string playerAddress();
-void setPlayerHost(const std::string& host);
 
 // The first handshake packet C1 with its digest; exposed for the handshake vectors.
 void buildHandshakeC1(uint8_t c1[1536], int* digestOffset);
@@ -47,6 +40,8 @@ struct RtmpConnection {
 
   std::string app;
   std::string tcUrl;
+  // What the connect presents as the client's flash version and player address; set by the
+  // caller (rtmp_set_text) before the open, empty otherwise.
   std::string flashver;
   std::string swfUrl;
 

@@ -64,9 +64,19 @@ class Cursor {
       return true;
     }
     release();
-    bool ok = readFully(transport_, dst, n) >= 0;
+    int rc = readFully(transport_, dst, n);
+    endOfStream_ = rc == kErrEndOfStream;
     refill();
-    return ok;
+    return rc >= 0;
+  }
+  // The last take failed because the stream had ended before its first byte.
+  bool endOfStream() const { return endOfStream_; }
+  // The next n bytes where they lie, when the transport holds them all already; null if not.
+  const uint8_t* borrow(int n) {
+    if (end_ - p_ < n) return nullptr;
+    const uint8_t* at = p_;
+    p_ += n;
+    return at;
   }
 
  private:
@@ -85,6 +95,7 @@ class Cursor {
   const uint8_t* start_ = nullptr;
   const uint8_t* p_ = nullptr;
   const uint8_t* end_ = nullptr;
+  bool endOfStream_ = false;
 };
 
 // Reads the rest of a basic header after its first byte; gives the chunk stream id.
@@ -123,27 +134,28 @@ int rtmp_packet_create(rtmp_packet* packet, int channel, int type, uint32_t time
 
 void rtmp_packet_destroy(rtmp_packet* packet) {
   if (!packet) return;
-  std::free(packet->data);
+  if (!packet->borrowed) std::free(packet->data);
   packet->data = nullptr;
   packet->size = 0;
+  packet->borrowed = false;
 }
 
 int rtmp_packet_read(Transport& transport, int chunkSize, ChunkHeader* received,
-                     rtmp_packet* packet, int firstByte) {
+                     rtmp_packet* packet, int firstByte, bool borrow) {
   *packet = rtmp_packet{};
   if (chunkSize <= 0) return kErrInvalidArgument;
   int consumed = 0;
   uint8_t first;
+  Cursor in(transport);
   if (firstByte >= 0) {
     first = uint8_t(firstByte);
-  } else {
-    int rc = readFully(transport, &first, 1);
-    if (rc < 0) return rc;
+  } else if (!in.take(&first, 1)) {
+    // Nothing at all is the end of the stream, not a message cut short.
+    return in.endOfStream() ? kErrEndOfStream : kErrIo;
   }
-  Cursor in(transport);
   consumed += 1;
   int form = first >> 6;
-  int channel = readChannel(in, first, &consumed);
+  int channel = (first & 0x3F) >= 2 ? first & 0x3F : readChannel(in, first, &consumed);
   if (channel < 0) return channel;
   if (channel > kMaxChunkStreamId) return kErrInvalidData;
 
@@ -191,6 +203,21 @@ int rtmp_packet_read(Transport& transport, int chunkSize, ChunkHeader* received,
   entry.timestamp = timestamp;
   entry.streamId = streamId;
   entry.extended = extended;
+
+  // A message of one chunk already received needs no copy of its own.
+  if (borrow && size > 0 && size <= chunkSize) {
+    if (const uint8_t* at = in.borrow(size)) {
+      packet->channel = channel;
+      packet->type = type;
+      packet->timestamp = timestamp;
+      packet->size = size;
+      packet->streamId = streamId;
+      packet->tsDelta = entry.delta;
+      packet->data = const_cast<uint8_t*>(at);
+      packet->borrowed = true;
+      return consumed + size;
+    }
+  }
 
   // Messages of usual size get their whole length at once; a larger declared length grows
   // with the bytes that actually come, so a few header bytes cannot claim 16 MB.
@@ -274,7 +301,8 @@ int rtmp_packet_frame(const rtmp_packet& packet, int chunkSize, ChunkHeader* sen
   bool extended = form < 3 ? written >= kExtended : entry.extended;
 
   int basic = basicHeaderLength(packet.channel);
-  int pieces = packet.size == 0 ? 1 : (packet.size + chunkSize - 1) / chunkSize;
+  // Counted without adding to the chunk size: a peer may have set it as high as INT_MAX.
+  int pieces = packet.size == 0 ? 1 : 1 + (packet.size - 1) / chunkSize;
   int headerLength = basic +
                      (form == 0   ? 11
                       : form == 1 ? 7
@@ -286,7 +314,7 @@ int rtmp_packet_frame(const rtmp_packet& packet, int chunkSize, ChunkHeader* sen
   if (*outLength + total > 0x7FFFFFFF) return kErrInvalidArgument;
   int needed = *outLength + int(total);
   if (needed > *outCapacity) {
-    int capacity = needed * 2;
+    int capacity = needed > 0x3FFFFFFF ? needed : needed * 2;
     auto* grown = static_cast<uint8_t*>(std::realloc(*out, size_t(capacity)));
     if (!grown) return kErrNoMemory;
     *out = grown;

@@ -24,6 +24,9 @@ enum PacketType : int {
 // Chunk stream ids run from 2 to 65599 (the three-byte basic header reaches 65535 + 64).
 constexpr int kMaxChunkStreamId = 65599;
 constexpr int kHeaderTableSize = kMaxChunkStreamId + 1;
+// A message holds at most 0xFFFFFF bytes, so no chunk is ever larger: a peer's larger chunk size
+// means the same and is taken as this one.
+constexpr int kMaxChunkSize = 0xFFFFFF;
 
 struct rtmp_packet {
   int channel = 0;  // chunk stream id
@@ -32,7 +35,9 @@ struct rtmp_packet {
   uint32_t tsDelta = 0;
   uint32_t streamId = 0;    // message stream id
   int size = 0;             // payload length
-  uint8_t* data = nullptr;  // owned; none when size is 0
+  uint8_t* data = nullptr;  // owned unless borrowed; none when size is 0
+  // data lies in the transport's receive buffer: valid until the next read from it.
+  bool borrowed = false;
 };
 
 // The last header seen on one chunk stream, per direction.
@@ -51,9 +56,11 @@ void rtmp_packet_destroy(rtmp_packet* packet);
 
 // Reads one whole message. `firstByte` is the first header byte when the caller has read it
 // already (else -1). Returns the number of stream bytes the message took, or a negative error;
-// on error the packet holds nothing.
+// on error the packet holds nothing. With `borrow`, a message that lies whole in the
+// transport's receive buffer is not copied: the packet borrows those bytes, for a caller that
+// handles the message and destroys the packet before it reads again.
 int rtmp_packet_read(Transport& transport, int chunkSize, ChunkHeader* received,
-                     rtmp_packet* packet, int firstByte = -1);
+                     rtmp_packet* packet, int firstByte = -1, bool borrow = false);
 
 // Frames one message into the bytes that go on the wire (appended to `out`), recording its
 // header in `sent`. Returns the number of bytes appended or a negative error.

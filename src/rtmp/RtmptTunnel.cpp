@@ -306,8 +306,10 @@ void RtmptTunnel::close() {
   if (!http_) return;
   if (initialized_) {
     finishing_ = true;
-    // Drop the rest of the current reply, then say goodbye; neither may hold us long.
+    // Drop the rest of the current reply, then say goodbye; neither may hold us long, not even
+    // a server that drips its reply.
     setTimeout(std::min(timeoutMs_, 1000));
+    setDeadline(std::min(deadline_, Clock::now() + std::chrono::milliseconds(1000)));
     if (replyOutstanding_) {
       uint8_t sink[4096];
       if (headersDone_ || readHeaders(true) == 0)

@@ -16,6 +16,11 @@ class TcpTransport final : public Transport {
 
   // Connects within the transport's time limits. Returns 0 or a negative error.
   int connect(const std::string& host, int port);
+  // Takes over a connected socket (closed with the transport); the benchmark reads through it.
+  void adopt(int fd) {
+    close();
+    fd_ = fd;
+  }
 
   int read(uint8_t* buffer, int size, bool blocking) override;
   int write(const uint8_t* buffer, int size) override;

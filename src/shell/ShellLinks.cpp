@@ -3,6 +3,8 @@
 #include <QDebug>
 #include <QPointer>
 
+#include "account/UserLoginTool.h"
+#include "room/ChatroomInfo.h"
 #include "platform/ViewController.h"
 
 namespace {
@@ -27,7 +29,10 @@ namespace ShellLinks {
 
 void setRoomUid(int uid) {
   state().uid = uid;
-  if (state().handlers.setRoomUid) state().handlers.setRoomUid(uid);
+  if (state().handlers.setRoomUid)
+    state().handlers.setRoomUid(uid);
+  else
+    ChatroomInfo::sharedInstance()->uid = uid;
 }
 
 int roomUid() { return state().uid; }
@@ -53,7 +58,7 @@ void getWeixinLoginAccessTokenWithCode(const WeChatReply& reply) {
   if (state().handlers.weixinLogin)
     state().handlers.weixinLogin(reply);
   else
-    qInfo().noquote() << "==> WeChat sign-in code received; the account screens take it over";
+    UserLoginTool::sharedUserLoginTool()->getWeixinLoginAccessTokenWithCode(reply);
 }
 
 int weixinLoginCount() { return state().weixinLogins; }

@@ -11,7 +11,11 @@
 #include "hall/LiveHallViewController.h"
 #include "account/LoginViewController.h"
 #include "account/RegisterViewController.h"
+#include "account/AccountLinks.h"
+#include "room/ChatroomInfo.h"
 #include "platform/ScreenFactory.h"
+#include "shell/AppDelegate.h"
+#include "shell/ViewController.h"
 
 namespace {
 
@@ -44,6 +48,36 @@ void registerDefaults() {
   storyboard<LiveHallViewController>("LiveHall", "LiveVC");
   storyboard<KAVFruitViewController>("Fruit", "Fruit");
   storyboard<KAVChatRoomViewController>("ChatRoom", "ChatRoom");
+
+  // A login from the registration guide ends in the drawer root; outside apps (the WeChat
+  // sign-in) come back through the application's URL handling.
+  AccountLinks::setDrawerRootFactory([]() -> platform::ViewController* {
+    auto* left =
+        qobject_cast<LeftViewController*>(ScreenFactory::screenFromNib("LeftViewController"));
+    if (!left) left = new LeftViewController();
+    if (AppDelegate::shared()) AppDelegate::shared()->setLeftVC(left);
+    return ViewController::drawerWithLeftMenu(left);
+  });
+  // The account screens keep the room state's login fields current.
+  AccountLinks::installRoomLogin(
+      [] {
+        const ChatroomInfo* room = ChatroomInfo::sharedInstance();
+        AccountLinks::RoomLogin fields;
+        fields.hasLogin = room->hasLogin;
+        fields.amount = room->amount;
+        fields.nickName = room->nickName;
+        fields.uid = room->uid;
+        return fields;
+      },
+      [](const AccountLinks::RoomLogin& fields) {
+        ChatroomInfo* room = ChatroomInfo::sharedInstance();
+        room->hasLogin = fields.hasLogin;
+        room->amount = fields.amount;
+        room->nickName = fields.nickName;
+        room->uid = fields.uid;
+      });
+  OutsideServices::setApplicationURLOpener(
+      [](const QUrl& url) { return AppDelegate::shared() && AppDelegate::shared()->openURL(url); });
 }
 
 }  // namespace ShellScreens

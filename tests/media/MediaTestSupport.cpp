@@ -1,5 +1,8 @@
 #include "media/MediaTestSupport.h"
 
+#include <QFile>
+#include <algorithm>
+
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -36,11 +39,11 @@ QImage referencePattern(QSize size) {
 LogCapture::LogCapture() {
   QMutexLocker lock(&logLock);
   logLines.clear();
-  m_previous = qInstallMessageHandler(&LogCapture::handler);
-  previousHandler = m_previous;
+  previous_ = qInstallMessageHandler(&LogCapture::handler);
+  previousHandler = previous_;
 }
 
-LogCapture::~LogCapture() { qInstallMessageHandler(m_previous); }
+LogCapture::~LogCapture() { qInstallMessageHandler(previous_); }
 
 void LogCapture::handler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   {
@@ -61,6 +64,37 @@ bool LogCapture::contains(const QString& text) const {
 QStringList LogCapture::lines() const {
   QMutexLocker lock(&logLock);
   return logLines;
+}
+
+bool spliceFlv(const QString& first, const QString& second, const QString& out,
+               uint32_t* offsetMs) {
+  QFile a(first), b(second), o(out);
+  if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || !o.open(QIODevice::WriteOnly))
+    return false;
+  const QByteArray head = a.readAll(), tail = b.readAll();
+  auto u24 = [](const QByteArray& d, qsizetype i) {
+    return uint32_t(uint8_t(d[i])) << 16 | uint32_t(uint8_t(d[i + 1])) << 8 | uint8_t(d[i + 2]);
+  };
+  auto time = [&](const QByteArray& d, qsizetype i) {
+    return u24(d, i + 4) | uint32_t(uint8_t(d[i + 7])) << 24;
+  };
+  uint32_t last = 0;
+  for (qsizetype i = 13; i + 11 <= head.size(); i += 11 + u24(head, i + 1) + 4)
+    last = std::max(last, time(head, i));
+  *offsetMs = last + 23;
+  o.write(head);
+  for (qsizetype i = 13; i + 11 <= tail.size(); i += 11 + u24(tail, i + 1) + 4) {
+    const qsizetype length = 11 + u24(tail, i + 1) + 4;
+    if (tail[i] == 18 || i + length > tail.size()) continue;
+    QByteArray tag = tail.mid(i, length);
+    const uint32_t t = time(tail, i) + *offsetMs;
+    tag[4] = char(t >> 16);
+    tag[5] = char(t >> 8);
+    tag[6] = char(t);
+    tag[7] = char(t >> 24);
+    o.write(tag);
+  }
+  return true;
 }
 
 }  // namespace mediatest

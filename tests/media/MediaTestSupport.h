@@ -96,7 +96,13 @@ class LogCapture {
 
  private:
   static void handler(QtMsgType, const QMessageLogContext&, const QString&);
-  QtMessageHandler m_previous;
+  QtMessageHandler previous_;
 };
+
+// Appends the tags of FLV `second` after those of `first`, its times moved to follow them, as a
+// live stream sounds when its encoder restarts with other settings: the new sequence headers
+// arrive mid-stream. Script tags of the second are left out.
+// *offsetMs: where the second's tags start.
+bool spliceFlv(const QString& first, const QString& second, const QString& out, uint32_t* offsetMs);
 
 }  // namespace mediatest

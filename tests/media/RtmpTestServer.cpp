@@ -20,11 +20,11 @@ void stopProcess(QProcess* process, int termMs) {
 
 }  // namespace
 
-QString RtmpTestServer::baseUrl() const { return QString::fromStdString(m_nginx.baseUrl()); }
+QString RtmpTestServer::baseUrl() const { return QString::fromStdString(nginx_.baseUrl()); }
 
-QString RtmpTestServer::folder() const { return QString::fromStdString(m_nginx.folder()); }
+QString RtmpTestServer::folder() const { return QString::fromStdString(nginx_.folder()); }
 
-QString RtmpTestServer::errorLog() const { return QString::fromStdString(m_nginx.errorLog()); }
+QString RtmpTestServer::errorLog() const { return QString::fromStdString(nginx_.errorLog()); }
 
 bool RtmpTestServer::waitForPublish(const QString& streamName, int timeoutMs, int count) const {
   const QString needle = QStringLiteral("publish: name='%1'").arg(streamName);
@@ -99,36 +99,45 @@ QStringList RtmpPublisher::codecArguments(const Options& o) {
   return args;
 }
 
+bool RtmpPublisher::startFile(const QString& url, const QString& path) {
+  stop();
+  ffmpeg_ = std::make_unique<QProcess>();
+  ffmpeg_->setProcessChannelMode(QProcess::MergedChannels);
+  ffmpeg_->start("ffmpeg", {"-hide_banner", "-nostdin", "-loglevel", "error", "-re", "-i", path,
+                             "-c", "copy", "-f", "flv", url});
+  return ffmpeg_->waitForStarted(5000);
+}
+
 bool RtmpPublisher::start(const QString& url, const Options& options) {
   stop();
-  m_ffmpeg = std::make_unique<QProcess>();
-  m_ffmpeg->setProcessChannelMode(QProcess::MergedChannels);
+  ffmpeg_ = std::make_unique<QProcess>();
+  ffmpeg_->setProcessChannelMode(QProcess::MergedChannels);
   QStringList args{"-hide_banner", "-nostdin", "-loglevel", "error", "-re"};
   args << inputArguments(options) << codecArguments(options) << options.extraArgs << "-f"
        << "flv" << url;
-  m_ffmpeg->start("ffmpeg", args);
-  return m_ffmpeg->waitForStarted(5000);
+  ffmpeg_->start("ffmpeg", args);
+  return ffmpeg_->waitForStarted(5000);
 }
 
-void RtmpPublisher::stop() { stopProcess(m_ffmpeg.get(), 3000); }
+void RtmpPublisher::stop() { stopProcess(ffmpeg_.get(), 3000); }
 
 void RtmpPublisher::suspend() {
-  if (isRunning()) ::kill(pid_t(m_ffmpeg->processId()), SIGSTOP);
+  if (isRunning()) ::kill(pid_t(ffmpeg_->processId()), SIGSTOP);
 }
 
 void RtmpPublisher::resume() {
-  if (isRunning()) ::kill(pid_t(m_ffmpeg->processId()), SIGCONT);
+  if (isRunning()) ::kill(pid_t(ffmpeg_->processId()), SIGCONT);
 }
 
-bool RtmpPublisher::isRunning() const { return m_ffmpeg && m_ffmpeg->state() == QProcess::Running; }
+bool RtmpPublisher::isRunning() const { return ffmpeg_ && ffmpeg_->state() == QProcess::Running; }
 
 bool RtmpPublisher::waitForFinished(int timeoutMs) {
-  return !m_ffmpeg || m_ffmpeg->state() == QProcess::NotRunning ||
-         m_ffmpeg->waitForFinished(timeoutMs);
+  return !ffmpeg_ || ffmpeg_->state() == QProcess::NotRunning ||
+         ffmpeg_->waitForFinished(timeoutMs);
 }
 
 QString RtmpPublisher::output() const {
-  return m_ffmpeg ? QString::fromUtf8(m_ffmpeg->readAll()) : QString();
+  return ffmpeg_ ? QString::fromUtf8(ffmpeg_->readAll()) : QString();
 }
 
 bool RtmpPublisher::recordFlv(const QString& path, const Options& options, double seconds) {

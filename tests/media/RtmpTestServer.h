@@ -20,11 +20,11 @@ class RtmpTestServer {
   using Options = rtmppeer::NginxRtmp::Options;
 
   bool start() { return start(Options()); }
-  bool start(const Options& options) { return m_nginx.start(options); }
-  void stop() { m_nginx.stop(); }
-  bool isRunning() const { return m_nginx.running(); }
+  bool start(const Options& options) { return nginx_.start(options); }
+  void stop() { nginx_.stop(); }
+  bool isRunning() const { return nginx_.running(); }
 
-  quint16 port() const { return quint16(m_nginx.port()); }
+  quint16 port() const { return quint16(nginx_.port()); }
   QString baseUrl() const;   // rtmp://127.0.0.1:PORT
   QString folder() const;    // the temporary folder with the configuration and the logs
   QString errorLog() const;  // contents of nginx's error log (info level)
@@ -32,7 +32,7 @@ class RtmpTestServer {
   bool waitForPublish(const QString& streamName, int timeoutMs = 10000, int count = 1) const;
 
  private:
-  rtmppeer::NginxRtmp m_nginx;
+  rtmppeer::NginxRtmp nginx_;
 };
 
 // ffmpeg publishing a synthetic live stream (testsrc and a sine tone) with -re.
@@ -68,6 +68,8 @@ class RtmpPublisher {
 
   bool start(const QString& url, const Options& options);
   bool start(const QString& url) { return start(url, Options()); }
+  // Publishes a recorded FLV as it is (-c copy) at its own pace.
+  bool startFile(const QString& url, const QString& path);
   void stop();     // SIGTERM, then SIGKILL after a bound
   void suspend();  // SIGSTOP: the stream stalls
   void resume();   // SIGCONT
@@ -79,7 +81,7 @@ class RtmpPublisher {
   static bool recordFlv(const QString& path, const Options& options, double seconds);
 
  private:
-  std::unique_ptr<QProcess> m_ffmpeg;
+  std::unique_ptr<QProcess> ffmpeg_;
 };
 
 }  // namespace testpeer

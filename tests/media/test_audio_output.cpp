@@ -2,6 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <SDL.h>
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 #include <vector>
@@ -64,24 +67,13 @@ TEST(AudioOutput, ConvertsFloatsToTheDeviceFormat) {
   EXPECT_EQ(untouched[5], 6);
 }
 
-TEST(AudioOutput, ReportsFailedCallsOnStandardError) {
-  const QString path = testsupport::tempDir() + "/stderr.txt";
-  std::fflush(stderr);
-  const int saved = dup(2);
-  FILE* file = std::fopen(path.toLocal8Bit().constData(), "w");
-  ASSERT_NE(file, nullptr);
-  dup2(fileno(file), 2);
+TEST(AudioOutput, ReportsFailedCallsInTheLog) {
+  mediatest::LogCapture log;
   QvAudioManager::reportError("Couldn't start the output unit", int32_t(0x666d743f));  // 'fmt?'
   QvAudioManager::reportError("Couldn't set audio category", -50);
-  std::fflush(stderr);
-  dup2(saved, 2);
-  close(saved);
-  std::fclose(file);
-  QFile read(path);
-  ASSERT_TRUE(read.open(QIODevice::ReadOnly));
-  EXPECT_EQ(QString::fromUtf8(read.readAll()),
-            QStringLiteral("Error: Couldn't start the output unit ('fmt?')\n"
-                           "Error: Couldn't set audio category (-50)\n"));
+  EXPECT_TRUE(log.contains("Error: Couldn't start the output unit ('fmt?')"))
+      << log.lines().join('\n').toStdString();
+  EXPECT_TRUE(log.contains("Error: Couldn't set audio category (-50)"));
 }
 
 TEST(AudioOutput, PlaysTheHandlersSamplesAndSilenceOtherwise) {
@@ -167,6 +159,63 @@ TEST(AudioOutput, AnInterruptionStopsAndRestartsOnlyWhatWasPlaying) {
   audio.interruptionListener(true);
   audio.interruptionListener(false);
   EXPECT_FALSE(audio.playing());
+}
+
+TEST(AudioOutput, TheProgramStillEndsOnSigtermOnceTheOutputIsActive) {
+  activatedOnDisk();
+  struct sigaction action {};
+  ASSERT_EQ(sigaction(SIGTERM, nullptr, &action), 0);
+  EXPECT_EQ(action.sa_handler, SIG_DFL);
+  ASSERT_EQ(sigaction(SIGINT, nullptr, &action), 0);
+  EXPECT_EQ(action.sa_handler, SIG_DFL);
+}
+
+TEST(AudioOutput, DeviceEventsMoveTheOutputAndKeepItsRate) {
+  QvAudioManager& audio = activatedOnDisk();
+  audio.setOutputBlock([](float* data, uint32_t frames, uint32_t channels) {
+    std::fill(data, data + frames * channels, 0.25f);
+  });
+  ASSERT_TRUE(audio.play());
+  const double rate = audio.samplingRate();
+  const uint32_t device = audio.outputDeviceId();
+  ASSERT_NE(device, 0u);
+  auto post = [](uint32_t type, uint32_t which) {
+    SDL_Event event{};
+    event.type = type;
+    event.adevice.which = which;
+    event.adevice.iscapture = 0;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  };
+
+  // Another output appearing, or another one going: a route change; the output plays on.
+  mediatest::LogCapture log;
+  post(SDL_AUDIODEVICEADDED, 7);
+  post(SDL_AUDIODEVICEREMOVED, device + 100);
+  ASSERT_TRUE(testsupport::runUntil([&] { return log.contains("AudioRoute: disk"); }, 2000));
+  testsupport::processEvents(50);
+  EXPECT_FALSE(log.contains("Audio device removed"));
+  EXPECT_TRUE(audio.playing());
+  EXPECT_EQ(audio.outputDeviceId(), device);
+  EXPECT_EQ(audio.samplingRate(), rate);
+
+  // The open output removed: it stops, reopens on the default device at the same rate and
+  // channel count, and plays the handler's samples again.
+  post(SDL_AUDIODEVICEREMOVED, device);
+  ASSERT_TRUE(testsupport::runUntil([&] { return log.contains("End interuption"); }, 2000));
+  EXPECT_TRUE(log.contains("Audio device removed"));
+  EXPECT_TRUE(log.contains("Begin interuption"));
+  EXPECT_TRUE(audio.playing());
+  EXPECT_NE(audio.outputDeviceId(), 0u);
+  EXPECT_EQ(audio.samplingRate(), rate);
+  EXPECT_EQ(audio.numOutputChannels(), 2u);
+  ASSERT_TRUE(waitForOutput(4096));
+  const qint64 from = fileSize();
+  ASSERT_TRUE(waitForOutput(4096));
+  const auto played = mediatest::readS16(diskFile(), from);
+  ASSERT_FALSE(played.empty());
+  EXPECT_EQ(played.back(), 8191 / 32768.0f);
+  audio.pause();
+  audio.setOutputBlock(nullptr);
 }
 
 TEST(AudioOutput, ReplacingTheHandlerReleasesTheOldOneAtOnce) {

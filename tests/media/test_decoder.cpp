@@ -7,12 +7,14 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <algorithm>
 #include <cmath>
 #include <map>
 
 #include "media/MediaTestSupport.h"
 #include "media/QvMovieDecoder.h"
 #include "media/RtmpTestServer.h"
+#include "support/rtmp_peer/ClientIdentity.h"
 #include "support/TestSupport.h"
 
 using testpeer::RtmpPublisher;
@@ -110,6 +112,21 @@ class DecoderFiles : public ::testing::Test {
                      "-t",
                      "2",
                      file("two_audio.mkv")}));
+    // AAC sound whose format changes half-way, both ways.
+    RtmpPublisher::Options stereo44;
+    stereo44.video = false;
+    stereo44.audioCodec = "aac";
+    stereo44.channels = 2;
+    RtmpPublisher::Options mono22 = stereo44;
+    mono22.channels = 1;
+    mono22.sampleRate = 22050;
+    ASSERT_TRUE(RtmpPublisher::recordFlv(file("stereo44.flv"), stereo44, 2));
+    ASSERT_TRUE(RtmpPublisher::recordFlv(file("mono22.flv"), mono22, 2));
+    ASSERT_TRUE(mediatest::spliceFlv(file("stereo44.flv"), file("mono22.flv"),
+                                     file("to_mono22.flv"), &spliceMs));
+    uint32_t otherWay = 0;
+    ASSERT_TRUE(mediatest::spliceFlv(file("mono22.flv"), file("stereo44.flv"),
+                                     file("to_stereo44.flv"), &otherWay));
     // A stream whose picture size changes half-way.
     ASSERT_TRUE(run({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-c:v", "flv1", "-t", "1",
                      file("big.flv")}));
@@ -132,8 +149,10 @@ class DecoderFiles : public ::testing::Test {
 
   static QString file(const QString& name) { return *dir + "/" + name; }
   static QString* dir;
+  static uint32_t spliceMs;
 };
 QString* DecoderFiles::dir = nullptr;
+uint32_t DecoderFiles::spliceMs = 0;
 
 }  // namespace
 
@@ -239,6 +258,32 @@ TEST_F(DecoderFiles, TwoAudioStreamsOpenTheLastOnceAndKeepIt) {
   EXPECT_NEAR(mediatest::measureTone(d.samples, 2, 0, 44100).frequency, 880, 8);
 }
 
+TEST_F(DecoderFiles, ASoundFormatChangeGetsANewResamplerAndKeepsThePitch) {
+  for (const char* name : {"to_mono22.flv", "to_stereo44.flv"}) {
+    QvMovieDecoder decoder;
+    ASSERT_TRUE(decoder.openFile(file(name), nullptr)) << name;
+    const Decoded d = decodeAll(decoder);
+    std::vector<float> before, after;
+    for (const auto& block : d.blocks) {
+      auto& part = block->position * 1000 < spliceMs ? before : after;
+      part.insert(part.end(), block->samples.begin(), block->samples.end());
+    }
+    // Two seconds each side, at the output's 44100 Hz, the tone at its pitch throughout.
+    EXPECT_NEAR(double(before.size()) / 2 / 44100, 2.0, 0.15) << name;
+    EXPECT_NEAR(double(after.size()) / 2 / 44100, 2.0, 0.15) << name;
+    // Away from the ends, where the encoder's start-up and the splice put a few odd samples.
+    auto middle = [](const std::vector<float>& part) {
+      const size_t edge = 2 * 44100 / 4;
+      return part.size() > 2 * edge
+                 ? std::vector<float>(part.begin() + long(edge), part.end() - long(edge))
+                 : std::vector<float>();
+    };
+    EXPECT_NEAR(mediatest::measureTone(middle(before), 2, 0, 44100).frequency, 440, 5) << name;
+    EXPECT_NEAR(mediatest::measureTone(middle(after), 2, 0, 44100).frequency, 440, 5) << name;
+    EXPECT_NEAR(mediatest::measureTone(middle(after), 2, 1, 44100).frequency, 440, 5) << name;
+  }
+}
+
 TEST_F(DecoderFiles, APictureSizeChangeGetsANewScaler) {
   QvMovieDecoder decoder;
   ASSERT_TRUE(decoder.openFile(file("size_change.flv"), nullptr));
@@ -254,6 +299,30 @@ TEST_F(DecoderFiles, APictureSizeChangeGetsANewScaler) {
   EXPECT_EQ(mediatest::patternMismatches(last->asImage().convertToFormat(QImage::Format_RGB32),
                                          mediatest::referencePattern({160, 120}), 64),
             0);
+}
+
+TEST_F(DecoderFiles, PicturesStillHeldKeepTheirBytesWhileReleasedOnesAreReused) {
+  // The moving part of the pattern makes every picture differ; a buffer handed out again while
+  // a frame still held it would overwrite that frame.
+  QvMovieDecoder decoder;
+  ASSERT_TRUE(decoder.openFile(file("big.flv"), nullptr));
+  std::vector<std::shared_ptr<const QvVideoFrameRGB>> held;
+  std::vector<QByteArray> copies;
+  int decoded = 0;
+  while (!decoder.isEOF()) {
+    for (const auto& frame : decoder.decodeFrames(0.1)) {
+      if (frame->type() != QvMovieFrameType::Video) continue;
+      auto picture = std::static_pointer_cast<const QvVideoFrameRGB>(frame);
+      ++decoded;
+      // Every other picture is kept, the rest released at once.
+      if (decoded % 2 == 0) continue;
+      held.push_back(picture);
+      copies.emplace_back(picture->rgb.constData(), picture->rgb.size());
+    }
+  }
+  ASSERT_GE(decoded, 20);
+  for (size_t i = 0; i < held.size(); ++i) EXPECT_EQ(held[i]->rgb, copies[i]) << i;
+  EXPECT_NE(copies.front(), copies.back());
 }
 
 TEST_F(DecoderFiles, InterlacedPicturesAreDeinterlacedUnlessDisabled) {
@@ -353,6 +422,7 @@ class DecoderLive : public ::testing::Test {
  protected:
   void SetUp() override {
     QvMovieDecoder::setOutputFormatOverride(44100, 2);
+    QvMovieDecoder::setConnectionTexts(rtmppeer::kFlashVersion, rtmppeer::kPlayerAddress);
     RtmpTestServer::Options options;
     options.applications = {{"live/1234"}, {"radio/1234", false}};
     ASSERT_TRUE(server.start(options));
@@ -362,6 +432,7 @@ class DecoderLive : public ::testing::Test {
     publisher.stop();
     server.stop();
     QvMovieDecoder::setOutputFormatOverride(0, 0);
+    QvMovieDecoder::setConnectionTexts({}, {});
   }
   RtmpTestServer server;
   RtmpPublisher publisher;
@@ -377,8 +448,9 @@ TEST_F(DecoderLive, OpensWithTheClientsFlashVersionAndPlayerAddress) {
   ASSERT_TRUE(decoder.validVideo());
   ASSERT_TRUE(decoder.validAudio());
   const QString log = server.errorLog();
-  EXPECT_TRUE(log.contains("flashver='KAVUNO_NATIVE 1,0,0,0'")) << log.toStdString();
-  EXPECT_TRUE(log.contains(QStringLiteral("swf_url='%1'").arg(QvMovieDecoder::playerAddress())))
+  EXPECT_TRUE(log.contains(QStringLiteral("flashver='%1'").arg(rtmppeer::kFlashVersion)))
+      << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("swf_url='%1'").arg(rtmppeer::kPlayerAddress)))
       << log.toStdString();
   EXPECT_TRUE(log.contains("app='live/1234'"));
 
@@ -396,6 +468,11 @@ TEST_F(DecoderLive, OpensWithTheClientsFlashVersionAndPlayerAddress) {
     EXPECT_LE(inBatch, 1);
   }
   ASSERT_GE(pictures.size(), 50u);
+  // Each picture lasts its share of the stream's 25 per second, as the ticks will show it.
+  for (const auto& picture : pictures) EXPECT_NEAR(picture->duration, 0.04, 0.002);
+  EXPECT_NEAR(decoder.fps(), 25, 0.01);
+  EXPECT_NEAR(pictures.back()->position - pictures.front()->position,
+              0.04 * double(pictures.size() - 1), 0.01);
   EXPECT_EQ(pictures.back()->width, 320u);
   EXPECT_EQ(
       mediatest::patternMismatches(pictures.back()->asImage().convertToFormat(QImage::Format_RGB32),

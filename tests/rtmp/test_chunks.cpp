@@ -51,28 +51,38 @@ TEST(ChunkReader, ReadsBackWhatTheWriterFramed) {
       {65599, 9, 4000, 2}, {4, 0xFFFFFF, 300, 0}, {4, 0x1000005, 300, 0}, {5, 0x7FFFFFFF, 10, 0},
       {2, 3, 6, 0},        {6, 0, 200000, 3},
   };
-  for (int chunkSize : {1, 4, 128, 4096}) {
-    Stream s;
-    for (const Message& m : messages)
-      s.add(m.channel, 20, m.ts, pattern(m.size, uint8_t(m.channel)), chunkSize, m.streamId);
-    MemoryTransport in(s.bytes.data(), s.bytes.size());
-    size_t before = 0;
-    for (const Message& m : messages) {
-      rtmp_packet p;
-      int n = rtmp_packet_read(in, chunkSize, s.received.get(), &p);
-      ASSERT_GT(n, 0) << "chunk size " << chunkSize << " channel " << m.channel;
-      // The count is the bytes the message took on the wire, no more.
-      EXPECT_EQ(size_t(n), in.position() - before);
-      before = in.position();
-      EXPECT_EQ(p.channel, m.channel);
-      EXPECT_EQ(p.timestamp, m.ts) << "channel " << m.channel << " chunk size " << chunkSize;
-      EXPECT_EQ(p.streamId, m.streamId);
-      ASSERT_EQ(size_t(p.size), m.size);
-      EXPECT_EQ(std::vector<uint8_t>(p.data, p.data + p.size), pattern(m.size, uint8_t(m.channel)));
-      rtmp_packet_destroy(&p);
+  // The largest sizes: a chunk holds a whole message, and the piece count must not overflow.
+  // Borrowing (as a poll reads) gives the same messages; only those of one chunk borrow, and
+  // their bytes are the transport's own.
+  for (bool borrow : {false, true})
+    for (int chunkSize : {1, 4, 128, 4096, kMaxChunkSize, 0x7FFFFFFF}) {
+      Stream s;
+      for (const Message& m : messages)
+        s.add(m.channel, 20, m.ts, pattern(m.size, uint8_t(m.channel)), chunkSize, m.streamId);
+      MemoryTransport in(s.bytes.data(), s.bytes.size());
+      size_t before = 0;
+      for (const Message& m : messages) {
+        rtmp_packet p;
+        int n = rtmp_packet_read(in, chunkSize, s.received.get(), &p, -1, borrow);
+        ASSERT_GT(n, 0) << "chunk size " << chunkSize << " channel " << m.channel;
+        const bool oneChunk = m.size > 0 && m.size <= size_t(chunkSize);
+        EXPECT_EQ(p.borrowed, borrow && oneChunk) << chunkSize << " " << m.size;
+        if (p.borrowed) {
+          EXPECT_EQ(p.data, s.bytes.data() + in.position() - m.size);
+        }
+        // The count is the bytes the message took on the wire, no more.
+        EXPECT_EQ(size_t(n), in.position() - before);
+        before = in.position();
+        EXPECT_EQ(p.channel, m.channel);
+        EXPECT_EQ(p.timestamp, m.ts) << "channel " << m.channel << " chunk size " << chunkSize;
+        EXPECT_EQ(p.streamId, m.streamId);
+        ASSERT_EQ(size_t(p.size), m.size);
+        EXPECT_EQ(std::vector<uint8_t>(p.data, p.data + p.size),
+                  pattern(m.size, uint8_t(m.channel)));
+        rtmp_packet_destroy(&p);
+      }
+      EXPECT_EQ(in.remaining(), 0u);
     }
-    EXPECT_EQ(in.remaining(), 0u);
-  }
 }
 
 TEST(ChunkReader, FormThreeStartsAMessageLikeThePreviousOne) {

@@ -55,6 +55,13 @@ TEST(RpcHandle, CreationRules) {
   EXPECT_EQ(ff_proto_connect(h, "not an address", nullptr, nullptr, nullptr), RPC_ERR_ALLOC);
   EXPECT_EQ(ff_proto_connect(h, "rtmp://user:pw@127.0.0.1/hix/1", nullptr, nullptr, nullptr),
             RPC_ERR_ALLOC);
+  // The texts the connect presents: two names, each value copied.
+  EXPECT_EQ(rpc_handle_set_text(h, "rtmp_flashver", "X 1,0"), RPC_OK);
+  EXPECT_EQ(rpc_handle_set_text(h, "rtmp_swfurl", "http://h/p.swf"), RPC_OK);
+  EXPECT_EQ(rpc_handle_set_text(h, "rtmp_swfurl", "http://h/q.swf"), RPC_OK);
+  EXPECT_EQ(rpc_handle_set_text(h, "rtmp_app", "x"), RPC_ERR_ARGS);
+  EXPECT_EQ(rpc_handle_set_text(h, "rtmp_flashver", nullptr), RPC_ERR_ARGS);
+  EXPECT_EQ(rpc_handle_set_text(nullptr, "rtmp_flashver", "x"), RPC_ERR_ARGS);
   rpc_handle_free(h);
   rpc_handle_free(nullptr);
 }
@@ -217,6 +224,27 @@ TEST(RpcConvert, ReplyValues) {
                     "020009"
                     "6f");
   EXPECT_EQ(convert_amf_to(b.data(), int(b.size())), nullptr);  // a string cut short
+}
+
+TEST(RpcConvert, AListHoldsAtMostTheStatedNumberOfValues) {
+  // Booleans are 2 bytes on the wire and 64 bytes converted: the cap, not the message size,
+  // bounds what one list holds. At the cap the list is whole; one more and there is none.
+  for (int count : {RPC_MAX_LIST_VALUES, RPC_MAX_LIST_VALUES + 1, 8 * 1024 * 1024}) {
+    std::vector<uint8_t> bytes;
+    bytes.reserve(size_t(count) * 2);
+    for (int i = 0; i < count; ++i) {
+      bytes.push_back(0x01);
+      bytes.push_back(uint8_t(i & 1));
+    }
+    for (bool asArgs : {true, false}) {
+      rpc_node* list = asArgs ? convert_amf_to_args(bytes.data(), int(bytes.size()))
+                              : convert_amf_to(bytes.data(), int(bytes.size()));
+      int n = 0;
+      for (rpc_node* node = list; node; node = node->next) ++n;
+      EXPECT_EQ(n, count <= RPC_MAX_LIST_VALUES ? count : 0) << count << " " << asArgs;
+      rpc_list_free(list);
+    }
+  }
 }
 
 TEST(RpcConvert, ListsCanBeReleasedValueByValueInAnyOrder) {

@@ -134,6 +134,30 @@ TEST(Protocol, ControlMessages) {
   for (const Case& c : bad) EXPECT_EQ(k.handle(c.type, c.payload, 0, 2), kErrInvalidData) << c.name;
 }
 
+TEST(Protocol, AChunkSizeNearTheIntegerLimitFramesLaterMessagesWhole) {
+  // The largest chunk size a peer can set is taken as the largest message; what we send after
+  // it goes out in one chunk, framed as the reader reads it back.
+  Connection k;
+  EXPECT_EQ(k.handle(kSetChunkSize, "7fffffff", 0, 2), 0);
+  EXPECT_EQ(k.c->inChunkSize, kMaxChunkSize);
+  EXPECT_EQ(k.c->outChunkSize, kMaxChunkSize);
+  k.out->output.clear();
+  std::vector<uint8_t> payload(300, 0x5A);
+  rtmp_packet p;
+  p.channel = 3;
+  p.type = kInvokeAmf0;
+  p.size = int(payload.size());
+  p.data = payload.data();
+  ASSERT_EQ(rtmp_packet_write(*k.c->transport, p, k.c->outChunkSize, k.c->sent), 312);
+  MemoryTransport in(k.out->output.data(), k.out->output.size());
+  auto table = std::make_unique<ChunkHeader[]>(kHeaderTableSize);
+  rtmp_packet back;
+  EXPECT_EQ(rtmp_packet_read(in, k.c->inChunkSize, table.get(), &back), 312);
+  ASSERT_EQ(back.size, 300);
+  EXPECT_EQ(std::vector<uint8_t>(back.data, back.data + back.size), payload);
+  rtmp_packet_destroy(&back);
+}
+
 TEST(Protocol, ConnectReplies) {
   std::string fmsInfo = "03" + name("fmsVer") + str("FMS/3") + name("capabilities") + num(31) +
                         name("mode") + num(1) + "000009";
@@ -200,6 +224,19 @@ TEST(Protocol, ConnectReplies) {
             kErrGeneric);
   EXPECT_EQ(seen.statusCalls, 1);
   EXPECT_TRUE(seen.statuses.empty());
+}
+
+TEST(Protocol, AServerCallWithTooManyValuesIsDropped) {
+  Connection k;
+  std::string call = str("sendMsg") + num(0) + "05";
+  std::string within = call, beyond = call;
+  for (int i = 0; i < RPC_MAX_LIST_VALUES; ++i) within += "0101";
+  beyond = within + "0100";
+  EXPECT_EQ(k.handle(kInvokeAmf0, beyond), 0);  // the connection lives on
+  EXPECT_TRUE(seen.calls.empty());
+  EXPECT_EQ(k.handle(kInvokeAmf0, within), 0);
+  ASSERT_EQ(seen.calls.size(), 1u);
+  EXPECT_EQ(seen.calls[0].values.size(), size_t(RPC_MAX_LIST_VALUES));
 }
 
 TEST(Protocol, StatusesErrorsAndServerCalls) {

@@ -5,10 +5,12 @@
 
 #include "rtmp/RpcInternal.h"
 #include "rtmp/rpc.h"
+#include "support/rtmp_peer/ClientIdentity.h"
 
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -56,6 +58,8 @@ class Standin : public ::testing::TestWithParam<const char*> {
   rpc_handle* connect(const char* uid, const char* room = "123", int* status = nullptr) {
     rpc_handle* h = rpc_handle_new(0, recordCall, nullptr);
     handles.push_back(h);
+    rpc_handle_set_text(h, "rtmp_flashver", rtmppeer::kFlashVersion);
+    rpc_handle_set_text(h, "rtmp_swfurl", rtmppeer::kPlayerAddress);
     int rc = ff_proto_connect(h, server.address(scheme(), room).c_str(), recordResult, recordStatus,
                               roomParams(uid, room));
     if (status) *status = rc;
@@ -96,13 +100,13 @@ TEST_P(Standin, ConnectSendsTheTenParametersAndCallsTheResultHandler) {
   EXPECT_EQ(c["txn"].toDouble(), 1.0);
   EXPECT_EQ(c["chunk_stream"].toInt(), 3);
 
-  // The whole payload, byte for byte: the command object has exactly five properties in order.
-  std::string swf = "http://localhost/hix/flash/hix_video_1.0.10_v5159.swf?v2";
+  // The whole payload, byte for byte: the command object has exactly five properties in order,
+  // the flash version and the player address as the handle was given them.
   std::string expected = amfString("connect") + "003ff0000000000000" + "03" + amfName("app") +
                          amfString("hix/123") + amfName("type") + amfString("nonprivate") +
-                         amfName("flashVer") + amfString("KAVUNO_NATIVE 1,0,0,0") +
-                         amfName("swfUrl") + amfString(swf) + amfName("tcUrl") + amfString(tcUrl) +
-                         "000009";
+                         amfName("flashVer") + amfString(rtmppeer::kFlashVersion) +
+                         amfName("swfUrl") + amfString(rtmppeer::kPlayerAddress) +
+                         amfName("tcUrl") + amfString(tcUrl) + "000009";
   const char* params[] = {"1001",
                           "观众",
                           "900",
@@ -390,6 +394,39 @@ TEST_P(Standin, FaultsEndInLossOrNothingNeverACrash) {
     } else {
       EXPECT_EQ(rpc_poll(h), RPC_POLL_LOST) << c.kind;  // and stays lost
     }
+  }
+}
+
+TEST_P(Standin, AServerDrippingAMessageCannotHoldOnePollBeyondItsBound) {
+  // Each byte comes well within the silence allowed per wait; the message as a whole never
+  // ends. One poll gives up on it within its bound and reports the connection lost.
+  RpcTimeouts t;
+  t.readMs = 600;
+  t.tunnelIdleWaitMs = 10;
+  kavuno::rtmp::setRpcTimeouts(t);
+  server.config({{"drip_interval", 0.1}});
+  for (const char* kind : {"drip", "drip_large"}) {
+    resetSeen();
+    rpc_handle* h = connect((std::string("u-") + kind).c_str(), kind);
+    ASSERT_NE(h, nullptr) << kind;
+    ASSERT_EQ(server.fault(kind, kind), 1) << kind;
+    int result = RPC_POLL_IDLE;
+    long longest = 0;
+    auto start = std::chrono::steady_clock::now();
+    while (result == RPC_POLL_IDLE &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+      auto before = std::chrono::steady_clock::now();
+      result = rpc_poll(h);
+      longest = std::max<long>(longest, long(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 std::chrono::steady_clock::now() - before)
+                                                 .count()));
+    }
+    EXPECT_EQ(result, RPC_POLL_LOST) << kind;
+    // The bound plus the scheduling slack of a loaded machine; unbounded, the 145-byte
+    // message alone would hold the poll for 14 s.
+    EXPECT_LT(longest, 3000) << kind;
+    EXPECT_TRUE(seen.calls.empty()) << kind;
+    EXPECT_EQ(rpc_poll(h), RPC_POLL_LOST) << kind;
   }
 }
 

@@ -6,7 +6,10 @@
 #include "ShellTestSupport.h"
 #include "core/api/AppInfo.h"
 #include "core/api/AppNetwork.h"
+#include "account/AccountLinks.h"
+#include "room/ChatroomInfo.h"
 #include "shell/HixPushNotification.h"
+#include "shell/ShellScreens.h"
 #include "account/KAVRegisterGuideViewController.h"
 #include "shell/LeftViewController.h"
 #include "hall/LiveHallViewController.h"
@@ -252,3 +255,23 @@ TEST(LaunchAgainstStandin, ShowsTheTwoRoots) {
 }
 
 }  // namespace
+
+// The shell ties the subsystems together: the account screens' login fields are the room state's,
+// and the shell's room uid reaches the room state.
+TEST(ShellWiring, AccountLoginFieldsAndRoomUidReachTheRoomState) {
+  shelltest::ShellState state;
+  ShellScreens::registerDefaults();
+  ChatroomInfo* room = ChatroomInfo::sharedInstance();
+  AccountLinks::setRoomLogin({true, 4321, QString::fromUtf8("小鱼儿"), 10001});
+  EXPECT_TRUE(room->hasLogin);
+  EXPECT_EQ(room->amount.toInt(), 4321);
+  EXPECT_EQ(room->nickName, QString::fromUtf8("小鱼儿"));
+  EXPECT_EQ(room->uid, 10001);
+  AccountLinks::setRoomLogin({});  // logout
+  EXPECT_FALSE(room->hasLogin);
+  EXPECT_EQ(room->uid, 0);
+  EXPECT_EQ(AccountLinks::roomLogin().uid, 0);
+  ShellLinks::setRoomUid(10002);
+  EXPECT_EQ(room->uid, 10002);
+  room->clearData();
+}

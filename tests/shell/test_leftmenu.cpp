@@ -11,6 +11,7 @@
 
 #include "ShellTestSupport.h"
 #include "fruit/KAVFruitViewController.h"
+#include "room/KAVChatRoomViewController.h"
 #include "shell/KAVShareViewController.h"
 #include "shell/LeftViewController.h"
 #include "account/LoginViewController.h"
@@ -258,12 +259,19 @@ TEST_F(LeftMenu, EveryScreenItOpensCanBeLeft) {
       auto* nav = qobject_cast<platform::NavigationController*>(drawer->presentedViewController());
       ASSERT_NE(nav, nullptr);
       testsupport::processEvents();
-      ASSERT_FALSE(nav->isNavigationBarHidden());
-      platform::NavigationBar* bar = nav->navigationBar();
-      QWidget* own = nav->topViewController()->navigationItem()->leftItem();
-      QAbstractButton* control = bar->closeButton()->isVisible() ? bar->closeButton()
-                                 : own && own->isVisible() ? qobject_cast<QAbstractButton*>(own)
-                                                           : nullptr;
+      QAbstractButton* control = nullptr;
+      if (auto* room = dynamic_cast<KAVChatRoomViewController*>(nav->topViewController())) {
+        // The room hides the bar: its own title bar carries the close button.
+        room->showTitleBar();
+        control = room->closeButton();
+      } else {
+        ASSERT_FALSE(nav->isNavigationBarHidden());
+        platform::NavigationBar* bar = nav->navigationBar();
+        QWidget* own = nav->topViewController()->navigationItem()->leftItem();
+        control = bar->closeButton()->isVisible() ? bar->closeButton()
+                  : own && own->isVisible()       ? qobject_cast<QAbstractButton*>(own)
+                                                  : nullptr;
+      }
       ASSERT_NE(control, nullptr);
       if (way == 0)
         control->click();

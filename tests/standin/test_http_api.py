@@ -115,7 +115,7 @@ class AccountActions(ServiceCase):
         card = self.call(1075, {"flag": "00001000", "uid": 10001}, session=reply["sessionId"])
         self.assertEqual(card["code"], 200)
         self.assertEqual(card["data"]["account"], {"amount": 8800, "vipLevel": "2"})
-        self.assertEqual(self.login(password="wrong")["code"], 10003)
+        self.assertEqual(self.login(password="wrong")["code"], 10022)
 
     def test_expired_session_after_control_call(self):
         session = self.login()["sessionId"]
@@ -153,7 +153,7 @@ class AccountActions(ServiceCase):
     def test_password_change_checks_the_old_one(self):
         session = self.login()["sessionId"]
         bad = self.call(1063, {"uid": 10001, "oldpwd": "nope", "newpwd": "newpass1"}, session=session)
-        self.assertEqual(bad["code"], 10005)
+        self.assertEqual(bad["code"], 201)
         ok = self.call(1063, {"uid": 10001, "oldpwd": "kavuno123", "newpwd": "newpass1"}, session=session)
         self.assertEqual(ok["code"], 200)
         self.assertEqual(self.login(password="newpass1")["code"], 200)
@@ -166,7 +166,7 @@ class AccountActions(ServiceCase):
         self.assertEqual(self.call(1072, dict(fb, uid="10001"), session=session)["code"], 701)
         update = self.call(1009, {"uid": "-1", "oldVersion": "3.9", "type": "1214",
                                   "vendorId": "1000", "imei": DEVICE})
-        self.assertEqual(update["is_update"], 1)
+        self.assertEqual(update["message"], "success")
 
 
 class StaticFiles(ServiceCase):

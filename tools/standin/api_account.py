@@ -3,7 +3,7 @@ passwords, the version check, feedback and the left menu's user card."""
 
 import re
 
-from http_api import NUMBER, TEXT, TEXT_OR_NUMBER, ApiError, action
+from http_api import NUMBER, TEXT, TEXT_OR_NUMBER, ApiError, action, control
 
 CLIENT_TYPE = "1214"
 CHANNEL = "1000"
@@ -58,6 +58,14 @@ def signed_in_user(ctx, data, key="uid"):
     return user
 
 
+def check_password(user, password):
+    """The login refusals: an unknown account, then a wrong password."""
+    if user is None:
+        raise ApiError(10021, "该账号不存在")
+    if user.get("password") != password:
+        raise ApiError(10022, "密码不正确")
+
+
 def login_reply(ctx, user):
     session_id = ctx.world.new_session(user["uid"])
     reply = {k: user[k] for k in LOGIN_FIELDS if k in user}
@@ -72,9 +80,12 @@ def login_with_password(ctx, data):
     check_constant(data, "regTerm", CLIENT_TYPE)
     check_constant(data, "vendorId", CHANNEL)
     check_device(data)
-    user = ctx.world.find_user(email=data["email"])
-    if user is None or user.get("password") != data["password"]:
-        raise ApiError(10003, "用户名或密码错误")
+    # The account is a user name, an e-mail address or the mobile number of the account.
+    account = data["email"]
+    user = None
+    if account:
+        user = ctx.world.find_user(email=account) or ctx.world.find_user(mobileNo=account)
+    check_password(user, data["password"])
     if user.get("banned"):
         raise ApiError(10004, "该账号已被冻结")
     return login_reply(ctx, user)
@@ -83,15 +94,15 @@ def login_with_password(ctx, data):
 @action(2174, session="none", fields={"mobileNo": TEXT, "password": TEXT})
 def login_with_phone(ctx, data):
     user = ctx.world.find_user(mobileNo=data["mobileNo"]) if data["mobileNo"] else None
-    if user is None or user.get("password") != data["password"]:
-        raise ApiError(10003, "手机号或密码错误")
+    check_password(user, data["password"])
     return login_reply(ctx, user)
 
 
 @action(1040, session="none", fields={"token": TEXT, "openId": TEXT, "expiresIn": TEXT,
-                                      "type": TEXT, "nickname": TEXT, "regTerm": TEXT,
-                                      "vendorId": TEXT, "imei": TEXT})
+                                      "type": TEXT, "regTerm": TEXT, "vendorId": TEXT,
+                                      "imei": TEXT})
 def third_party_login(ctx, data):
+    # A social account may come without a nickname (the WeChat exchange need not give one).
     check_constant(data, "regTerm", CLIENT_TYPE)
     check_constant(data, "vendorId", CHANNEL)
     check_device(data)
@@ -100,7 +111,7 @@ def third_party_login(ctx, data):
     user = ctx.world.find_user(socialType=data["type"], openId=data["openId"])
     if user is None:
         user = ctx.world.add_user(socialType=data["type"], openId=data["openId"],
-                                  nickName=data["nickname"] or "新用户")
+                                  nickName=data.get("nickname") or "新用户")
     return login_reply(ctx, user)
 
 
@@ -114,6 +125,21 @@ def send_verification_code(ctx, data):
     with ctx.world.lock:
         ctx.world.verification_codes[mobile] = code
     return {"message": "验证码已发送"}
+
+
+@control("verification-codes", method="GET")
+def _get_codes(service, args):
+    """The last code "sent" to each phone number, as the phones would have received them."""
+    with service.world.lock:
+        return 200, {"ok": True, "codes": dict(service.world.verification_codes)}
+
+
+@control("verification-code", method="POST")
+def _get_code(service, args):
+    """{mobileNo} -> {code} of the last code sent to that number (null when none)."""
+    mobile = args.get("mobileNo", "") if isinstance(args, dict) else ""
+    with service.world.lock:
+        return 200, {"ok": True, "code": service.world.verification_codes.get(mobile)}
 
 
 def check_code(ctx, mobile, code):
@@ -163,7 +189,7 @@ def weixin_open_id(ctx, data):
 def change_password(ctx, data, need_old):
     user = signed_in_user(ctx, data)
     if need_old and user.get("password") != data["oldpwd"]:
-        raise ApiError(10005, "原密码错误")
+        raise ApiError(201, "旧密码错误")
     if len(data["newpwd"]) < 6:
         raise ApiError(10012, "密码长度不能少于6位")
     user["password"] = data["newpwd"]
@@ -193,14 +219,20 @@ def _version_tuple(text):
 @action(1009, session="none", fields={"uid": TEXT, "oldVersion": TEXT, "type": TEXT,
                                       "vendorId": TEXT, "imei": TEXT})
 def version_check(ctx, data):
+    """"success" with the newest version's text and address when it is newer than the
+    client's, "failed" when the client is up to date, 10092 when no version is published."""
     check_constant(data, "type", CLIENT_TYPE)
     check_constant(data, "vendorId", CHANNEL)
-    latest = ctx.world.settings.get("latestVersion", data["oldVersion"])
-    newer = _version_tuple(latest) > _version_tuple(data["oldVersion"])
+    latest = ctx.world.settings.get("latestVersion")
+    if not latest:
+        raise ApiError(10092, "暂无版本信息")
+    if _version_tuple(latest) <= _version_tuple(data["oldVersion"]):
+        return {"message": "failed"}
     return expand(ctx, {
-        "is_update": 1 if newer else 0,
-        "version_message": ctx.world.settings.get("versionMessage", "") if newer else "当前已是最新版本",
-        "file_path": ctx.world.settings.get("updateUrl", "") if newer else "",
+        "message": "success",
+        "is_update": 1 if ctx.world.settings.get("updateRequired") else 0,
+        "version_message": ctx.world.settings.get("versionMessage", ""),
+        "file_path": ctx.world.settings.get("updateUrl", ""),
     })
 
 

@@ -6,7 +6,8 @@ A client connects with the ten string parameters of a room (uid, nickname, host 
 id, ...). The server keeps rooms of participants, relays "sendMsg" seeds among them, answers
 "getStreamInfo", tells others of a join ("participantJoined") and an account used twice
 ("userExist"). Tests drive it through RoomServer's methods: push any server call, choose the
-connect reply, inject faults (drop or stall in the middle of a chunk, malformed AMF0).
+connect reply, inject faults (drop or stall in the middle of a chunk, malformed AMF0, a message
+dripped one byte at a time).
 
 Standalone: python3 room_server.py --port N [--control]
 With --control, JSON commands on stdin ({"cmd": "push", ...}) are answered by one JSON line each
@@ -107,6 +108,18 @@ class Participant:
             pass
 
     # -- faults --------------------------------------------------------------------------
+    def _drip(self, data, interval):
+        for i in range(len(data)):
+            time.sleep(interval)
+            with self.write_lock:
+                if self.closed:
+                    return
+                try:
+                    self.sock.sendall(data[i:i + 1])
+                except OSError:
+                    return
+        self.server.record('drip_done', uid=self.uid)
+
     def fault(self, kind):
         if kind == 'drop_mid_chunk' or kind == 'stall_mid_chunk':
             payload = amf.encode_all(['sendMsg', 0.0, None, 'public', 'x' * 300])
@@ -142,6 +155,21 @@ class Participant:
                     self.sock.sendall(bytes(data))
                 except OSError:
                     pass
+        elif kind in ('drip', 'drip_large'):
+            # A whole message, or only the header of one that claims 16 MB, then one byte at a
+            # time with a pause before each: every single wait is short, the message never ends.
+            if kind == 'drip':
+                payload = amf.encode_all(['sendMsg', 0.0, None, 'public', 'z' * 100])
+                with self.write_lock:
+                    data = self.writer.frame(3, COMMAND_AMF0, 0, payload)
+                    self.stalled = True
+            else:
+                data = bytes([0x03]) + bytes(3) + (0xFFFFFF).to_bytes(3, 'big') + \
+                    bytes([COMMAND_AMF0]) + bytes(4) + b'\x02' * 100000
+                with self.write_lock:
+                    self.stalled = True
+            interval = self.server.drip_interval
+            self.server._spawn(self._drip, data, interval)
         elif kind == 'close':
             self.close()
         else:
@@ -170,6 +198,7 @@ class RoomServer:
         self.window = 2500000
         self.ping_interval = None
         self.stall_handshake = False
+        self.drip_interval = 1.0  # seconds before each byte of a 'drip' fault
 
     # -- life ------------------------------------------------------------------------------
     def start(self):
@@ -585,7 +614,8 @@ class RoomServer:
         """One command of the JSON control channel; returns the reply object."""
         cmd = command.get('cmd')
         if cmd == 'config':
-            for key in ('connect_mode', 'send_onbwdone', 'chunk_size', 'window', 'stall_handshake'):
+            for key in ('connect_mode', 'send_onbwdone', 'chunk_size', 'window', 'stall_handshake',
+                        'drip_interval'):
                 if key in command:
                     setattr(self, key, command[key])
             return {'ok': True}
@@ -609,6 +639,9 @@ class RoomServer:
             return {'ok': len(found) >= command.get('count', 1), 'events': found}
         if cmd == 'events':
             return {'ok': True, 'events': self.events_of(command['kind'])}
+        if cmd == 'room_seeds':  # seeds of the live room's kinds (room_seeds.py)
+            import room_seeds
+            return room_seeds.control(self, command)
         if cmd == 'participants':
             return {'ok': True, 'uids': [p.uid for p in self.room_participants(command['room'])]}
         return {'ok': False, 'error': 'unknown command %r' % cmd}

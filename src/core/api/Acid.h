@@ -21,6 +21,7 @@ inline constexpr int kRandomLogin = 1091;
 inline constexpr int kFeedback = 1072;
 inline constexpr int kUserBalance = 1075;
 inline constexpr int kLiveReminders = 1010;
+inline constexpr int kMissionReward = 1038;  // the phone-binding mission's reward
 
 // Room, chat and gifts
 inline constexpr int kEnterRoom = 1004;

@@ -58,6 +58,8 @@ std::optional<QString> GlobalData::getUserInfoFilePath() {
       return std::nullopt;
     }
   }
+  // The record keeps the password for the automatic login: the owner's alone.
+  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   return path;
 }
 
@@ -77,6 +79,8 @@ void GlobalData::writeFile(const QVariantMap& record) {
   // Any other failure leaves the file as it was.
   if (!platform::writePropertyList(*path, Value::withoutNulls(record)))
     qWarning().noquote() << "==> userinfo write failed";
+  // A replacing write may bring the default mode back.
+  QFile::setPermissions(*path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void GlobalData::loadUserInfo() {

@@ -42,6 +42,9 @@ class GlobalData {
 
   // One-key setters: the value as passed (absent or null removes the key).
   void setUserInfoNickname(const QVariant& v) { writeKey("nickName", v); }
+  // The stored account and password of the automatic login.
+  void setUserInfoEmail(const QVariant& v) { writeKey("email", v); }
+  void setUserInfoPassword(const QVariant& v) { writeKey("password", v); }
   void setUserInfoBeanNum(const QVariant& v) { writeKey("beanNum", v); }
   void setIsOpenYearFestival(const QVariant& v) { writeKey("isOpenYear", v); }
   void setUserInfoUploadHeadImage(const QVariant& v) { writeKey("uploadHeadImageUrl", v); }

@@ -77,6 +77,12 @@ bool StandinWeibo::handleOpenURL(const QUrl& url, WeiboResponseReceiver* receive
   return mine;
 }
 
+void StandinWeibo::sendAuthorizeRequest(const QString& redirectURI, const QString& scope,
+                                        const QVariantMap& userInfo) {
+  OutsideServiceLog::shared().add("weibo.authorize(" + redirectURI + ", " + scope + ")");
+  lastAuthorizeUserInfo = userInfo;
+}
+
 // ---- WeChat
 // --------------------------------------------------------------------------------------
 
@@ -87,8 +93,35 @@ void StandinWeChat::registerApp(const QString& appId, const QString& description
 bool StandinWeChat::handleOpenURL(const QUrl& url, WeChatReplyReceiver* receiver) {
   OutsideServiceLog::shared().add("wechat.handleOpenURL(" + url.toString() + ")");
   const bool mine = claims ? claims(url) : schemeStarts(url, "wx");
-  if (mine && receiver) receiver->onWeChatResp(reply);
+  if (!mine || !receiver) return mine;
+  if (url.host() == "oauth") {
+    // The WeChat app coming back from an authorisation.
+    const QUrlQuery query(url);
+    WeChatReply auth;
+    auth.kind = WeChatReply::Kind::Auth;
+    auth.errCode = query.queryItemValue("errCode").toInt();
+    auth.code = query.queryItemValue("code");
+    receiver->onWeChatResp(auth);
+  } else {
+    receiver->onWeChatResp(reply);
+  }
   return mine;
+}
+
+bool StandinWeChat::sendAuthReq(const QString& scope, const QString& state) {
+  OutsideServiceLog::shared().add("wechat.sendAuthReq(" + scope + ", " + state + ")");
+  if (!authAnswer) return true;
+  QUrl url;
+  url.setScheme(OutsideServices::kWeChatAppId);
+  url.setHost("oauth");
+  QUrlQuery query;
+  if (authAnswer->errCode == 0) query.addQueryItem("code", authAnswer->code);
+  query.addQueryItem("state", state);
+  query.addQueryItem("errCode", QString::number(authAnswer->errCode));
+  url.setQuery(query);
+  platform::Scheduler::current().nextTurn(replyContext(),
+                                          [url] { OutsideServices::openApplicationURL(url); });
+  return true;
 }
 
 bool StandinWeChat::sendReq(const WeChatLinkMessage& message, WeChatReplyReceiver* receiver) {
@@ -112,6 +145,46 @@ bool StandinWeChat::sendReq(const WeChatLinkMessage& message, WeChatReplyReceive
 bool StandinQQ::handleOpenURL(const QUrl& url) {
   OutsideServiceLog::shared().add("qq.handleOpenURL(" + url.toString() + ")");
   return claims ? claims(url) : schemeStarts(url, "tencent");
+}
+
+void StandinQQ::authorize(const QString& appId, const QStringList& permissions, bool inSafari,
+                          QQAuthReceiver* receiver, QObject* owner) {
+  OutsideServiceLog::shared().add(QString("qq.authorize(%1, %2 permissions, %3)")
+                                      .arg(appId)
+                                      .arg(permissions.size())
+                                      .arg(yesNo(inSafari)));
+  lastPermissions = permissions;
+  if (!receiver || outcome == Outcome::Pending) return;
+  const Outcome chosen = outcome;
+  const QString token = accessToken, id = openId;
+  const QDateTime expiry = QDateTime::currentDateTime().addSecs(expiresInSeconds);
+  platform::Scheduler::current().nextTurn(owner ? owner : replyContext(), [=] {
+    switch (chosen) {
+      case Outcome::Login:
+        receiver->tencentDidLogin(token, id, expiry);
+        break;
+      case Outcome::Cancel:
+        receiver->tencentDidNotLogin(true);
+        break;
+      case Outcome::Fail:
+        receiver->tencentDidNotLogin(false);
+        break;
+      case Outcome::NoNetwork:
+        receiver->tencentDidNotNetWork();
+        break;
+      case Outcome::Pending:
+        break;
+    }
+  });
+}
+
+void StandinQQ::getUserInfo(QQAuthReceiver* receiver, QObject* owner) {
+  OutsideServiceLog::shared().add("qq.getUserInfo()");
+  if (!receiver) return;
+  const int code = userInfoRetCode;
+  const QVariantMap json = userInfo;
+  platform::Scheduler::current().nextTurn(owner ? owner : replyContext(),
+                                          [=] { receiver->getUserInfoResponse(code, json); });
 }
 
 // ---- Alipay
@@ -167,6 +240,21 @@ void StandinPush::registerForRemoteNotificationTypes(int t, const QList<Notifica
 void StandinPush::registerDeviceToken(const QByteArray& token) {
   OutsideServiceLog::shared().add("push.registerDeviceToken(" + QString::fromUtf8(token.toHex()) +
                                   ")");
+}
+
+void StandinPush::addTag(const QStringList& tags, Answer answer) {
+  OutsideServiceLog::shared().add("push.addTag(" + tags.join(",") + ")");
+  if (answer) answer({{"success", "ok"}});
+}
+
+void StandinPush::addAlias(const QString& alias, const QString& type, Answer answer) {
+  OutsideServiceLog::shared().add("push.addAlias(" + alias + ", " + type + ")");
+  if (answer) answer({{"success", "ok"}});
+}
+
+void StandinPush::removeAlias(const QString& alias, const QString& type, Answer answer) {
+  OutsideServiceLog::shared().add("push.removeAlias(" + alias + ", " + type + ")");
+  if (answer) answer({{"success", "ok"}});
 }
 
 void StandinPush::setLogEnabled(bool on) {
@@ -323,10 +411,28 @@ void install(WeiboService* weibo, WeChatService* wechat, QQService* qq, AlipaySe
   r.analyticsUsed = analytics;
 }
 
+namespace {
+std::function<bool(const QUrl&)>& urlOpener() {
+  static std::function<bool(const QUrl&)> opener;
+  return opener;
+}
+}  // namespace
+
 void reset() {
+  urlOpener() = nullptr;
   Registry& r = registry();
   r = Registry();
   OutsideServiceLog::shared().clear();
+}
+
+void setApplicationURLOpener(std::function<bool(const QUrl&)> opener) {
+  urlOpener() = std::move(opener);
+}
+
+bool openApplicationURL(const QUrl& url) {
+  if (urlOpener()) return urlOpener()(url);
+  qInfo().noquote() << "==> no application URL handling for" << url.toString();
+  return false;
 }
 
 }  // namespace OutsideServices

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -32,6 +33,9 @@ class WeiboService {
   virtual void registerApp(const QString& appKey) = 0;
   // YES when the URL was Weibo's; the receiver (may be null) is then told the response.
   virtual bool handleOpenURL(const QUrl& url, WeiboResponseReceiver* receiver) = 0;
+  // The authorisation request; the answer comes back through the application's URL handling.
+  virtual void sendAuthorizeRequest(const QString& redirectURI, const QString& scope,
+                                    const QVariantMap& userInfo) = 0;
 };
 
 // ---- WeChat ------------------------------------------------------------------------------------
@@ -68,13 +72,33 @@ class WeChatService {
   virtual void registerApp(const QString& appId, const QString& description) = 0;
   virtual bool handleOpenURL(const QUrl& url, WeChatReplyReceiver* receiver) = 0;
   virtual bool sendReq(const WeChatLinkMessage& message, WeChatReplyReceiver* receiver) = 0;
+  // The authorisation request; the WeChat app answers through the application's URL handling
+  // (an Auth reply with the code to exchange).
+  virtual bool sendAuthReq(const QString& scope, const QString& state) = 0;
 };
 
 // ---- QQ ----------------------------------------------------------------------------------------
+// The QQ library's OAuth object's answers, on the main thread.
+class QQAuthReceiver {
+ public:
+  virtual ~QQAuthReceiver() = default;
+  virtual void tencentDidLogin(const QString& accessToken, const QString& openId,
+                               const QDateTime& expirationDate) = 0;
+  virtual void tencentDidNotLogin(bool cancelled) = 0;
+  virtual void tencentDidNotNetWork() = 0;
+  // The user-info answer: its return code (0 = success) and its JSON object.
+  virtual void getUserInfoResponse(int retCode, const QVariantMap& json) = 0;
+};
+
 class QQService {
  public:
   virtual ~QQService() = default;
   virtual bool handleOpenURL(const QUrl& url) = 0;
+  // Starts the authorisation of the app id for the permissions; the receiver is told on a
+  // later turn unless owner has gone.
+  virtual void authorize(const QString& appId, const QStringList& permissions, bool inSafari,
+                         QQAuthReceiver* receiver, QObject* owner) = 0;
+  virtual void getUserInfo(QQAuthReceiver* receiver, QObject* owner) = 0;
 };
 
 // ---- Alipay ------------------------------------------------------------------------------------
@@ -109,6 +133,23 @@ class PushService {
       int types, const QList<NotificationCategory>& categories) = 0;
   virtual void registerDeviceToken(const QByteArray& token) = 0;
   virtual void setLogEnabled(bool on) = 0;
+  using Answer = std::function<void(const QVariantMap& answer)>;
+  // Tags and alias of this device; the answer ({"success": "ok"} when done) may be ignored.
+  // A service that keeps neither never answers.
+  virtual void addTag(const QStringList& tags, Answer answer) {
+    Q_UNUSED(tags);
+    Q_UNUSED(answer);
+  }
+  virtual void addAlias(const QString& alias, const QString& type, Answer answer) {
+    Q_UNUSED(alias);
+    Q_UNUSED(type);
+    Q_UNUSED(answer);
+  }
+  virtual void removeAlias(const QString& alias, const QString& type, Answer answer) {
+    Q_UNUSED(alias);
+    Q_UNUSED(type);
+    Q_UNUSED(answer);
+  }
 };
 
 class AnalyticsService {
@@ -145,6 +186,9 @@ class StandinWeibo : public WeiboService {
   std::function<bool(const QUrl&)> claims;
   QVariantMap response;  // told to the receiver of a claimed URL
   WeiboResponseReceiver* lastReceiver = nullptr;
+  void sendAuthorizeRequest(const QString& redirectURI, const QString& scope,
+                            const QVariantMap& userInfo) override;
+  QVariantMap lastAuthorizeUserInfo;
 };
 
 class StandinWeChat : public WeChatService {
@@ -157,6 +201,11 @@ class StandinWeChat : public WeChatService {
   std::function<bool(const QUrl&)> claims;
   WeChatReply reply;
   QList<WeChatLinkMessage> sent;
+  // The WeChat app's answer to an authorisation: on the next turn it opens the application's
+  // URL "<app id>://oauth?code=...&state=...&errCode=..." (OutsideServices::openApplicationURL),
+  // which handleOpenURL turns back into an Auth reply. Nothing: the user never comes back.
+  bool sendAuthReq(const QString& scope, const QString& state) override;
+  std::optional<WeChatReply> authAnswer = WeChatReply{WeChatReply::Kind::Auth, 0, {}, "0a1b2c3d"};
 };
 
 class StandinQQ : public QQService {
@@ -164,6 +213,21 @@ class StandinQQ : public QQService {
   bool handleOpenURL(const QUrl& url) override;
   // URLs whose scheme starts with "tencent" are QQ's unless a test says otherwise.
   std::function<bool(const QUrl&)> claims;
+
+  void authorize(const QString& appId, const QStringList& permissions, bool inSafari,
+                 QQAuthReceiver* receiver, QObject* owner) override;
+  void getUserInfo(QQAuthReceiver* receiver, QObject* owner) override;
+  // How the authorisation ends: logged in with the values below, cancelled, failed, no network,
+  // or never (the user stays in the QQ app).
+  enum class Outcome { Login, Cancel, Fail, NoNetwork, Pending };
+  Outcome outcome = Outcome::Login;
+  QString accessToken = "QQTOKEN0001";
+  QString openId = "QQOPEN0001";
+  qint64 expiresInSeconds = 7776000;
+  QStringList lastPermissions;
+  // The user-info answer; QQ escapes non-ASCII nicknames as backslash-u sequences.
+  int userInfoRetCode = 0;
+  QVariantMap userInfo{{"ret", 0}, {"nickname", QStringLiteral("\\u5c0f\\u4f01\\u9e45")}};
 };
 
 class StandinAlipay : public AlipayService {
@@ -187,6 +251,9 @@ class StandinPush : public PushService {
                                           const QList<NotificationCategory>& categories) override;
   void registerDeviceToken(const QByteArray& token) override;
   void setLogEnabled(bool on) override;
+  void addTag(const QStringList& tags, Answer answer) override;
+  void addAlias(const QString& alias, const QString& type, Answer answer) override;
+  void removeAlias(const QString& alias, const QString& type, Answer answer) override;
   int types = 0;
   QList<NotificationCategory> categories;
 
@@ -232,6 +299,12 @@ void install(WeiboService* weibo, WeChatService* wechat, QQService* qq, AlipaySe
              PushService* push, AnalyticsService* analytics);
 // Back to fresh stand-ins and an empty log.
 void reset();
+
+// How an outside app comes back into this one: the application's URL handling, installed by
+// the application delegate (tests install their own). Without one the URL is logged and
+// refused.
+void setApplicationURLOpener(std::function<bool(const QUrl&)> opener);
+bool openApplicationURL(const QUrl& url);
 
 // The program's keys with those services.
 inline constexpr const char* kWeiboAppKey = "351072689";

@@ -1,0 +1,48 @@
+#include "gifts/effects/MassGiftFormation.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QImage>
+#include <QWidget>
+
+#include "gifts/effects/EAGLView.h"
+
+namespace gifts {
+
+QRect massGiftEffectFrame(int screenWidth) {
+  return QRect(0, 60, screenWidth, ((screenWidth * 3) / 4 * 10) / 12);
+}
+
+EAGLView* drawMassGiftEffect(const QString& iconPath, const QVariantList& table, qint64 giftNumber,
+                             QWidget* parentView, int screenWidth, std::function<void()> finished) {
+  auto end = [&finished] {
+    if (finished) finished();
+  };
+  // Counts below 50 have no figure: nothing would ever be drawn, so the effect ends here and
+  // the queue moves on.
+  if (giftNumber < 50 || !parentView) {
+    end();
+    return nullptr;
+  }
+  QImage icon;
+  if (QFileInfo::exists(iconPath)) icon.load(iconPath);
+  if (icon.isNull()) {
+    qWarning() << "==> formation: no icon at" << iconPath;
+    end();
+    return nullptr;
+  }
+  auto* view = new EAGLView(massGiftEffectFrame(screenWidth), parentView);
+  if (!view->isValid()) {
+    delete view;
+    end();
+    return nullptr;
+  }
+  view->setFinished(std::move(finished));
+  view->loadTextureWithCordArray(icon, table);
+  view->startAnimation();
+  view->raise();
+  view->show();
+  return view;
+}
+
+}  // namespace gifts

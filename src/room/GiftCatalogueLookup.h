@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <optional>
+
+// What the room needs of the gift and mount catalogues, which the gifts subsystem keeps. The
+// room reads them through this interface only; the gifts subsystem installs its own keeper.
+// Until then the stored catalogue files are read.
+struct RoomGiftInfo {
+  qint64 id = 0;
+  QString name;
+  qint64 price = 0;
+  qint64 luxueryType = 0;
+};
+
+class GiftCatalogueLookup {
+ public:
+  virtual ~GiftCatalogueLookup() = default;
+  // The first catalogue entry with the id.
+  virtual std::optional<RoomGiftInfo> giftWithId(qint64 id) = 0;
+  // Whether the gift's effect file is on the device (the banners then need no icon fetch).
+  virtual bool giftEffectPresent(qint64 id) = 0;
+  // The mount catalogue entry with the id.
+  virtual std::optional<QVariantMap> mountWithId(qint64 id) = 0;
+
+  // The keeper in force: the installed one, else the reader of the stored files.
+  static GiftCatalogueLookup& current();
+  // Installs a keeper (not owned); nullptr returns to the stored files.
+  static void install(GiftCatalogueLookup* lookup);
+};
+
+// Reads "gift/giftConfig.plist" and "mountInfoPlist" under Documents, again whenever a file
+// changes on disk.
+class StoredGiftCatalogue : public GiftCatalogueLookup {
+ public:
+  std::optional<RoomGiftInfo> giftWithId(qint64 id) override;
+  bool giftEffectPresent(qint64 id) override;
+  std::optional<QVariantMap> mountWithId(qint64 id) override;
+
+ private:
+  struct Stamp {
+    QString path;
+    QDateTime modified;
+    qint64 size = -1;
+    bool operator==(const Stamp&) const = default;
+  };
+  static Stamp stampOf(const QString& path);
+  void refresh();
+
+  Stamp giftStamp_, mountStamp_;
+  QList<RoomGiftInfo> gifts_;
+  QVariantList mounts_;
+};

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+#include <optional>
+
+#include "core/screens/KAVHttpViewController.h"
+#include "platform/Scheduler.h"
+
+namespace platform {
+class WebView;
+}
+
+// What a pane's links ask of the room screen. The horn pane has none.
+class ChatPaneDelegate {
+ public:
+  virtual ~ChatPaneDelegate() = default;
+  virtual void showPopView(const QString& name, qint64 uid) = 0;
+  virtual void onClickCharge() {}
+  virtual void toLogin() {}
+  virtual void openStoreHourse() {}
+  virtual void doFirstCharge() {}
+};
+
+// A chat pane: the page "ChatSeeds.html" of the resources in a web view, lines appended by the
+// page's appendSeed. Lines given within one turn of the run loop reach the page in one script,
+// each still through appendSeed and as a JavaScript string literal. Links of the page are acted
+// on and refused, so the page is never replaced.
+class KAVChatPaneBase : public KAVHttpViewController {
+  Q_OBJECT
+ public:
+  enum class Kind { Public, Private };
+  KAVChatPaneBase(Kind kind, QWidget* parent = nullptr);
+  ~KAVChatPaneBase() override;
+
+  // Adds a line; dropped while the page is not ready.
+  void appendSeed(const QString& html);
+  // Empties the pane (nothing before the page is ready).
+  void clearSeed();
+
+  void setPaneDelegate(ChatPaneDelegate* delegate) { delegate_ = delegate; }
+  bool isReady() const { return isReady_; }
+  platform::WebView* webView() const { return webView_; }
+  // Lines handed to the page so far (each exactly once).
+  qint64 linesSent() const { return linesSent_; }
+  // Called (once) when the page has become ready.
+  void setOnReady(std::function<void()> fn) { onReady_ = std::move(fn); }
+
+  // The link words of an address the page navigates to; public for the tests.
+  void handleLink(const QUrl& url);
+
+ protected:
+  void viewDidLoad() override;
+  // The pane's first line held back until the page is ready (one at most).
+  void holdOrAppend(const QString& html);
+  virtual void pageDidBecomeReady() = 0;
+  void sendNow(const QString& html);
+  // Hands the queued lines to the page at once.
+  void flushNow();
+
+  Kind kind_;
+  std::optional<QString> pendingSeed_;
+
+ private:
+  void flush();
+  void loadPage();
+
+  platform::WebView* webView_ = nullptr;
+  ChatPaneDelegate* delegate_ = nullptr;
+  bool isReady_ = false;
+  QStringList queued_;
+  platform::TimerId flushTimer_ = 0;
+  qint64 linesSent_ = 0;
+  std::function<void()> onReady_;
+};
+
+// The public pane: welcome lines, then the viewer's own enter line.
+class KAVPublicChatViewController : public KAVChatPaneBase {
+  Q_OBJECT
+ public:
+  explicit KAVPublicChatViewController(QWidget* parent = nullptr);
+  void appendSelfEnterSeed(const QString& html) { holdOrAppend(html); }
+  void appendWelcomeSeed();
+
+ protected:
+  void pageDidBecomeReady() override;
+};
+
+// The private pane (and the horn pane, a second instance shown without a delegate).
+class KAVPrivateChatViewController : public KAVChatPaneBase {
+  Q_OBJECT
+ public:
+  explicit KAVPrivateChatViewController(QWidget* parent = nullptr);
+  void appendRoomPriNoticeSeed(const QString& html) { holdOrAppend(html); }
+  // 1: show the new-user welcome of the page.
+  void toggleUserWelcome(int show);
+
+ protected:
+  void pageDidBecomeReady() override;
+};

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "room/GiftCatalogueLookup.h"
+
+// Chat text with emotion codes into HTML, the picture tags of gifts, badges and mounts (with
+// their local copies under Documents), and the catalogue questions of the chat lines.
+// One process-wide instance; main thread only. Pictures missing on the device are fetched in
+// the background: the line shows the remote address (or goes without the badge) meanwhile.
+class NewSeedUtil : public QObject {
+  Q_OBJECT
+ public:
+  static NewSeedUtil* sharedInstance();
+  // Makes the instance while none exists; nullptr afterwards.
+  static NewSeedUtil* alloc();
+
+  // Emotion codes (a backtick and a name) become picture tags; the rest is passed through.
+  QString convertToHtml(const std::optional<QString>& text) const;
+
+  static QString imageTag(const QString& pictureFile);
+  static QString giftImageTag(const QString& path);
+  static QString badgeImage(const QString& path);
+  static QString carImage(const QString& path);
+
+  std::optional<QString> giftNameToHtml(qint64 giftId);
+  std::optional<QString> getGiftPng64ImageLocalPathWithGiftId(qint64 giftId);
+  std::optional<QString> convertBadgeToMsg(const QString& badgeId);
+  QString convertCarIdToMsg(const QString& carId);
+  QString getCarImageWithCarId(qint64 carId);
+
+  static int findObject(const QString& text, const QStringList& array);
+  std::optional<QString> giftIdToName(const QString& giftIdText);
+  std::optional<RoomGiftInfo> getGiftInfoWithID(qint64 giftId);
+  int getGiftPrice(qint64 giftId);
+  bool isLuxuryGift(qint64 giftId);
+  bool giftExists(qint64 giftId);
+  QString convertColorfulIdToMsg(const QString& code) const;
+
+  // Local folders ("png64", "badge", "carPng") under Documents, with the trailing slash.
+  static QString folderOf(const QString& kind, bool create);
+  // A cached picture counts from this many bytes on.
+  static constexpr qint64 kMinPictureBytes = 169;
+
+  const QStringList& singleEmotionNames() const { return single_.names; }
+  const QStringList& doubleEmotionNames() const { return double_.names; }
+  const QStringList& tripleEmotionNames() const { return triple_.names; }
+  // Every emotion picture file, in table order.
+  QStringList emotionPictures() const;
+
+  // Fetches started since the process began (tests).
+  int fetchesStarted() const { return fetchesStarted_; }
+
+ signals:
+  // A picture fetched in the background has been written.
+  void pictureStored(const QString& localPath);
+
+ private:
+  NewSeedUtil();
+  struct Table {
+    QStringList names;
+    QStringList pictures;
+  };
+  // Fetches remote into folder/fileName unless that fetch already runs.
+  void fetchInBackground(const QString& remote, const QString& localPath);
+  static bool present(const QString& path, qint64 minBytes = kMinPictureBytes);
+
+  Table single_, double_, triple_;
+  QStringList colorfulNo_, colorfulMsg_;
+  QSet<QString> fetching_;
+  int fetchesStarted_ = 0;
+};

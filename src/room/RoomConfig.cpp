@@ -1,0 +1,17 @@
+#include "room/RoomConfig.h"
+
+#include "core/api/ServerConfig.h"
+
+namespace RoomConfig {
+
+QString webSiteAddress() {
+  const QString base = ServerConfig::serviceBase();
+  return base.isEmpty() ? QStringLiteral("http://www.kavuno.com") : base;
+}
+
+QString staticImageHost() {
+  const QString base = ServerConfig::serviceBase();
+  return base.isEmpty() ? QStringLiteral("http://static.kavuno.com") : base;
+}
+
+}  // namespace RoomConfig

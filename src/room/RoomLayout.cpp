@@ -1,0 +1,66 @@
+#include "room/RoomLayout.h"
+
+#include <QByteArray>
+#include <iconv.h>
+
+namespace RoomLayout {
+
+TabState tabState(int tag) {
+  TabState s;
+  switch (tag) {
+    case 0:
+      return {true, true, true, 2, true, true, false};
+    case 1:
+      return {true, true, false, 1, true, true, false};
+    case 2:
+      return {true, false, false, 1, false, true, true};
+    case 3:
+      return {true, false, false, 1, false, false, false};
+    default:
+      return s;
+  }
+}
+
+InputPlacement inputPlacement(InputMode mode, double w, double h, int keyboardHeight) {
+  switch (mode) {
+    case InputMode::Keyboard:
+      return {h - 44 - keyboardHeight, -(0.75 * w + 35), double(keyboardHeight)};
+    case InputMode::Emotions:
+      return {h - 140, -(0.75 * w + 35), 96};
+    case InputMode::Rest:
+    default:
+      return {h - 44, 0, 0};
+  }
+}
+
+int gb18030Length(const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  iconv_t cd = iconv_open("GB18030", "UTF-8");
+  if (cd == iconv_t(-1)) {
+    // No converter: ASCII one byte, everything else two (four beyond the BMP).
+    int n = 0;
+    for (const QChar c : text) n += c.unicode() < 0x80 ? 1 : (c.isSurrogate() ? 2 : 2);
+    return n;
+  }
+  QByteArray out(utf8.size() * 2 + 16, '\0');
+  char* in = const_cast<char*>(utf8.constData());
+  size_t inLeft = size_t(utf8.size());
+  char* o = out.data();
+  size_t outLeft = size_t(out.size());
+  iconv(cd, &in, &inLeft, &o, &outLeft);
+  iconv_close(cd);
+  return int(size_t(out.size()) - outLeft);
+}
+
+QString titleName(const QString& name, int limitBytes) {
+  if (gb18030Length(name) <= limitBytes) return name;
+  for (qsizetype n = name.size(); n >= 1; --n) {
+    const QString prefix = name.left(n);
+    if (gb18030Length(prefix) <= limitBytes) return prefix + "...";
+  }
+  return QStringLiteral("...");
+}
+
+int titleLimitForScreenLongerSide(int longerSide) { return longerSide >= 736 ? 26 : 15; }
+
+}  // namespace RoomLayout

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "platform/Scheduler.h"
+#include "room/NewSeedData.h"
+
+// Where the dispatcher's results go: the chat panes and the room screen.
+class SeedRoomHost {
+ public:
+  virtual ~SeedRoomHost() = default;
+  virtual void appendPublicLine(const QString& html) = 0;
+  virtual void appendPrivateLine(const QString& html) = 0;
+  virtual void appendHornLine(const QString& html) = 0;
+  // The viewer's own enter line (kept until the public page is ready).
+  virtual void appendSelfEnterLine(const QString& html) = 0;
+  // The host's private notice (kept until the private page is ready).
+  virtual void appendRoomPrivateNotice(const QString& html) = 0;
+  // The unread count of the private pane changed.
+  virtual void unreadCountChanged(int count) { Q_UNUSED(count); }
+  virtual void kickOut() {}
+  virtual void showHorn(const QString& content) { Q_UNUSED(content); }
+  virtual void showSystemLottery(const QString& text) { Q_UNUSED(text); }
+  // A user rides in: name (decoded), the banner's HTML and the mount picture's local path.
+  virtual void showMountEntrance(const QString& name, const QString& bannerHtml,
+                                 const QString& carImagePath) {
+    Q_UNUSED(name);
+    Q_UNUSED(bannerHtml);
+    Q_UNUSED(carImagePath);
+  }
+  virtual void updateSeal(qint64 uid, int sealId) {
+    Q_UNUSED(uid);
+    Q_UNUSED(sealId);
+  }
+};
+
+// Routes every seed of the room by its code and type, builds its chat line and sends it to
+// the right panes; applies the room-control seeds (kick, gag, settings, admin, seal) and the
+// newer kinds (site horn, private message, lottery banner). Main thread only.
+class SeedDispatcher : public QObject {
+  Q_OBJECT
+ public:
+  // Gift lines are built by the gifts subsystem, which installs this (nothing shown without).
+  using GiftTranslator = std::function<QString(const NewSeedData&)>;
+  static void setGiftTranslator(GiftTranslator translator);
+
+  explicit SeedDispatcher(SeedRoomHost* host, QObject* parent = nullptr);
+  ~SeedDispatcher() override;
+
+  // One seed's text as the message service delivers it.
+  void recvSeed(const QString& text);
+  void dispatch(const NewSeedData& seed);
+
+  // Lines written when the message connection comes up.
+  void appendRoomPriNoticeSeed();
+  void appendSelfEnterRoomSeed();
+
+  // The room screen's variables start again (a room switch).
+  void resetCounters();
+  int badgeNum() const { return badgeNum_; }
+
+  // The horn last shown.
+  QString mLinkId, mTypeId, webName, sendHornUserName;
+
+  // Key of the user default that keeps when the viewer was gagged in a host's room.
+  static QString shutupTimeKey(const QString& hostNick);
+  static constexpr qint64 kShutupMs = 300 * 1000;
+
+  // Handlers, public for the tables of the tests.
+  QString handleAction(const NewSeedData& seed);
+  QString handleSeed(const NewSeedData& seed);
+  QString translateSysMsg(const NewSeedData& seed);
+  QString translateUserEnterMsg(NewSeedData seed);
+  QString translatePubMsg(const NewSeedData& seed);
+  QString translatePriMsg(const NewSeedData& seed);
+  static QString translatePriMsgNew(const QString& text);
+  static QString translateRoomLiveMsg(const NewSeedData& seed);
+  static QString translateLiveDisConnMsg(const NewSeedData& seed);
+  QString translateRoomNoticeMsg(const NewSeedData& seed);
+
+ private:
+  bool isHit(qint64 uid) const;
+  void appendPriSeed(const QString& html, bool fromSelf);
+  void raiseBadge();
+  QString handleKick(const NewSeedData& seed);
+  QString handleShutup(const NewSeedData& seed);
+  QString handleSeal(const NewSeedData& seed);
+  void getNewType(const NewSeedData& seed);
+  void resetShutupFlag();
+
+  SeedRoomHost* host_;
+  int badgeNum_ = 0;
+  platform::TimerId shutupReset_ = 0;
+};

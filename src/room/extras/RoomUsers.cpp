@@ -1,0 +1,45 @@
+#include "room/extras/RoomUsers.h"
+
+#include "platform/Value.h"
+
+qint32 roomIntValue(const QVariant& v) {
+  if (!v.isValid() || v.isNull()) return 0;
+  return Value::intValue(v);
+}
+
+UserInfo UserInfo::initWithDic(const QVariantMap& member) {
+  UserInfo u;
+  u.userId = roomIntValue(member.value("uid"));
+  u.level = roomIntValue(member.value("level"));
+  u.richLevel = roomIntValue(member.value("levelName"));
+  u.vip = roomIntValue(member.value("vip"));
+  u.seal = roomIntValue(member.value("seal"));
+  u.isHost = roomIntValue(member.value("isAuthentication"));
+  if (member.contains("nickName")) u.nickName = Value::describe(member.value("nickName"));
+  if (member.contains("phoneAvatar"))
+    u.headPortraitUrl = Value::describe(member.value("phoneAvatar"));
+  return u;
+}
+
+KAVPersonCardInfo KAVPersonCardInfo::initWithDic(const QVariantMap& data) {
+  KAVPersonCardInfo c;
+  c.userId = roomIntValue(data.value("userId"));
+  c.level = roomIntValue(data.value("level"));
+  c.richLevel = roomIntValue(data.value("richLevel"));
+  c.vipLevel = roomIntValue(data.value("vipLevel"));
+  c.car = roomIntValue(data.value("car"));
+  c.goodnum = roomIntValue(data.value("goodnum"));
+  if (data.contains("badgeIds")) c.badgeIds = Value::describe(data.value("badgeIds"));
+  if (data.contains("nickName")) c.nickName = Value::describe(data.value("nickName"));
+  if (data.contains("avatar")) c.avatar = Value::describe(data.value("avatar"));
+  return c;
+}
+
+GuardInfo GuardInfo::initWithDic(const QVariantMap& entry) {
+  GuardInfo g;
+  const QVariant name = entry.value("nickname"), avatar = entry.value("avatar");
+  g.nickName = Value::isString(name) ? name.toString() : QString("");
+  g.avartarUrl = Value::isString(avatar) ? avatar.toString() : QString("");
+  g.userId = entry.value("uid");
+  return g;
+}

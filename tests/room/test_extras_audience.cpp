@@ -1,0 +1,162 @@
+// The audience pane against the stand-in: pages of 30, page 0 replaces and later pages append,
+// the page count from "userTotal", the row contents and what a row tap tells the room.
+
+#include "core/widgets/ImageLevelUtil.h"
+#include "room/Notifications.h"
+#include "test_extras_support.h"
+
+namespace {
+
+using namespace extrastest;
+
+class Audience : public ExtrasSuite {
+ protected:
+  KAVAudienceViewController* list() {
+    KAVAudienceViewController* a = extras->audience();
+    a->refreshAudienceNum = [this](int n) { counts << n; };
+    a->resize(375, 400);
+    a->show();
+    a->loadViewIfNeeded();
+    return a;
+  }
+  QList<int> counts;
+};
+
+TEST_F(Audience, PagesReplaceThenAppend) {
+  KAVAudienceViewController* a = list();
+  ASSERT_TRUE(waitFor([&] { return a->rows().size() == 30; }));
+  EXPECT_EQ(a->totalPages(), 3);  // 70 people
+  EXPECT_EQ(counts, QList<int>{70});
+  EXPECT_EQ(a->rows()[0].userId, 20001);
+  EXPECT_EQ(a->rows()[0].isHost, 1);
+  EXPECT_EQ(a->tableViewAudience()->count(), 30);
+
+  // The footer's step: the next page is added under the first.
+  a->setCurrentPage(1);
+  a->loadDataWithCurrentpage(1);
+  ASSERT_TRUE(waitFor([&] { return a->rows().size() == 60; }));
+  EXPECT_EQ(a->rows()[30].userId, a->rows()[29].userId + 1);
+  // The room's refresh: page 0 again replaces everything.
+  a->loadDataWithFirstPage();
+  ASSERT_TRUE(waitFor([&] { return a->rows().size() == 30 && counts.size() == 3; }));
+
+  const QList<QVariantMap> asked = sent(1007);
+  ASSERT_EQ(asked.size(), 3);
+  EXPECT_EQ(asked[0].value("uid").toLongLong(), 10001);
+  EXPECT_EQ(asked[0].value("roomId"), "1234");
+  EXPECT_EQ(Value::intValue(asked[1].value("begin")), 1);
+  EXPECT_EQ(Value::intValue(asked[2].value("begin")), 0);
+}
+
+TEST_F(Audience, PageCountFromTheTotal) {
+  struct Case {
+    const char* body;
+    qint64 pages;
+    QList<int> counts;
+  } cases[] = {
+      {R"({"code":200,"message":"","userTotal":30,"data":{"infoList":[]}})", 2, {30}},
+      {R"({"code":200,"message":"","userTotal":29,"data":{"infoList":[]}})", 1, {29}},
+      {R"({"code":200,"message":"","userTotal":0,"data":{"infoList":[]}})", 1, {}},
+      {R"({"code":200,"message":"","data":{}})", 1, {}},
+  };
+  KAVAudienceViewController* a = list();
+  ASSERT_TRUE(waitFor([&] { return a->rows().size() == 30; }));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    counts.clear();
+    standin->fault({{"acid", 1007}, {"body", QString::fromUtf8(c.body)}, {"times", 1}});
+    const int before = a->reloadCount();
+    a->loadDataWithFirstPage();
+    ASSERT_TRUE(waitFor([&] { return a->reloadCount() > before; }));
+    EXPECT_EQ(a->totalPages(), c.pages);
+    EXPECT_EQ(counts, c.counts);
+    EXPECT_TRUE(a->rows().isEmpty());  // page 0 without rows empties the list
+  }
+}
+
+TEST_F(Audience, AGuestAsksWithMinusOne) {
+  GlobalData::sharedInstance()->clearUserInfo();
+  KAVAudienceViewController* a = list();
+  ASSERT_TRUE(waitFor([&] { return !a->rows().isEmpty(); }));
+  EXPECT_EQ(Value::longLongValue(sent(1007).value(0).value("uid")), -1);
+}
+
+TEST_F(Audience, RowFill) {
+  struct Case {
+    const char* what;
+    QVariantMap member;
+    QString level, vip, seal;
+  } cases[] = {
+      {"host",
+       {{"uid", 20001}, {"level", 12}, {"levelName", 3}, {"isAuthentication", 1}},
+       ImageLevelUtil::hostLevelImageName(12),
+       "",
+       ""},
+      {"isHost 2 is no host",
+       {{"uid", 1}, {"level", 12}, {"levelName", 3}, {"isAuthentication", 2}},
+       ImageLevelUtil::richLevelImageName(3),
+       "",
+       ""},
+      {"VIP 0 hidden, VIP 3 shown",
+       {{"uid", 2}, {"levelName", 5}, {"vip", 3}},
+       ImageLevelUtil::richLevelImageName(5),
+       ImageLevelUtil::vipLevelImageName(3),
+       ""},
+      {"seal -1 hidden", {{"uid", 3}, {"seal", -1}}, ImageLevelUtil::richLevelImageName(0), "", ""},
+      {"seal shown, numbers as text",
+       {{"uid", "4"}, {"levelName", "7"}, {"vip", "1"}, {"seal", "4003"}},
+       ImageLevelUtil::richLevelImageName(7),
+       ImageLevelUtil::vipLevelImageName(1),
+       "hix_common_seal_4003.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AudienceCell cell;
+    cell.fill(UserInfo::initWithDic(c.member));
+    EXPECT_EQ(cell.levelImageName(), c.level);
+    EXPECT_EQ(cell.vipImageName(), c.vip);
+    EXPECT_EQ(cell.sealImageName(), c.seal);
+  }
+  const UserInfo text = UserInfo::initWithDic(
+      {{"uid", "30001"}, {"nickName", U("星河")}, {"phoneAvatar", "http://x/a.png"}});
+  EXPECT_EQ(text.userId, 30001);
+  EXPECT_EQ(text.headPortraitUrl, "http://x/a.png");
+  EXPECT_TRUE(UserInfo::initWithDic({}).nickName.isNull());
+}
+
+TEST_F(Audience, RowTapTellsGagStateThenOpensTheCard) {
+  KAVAudienceViewController* a = list();
+  ASSERT_TRUE(waitFor([&] { return a->rows().size() == 30; }));
+  coretest::NotificationRecorder notes(
+      {RoomNotifications::kHiddenGag, RoomNotifications::kShowGag});
+  QList<qint64> opened;
+  a->showPopView = [&](const QString&, qint64 uid) {
+    opened << uid;
+    EXPECT_EQ(notes.posts.size(), opened.size());  // the notification came first
+  };
+  a->didSelectRow(0);  // the host
+  a->didSelectRow(1);  // the viewer's own row
+  a->didSelectRow(2);
+  EXPECT_EQ(notes.names(), QStringList({"HIDDENGAG", "SHOWGAG", "SHOWGAG"}));
+  EXPECT_EQ(opened, QList<qint64>({20001, 10001, a->rows()[2].userId}));
+  // The room keeps the last audience tap for the next card.
+  EXPECT_EQ(extras->isHidenGag(), 0);
+
+  // The row's menu: its actions carry the row's user; a seal stamps that user, not the card's.
+  a->didSelectAttachment(2, 0);
+  EXPECT_EQ(log.mid(0, 1), QStringList{"insertUser:" + QString::number(a->rows()[2].userId)});
+  a->didSelectAttachment(4, 5);
+  ASSERT_TRUE(extras->sealPanel());
+  EXPECT_EQ(extras->sealPanel()->cardInfo()->userId, a->rows()[4].userId);
+  EXPECT_EQ(extras->sealPanel()->cardInfo()->nickName, a->rows()[4].nickName);
+  a->didSelectAttachment(99, 5);  // no such row
+
+  a->updateSealWithSealId(a->rows()[3].userId, 4005);
+  EXPECT_EQ(a->cellAt(3)->sealImageName(), "hix_common_seal_4005.png");
+  a->updateSealWithSealId(999, 4006);  // nobody listed: nothing changes
+  a->clear();
+  EXPECT_TRUE(a->rows().isEmpty());
+  a->updateSealWithSealId(999, 4006);
+}
+
+}  // namespace
