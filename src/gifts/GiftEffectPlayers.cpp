@@ -3,21 +3,51 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/Scheduler.h"
+#include "gifts/GiftDownload.h"
+#include "gifts/effects/EAGLView.h"
+#include "gifts/effects/FormationTables.h"
+#include "gifts/effects/GiftUIImageView.h"
+#include "gifts/effects/MassGiftFormation.h"
+#include "platform/DeviceProfile.h"
 
 namespace {
 
-// Until the SWF and formation views are part of the program, such effects end at once so that
-// the queue moves on.
-class ImmediateEndPlayers : public GiftEffectPlayers {
+// The program's players: the SWF gift view and the GL formation view.
+class ProgramPlayers : public GiftEffectPlayers {
  public:
-  void playSwf(const QString&, const QRect&, QWidget*) override {}
-  int swfStatus() const override { return 0; }
-  void stopSwf() override {}
-  void playFormation(qint64, qint64, QWidget*, std::function<void()> finished) override {
-    platform::Scheduler::current().nextTurn(nullptr, std::move(finished));
+  void playSwf(const QString& path, const QRect& frame, QWidget* parent) override {
+    // The layer is made once and kept; it goes with the view it was added to.
+    if (!swf_) swf_ = new gifts::GiftUIImageView(frame, parent);
+    if (parent && swf_->parentWidget() != parent) swf_->setParent(parent);
+    swf_->setGeometry(frame);
+    swf_->playGiftWithUrl(path);
+    swf_->show();
+    swf_->raise();
   }
-  void clearFormation() override {}
+  int swfStatus() const override { return swf_ ? swf_->getStatus() : 0; }
+  void stopSwf() override {
+    if (!swf_) return;
+    swf_->stopGift();
+    swf_->hide();
+  }
+  void playFormation(qint64 giftId, qint64 count, QWidget* parent,
+                     std::function<void()> finished) override {
+    const QString icon = QString("%1%2.png")
+                             .arg(GiftDownload::getGiftPngPathIsCreateDirectory("png32", false))
+                             .arg(giftId);
+    formation_ = gifts::drawMassGiftEffect(
+        icon, gifts::FormationTables::shared().getGiftConfigPathname(count), count, parent,
+        platform::DeviceProfile::current().screenSize.width(), std::move(finished));
+  }
+  void clearFormation() override {
+    if (!formation_) return;
+    formation_->setFinished({});
+    formation_->stopAnimation();
+  }
+
+ private:
+  QPointer<gifts::GiftUIImageView> swf_;
+  QPointer<gifts::EAGLView> formation_;
 };
 
 GiftEffectPlayers* installed = nullptr;
@@ -25,7 +55,7 @@ GiftEffectPlayers* installed = nullptr;
 }  // namespace
 
 GiftEffectPlayers& GiftEffectPlayers::current() {
-  static ImmediateEndPlayers own;
+  static ProgramPlayers own;
   return installed ? *installed : own;
 }
 

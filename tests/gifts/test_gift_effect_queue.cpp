@@ -377,3 +377,55 @@ TEST_F(GiftEffectQueueTest, ShowNumberComparesSenderIdsExactly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The program's own players: a file that is no SWF movie ends at the first check, a formation
+// ends after its frames, one without its icon at once; the queue moves on after each.
+class GiftEffectQueueRealPlayers : public GiftEffectQueueTest {
+ protected:
+  void SetUp() override {
+    GiftEffectQueueTest::SetUp();
+    GiftEffectPlayers::install(nullptr);
+  }
+};
+
+TEST_F(GiftEffectQueueRealPlayers, EveryEffectEnds) {
+  // Not an SWF movie under the luxury gift's name.
+  QFile::remove(GiftDownload::getGiftPngPathIsCreateDirectory("swf", false) + "1500.swf");
+  placeFile("gif/1110.gif", "swf", "1500.swf");
+  placeFile("png/32x32/1110.png", "png32", "1110.png");
+  QFile::remove(GiftDownload::getGiftPngPathIsCreateDirectory("png32", false) + "1008.png");
+  const struct {
+    const char* what;
+    QVariantMap entry;
+    qint64 endsByMs;
+  } cases[] = {{"not an SWF", entry(1500, "1"), 2000},
+               {"formation", entry(1110, "520"), 2500},
+               {"formation without icon", entry(1008, "520"), 100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    queue->pushToGiftPlayList(c.entry);
+    run(100);
+    qint64 t = 0;
+    bool looked = false;
+    while (!queue->giftPlayFinish() && t < 60000) {
+      run(100);
+      t += 100;
+      if (!looked && t == 1000 && QString(c.what) == "formation") {
+        looked = true;
+        QImage shot(video->size(), QImage::Format_ARGB32);
+        shot.fill(QColor(40, 60, 90));
+        QPainter p(&shot);
+        video->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+        p.end();
+        shot.save(testsupport::outputPath("gifts/effect_formation_520.png"));
+      }
+    }
+    EXPECT_LE(t, c.endsByMs);
+    EXPECT_TRUE(queue->giftPlayFinish());
+  }
+  EXPECT_EQ(queuedEnds(), 3);
+}
+
+}  // namespace
