@@ -16,6 +16,11 @@ namespace {
 class ProgramPlayers : public GiftEffectPlayers {
  public:
   void playSwf(const QString& path, const QRect& frame, QWidget* parent) override {
+    // Without a view to show it in (no video yet) the effect shows nothing and ends.
+    if (!parent) {
+      stopSwf();
+      return;
+    }
     // The layer is made once and kept; it goes with the view it was added to.
     if (!swf_) swf_ = new gifts::GiftUIImageView(frame, parent);
     if (parent && swf_->parentWidget() != parent) swf_->setParent(parent);

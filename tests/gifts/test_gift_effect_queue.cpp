@@ -429,3 +429,31 @@ TEST_F(GiftEffectQueueRealPlayers, EveryEffectEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GiftEffectQueueRealPlayers, LuxuryGiftPlaysItsSwfOverTheVideoAndEnds) {
+  queue->pushToGiftPlayList(entry(1500, "1"));
+  queue->pushToGiftPlayList(entry(1110, "1"));
+  run(100);
+  auto* layer = video->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_NE(layer, nullptr);
+  run(1000);
+  EXPECT_FALSE(queue->giftPlayFinish());
+  QImage shot(video->size(), QImage::Format_ARGB32);
+  shot.fill(QColor(40, 60, 90));
+  QPainter p(&shot);
+  video->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+  p.end();
+  shot.save(testsupport::outputPath("gifts/effect_swf_1500.png"));
+  // However long the movie runs, the effect ends and the rose follows.
+  qint64 t = 0;
+  while (queuedEnds() == 0 && t < GiftEffectQueue::kSwfLimitMs + 2000) {
+    run(100);
+    t += 100;
+  }
+  EXPECT_EQ(queuedEnds(), 1);
+  EXPECT_TRUE(queue->getGiftPlayList().isEmpty());  // the rose started at the same tick
+}
+
+}  // namespace
