@@ -124,6 +124,12 @@ TEST_F(ExtrasInTheRoom, GagAndKickReachTheRoom) {
   ASSERT_TRUE(pump([&] { return !listed(30003) && audience->rows().size() == 30; }));
   ASSERT_TRUE(pump([&] { return paneTexts(pub).join("\n").contains(U("踢出房间一小时")); }));
 
+  // The card's private-chat action makes that user the chat input's current target.
+  press(screen, 30002, 103);
+  ASSERT_TRUE(pump([&] { return screen->currentUserInfo().userId == 30002; }));
+  EXPECT_TRUE(std::any_of(screen->listUser().begin(), screen->listUser().end(),
+                          [](const RoomChatTarget& t) { return t.userId == 30002; }));
+
   // The host gags the viewer: the room mutes the viewer.
   standin->control("room-moderate", {{"roomId", "1234"}, {"uid", kViewer}});
   ASSERT_TRUE(pump([&] { return ChatroomInfo::sharedInstance()->isShutup; }));
