@@ -4,7 +4,6 @@
 #include <QWidget>
 
 #include "gifts/GiftDownload.h"
-#include "gifts/effects/EAGLView.h"
 #include "gifts/effects/FormationTables.h"
 #include "gifts/effects/GiftUIImageView.h"
 #include "gifts/effects/MassGiftFormation.h"
@@ -40,19 +39,13 @@ class ProgramPlayers : public GiftEffectPlayers {
     const QString icon = QString("%1%2.png")
                              .arg(GiftDownload::getGiftPngPathIsCreateDirectory("png32", false))
                              .arg(giftId);
-    formation_ = gifts::drawMassGiftEffect(
-        icon, gifts::FormationTables::shared().getGiftConfigPathname(count), count, parent,
-        platform::DeviceProfile::current().screenSize.width(), std::move(finished));
-  }
-  void clearFormation() override {
-    if (!formation_) return;
-    formation_->setFinished({});
-    formation_->stopAnimation();
+    gifts::drawMassGiftEffect(icon, gifts::FormationTables::shared().getGiftConfigPathname(count),
+                              count, parent, platform::DeviceProfile::current().screenSize.width(),
+                              std::move(finished));
   }
 
  private:
   QPointer<gifts::GiftUIImageView> swf_;
-  QPointer<gifts::EAGLView> formation_;
 };
 
 GiftEffectPlayers* installed = nullptr;

@@ -24,8 +24,6 @@ class GiftEffectPlayers {
   // on the main thread, when the formation is over (at once when nothing can be drawn).
   virtual void playFormation(qint64 giftId, qint64 count, QWidget* parent,
                              std::function<void()> finished) = 0;
-  // Removes a formation that is on screen, without reporting its end.
-  virtual void clearFormation() = 0;
 
   // The players in force: the installed ones, else the program's own.
   static GiftEffectPlayers& current();

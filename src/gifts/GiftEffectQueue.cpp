@@ -110,7 +110,7 @@ void GiftEffectQueue::clearAll() {
     QMutexLocker locker(&lock_);
     giftPlayList_.clear();
   }
-  GiftEffectPlayers::current().clearFormation();
+  // Effects on screen end by themselves; their ends no longer release anything.
 }
 
 // ---- starting an effect --------------------------------------------------------------------

@@ -83,7 +83,7 @@ class GiftEffectQueue : public QObject {
   // Token of the queued effect playing (0: none); tokens of effects started so far.
   quint64 playingToken() const { return queuedToken_; }
   quint64 lastToken() const { return nextToken_ - 1; }
-  // Copies on the GIF layer per effect tag (tests read the page for the truth).
+  // The class name of the last GIF effect's copies.
   QString lastGifTag() const { return lastTag_; }
 
  signals:

@@ -44,7 +44,6 @@ class RecordingPlayers : public GiftEffectPlayers {
     formations.append({giftId, count});
     formationEnds.append(std::move(finished));
   }
-  void clearFormation() override { ++formationClears; }
 
   QStringList swfPaths;
   QRect swfFrame;
@@ -54,7 +53,6 @@ class RecordingPlayers : public GiftEffectPlayers {
   int stops = 0;
   QList<QPair<qint64, qint64>> formations;
   QList<std::function<void()>> formationEnds;
-  int formationClears = 0;
 };
 
 class GiftEffectQueueTest : public giftstest::PanelSuite {
@@ -295,7 +293,6 @@ TEST_F(GiftEffectQueueTest, FormationsEndTheirOwnEffectOnly) {
   // Cleared away while it plays: the queue is idle again and the next gift may start; the old
   // formation's late end does not release the new one.
   queue->clearAll();
-  EXPECT_EQ(players.formationClears, 1);
   queue->pushToGiftPlayList(entry(1008, "99"));
   run(100);
   ASSERT_EQ(players.formations.size(), 2);
