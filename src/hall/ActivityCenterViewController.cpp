@@ -1,4 +1,5 @@
 #include "hall/ActivityCenterViewController.h"
 
 ActivityCenterViewController::ActivityCenterViewController(QWidget* parent)
-    : PlaceholderScreenOf<KAVHttpViewController>("ActivityCenterViewController", QString::fromUtf8("活动中心"), parent) {}
+    : PlaceholderScreenOf<KAVHttpViewController>("ActivityCenterViewController",
+                                                 QString::fromUtf8("活动中心"), parent) {}

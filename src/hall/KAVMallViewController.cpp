@@ -1,4 +1,5 @@
 #include "hall/KAVMallViewController.h"
 
 KAVMallViewController::KAVMallViewController(QWidget* parent)
-    : PlaceholderScreenOf<BaseViewController>("KAVMallViewController", QString::fromUtf8("商城"), parent) {}
+    : PlaceholderScreenOf<BaseViewController>("KAVMallViewController", QString::fromUtf8("商城"),
+                                              parent) {}

@@ -1,26 +1,128 @@
 #pragma once
 
+#include <QPointer>
+#include <QStringList>
 #include <QVariantMap>
 
-#include "core/screens/PlaceholderScreen.h"
-#include "platform/NotificationCenter.h"
+#include "account/AutomaticLogin.h"
+#include "account/LoginViewController.h"
+#include "core/screens/KAVMainListViewController.h"
+#include "core/widgets/CustomAlertView.h"
+#include "core/widgets/ZvFixTabedSlideView.h"
+#include "platform/Scheduler.h"
 
-// The live hall: a placeholder until its subsystem is built. It already keeps the push that
-// launched the application ("RemoteNotificationFirst") for its all-hosts tab.
-class LiveHallViewController : public PlaceholderScreenOf<KAVHttpViewController> {
+#include "hall/HallTabs.h"
+
+class HallMoreMenu;
+class QPushButton;
+
+// The live hall, the screen the program opens on: four paged host lists ("全部", "人气", "新秀",
+// "关注") under a fixed tab bar; in the bar the drawer button, the host search and a "more" menu
+// (daily sign-in, new-user missions, settings). It runs the 200 s refresh clock of the lists,
+// keeps the push that launched the program for the all tab, shows the guest bar to guests, and
+// is where the guest bar's login buttons land.
+class LiveHallViewController : public KAVMainListViewController,
+                               public ZvFixTabedSlideViewDelegate,
+                               public CustomAlertViewDelegate {
+  Q_OBJECT
  public:
-  explicit LiveHallViewController(QWidget* parent = nullptr)
-      : PlaceholderScreenOf<KAVHttpViewController>("LiveHallViewController",
-                                                   QString::fromUtf8("直播大厅"), parent) {
-    platform::NotificationCenter::defaultCenter().addObserver(
-        this, "RemoteNotificationFirst",
-        [this](const platform::Notification& n) { launchPushPayload_ = n.object.toMap(); });
-  }
-  ~LiveHallViewController() override {
-    platform::NotificationCenter::defaultCenter().removeObserver(this);
-  }
-  QVariantMap launchPushPayload() const { return launchPushPayload_; }
+  static constexpr qint64 kRefreshIntervalMs = 200 * 1000;
+
+  explicit LiveHallViewController(QWidget* parent = nullptr);
+  ~LiveHallViewController() override;
+
+  // Registers the hall's own screens (its four tab pages and the search) with the screen
+  // factory unless something else already did.
+  static void registerHallScreens();
+
+  AllViewController* allVC() const { return allVC_; }
+  PopularityViewController* popularityVC() const { return popularityVC_; }
+  NewStarViewController* starVC() const { return starVC_; }
+  AttentionViewController* attentionVC() const { return attentionVC_; }
+  ZvFixTabedSlideView* contentView() const { return contentView_; }
+  QWidget* registerFloatView() const { return registerFloatView_; }
+  QPushButton* leftButton() const { return leftButton_; }
+  QPushButton* searchButton() const { return searchButton_; }
+  QPushButton* moreBtn() const { return moreBtn_; }
+  QStringList menuTitles() const { return array_; }
+  QStringList menuImages() const { return imgArray_; }
+  bool menuVisible() const;
+  QWidget* menuView() const;
+  platform::TimerId refreshAnchorTime() const { return refreshAnchorTime_; }
+  QVariantMap launchPushPayload() const { return remoteNotificationDict_; }
+
+  // Navigation items and the menu.
+  void gotoSearch();
+  void gotoMore();
+  void leftDrawerButtonPress();
+  void layerViewTapClicked();
+  void tableViewAppear();
+  void tableViewDisappear();
+  void didSelectMenuRow(int row);
+
+  void refreshAnchorVideo();
+  void receivedRomoteNotification(const QVariantMap& payload);
+  // Hands a stored launch push to the all tab (after the version check has been answered).
+  void senderRemote();
+  void initLiveHall() { hideRegisterFloatView(); }
+  void showRegisterFloatView();
+  void hideRegisterFloatView();
+
+  // Login entries.
+  void loadLogin();
+  void loadOrdinaryLogin();
+  void loadQQLogin();
+  void loadWeChatLogin();
+
+  // The login-required alert of the menu (tag 0).
+  void alertViewClickedButtonAtIndex(int tag, int buttonIndex) override;
+  // The older path's replies are the automatic login's.
+  void didFinishLoadingData(const std::optional<QByteArray>& data) override;
+  AutomaticLogin* automaticLogin() const { return automaticLogin_; }
+  LoginViewController* loginVC() const { return loginVC_; }
+
+  // ZvFixTabedSlideViewDelegate
+  qint64 numberOfTabsInZvTabedSlideView(ZvFixTabedSlideView* view) override;
+  platform::ViewController* zvFixTabedSlideViewControllerAt(ZvFixTabedSlideView* view,
+                                                            qint64 index) override;
+
+ protected:
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void resizeEvent(QResizeEvent* event) override;
+  // The tab page on show appears and disappears with the hall.
+  QList<platform::ViewController*> appearanceChildren() const override;
 
  private:
-  QVariantMap launchPushPayload_;
+  void initTitle();
+  void customNavgationRightItem();
+  void initTableView();
+  void initSlideViews();
+  void addRegisterFloatView();
+  void presentLogin(platform::ViewController* screen);
+  void pushFromNib(const QString& nibName);
+  QRect menuRectShown() const;
+  QRect menuRectCorner(double scale) const;
+
+  QPointer<AllViewController> allVC_;
+  QPointer<PopularityViewController> popularityVC_;
+  QPointer<NewStarViewController> starVC_;
+  QPointer<AttentionViewController> attentionVC_;
+  ZvFixTabedSlideView* contentView_ = nullptr;
+  QStringList array_;
+  QStringList imgArray_;
+  HallMoreMenu* tableView_ = nullptr;
+  QWidget* layerView_ = nullptr;
+  QPushButton* leftButton_ = nullptr;
+  QPushButton* searchButton_ = nullptr;
+  QPushButton* moreBtn_ = nullptr;
+  platform::TimerId refreshAnchorTime_ = 0;
+  QVariantMap userInfo_;
+  QVariant userid_;
+  QVariantMap remoteNotificationDict_;
+  CustomAlertView customAlertView_;
+  QPointer<QWidget> registerFloatView_;
+  AutomaticLogin* automaticLogin_ = nullptr;
+  // A login screen made only to run the WeChat login; never shown.
+  QPointer<LoginViewController> loginVC_;
 };

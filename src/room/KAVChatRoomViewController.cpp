@@ -26,6 +26,8 @@
 #include "room/RoomConfig.h"
 #include "room/RoomValues.h"
 #include "room/extras/ChatTargets.h"
+#include "room/input/RoomChatInput.h"
+#include "room/input/RoomScreenInput.h"
 
 namespace {
 
@@ -222,29 +224,13 @@ void KAVChatRoomViewController::setTabViews() {
 }
 
 void KAVChatRoomViewController::setFacePanel() {
-  facePanel_ = new QWidget(this);
-  facePanel_->setObjectName("FacePanel");
-  facePanel_->setAttribute(Qt::WA_StyledBackground);
-  facePanel_->setStyleSheet(
-      "#FacePanel { background: #2a2540; } QLineEdit { background: #3a3452; color: white; border: "
-      "none; border-radius: 4px; padding: 4px 8px; font-size: 14px; } QPushButton { background: "
-      "#ff5955; color: white; border: none; border-radius: 4px; padding: 4px 12px; }");
-  auto* layout = new QHBoxLayout(facePanel_);
-  layout->setContentsMargins(8, 6, 8, 6);
-  textField_ = new QLineEdit(facePanel_);
-  textField_->setPlaceholderText(U("和大家说点什么吧"));
-  sendButton_ = new QPushButton(U("发送"), facePanel_);
-  layout->addWidget(textField_);
-  layout->addWidget(sendButton_);
-  auto send = [this] {
-    const QString text = textField_->text();
-    if (text.trimmed().isEmpty()) return;
-    sendChatMsg(text);
-    textField_->clear();
-    didTapPubViewOrPrivateToHidden();
-  };
-  connect(sendButton_, &QPushButton::clicked, this, send);
-  connect(textField_, &QLineEdit::returnPressed, this, send);
+  chatInput_ = RoomScreenInput::install(this);
+  FacePanel* bar = chatInput_->facePanel();
+  facePanel_ = bar;
+  textField_ = bar->iTextfieldChat();
+  sendButton_ = bar->ibtnSendChat();
+  connect(bar->ibtnFace(), &QPushButton::clicked, this, [this] { didClickFaceButton(); });
+  chatInput_->makeFlyScreen(viewVideo_);
 }
 
 // ---- layout
@@ -276,7 +262,13 @@ void KAVChatRoomViewController::layoutRoom() {
   for (QWidget* pane : {static_cast<QWidget*>(panes_->publicPane()),
                         static_cast<QWidget*>(panes_->privatePane()), audiencePane_, honorPane_})
     pane->setGeometry(0, 0, W, paneH);
-  facePanel_->setGeometry(0, int(place.barY), W, 44);
+  // With the emotions open the picker under the bar shows too.
+  facePanel_->setGeometry(0, int(place.barY), W,
+                          inputMode_ == RoomLayout::InputMode::Emotions ? H - int(place.barY) : 44);
+  if (chatInput_) {
+    if (ExtensionLabel* fly = chatInput_->flyScreen()) fly->setGeometry(0, 0, W, V);
+    chatInput_->layoutHorn();
+  }
   facePanel_->raise();
   hornView_->setGeometry(0, V - 30, W, 30);
   hornView_->raise();
@@ -294,7 +286,9 @@ double KAVChatRoomViewController::inputBarY() const { return facePanel_ ? facePa
 bool KAVChatRoomViewController::inputBarVisible() const {
   return facePanel_ && !facePanel_->isHidden();
 }
-bool KAVChatRoomViewController::hornShown() const { return hornView_ && !hornView_->isHidden(); }
+bool KAVChatRoomViewController::hornShown() const {
+  return chatInput_ && chatInput_->hornBanner() && !chatInput_->hornBanner()->isHidden();
+}
 QString KAVChatRoomViewController::noVideoText() const {
   return noVideoTipsLab_ ? noVideoTipsLab_->text() : QString();
 }
@@ -449,6 +443,9 @@ void KAVChatRoomViewController::processRoomInit(const QVariantMap& reply) {
   entryTimers_.clear();
   // Horn backlog: the last record, fields joined by "`#`".
   const QVariantList horns = data.value("broadcastListNew").toList();
+  entryTimers_ << scheduler.after(this, 3000, [this, horns] {
+    if (chatInput_) chatInput_->getHornListAryData(horns);
+  });
   if (!horns.isEmpty() && Value::isString(horns.last()) && !horns.last().toString().isEmpty()) {
     const QStringList f = horns.last().toString().split(QStringLiteral("`#`"));
     qInfo().noquote() << U("广播。。") << f.size();
@@ -629,6 +626,8 @@ void KAVChatRoomViewController::releaseMemnory() {
   if (dispatcher_) scheduler.cancelAll(dispatcher_);
   hideHornView();
   if (extras_) extras_->releaseMemnory();
+  // The fly screen's timer and a purchase still being answered end with the room.
+  if (chatInput_) chatInput_->stop();
   if (gifting_) gifting_->clear();
   if (giftMessages_) giftMessages_->clearAllGiftAnimation();
 }
@@ -817,6 +816,7 @@ void KAVChatRoomViewController::keyboardWillShow(int height) {
   }
   inputMode_ = RoomLayout::InputMode::Keyboard;
   layoutRoom();
+  if (chatInput_) chatInput_->keyboardWillShow(height);
 }
 
 void KAVChatRoomViewController::didClickFaceButton() {
@@ -832,26 +832,15 @@ void KAVChatRoomViewController::didTapPubViewOrPrivateToHidden() {
 }
 
 void KAVChatRoomViewController::addHornViewWithContent(const QString& content) {
-  platform::Scheduler& s = platform::Scheduler::current();
-  // Only this banner's pending hide goes; other delayed calls of the screen stay.
-  if (hornHideTimer_) s.cancel(hornHideTimer_);
   QString text = content;
   text.remove('\n');
   text = text.trimmed();
-  hornView_->setText(dispatcher_->sendHornUserName + text);
-  hornView_->show();
-  hornView_->raise();
-  const int textWidth = hornView_->fontMetrics().horizontalAdvance(hornView_->text());
-  const qint64 ms =
-      qint64((textWidth + platform::DeviceProfile::current().screenSize.width()) * 1000.0 / 60.0);
-  hornHideTimer_ = s.after(this, ms, [this] {
-    hornHideTimer_ = 0;
-    hideHornView();
-  });
+  if (chatInput_)
+    chatInput_->showHorn(this, hornView_->geometry(), dispatcher_->sendHornUserName, text);
 }
 
 void KAVChatRoomViewController::hideHornView() {
-  if (hornView_) hornView_->hide();
+  if (chatInput_) chatInput_->hideHorn();
 }
 
 void KAVChatRoomViewController::showTitleBar() {
@@ -899,7 +888,23 @@ void KAVChatRoomViewController::updateUI() {
 void KAVChatRoomViewController::setExtras() {
   RoomExtrasHost host;
   host.insertUser = [this](const UserInfo& u) {
-    insertChatTarget(listUser_, currentUserInfo_, RoomChatTarget{u.userId, u.nickName});
+    if (chatInput_)
+      chatInput_->insertUser(RoomChatTarget{u.userId, u.nickName});
+    else
+      insertChatTarget(listUser_, currentUserInfo_, RoomChatTarget{u.userId, u.nickName});
+  };
+  // The card's chat actions go to the chat input: public, private, whisper and the horn.
+  host.onPublicChatSelect = [this] {
+    if (chatInput_) chatInput_->onPublicChatSelect();
+  };
+  host.onPrivateChatSelect = [this](const UserInfo& u) {
+    if (chatInput_) chatInput_->onPrivateChatSelect(RoomChatTarget{u.userId, u.nickName});
+  };
+  host.didClickPrivateChatBtn = [this](const UserInfo& u) {
+    if (chatInput_) chatInput_->didClickPrivateChatBtn(RoomChatTarget{u.userId, u.nickName});
+  };
+  host.ibtnSendLaba = [this] {
+    if (chatInput_) chatInput_->ibtnSendLaba();
   };
   host.selectTab = [this](int tag) { didRoomClickTabButtonAction(tag); };
   host.onClickCharge = [this] { onClickCharge(); };
@@ -941,19 +946,18 @@ void KAVChatRoomViewController::setGiftPanel() {
   };
   gifting_ = new RoomGifting(this, std::move(host));
   gifting_->setGiftPanel();
-  // The input bar's gift button.
-  if (auto* bar = qobject_cast<QHBoxLayout*>(facePanel_->layout())) {
-    auto* giftButton = new QPushButton(U("礼物"), facePanel_);
-    giftButton->setObjectName("ibtnSendGift");
-    bar->addWidget(giftButton);
-    connect(giftButton, &QPushButton::clicked, this, [this] { didClickGiftButton(); });
-  }
+  if (chatInput_)
+    connect(chatInput_->facePanel()->ibtnSendGift(), &QPushButton::clicked, this,
+            [this] { didClickGiftButton(); });
 
   GiftMessages::Host messages;
   messages.roomView = this;
   messages.tabContent = [this] { return viewTabbarContent_; };
   messages.videoPlayerView = [this]() -> QWidget* {
     return videoPlayerView_ ? static_cast<QWidget*>(videoPlayerView_.data()) : viewVideo_;
+  };
+  messages.flyScreen = [this](const QString& text) {
+    if (chatInput_ && chatInput_->flyScreen()) chatInput_->flyScreen()->addMsg(text);
   };
   giftMessages_ = new GiftMessages(std::move(messages));
   QPointer<GiftMessages> translator(giftMessages_);

@@ -21,6 +21,7 @@
 
 class QLineEdit;
 class QPushButton;
+class RoomChatInput;
 
 // A chat target of the room (everybody, the host, chosen users, "more").
 struct RoomChatTarget {
@@ -124,6 +125,11 @@ class KAVChatRoomViewController : public KAVHttpViewController,
   int badgeNum() const { return badgeNum_; }
   bool unreadMarkShown() const;
   QList<RoomChatTarget> listUser() const { return listUser_; }
+  void setListUser(const QList<RoomChatTarget>& list) { listUser_ = list; }
+  void setLockAlertAction(bool on) { lockAlertAction_ = on; }
+  int keyboardHeight() const { return keyboardHeight_; }
+  // The chat input: bar, targets, horn composer and banner, fly screen.
+  RoomChatInput* chatInput() const { return chatInput_; }
   RoomChatTarget currentUserInfo() const { return currentUserInfo_; }
   void setCurrentUserInfo(const RoomChatTarget& t) { currentUserInfo_ = t; }
   void setWhisper(bool on) { isQiaoQiaoHua_ = on; }
@@ -207,6 +213,7 @@ class KAVChatRoomViewController : public KAVHttpViewController,
   QWidget* facePanel_ = nullptr;
   QLineEdit* textField_ = nullptr;
   QPushButton* sendButton_ = nullptr;
+  RoomChatInput* chatInput_ = nullptr;
   QLabel* promptStringLabel_ = nullptr;
   QLabel* noVideoTipsLab_ = nullptr;
   QLabel* loadingView_ = nullptr;

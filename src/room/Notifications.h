@@ -15,6 +15,8 @@ inline constexpr char kRefreshAttentionAnchor[] = "REFRESHATTENTIONANCHOR";
 inline constexpr char kHideSecondPages[] = "HIDESECONDPAGES";
 inline constexpr char kSaveMallVersion[] = "SAVEMALLVERSION";
 inline constexpr char kChangeAttention[] = "CHANGEATTENTION";
+// Posted after a fly screen was bought: the gift panel reloads its store.
+inline constexpr char kNotificationInventory[] = "NotificationInventory";
 // The application's life-cycle notifications (posted by the application delegate).
 inline constexpr char kApplicationDidEnterBackground[] =
     "UIApplicationDidEnterBackgroundNotification";

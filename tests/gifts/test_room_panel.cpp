@@ -6,6 +6,8 @@
 #include <QPushButton>
 
 #include "GiftPanelFixture.h"
+#include "gifts/GiftEffectQueue.h"
+#include "gifts/GiftHorizontalView.h"
 #include "gifts/room/GiftsInRoom.h"
 #include "platform/NavigationController.h"
 #include "platform/WebView.h"
@@ -36,6 +38,7 @@ class GiftPanelInTheRoom : public giftstest::PanelSuite {
     if (nav) delete nav.data();
     testsupport::processEvents();
     if (ChatService* s = ChatService::existingInstance()) s->close();
+    GiftEffectQueue::resetSharedInstance();
     PanelSuite::TearDown();
   }
   bool pump(const std::function<bool()>& cond, int boundMs = 20000) {
@@ -184,6 +187,50 @@ TEST_F(GiftPanelInTheRoom, RechargeAndLoginPromptsGoToTheRoom) {
   EXPECT_EQ(opened, QStringList{"pay"});
   panel->alertViewClickedButtonAtIndex(GiftPanel::kLowBalanceAlertTag, 1);
   EXPECT_EQ(opened, (QStringList{"pay", "pay"}));
+}
+
+// A gift seed as the room's message server sends it.
+QString giftSeed(int act, const QString& msg, qint64 fi, const QString& fn, qint64 combo = -1) {
+  return QString::fromUtf8(
+      Value::toJson(QVariantMap{{"type", 4},
+                                {"act", act},
+                                {"code", 0},
+                                {"msg", QString::fromUtf8(QUrl::toPercentEncoding(msg))},
+                                {"fi", fi},
+                                {"fn", fn},
+                                {"ti", 20001},
+                                {"tn", U("主播甜甜")},
+                                {"roomId", "1234"},
+                                {"lianSongTime", combo}}));
+}
+
+TEST_F(GiftPanelInTheRoom, GiftSeedsReachTheEffectQueueAndTheBanners) {
+  KAVChatRoomViewController* screen = open();
+  ASSERT_TRUE(pump([&] {
+    return ChatService::existingInstance() && ChatService::existingInstance()->isChatConnect();
+  }));
+  auto banners = [&](GiftHorizontalView::Kind kind) {
+    int n = 0;
+    for (auto* b : screen->findChildren<GiftHorizontalView*>(Qt::FindDirectChildrenOnly))
+      if (b->kind() == kind) ++n;
+    return n;
+  };
+  GiftEffectQueue* queue = GiftEffectQueue::sharedInstance();
+  const QVariantList seeds{
+      giftSeed(0, U("1008|50|棒棒糖||30002"), 30002, U("阿紫")),       // 500 beans, 50 pieces
+      giftSeed(0, U("1612|50|招财猫||30002"), 30002, U("阿紫")),       // 50 000 beans
+      giftSeed(2, U("5000|1008|3"), 30003, U("小龙女")),               // a lottery win
+      giftSeed(0, U("1106|1|么么哒||30004"), 30004, U("黄蓉"), 800)};  // a combo of 40 000
+  standin->control("room-seeds", {{"roomId", "1234"}, {"seeds", seeds}});
+  ASSERT_TRUE(pump([&] { return banners(GiftHorizontalView::Kind::Lottery) == 1; }));
+  EXPECT_EQ(banners(GiftHorizontalView::Kind::Gift), 1);
+  ASSERT_EQ(queue->getGiftPlayList().size(), 1);
+  EXPECT_EQ(queue->getGiftPlayList().first().value("giftNum"), "50");
+  EXPECT_EQ(screen->giftMessages()->longPressSenderId(), 30004);
+  EXPECT_EQ(banners(GiftHorizontalView::Kind::LongPress), 1);
+  // Leaving the room empties the queue.
+  screen->releaseMemnory();
+  EXPECT_TRUE(queue->getGiftPlayList().isEmpty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QShortcut>
 
+#include "LiveRoomSuite.h"
 #include "RoomTestSupport.h"
 #include "media/RtmpTestServer.h"
 #include "platform/NavigationController.h"
@@ -16,73 +17,14 @@ namespace {
 
 using namespace roomtest;
 
-class ExtrasInTheRoom : public ::testing::Test {
+class ExtrasInTheRoom : public LiveRoomSuite {
  protected:
-  static void SetUpTestSuite() {
-    nginx = new testpeer::RtmpTestServer;
-    testpeer::RtmpTestServer::Options options;
-    options.applications = {{"live/1234"}};
-    ASSERT_TRUE(nginx->start(options));
-    publisher = new testpeer::RtmpPublisher;
-    ASSERT_TRUE(publisher->start(nginx->baseUrl() + "/live/1234/0"));
-    ASSERT_TRUE(nginx->waitForPublish("0"));
-    qputenv("KAVUNO_LIVE_STREAM", (nginx->baseUrl() + "/live").toUtf8());
-    standin = new coretest::Standin;
-    ASSERT_TRUE(standin->start());
-  }
-  static void TearDownTestSuite() {
-    delete standin;
-    delete publisher;
-    delete nginx;
-  }
-  void SetUp() override {
-    widgettest::useBuildResources();
-    standin->reset();
-    standin->control("room-lively", {{"on", false}});
-    ServerConfig::setServiceBase(standin->base());
-    coretest::signInViewer(kViewer);
-    ChatroomInfo* room = enterRoomState();
-    room->isInChatroom = false;
-    room->roomId = "1234";
-  }
-  void TearDown() override {
-    if (nav) {
-      delete nav.data();
-      testsupport::processEvents();
-    }
-    if (ChatService* s = ChatService::existingInstance()) s->close();
-    testsupport::processEvents();
-  }
-  bool pump(const std::function<bool()>& cond, int boundMs = 20000) {
-    return testsupport::runUntil(
-        [&] {
-          clock.advance(20);
-          return cond();
-        },
-        boundMs);
-  }
-  KAVChatRoomViewController* open() {
-    auto* root = new platform::ViewController;
-    nav = new platform::NavigationController(root);
-    nav->resize(375, 667);
-    nav->show();
-    auto* screen = new KAVChatRoomViewController;
-    nav->pushViewController(screen, false);
-    return screen;
-  }
   // Opens uid's card and presses one of its action buttons.
   void press(KAVChatRoomViewController* screen, qint64 uid, int tag) {
     screen->showPopView("", uid);
     ASSERT_TRUE(pump([&] { return screen->extras()->dialogShown(); }));
     screen->extras()->personCardView()->secondPageView()->buttonWithTag(tag)->click();
   }
-
-  static inline testpeer::RtmpTestServer* nginx = nullptr;
-  static inline testpeer::RtmpPublisher* publisher = nullptr;
-  static inline coretest::Standin* standin = nullptr;
-  coretest::ScreenState state;
-  testsupport::ManualClock clock;
-  QPointer<platform::NavigationController> nav;
 };
 
 TEST_F(ExtrasInTheRoom, GagAndKickReachTheRoom) {
@@ -123,6 +65,16 @@ TEST_F(ExtrasInTheRoom, GagAndKickReachTheRoom) {
   ASSERT_TRUE(pump([&] { return state.messages.toastTexts().contains(U("踢人成功")); }));
   ASSERT_TRUE(pump([&] { return !listed(30003) && audience->rows().size() == 30; }));
   ASSERT_TRUE(pump([&] { return paneTexts(pub).join("\n").contains(U("踢出房间一小时")); }));
+
+  // The card's private-chat action (index 1) makes that user the chat input's current target.
+  UserInfo azi;
+  azi.userId = 30002;
+  azi.nickName = U("阿紫");
+  extras->tabSelectedForUser(azi, 1);
+  ASSERT_TRUE(pump([&] { return screen->currentUserInfo().userId == 30002; }));
+  const QList<RoomChatTarget> targets = screen->listUser();
+  EXPECT_TRUE(std::any_of(targets.begin(), targets.end(),
+                          [](const RoomChatTarget& t) { return t.userId == 30002; }));
 
   // The host gags the viewer: the room mutes the viewer.
   standin->control("room-moderate", {{"roomId", "1234"}, {"uid", kViewer}});

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "core/api/ServerConfig.h"
+#include "LiveRoomSuite.h"
 #include "RoomTestSupport.h"
 #include "core/model/GlobalData.h"
 #include "media/RtmpTestServer.h"
@@ -22,75 +23,7 @@ namespace {
 
 using namespace roomtest;
 
-class RoomScreen : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    nginx = new testpeer::RtmpTestServer;
-    testpeer::RtmpTestServer::Options options;
-    options.applications = {{"live/1234"}};
-    ASSERT_TRUE(nginx->start(options));
-    publisher = new testpeer::RtmpPublisher;
-    ASSERT_TRUE(publisher->start(nginx->baseUrl() + "/live/1234/0"));
-    ASSERT_TRUE(nginx->waitForPublish("0"));
-    qputenv("KAVUNO_LIVE_STREAM", (nginx->baseUrl() + "/live").toUtf8());
-    standin = new coretest::Standin;
-    ASSERT_TRUE(standin->start());
-  }
-  static void TearDownTestSuite() {
-    delete standin;
-    delete publisher;
-    delete nginx;
-  }
-  void SetUp() override {
-    widgettest::useBuildResources();
-    standin->reset();
-    standin->control("room-lively", {{"on", false}});
-    ServerConfig::setServiceBase(standin->base());
-    coretest::signInViewer(kViewer);
-    ChatroomInfo* room = enterRoomState();
-    room->isInChatroom = false;
-    room->roomId = "1234";
-  }
-  void TearDown() override {
-    if (nav) {
-      delete nav.data();
-      testsupport::processEvents();
-    }
-    if (ChatService* s = ChatService::existingInstance()) s->close();
-    testsupport::processEvents();
-  }
-
-  // Runs the event loop and the manual clock together until cond holds.
-  bool pump(const std::function<bool()>& cond, int boundMs = 20000) {
-    return testsupport::runUntil(
-        [&] {
-          clock.advance(20);
-          return cond();
-        },
-        boundMs);
-  }
-
-  KAVChatRoomViewController* open() {
-    auto* root = new platform::ViewController;
-    nav = new platform::NavigationController(root);
-    nav->resize(375, 667);
-    nav->show();
-    auto* screen = new KAVChatRoomViewController;
-    nav->pushViewController(screen, false);
-    return screen;
-  }
-
-  QVariantList events(const QString& kind) {
-    return standin->control("room-events", {{"kind", kind}}).value("events").toList();
-  }
-
-  static inline testpeer::RtmpTestServer* nginx = nullptr;
-  static inline testpeer::RtmpPublisher* publisher = nullptr;
-  static inline coretest::Standin* standin = nullptr;
-  coretest::ScreenState state;
-  testsupport::ManualClock clock;
-  QPointer<platform::NavigationController> nav;
-};
+class RoomScreen : public LiveRoomSuite {};
 
 TEST_F(RoomScreen, EnterWatchChatAndLeave) {
   KAVChatRoomViewController* screen = open();

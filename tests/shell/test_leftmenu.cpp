@@ -30,6 +30,12 @@ namespace {
 class LeftMenu : public StandinSuite {
  protected:
   void launch() {
+    // The hall logs a stored account in again at start-up, which would change the card under
+    // these tests: the record they wrote keeps no password.
+    const QVariantMap stored = GlobalData::sharedInstance()->getUserInfo();
+    if (stored.contains("password"))
+      GlobalData::sharedInstance()->setUserInfoWithDictMailPasswordZone(
+          stored, stored.value("email"), QVariant(), stored.value("zoneId"));
     ServerConfig::setServiceBase(standin->base());
     app = std::make_unique<AppDelegate>();
     app->didFinishLaunchingWithOptions({});

@@ -1,6 +1,7 @@
 // The gift panel's pictures: the twelve gift icons the program carries, the package content
 // pictures (gold, sun, experience), the package item tile, the check box, the count list rows,
-// the pressed count and send buttons and the selection mark of a gift cell.
+// the pressed count and send buttons and the selection mark of a gift cell; the combo button's
+// count background and the bean tip's background.
 
 #include "ImageGen.h"
 
@@ -115,5 +116,30 @@ KAVUNO_IMAGES(gifts) {
     p.drawPolyline(QPolygonF({QPointF(51, 10), QPointF(54, 13), QPointF(58, 7)}));
     p.end();
     save(mark, "kav_gift_cell_select.png");
+  }
+  // The combo button's count background: a warm pill, drawn as a tile.
+  {
+    QImage bg = canvas(40, 16);
+    QPainter p(&bg);
+    begin(p);
+    QLinearGradient g(0, 0, 0, 16);
+    g.setColorAt(0, QColor(255, 120, 140));
+    g.setColorAt(1, QColor(230, 60, 100));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(0, 0, 40, 16), 8, 8);
+    p.end();
+    save(bg, "longPressBG.png");
+  }
+  // The bean tip's background: a dark band, its ends rounded (stretched with 10-point caps).
+  {
+    QImage bg = canvas(40, 20);
+    QPainter p(&bg);
+    begin(p);
+    p.setPen(QPen(QColor(255, 210, 63, 180), 1));
+    p.setBrush(QColor(0, 0, 0, 150));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 39, 19), 9.5, 9.5);
+    p.end();
+    save(bg, "goldenBeansBg.png");
   }
 }

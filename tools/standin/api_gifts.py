@@ -1,6 +1,6 @@
 """Gift actions: the gift catalogue (1066), the mount catalogue (2184), the viewer's store
 (1101), claiming a gift package (1102), sending a gift (1006), opening a treasure box (2190)
-and the free-gift count (2179).
+the free-gift count (2179) and the production of free gifts (2178).
 
 Gift files are static files under /static/hix/images/ (made by gift_files.py); the catalogue
 points at them. A sent gift is relayed to the room as a gift seed when the room message server
@@ -17,6 +17,8 @@ from http_api import NUMBER, TEXT, TEXT_OR_NUMBER, RESET_HOOKS, ApiError, action
 CLIENT_TYPE = "1214"
 GIFT_FOLDER = "/static/hix/images/gift_show_mobile/png/"
 FREE_GIFT = 1921
+# Free gifts are produced one at a time until the viewer holds this many.
+FREE_LIMIT = 10
 LOW_BALANCE = 10062
 LOW_BALANCE_COMBO = 10431
 STORE_SHORT = 10433
@@ -119,6 +121,7 @@ class _State:
         self.mounts = copy.deepcopy(MOUNTS)
         self.stores = {}
         self.free = {}
+        self.free_limit = {}
 
 
 STATE = _State()
@@ -186,7 +189,8 @@ def _set_mounts(service, args):
 
 @control("gift-store")
 def _set_store(service, args):
-    """{uid, stuff?, treasures?, packages?, free?}: the viewer's store and free gifts."""
+    """{uid, stuff?, treasures?, packages?, free?, freeLimit?}: the viewer's store, free gifts
+    and how many free gifts may be held before production stops."""
     with STATE.lock:
         uid = int(args.get("uid", 10001))
         store = _store(uid)
@@ -195,6 +199,8 @@ def _set_store(service, args):
                 store[key] = args[key]
         if "free" in args:
             STATE.free[uid] = int(args["free"])
+        if "freeLimit" in args:
+            STATE.free_limit[uid] = int(args["freeLimit"])
     return 200, {"ok": True}
 
 
@@ -276,12 +282,38 @@ def open_treasure(ctx, data):
         return {"data": {"list": copy.deepcopy(prizes)}}
 
 
-@action(2179, fields={"userId": TEXT_OR_NUMBER})
+def _free_gift_user(ctx, data):
+    # The free-gift requests carry no session: the viewer is named by "userId".
+    user = ctx.world.user(_as_int(data["userId"]))
+    if user is None:
+        raise ApiError(10254, "用户未登录，请先登录")
+    return user
+
+
+def _free_limited(uid):
+    return 1 if STATE.free.get(uid, 3) >= STATE.free_limit.get(uid, FREE_LIMIT) else 0
+
+
+@action(2179, session="none", fields={"userId": TEXT_OR_NUMBER})
 def free_gift_amount(ctx, data):
-    user = _viewer(ctx, data, "userId")
+    user = _free_gift_user(ctx, data)
     with STATE.lock:
         amount = STATE.free.get(user["uid"], 3)
-    return {"data": {"amount": amount, "isLimited": 0}}
+        limited = _free_limited(user["uid"])
+    return {"data": {"amount": amount, "isLimited": limited}}
+
+
+@action(2178, session="none", fields={"userId": TEXT_OR_NUMBER, "roomId": TEXT_OR_NUMBER})
+def produce_free_gift(ctx, data):
+    user = _free_gift_user(ctx, data)
+    if str(data["roomId"]).strip() == "":
+        raise ApiError(701, "请求参数错误")
+    with STATE.lock:
+        uid = user["uid"]
+        if not _free_limited(uid):
+            STATE.free[uid] = STATE.free.get(uid, 3) + 1
+        limited = _free_limited(uid)
+    return {"data": {"isLimited": limited}}
 
 
 SEND_FIELDS = {"giftId": NUMBER, "uid": TEXT_OR_NUMBER, "receiveUid": NUMBER,

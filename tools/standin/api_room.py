@@ -55,7 +55,9 @@ def room_of(world, room_id):
     for room in _rooms(world):
         if str(room["roomId"]) == str(room_id):
             return room
-    return None
+    # Every host of the hall has a room as well.
+    import api_hall
+    return api_hall.room_record(world, room_id)
 
 
 def live_stream_base():

@@ -78,6 +78,10 @@ CONTROLS = {}
 # Called with the service on every reset.
 RESET_HOOKS = []
 
+# Static files the modules draw on request: prefix under /static/ -> fn(rest of the path) ->
+# (bytes, content type), or None for "no such file".
+GENERATED_STATIC = {}
+
 
 def control(name, method="POST"):
     """Registers fn(service, args) -> (status, reply dict) as /__standin/<name> for method."""
@@ -420,6 +424,14 @@ def _make_handler(service):
 
         def _static(self, rel):
             rel = urllib.parse.unquote(rel)
+            for prefix, make in GENERATED_STATIC.items():
+                if rel.startswith(prefix):
+                    made = make(rel[len(prefix):])
+                    if made is None:
+                        self._send(404, b"not found", "text/plain; charset=utf-8")
+                    else:
+                        self._send(200, made[0], made[1])
+                    return
             norm = posixpath.normpath("/" + rel).lstrip("/")
             path = os.path.abspath(os.path.join(service.static_dir, norm))
             if not (path + os.sep).startswith(service.static_dir + os.sep) or not os.path.isfile(path):

@@ -126,6 +126,25 @@ QVariantMap envelopeWithData(const Fields& fields) {
   return envelope;
 }
 
+std::optional<AddressedEnvelope> envelopeForAcidKeysValues(int acid, const QStringList& keys,
+                                                           const QVariantList& values) {
+  if (keys.size() != values.size()) {
+    qWarning().noquote() << QString("==> ACID %1: %2 keys but %3 values; nothing sent")
+                                .arg(acid)
+                                .arg(keys.size())
+                                .arg(values.size());
+    return std::nullopt;
+  }
+  const std::optional<QString> url = urlWithACID(acid);
+  if (!url) {
+    qWarning().noquote() << QString("==> ACID %1: no server for this zone; nothing sent").arg(acid);
+    return std::nullopt;
+  }
+  Fields fields;
+  for (int i = 0; i < keys.size(); ++i) fields.append({keys[i], values[i]});
+  return AddressedEnvelope{*url, envelopeWithData(fields)};
+}
+
 QVariantMap bareEnvelope() { return QVariantMap{{"requeststamp", timeStamp()}}; }
 
 QByteArray prettyJson(const QVariantMap& envelope) { return Value::toJson(envelope, true); }

@@ -56,6 +56,15 @@ void setStampSource(std::function<QDateTime()> clock, std::function<quint32()> r
 using Fields = QList<QPair<QString, QVariant>>;
 // {"requeststamp": fresh stamp, "data": the fields that have a value}.
 QVariantMap envelopeWithData(const Fields& fields);
+// The address and envelope of an action whose fields come as parallel key and value lists (the
+// base screens' generic request): nothing (logged) when the lists differ in length or the zone has
+// no server.
+struct AddressedEnvelope {
+  QString url;
+  QVariantMap envelope;
+};
+std::optional<AddressedEnvelope> envelopeForAcidKeysValues(int acid, const QStringList& keys,
+                                                           const QVariantList& values);
 // {"requeststamp": fresh stamp} alone.
 QVariantMap bareEnvelope();
 QByteArray prettyJson(const QVariantMap& envelope);   // older transport

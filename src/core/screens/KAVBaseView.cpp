@@ -36,18 +36,8 @@ void KAVBaseView::loadDataWithACIDDataAndTag(int acid, const QByteArray& data, i
 
 void KAVBaseView::loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(
     int acid, const QStringList& keys, const QVariantList& values, int tag) {
-  if (keys.size() != values.size()) {
-    qWarning().noquote() << QString("==> ACID %1: %2 keys but %3 values; nothing sent")
-                                .arg(acid)
-                                .arg(keys.size())
-                                .arg(values.size());
-    return;
-  }
-  const std::optional<QString> url = HixProtocolHelper::urlWithACID(acid);
-  if (!url) return;
-  HixProtocolHelper::Fields fields;
-  for (int i = 0; i < keys.size(); ++i) fields.append({keys[i], values[i]});
-  requestWithUrlParamsTag(*url, HixProtocolHelper::envelopeWithData(fields), tag);
+  if (auto request = HixProtocolHelper::envelopeForAcidKeysValues(acid, keys, values))
+    requestWithUrlParamsTag(request->url, request->envelope, tag);
 }
 
 void KAVBaseView::requestWithUrlParamsTag(const QString& url, const QVariantMap& params, int tag) {

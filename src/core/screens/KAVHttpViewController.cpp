@@ -117,21 +117,8 @@ JsonClient* KAVHttpViewController::getAfManager() { return new JsonClient(); }
 
 void KAVHttpViewController::loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(
     int acid, const QStringList& keys, const QVariantList& values, int tag) {
-  if (keys.size() != values.size()) {
-    qWarning().noquote() << QString("==> ACID %1: %2 keys but %3 values; nothing sent")
-                                .arg(acid)
-                                .arg(keys.size())
-                                .arg(values.size());
-    return;
-  }
-  const std::optional<QString> url = HixProtocolHelper::urlWithACID(acid);
-  if (!url) {
-    qWarning().noquote() << QString("==> ACID %1: no server for this zone; nothing sent").arg(acid);
-    return;
-  }
-  HixProtocolHelper::Fields fields;
-  for (int i = 0; i < keys.size(); ++i) fields.append({keys[i], values[i]});
-  requestWithUrlParamsTag(*url, HixProtocolHelper::envelopeWithData(fields), tag);
+  if (auto request = HixProtocolHelper::envelopeForAcidKeysValues(acid, keys, values))
+    requestWithUrlParamsTag(request->url, request->envelope, tag);
 }
 
 void KAVHttpViewController::requestWithUrlParamsTag(const QString& url, const QVariantMap& params,

@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include "gifts/GiftEffectQueue.h"
+#include "gifts/GiftHorizontalView.h"
 #include "gifts/GiftPackageView.h"
 #include "gifts/GiftPanel.h"
 #include "room/extras/RoomExtras.h"
@@ -77,11 +79,76 @@ class MountCardButtons : public QObject, public KAVZuoQiBadgeViewDelegate {
   std::function<void(int)> onButton_;
 };
 
+// The room's gifts play through the one effect queue.
+class QueueEffects : public RoomGiftEffects {
+ public:
+  void playGift(const QString& giftName, qint64 giftId, const QString& giftNum, const QString& fi,
+                QWidget* view) override {
+    GiftEffectQueue::sharedInstance()->playGift(giftName, giftId, giftNum, fi, view);
+  }
+  void pushToGiftPlayList(const QVariantMap& entry) override {
+    GiftEffectQueue::sharedInstance()->pushToGiftPlayList(entry);
+  }
+  void pushGiftPieces(const QVariantMap& entry, qint64 pieces) override {
+    GiftEffectQueue::sharedInstance()->pushGiftPieces(entry, pieces);
+  }
+  void handleGiftTimer(QWidget* view) override {
+    GiftEffectQueue::sharedInstance()->handleGiftTimer(view);
+  }
+  void clearAll() override { GiftEffectQueue::sharedInstance()->clearAll(); }
+};
+
+// The native banners, each also given its chat-line fragment.
+class Banners : public RoomGiftBanners {
+ public:
+  QWidget* giftBanner(QWidget* parent, const QString& left, const QString& right,
+                      const QString& imagePath, const QString& html) override {
+    auto* banner = GiftHorizontalView::instanceGiftHorizontalNativeViewWithLeftSeed(
+        left, right, picture(imagePath));
+    banner->setParent(parent);
+    banner->appendTapGiftSeed(html);
+    return banner;
+  }
+  QWidget* lotteryBanner(QWidget* parent, const QString& left, const QString& right,
+                         const QString& imagePath, const QString& html) override {
+    auto* banner = GiftHorizontalView::instanceGiftLotteryNativeViewWithLeftSeed(
+        left, right, picture(imagePath));
+    banner->setParent(parent);
+    banner->appendLotterySeed(html);
+    return banner;
+  }
+  QWidget* longPressBanner(QWidget* parent) override {
+    auto* banner = GiftHorizontalView::instanceGiftLongPressHorizontalView();
+    banner->setParent(parent);
+    return banner;
+  }
+  void appendLongPressSeed(QWidget* banner, const QString& html) override {
+    if (auto* b = qobject_cast<GiftHorizontalView*>(banner)) b->appendLongPressSeed(html);
+  }
+  void appendLongPressSeedWithLeftSeed(QWidget* banner, const QString& left, const QString& right,
+                                       const QString& imagePath,
+                                       const QString& liansongTime) override {
+    if (auto* b = qobject_cast<GiftHorizontalView*>(banner))
+      b->appendLongPressSeedWithLeftSeed(left, right, picture(imagePath), liansongTime);
+  }
+  void reloadLongPressTimeLabel(QWidget* banner, const QString& text) override {
+    if (auto* b = qobject_cast<GiftHorizontalView*>(banner)) b->reloadLongPressTimeLabel(text);
+  }
+
+ private:
+  // A missing icon file gives no picture.
+  static QImage picture(const QString& path) { return path.isEmpty() ? QImage() : QImage(path); }
+};
+
 }  // namespace
 
 namespace GiftsInRoom {
 
 void install() {
+  static QueueEffects effects;
+  static Banners banners;
+  RoomGiftHooks::effects() = &effects;
+  RoomGiftHooks::banners() = &banners;
   RoomGiftHooks::giftPanelFactory() = [](QWidget* viewRoot, RoomGiftPanelHost host) {
     return std::unique_ptr<RoomGiftPanel>(new RoomPanel(viewRoot, std::move(host)));
   };

@@ -1,0 +1,474 @@
+#include "hall/HallTabs.h"
+
+#include <QDebug>
+#include <QLabel>
+#include <QPushButton>
+
+#include "core/api/Acid.h"
+#include "core/api/AppNetwork.h"
+#include "core/api/HixProtocolHelper.h"
+#include "core/api/JsonClient.h"
+#include "core/model/GlobalData.h"
+#include "core/widgets/UserMessages.h"
+#include "hall/HallCells.h"
+#include "hall/KAVWebViewController.h"
+#include "hall/Notifications.h"
+#include "hall/RoomEntry.h"
+#include "platform/DeviceProfile.h"
+#include "platform/ImageView.h"
+#include "platform/NavigationController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ScreenFactory.h"
+#include "platform/Value.h"
+
+namespace {
+
+platform::NotificationCenter& center() { return platform::NotificationCenter::defaultCenter(); }
+
+QVariantMap record() { return GlobalData::sharedInstance()->getUserInfo(); }
+
+double screenWidth() { return platform::DeviceProfile::current().screenSize.width(); }
+
+// The application frame's height: the screen without the status bar.
+double applicationHeight() { return platform::DeviceProfile::current().screenSize.height() - 20; }
+
+}  // namespace
+
+bool hallUsesThreeColumns() {
+  const platform::DeviceProfile& device = platform::DeviceProfile::current();
+  return device.isPhone() && device.longerSide() == 736;
+}
+
+QString hallCellIdentifier() {
+  return hallUsesThreeColumns() ? QStringLiteral("OtherCollectionCell")
+                                : QStringLiteral("CollectionCell");
+}
+
+void registerHallCells(HallCollectionView* grid) {
+  grid->registerCellClass("CollectionCell", [] { return new CollectionCell(); });
+  grid->registerCellClass("OtherCollectionCell", [] { return new OtherCollectionCell(); });
+}
+
+// ---- HallListViewController ---------------------------------------------------------------------
+
+HallListViewController::HallListViewController(const QString& className, const QString& tabId,
+                                               const QString& listKey, QWidget* parent)
+    : KAVMainListViewController(parent), tabId_(tabId), listKey_(listKey) {
+  setObjectName(className);
+  setAutoFillBackground(true);
+  QPalette p = palette();
+  p.setColor(QPalette::Window, QColor(240, 240, 240));
+  setPalette(p);
+}
+
+HallListViewController::~HallListViewController() { center().removeObserver(this); }
+
+double HallListViewController::sideInset() {
+  const double version = platform::DeviceProfile::current().systemVersionNumber();
+  return version >= 7 && version < 8 ? 18 : 10;
+}
+
+void HallListViewController::viewDidLoad() {
+  KAVMainListViewController::viewDidLoad();
+  grid_ = new HallCollectionView(this);
+  grid_->setObjectName("CollectionView");
+  grid_->setDataSource(this);
+  registerHallCells(grid_);
+  auto* footer = new QWidget();
+  footer->setObjectName(objectName() == "AllViewController"
+                            ? QStringLiteral("BannerFooter")
+                            : objectName().replace("ViewController", "FooterView"));
+  grid_->setFooterView(footer);
+  addRefreshHeaderAndFooterView(grid_);
+  layoutPage();
+  loadFirstPage();
+}
+
+void HallListViewController::layoutPage() {
+  if (grid_) grid_->setGeometry(rect());
+}
+
+void HallListViewController::resizeEvent(QResizeEvent* event) {
+  KAVMainListViewController::resizeEvent(event);
+  layoutPage();
+}
+
+void HallListViewController::observeRefreshClock() {
+  center().removeObserver(this, HallNotifications::kRefreshAnchorRanking);
+  center().addObserver(this, HallNotifications::kRefreshAnchorRanking,
+                       [this](const platform::Notification&) { loadFirstPage(); });
+}
+
+void HallListViewController::viewWillAppear(bool animated) {
+  KAVMainListViewController::viewWillAppear(animated);
+  if (followsRefreshClock()) observeRefreshClock();
+  if (bNeedRefresh()) {
+    loadFirstPage();
+    setBNeedRefresh(false);
+  }
+}
+
+void HallListViewController::viewWillDisappear(bool animated) {
+  KAVMainListViewController::viewWillDisappear(animated);
+  center().removeObserver(this, HallNotifications::kRefreshAnchorRanking);
+}
+
+void HallListViewController::loadFirstPage() {
+  currentPage_ = 1;
+  loadDataWithCurrentpage(1);
+}
+
+void HallListViewController::loadDataWithCurrentpage(qint64 page) { loadPage(page, false); }
+
+void HallListViewController::loadPage(qint64 page, bool silent) {
+  if (running_) {
+    // A later page waits for the running request; a first page replaces it.
+    if (page != 1) return;
+  }
+  const std::optional<QString> url = HixProtocolHelper::urlWithACID(Acid::kHallPage);
+  if (!url) {
+    qWarning().noquote() << "==> ACID 2075: no server for this zone; nothing sent";
+    return;
+  }
+  const QVariant uid = record().value("uid");
+  const QString uidText = uid.isValid() ? Value::describe(uid) : QStringLiteral("-1");
+  const QVariantMap envelope =
+      HixProtocolHelper::JSONForLiveHallWithUidTabIdPageNum(uidText, tabId_, QString::number(page));
+  running_ = true;
+  const quint64 generation = ++generation_;
+  const bool network = AppNetwork::hasNetwork();
+  const bool overlay = network && !silent && showsOverlay();
+  QPointer<HallListViewController> self(this);
+  getAfManager()->POST(
+      *url, envelope,
+      [self, generation, page, overlay](const QVariant& reply) {
+        if (overlay) UserMessages::current().hideLoading(nullptr);
+        if (self) self->handleReply(generation, page, reply);
+      },
+      [self, generation, overlay](const QString& error) {
+        qWarning().noquote() << "==> hall page request failed:" << error;
+        if (overlay) UserMessages::current().hideLoading(nullptr);
+        if (self) self->handleFailure(generation);
+      });
+  if (overlay)
+    UserMessages::current().showLoading(nullptr);
+  else if (!network)
+    endRefreshControlLoading();
+}
+
+void HallListViewController::handleReply(quint64 generation, qint64 page, const QVariant& reply) {
+  if (generation != generation_) return;  // a newer first page superseded this request
+  running_ = false;
+  const QVariantMap map = reply.toMap();
+  const qint64 code = HallValues::integer(map.value("code"));
+  if (code == 501) {
+    showToast(QString::fromUtf8("系统无响应"));
+  } else if (code == 401) {
+    showToast(QString::fromUtf8("session超时"));
+  } else if (code == 701) {
+    showToast(QString::fromUtf8("请求参数错误"));
+  } else if (code == 200) {
+    const QVariantMap index = map.value("data").toMap().value("index").toMap();
+    const bool first = page == 1;
+    if (first) {
+      cards_.clear();
+      readFirstPage(index);
+    }
+    currentPage_ = page + 1;
+    const QVariantList list = index.value(listKey_).toList();
+    for (const QVariant& entry : list) {
+      if (!Value::isDictionary(entry)) continue;
+      const AnchorInfo card = AnchorInfo::initWithDictionary(entry.toMap());
+      // A host who moved up a page between two requests is listed once.
+      const bool listed =
+          card.anchorUid.isValid() &&
+          std::any_of(cards_.begin(), cards_.end(), [&](const AnchorInfo& c) {
+            return HallValues::integer(c.anchorUid) == HallValues::integer(card.anchorUid);
+          });
+      if (listed) continue;
+      qDebug().noquote() << "==> host card:" << HallValues::text(card.userName);
+      cards_.append(card);
+    }
+    // The end of the list: an empty later page changes nothing, so a grid showing its last card
+    // does not ask again at once.
+    if (list.isEmpty() && !first) return;
+  } else {
+    showToast(Value::describe(map.value("message")));
+  }
+  endRefreshControlLoading();
+}
+
+void HallListViewController::handleFailure(quint64 generation) {
+  if (generation != generation_) return;
+  running_ = false;
+  // The pull-to-refresh controls stop rather than spin on without a reply.
+  if (refreshHeader()) refreshHeader()->endRefreshing();
+  if (refreshFooter()) refreshFooter()->endRefreshing();
+}
+
+void HallListViewController::reloadDataScrollView() {
+  KAVMainListViewController::reloadDataScrollView();
+  if (grid_) grid_->reloadData();
+}
+
+int HallListViewController::numberOfItems(HallCollectionView*) { return cards_.size(); }
+
+QSizeF HallListViewController::sizeForItem(HallCollectionView*) {
+  const double w = screenWidth();
+  if (hallUsesThreeColumns()) {
+    const double item = (w - 48) / 3;
+    return {item, item * 200 / 304 + 38};
+  }
+  const double item = (w - 30) / 2;
+  return {item, item * 200 / 304 + 25};
+}
+
+HallInsets HallListViewController::insetForSection(HallCollectionView*) {
+  return {10, sideInset(), 10, sideInset()};
+}
+
+QWidget* HallListViewController::cellForItem(HallCollectionView* view, int index) {
+  // The last card asks for the next page, silently.
+  if (index == cards_.size() - 1) loadPage(currentPage_, true);
+  if (index >= cards_.size()) return nullptr;
+  auto* cell =
+      qobject_cast<CollectionCell*>(view->dequeueReusableCell(hallCellIdentifier(), index));
+  fillHostCell(cell, cards_[index]);
+  return cell;
+}
+
+void HallListViewController::didSelectItem(HallCollectionView* view, int index) {
+  lastSelected_ = index;
+  if (index < 0 || index >= cards_.size()) return;
+  HallCollectionView::flashSelection(view->cellForItemAtIndex(index));
+  AnchorInfo& card = cards_[index];
+  card.isEmcee = RoomEntry::viewerHostFlag();
+  RoomEntry::Target target;
+  target.roomId = card.roomId;
+  target.knowsHost = true;
+  target.hostId = card.anchorUid;
+  target.level = card.level;
+  target.nickName = card.anchorNickName;
+  RoomEntry::fillRoomState(target);
+  if (RoomEntry::isHostFlag(card.isEmcee)) {
+    RoomEntry::showRefusal(QString::fromUtf8(RoomEntry::kHallRefusal));
+    return;
+  }
+  RoomEntry::pushRoomScreen(this);
+}
+
+// ---- AllViewController --------------------------------------------------------------------------
+
+AllViewController::AllViewController(QWidget* parent)
+    : HallListViewController("AllViewController", "1", "fullList", parent) {}
+
+void AllViewController::viewDidLoad() {
+  header_ = new KAVBannerCollectionReusableView();
+  HallListViewController::viewDidLoad();
+  grid_->setHeaderView(header_);
+}
+
+void AllViewController::viewWillAppear(bool animated) {
+  HallListViewController::viewWillAppear(animated);
+  if (!observesZone_) {
+    observesZone_ = true;
+    center().addObserver(this, HallNotifications::kHixZoneChanged,
+                         [this](const platform::Notification&) { RandomAllRefresh(); });
+  }
+}
+
+void AllViewController::readFirstPage(const QVariantMap& index) {
+  bannerDic_ = index.value("banner").toMap();
+  if (HallValues::integer(bannerDic_.value("isOpen")) == 0) return;
+  contentDic_ = bannerDic_.value("content").toMap();
+  const qint64 type = HallValues::integer(contentDic_.value("type"));
+  if (type == 1) {
+    bannerWebInfo_ =
+        BannerWebListInfo::initWithDictionary(contentDic_.value("advertisement").toMap());
+    showBanner();
+  } else if (type == 2) {
+    bannerInfo_ = BannerListInfo::initWithDictionary(contentDic_.value("emcee").toMap());
+  }
+}
+
+void AllViewController::showBanner() {
+  if (!header_) return;
+  header_->nameLab()->hide();
+  header_->roomPeopleLab()->hide();
+  header_->peopleNumImg()->hide();
+  header_->bannerHeaderImg()->setImageWithURL(QUrl(HallValues::text(bannerWebInfo_.imgUrl)),
+                                              platform::imageNamed("kav_main_bannerBg_lumora"));
+}
+
+bool AllViewController::showsBannerHeader() const {
+  return HallValues::integer(bannerDic_.value("isOpen")) != 0 &&
+         HallValues::integer(contentDic_.value("type")) == 1;
+}
+
+QSizeF AllViewController::referenceSizeForHeader(HallCollectionView*) {
+  if (!showsBannerHeader()) return {0, 0};
+  const double w = screenWidth();
+  return hallUsesThreeColumns() ? QSizeF(w - 30, 182) : QSizeF(w - 20, 162);
+}
+
+HallInsets AllViewController::insetForSection(HallCollectionView*) {
+  if (HallValues::integer(bannerDic_.value("isOpen")) == 0)
+    return {10, sideInset(), 10, sideInset()};
+  if (HallValues::integer(contentDic_.value("type")) == 1)
+    return {-20, sideInset(), 10, sideInset()};
+  return {10, 10, 10, 10};
+}
+
+void AllViewController::bannerBtnClick() {
+  bannerTapClickedWithType(HallValues::integer(contentDic_.value("type")));
+}
+
+void AllViewController::bannerTapClickedWithType(qint64 type) {
+  const QVariant flag = RoomEntry::viewerHostFlag();
+  if (type == 1) {
+    auto* web = new KAVWebViewController();
+    web->setWebTitle(HallValues::text(bannerWebInfo_.tips));
+    web->setWebUrl(HallValues::text(bannerWebInfo_.url));
+    web->setIsEmcee(flag);
+    if (platform::NavigationController* nav = navigationController())
+      nav->pushViewController(web, true);
+    else
+      delete web;
+  } else if (type == 2) {
+    if (RoomEntry::isHostFlag(flag)) {
+      RoomEntry::showRefusal(QString::fromUtf8(RoomEntry::kHallRefusal));
+      return;
+    }
+    RoomEntry::Target target;
+    target.roomId = bannerInfo_.roomId;
+    target.knowsHost = true;
+    target.hostId = bannerInfo_.uid;
+    target.level = bannerInfo_.level;
+    target.nickName = bannerInfo_.nickName;
+    RoomEntry::fillRoomState(target);
+    RoomEntry::pushRoomScreen(this);
+  }
+}
+
+void AllViewController::receivedRomoteNotification(const QVariantMap& payload) {
+  const QVariant flag = RoomEntry::viewerHostFlag();
+  const QString type = HallValues::text(payload.value("type"));
+  if (type == "host") {
+    if (RoomEntry::isHostFlag(flag)) {
+      RoomEntry::showRefusal(QString::fromUtf8(RoomEntry::kHallRefusal));
+      return;
+    }
+    RoomEntry::Target target;
+    target.roomId = payload.value("roomid");
+    RoomEntry::fillRoomState(target);
+    RoomEntry::pushRoomScreen(this);
+  } else if (type == "activity") {
+    auto* web = new KAVWebViewController();
+    web->setWebUrl(HallValues::text(payload.value("url")));
+    web->setIsEmcee(flag);
+    web->setWebTitle(HallValues::text(payload.value("title")));
+    if (platform::NavigationController* nav = navigationController())
+      nav->pushViewController(web, true);
+    else
+      delete web;
+  }
+}
+
+// ---- PopularityViewController, NewStarViewController --------------------------------------------
+
+PopularityViewController::PopularityViewController(QWidget* parent)
+    : HallListViewController("PopularityViewController", "2", "hotList", parent) {}
+
+NewStarViewController::NewStarViewController(QWidget* parent)
+    : HallListViewController("NewStarViewController", "3", "newerList", parent) {}
+
+// ---- AttentionViewController --------------------------------------------------------------------
+
+AttentionViewController::AttentionViewController(QWidget* parent)
+    : HallListViewController("AttentionViewController", "4", "followedList", parent) {}
+
+void AttentionViewController::viewDidLoad() {
+  noLoginKuImageView_ = new platform::ImageView(this);
+  noLoginKuImageView_->setContentMode(platform::ImageView::ContentMode::AspectFit);
+  noLoginKuImageView_->setImage(platform::imageNamed("kav_main_nologin"));
+  noLoginLabel_ = new QLabel(QString::fromUtf8("登录后查看您关注的主播"), this);
+  noLoginLabel_->setStyleSheet("QLabel { color: #888888; font-size: 14px; }");
+  noLoginLabel_->setIndent(12);  // the label's frame starts under the button's right edge
+  noLoginLoginButton_ = new QPushButton(QString::fromUtf8("登录"), this);
+  noLoginLoginButton_->setCursor(Qt::PointingHandCursor);
+  noLoginLoginButton_->setStyleSheet(
+      "QPushButton { color: white; background: #ff5955; border: none; border-radius: 6px;"
+      " font-size: 14px; } QPushButton:pressed { background: #d94a46; }");
+  connect(noLoginLoginButton_, &QPushButton::clicked, this, [this] { noLogin_loginBtnClicked(); });
+  showGrid(true);
+  HallListViewController::viewDidLoad();
+  center().addObserver(this, HallNotifications::kChangeAttention,
+                       [this](const platform::Notification&) { refreshAttention(); });
+}
+
+void AttentionViewController::layoutPage() {
+  HallListViewController::layoutPage();
+  if (!noLoginKuImageView_) return;
+  const double w = screenWidth();
+  const double h = applicationHeight();
+  noLoginKuImageView_->setGeometry(int(w / 2 - 35), int(h + 20 - 167), 70, 55);
+  noLoginLoginButton_->setGeometry(int(w / 2 - 35 - 83), int(h + 20 - 238), 46, 40);
+  noLoginLabel_->setGeometry(int(w / 2 - 35 - 42), int(h + 20 - 238), 192, 40);
+}
+
+void AttentionViewController::showGrid(bool grid) {
+  if (grid_) grid_->setVisible(grid);
+  noLoginKuImageView_->setVisible(!grid);
+  noLoginLabel_->setVisible(!grid);
+  noLoginLoginButton_->setVisible(!grid);
+}
+
+bool AttentionViewController::showsPlaceholder() const {
+  return noLoginLabel_ && !noLoginLabel_->isHidden();
+}
+
+bool AttentionViewController::followsRefreshClock() const {
+  return HallValues::integer(record().value("uid")) >= 1;
+}
+
+void AttentionViewController::viewWillAppear(bool animated) {
+  KAVMainListViewController::viewWillAppear(animated);
+  if (HallValues::integer(record().value("uid")) < 1) {
+    showGrid(false);
+    return;
+  }
+  showGrid(true);
+  observeRefreshClock();
+}
+
+void AttentionViewController::viewDidAppear(bool animated) {
+  KAVMainListViewController::viewDidAppear(animated);
+  if (bNeedRefresh()) {
+    loadDataAttentionPage();
+    setBNeedRefresh(false);
+  } else {
+    endRefreshControlLoading();
+  }
+}
+
+void AttentionViewController::noLogin_loginBtnClicked() {
+  platform::ViewController* screen = platform::ScreenFactory::screenFromNib("LoginViewController");
+  if (!screen) return;
+  if (auto* login = dynamic_cast<LoginViewController*>(screen)) {
+    login->setDelegate(this);
+    login->setPresentViewController("AttentionViewController");
+  }
+  presentViewController(new platform::NavigationController(screen), true);
+}
+
+void AttentionViewController::returnViewController() {
+  showGrid(true);
+  center().post(HallNotifications::kRefreshServer);
+}
+
+void AttentionViewController::refreshAttention() {
+  showGrid(true);
+  cards_.clear();
+  if (grid_) grid_->reloadData();
+  loadFirstPage();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QList>
+#include <optional>
+
+#include "core/screens/KAVMainListViewController.h"
+#include "hall/AnchorInfo.h"
+#include "hall/HallCollectionView.h"
+
+class QLineEdit;
+class QPushButton;
+namespace platform {
+class ImageView;
+}
+
+// Host search: a keyword field over a grid of the hall's host cells. Return on a non-empty
+// keyword sends one search (action 2000) whose hosts replace the grid (at most 24 shown); a tap
+// on a card enters that host's room.
+class KAVSearchAnchorViewController : public KAVMainListViewController,
+                                      public HallCollectionViewDataSource {
+  Q_OBJECT
+ public:
+  static constexpr int kMaxShown = 24;
+
+  explicit KAVSearchAnchorViewController(QWidget* parent = nullptr);
+  ~KAVSearchAnchorViewController() override;
+
+  QLineEdit* searchText() const { return searchText_; }
+  QPushButton* clearBtn() const { return clearBtn_; }
+  HallCollectionView* searchCollectionView() const { return grid_; }
+  const QList<AnchorInfo>& cards() const { return cards_; }
+
+  void searchBack();
+  void clearBtnClick();
+  bool textFieldShouldReturn();
+  void loadDataWithCurrentpage(qint64 page) override;
+  void didFinishLoadingData(const std::optional<QByteArray>& data) override;
+
+  // HallCollectionViewDataSource
+  int numberOfItems(HallCollectionView* view) override;
+  QSizeF sizeForItem(HallCollectionView* view) override;
+  HallInsets insetForSection(HallCollectionView* view) override;
+  QWidget* cellForItem(HallCollectionView* view, int index) override;
+  void didSelectItem(HallCollectionView* view, int index) override;
+
+ protected:
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void reloadDataScrollView() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void layoutViews();
+
+  QWidget* searchBar_ = nullptr;
+  QLineEdit* searchText_ = nullptr;
+  QPushButton* clearBtn_ = nullptr;
+  platform::ImageView* searchImg_ = nullptr;
+  HallCollectionView* grid_ = nullptr;
+  QList<AnchorInfo> cards_;
+};

@@ -1,0 +1,71 @@
+#include "hall/RoomEntry.h"
+
+#include <QDebug>
+#include <QPointer>
+
+#include "core/model/GlobalData.h"
+#include "core/widgets/UserMessages.h"
+#include "hall/AnchorInfo.h"
+#include "platform/NavigationController.h"
+#include "platform/ScreenFactory.h"
+#include "room/ChatService.h"
+#include "room/ChatroomInfo.h"
+
+namespace {
+
+// The room opened last through the hand-off.
+QPointer<platform::ViewController>& openRoom() {
+  static QPointer<platform::ViewController> room;
+  return room;
+}
+
+}  // namespace
+
+namespace RoomEntry {
+
+QVariant viewerHostFlag() { return GlobalData::sharedInstance()->getUserInfo().value("isEmcee"); }
+
+bool isHostFlag(const QVariant& flag) { return HallValues::integer(flag) == 1; }
+
+void showRefusal(const QString& message) {
+  UserMessages::current().showAlert(QString::fromUtf8(kRefusalTitle), message,
+                                    {QString::fromUtf8("确定")});
+}
+
+void fillRoomState(const Target& target) {
+  ChatroomInfo* room = ChatroomInfo::sharedInstance();
+  room->uid = HallValues::integer(GlobalData::sharedInstance()->getUserInfo().value("uid"));
+  // The room state keeps the id as text: a number in a reply arrives here as its digits.
+  room->roomId = HallValues::text(target.roomId);
+  if (target.knowsHost) {
+    room->hostId = quint64(HallValues::integer(target.hostId));
+    room->zLevel = quint64(HallValues::integer(target.level));
+    room->zNickName = HallValues::text(target.nickName);
+  }
+}
+
+platform::ViewController* pushRoomScreen(platform::ViewController* entry) {
+  platform::NavigationController* nav = entry ? entry->navigationController() : nullptr;
+  if (!nav) {
+    qWarning().noquote() << "==> room entry without a navigation controller; no room opened";
+    return nullptr;
+  }
+  // One room at a time: the room opened before leaves its stack first.
+  if (platform::ViewController* old = openRoom()) {
+    if (platform::NavigationController* oldNav = old->navigationController()) {
+      const QList<platform::ViewController*> stack = oldNav->viewControllers();
+      const int at = stack.indexOf(old);
+      if (at > 0) oldNav->popToViewController(stack[at - 1], false);
+    }
+  }
+  platform::ViewController* screen = platform::ScreenFactory::instantiate("ChatRoom", "ChatRoom");
+  if (!screen) return nullptr;
+  nav->pushViewController(screen, true);
+  openRoom() = screen;
+  ChatService::sharedInstance()->setChatRoomViewControler(screen);
+  return screen;
+}
+
+platform::ViewController* openRoomScreen() { return openRoom(); }
+
+}  // namespace RoomEntry

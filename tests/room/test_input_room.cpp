@@ -1,0 +1,221 @@
+// The chat input inside the room screen, against the stand-in service and its room message
+// server, with a second participant in the room: typed lines, a whisper, a horn and a fly
+// screen reach the other participant; the horn comes back to the room as a banner.
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QUrl>
+
+#include "InputTestSupport.h"
+#include "core/api/ServerConfig.h"
+#include "core/model/GlobalData.h"
+#include "platform/NavigationController.h"
+#include "room/ChatService.h"
+#include "room/input/RoomChatInput.h"
+#include "rtmp/rpc.h"
+#include "support/ManualClock.h"
+#include "support/core/StandinFixture.h"
+
+namespace {
+
+using coretest::U;
+
+// Another viewer in the room, on its own remote-call connection: keeps the seeds it is sent.
+class Participant {
+ public:
+  bool connect(const QString& address, const QString& uid, const QString& room) {
+    handle_ = rpc_handle_new(0, &Participant::callback, nullptr);
+    current() = this;
+    const std::string a = address.toStdString(), u = uid.toStdString(), r = room.toStdString();
+    rpc_param_block* block =
+        rpc_params(nullptr, 10, TYPE_STRING, u.c_str(), TYPE_STRING, "second", TYPE_STRING, "20001",
+                   TYPE_STRING, "viewer", TYPE_STRING, r.c_str(), TYPE_STRING, "1", TYPE_STRING,
+                   "1", TYPE_STRING, "2", TYPE_STRING, "{}", TYPE_STRING, "guid");
+    return ff_proto_connect(handle_, a.c_str(), &Participant::ignore, &Participant::ignore,
+                            block) == RPC_OK;
+  }
+  ~Participant() {
+    if (handle_) rpc_handle_free(handle_);
+    current() = nullptr;
+  }
+  void poll() {
+    for (int i = 0; i < 20 && handle_ && rpc_poll(handle_) == RPC_POLL_PACKET; ++i) {
+    }
+  }
+  // The seeds received, decoded, whose text holds what.
+  QList<QVariantMap> seedsWith(const QString& what) const {
+    QList<QVariantMap> out;
+    for (const QString& piece : seeds_) {
+      QVariantMap seed = Value::fromJson(piece.toUtf8()).toMap();
+      seed["msg"] = QUrl::fromPercentEncoding(seed.value("msg").toString().toUtf8());
+      if (seed.value("msg").toString().contains(what)) out << seed;
+    }
+    return out;
+  }
+
+ private:
+  static Participant*& current() {
+    static Participant* p = nullptr;
+    return p;
+  }
+  static int ignore(rpc_node* list) {
+    rpc_list_free(list);
+    return 0;
+  }
+  static int callback(void*, const char* method, rpc_node* list) {
+    QStringList strings;
+    while (rpc_value* v = rpc_node_get(&list)) {
+      if (v->type == TYPE_STRING) strings << QString::fromUtf8(v->text ? v->text : "");
+      rpc_value_free(v);
+    }
+    if (current() && QByteArray(method ? method : "") == "sendMsg" && strings.size() >= 2)
+      current()->seeds_ += strings[1].split("$%^");
+    return 0;
+  }
+
+  rpc_handle* handle_ = nullptr;
+  QStringList seeds_;
+};
+
+class InputInRoom : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // No live stream here: the player finds nothing listening and the room stays without video.
+    qputenv("KAVUNO_LIVE_STREAM",
+            QString("rtmp://127.0.0.1:%1/live").arg(coretest::Standin::closedPort()).toUtf8());
+    standin = new coretest::Standin;
+    ASSERT_TRUE(standin->start());
+  }
+  static void TearDownTestSuite() {
+    delete standin;
+    qunsetenv("KAVUNO_LIVE_STREAM");
+  }
+  void SetUp() override {
+    widgettest::useBuildResources();
+    standin->reset();
+    standin->control("room-lively", {{"on", false}});
+    ServerConfig::setServiceBase(standin->base());
+    coretest::signInViewer(roomtest::kViewer);
+    GlobalData::sharedInstance()->setUserInfoHornMindViewShow(1);
+    GlobalData::sharedInstance()->setUserInfoBeanNum(9000);
+    ChatroomInfo* room = roomtest::enterRoomState();
+    room->isInChatroom = false;
+    room->roomId = "1234";
+  }
+  void TearDown() override {
+    if (nav) delete nav.data();
+    if (ChatService* s = ChatService::existingInstance()) s->close();
+    testsupport::processEvents();
+  }
+  bool pump(const std::function<bool()>& cond, int boundMs = 20000) {
+    return testsupport::runUntil(
+        [&] {
+          clock.advance(20);
+          other.poll();
+          return cond();
+        },
+        boundMs);
+  }
+
+  static inline coretest::Standin* standin = nullptr;
+  coretest::ScreenState state;
+  testsupport::ManualClock clock;
+  QPointer<platform::NavigationController> nav;
+  Participant other;
+};
+
+TEST_F(InputInRoom, TypedLinesHornAndFlyScreenReachTheOtherParticipant) {
+  nav = new platform::NavigationController(new platform::ViewController);
+  nav->resize(375, 667);
+  nav->show();
+  auto* screen = new KAVChatRoomViewController;
+  nav->pushViewController(screen, false);
+  ASSERT_TRUE(pump([&] {
+    return ChatService::existingInstance() && ChatService::existingInstance()->isChatConnect();
+  }));
+  ChatroomInfo* room = ChatroomInfo::sharedInstance();
+  room->richLevel = 9;
+  ASSERT_TRUE(other.connect(room->messageFmsUrl + "/1234", "10003", "1234"));
+  RoomChatInput* input = screen->chatInput();
+  ASSERT_TRUE(input);
+  FacePanel* bar = input->facePanel();
+  EXPECT_EQ(bar->btnChat()->text(), U("所有人"));
+
+  // A public line typed in the bar and sent with its button.
+  bar->iTextfieldChat()->setText(U("晚上好`欢迎"));
+  input->setChatSomeControls(111);
+  bar->ibtnSendChat()->click();
+  ASSERT_TRUE(pump([&] { return !other.seedsWith(U("晚上好`欢迎")).isEmpty(); }));
+  QVariantMap seed = other.seedsWith(U("晚上好`欢迎")).first();
+  EXPECT_EQ(seed.value("type").toInt(), 2);
+  EXPECT_EQ(seed.value("fi").toLongLong(), roomtest::kViewer);
+  EXPECT_EQ(seed.value("ti").toLongLong(), -1);
+  EXPECT_TRUE(bar->iTextfieldChat()->text().isEmpty());
+  // It comes back to the viewer's own public pane.
+  KAVChatPaneBase* pub = screen->panes()->publicPane();
+  ASSERT_TRUE(
+      pump([&] { return roomtest::paneTexts(pub).join("\n").contains(U("你说：晚上好")); }));
+
+  // A whisper to the host chosen from the card: a whisper seed addressed to the host.
+  input->didClickPrivateChatBtn({roomtest::kHost, U("主播甜甜")});
+  EXPECT_EQ(screen->currentTabIndex(), 1);
+  bar->iTextfieldChat()->setText(U("悄悄话"));
+  input->didClickSendChatText();
+  ASSERT_TRUE(pump([&] { return !other.seedsWith(U("悄悄话")).isEmpty(); }));
+  seed = other.seedsWith(U("悄悄话")).first();
+  EXPECT_EQ(seed.value("type").toInt(), 3);
+  EXPECT_EQ(seed.value("ti").toLongLong(), roomtest::kHost);
+  input->facePanelCancelBtnClicked();
+  EXPECT_EQ(screen->currentTabIndex(), 0);
+
+  // A horn: bought, broadcast, and shown in this room's banner.
+  const double beans =
+      Value::doubleValue(GlobalData::sharedInstance()->getUserInfo().value("beanNum"));
+  ASSERT_GE(beans, 4000 + 1600);
+  input->ibtnSendLaba();
+  input->hornFacelPanel()->hornTextField()->setText(U("全站喇叭测试`赞"));
+  input->hornSendChatBtnClicked();
+  ASSERT_TRUE(pump([&] { return !other.seedsWith(U("全站喇叭测试")).isEmpty(); }));
+  EXPECT_EQ(other.seedsWith(U("全站喇叭测试")).first().value("code").toInt(), 50);
+  ASSERT_TRUE(pump([&] { return screen->hornShown(); }));
+  EXPECT_EQ(input->hornBanner()->content(), U("全站喇叭测试`赞"));
+  EXPECT_EQ(Value::doubleValue(GlobalData::sharedInstance()->getUserInfo().value("beanNum")),
+            beans - 4000);
+  testsupport::processEvents(100);
+  testsupport::renderToPng(nav, "room/input_in_room.png");
+  input->hornListViewTap();
+
+  // A fly screen, confirmed in the reminder: relayed to the room.
+  bar->iTextfieldChat()->setText(U("飞屏来了"));
+  input->ibtnFlyPingClicked();
+  ASSERT_TRUE(input->dialogView());
+  input->remindViewButtonsClicked(1);
+  ASSERT_TRUE(pump([&] { return !other.seedsWith(U("飞屏来了")).isEmpty(); }));
+  seed = other.seedsWith(U("飞屏来了")).first();
+  EXPECT_EQ(seed.value("type").toInt(), 4);
+  EXPECT_EQ(seed.value("act").toInt(), 1);
+
+  // A fly-screen line crossing the video (incoming fly screens are queued by the gift-message
+  // translator), then the bar with its emotions open.
+  platform::setAnimationsInstant(false);
+  input->flyScreen()->addMsg(U("小鱼儿说:飞屏来了"));
+  clock.advance(ExtensionLabel::kTickMs + 3000);
+  EXPECT_EQ(input->flyScreen()->flyingLabels().size(), 1);
+  testsupport::processEvents(100);
+  testsupport::renderToPng(nav, "room/input_in_room_fly.png");
+  screen->didClickFaceButton();
+  testsupport::processEvents(100);
+  testsupport::renderToPng(nav, "room/input_in_room_emotions.png");
+  screen->didTapPubViewOrPrivateToHidden();
+
+  // Leaving stops the fly screen's timer with the room.
+  QPointer<ExtensionLabel> fly = input->flyScreen();
+  ASSERT_TRUE(fly);
+  EXPECT_TRUE(fly->timerRunning());
+  screen->didCloseRoom();
+  if (fly) {
+    EXPECT_FALSE(fly->timerRunning());
+  }
+}
+
+}  // namespace
