@@ -787,6 +787,7 @@ void KAVChatRoomViewController::showPane(int tag) {
 }
 
 void KAVChatRoomViewController::didRoomClickTabButtonAction(int tag) {
+  hideGiftPanel();
   const RoomLayout::TabState state = RoomLayout::tabState(tag);
   if (!state.known || tag == currentTabIndex_) {
     if (tag >= 0 && tag < tabButtons_.size()) tabButtons_[tag]->setChecked(true);
@@ -863,6 +864,7 @@ void KAVChatRoomViewController::hideTitleBar() {
 }
 
 void KAVChatRoomViewController::didTapToHide() {
+  hideGiftPanel();
   if (titleBarShown_)
     hideTitleBar();
   else

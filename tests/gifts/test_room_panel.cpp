@@ -123,6 +123,14 @@ TEST_F(GiftPanelInTheRoom, SendingAGiftLowersTheBalanceAndBringsItsSeedIntoTheCh
   EXPECT_FALSE(panel->isShow);
   EXPECT_GE(panel->y(), screen->height());
   testsupport::renderToPng(nav, "gifts/room_gift_line.png");
+  // A tab switch and a tap on the video hide it too.
+  screen->showGiftPanel();
+  screen->didRoomClickTabButtonAction(1);
+  EXPECT_FALSE(panel->isShow);
+  screen->showGiftPanel();
+  screen->didTapToHide();
+  EXPECT_FALSE(panel->isShow);
+  EXPECT_GE(panel->y(), screen->height());
 }
 
 TEST_F(GiftPanelInTheRoom, CardSealAndMountReachTheGiftsSide) {
