@@ -201,6 +201,8 @@ void HallCollectionView::resizeEvent(QResizeEvent* event) {
 }
 
 bool HallCollectionView::viewportEvent(QEvent* event) {
+  // A turn of the wheel takes over from a list still gliding after a flick.
+  if (event->type() == QEvent::Wheel && glide_) glide_->stop();
   const bool handled = QScrollArea::viewportEvent(event);
   if (event->type() == QEvent::Resize) {
     layoutItems();
