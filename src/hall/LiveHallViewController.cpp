@@ -89,6 +89,9 @@ class HallMoreMenu : public QWidget {
       p.drawText(QRectF(65, y + 15, 220, 30), Qt::AlignLeft | Qt::AlignVCenter, titles_[row]);
     }
   }
+  // The press is the menu's: left to the backdrop behind it, it would close the menu before the
+  // release could choose a row.
+  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
   void mouseReleaseEvent(QMouseEvent* event) override {
     const int row = rowAt(event->position().toPoint() * 175.0 / qMax(1, width()));
     if (row >= 0 && row < titles_.size()) hall_->didSelectMenuRow(row);

@@ -100,8 +100,12 @@ TEST_F(Hall, AGuestGetsTheLoginAlertForSignInAndMissionsButReachesSettings) {
   }
   EXPECT_EQ(state.messages.alertTitles(), (QStringList{U("提示"), U("提示")}));
   EXPECT_EQ(nav->viewControllers().size(), 1);
+  // Chosen with the mouse, as a user does: the press and release land on the menu's third row.
   hall->gotoMore();
-  hall->didSelectMenuRow(2);
+  QWidget* menu = hall->menuView();
+  ASSERT_TRUE(testsupport::runUntil([&] { return menu->height() > 150; }, 5000));
+  const QPoint third(menu->width() / 2, menu->height() * 5 / 6);
+  QTest::mouseClick(menu, Qt::LeftButton, {}, third);
   EXPECT_EQ(settingsMade, 1);
   EXPECT_EQ(topScreenName(), "KAVSettingViewController");
 }
