@@ -52,18 +52,10 @@ void AutomaticLogin::setOpenURLHandler(std::function<bool(const QUrl&)> handler)
   openHandler() = std::move(handler);
 }
 
-void AutomaticLogin::setDelegate(LoginViewControllerDelegate* delegate) {
-  delegate_ = delegate;
-  QObject* object = dynamic_cast<QObject*>(delegate);
-  delegateGuard_ = object;
-  delegateIsObject_ = object != nullptr;
-}
+void AutomaticLogin::setDelegate(LoginViewControllerDelegate* delegate) { delegate_.set(delegate); }
 
 void AutomaticLogin::setLoginSuccessDelegate(LoginSuccessDelegate* delegate) {
-  loginSuccessDelegate_ = delegate;
-  QObject* object = dynamic_cast<QObject*>(delegate);
-  loginSuccessGuard_ = object;
-  loginSuccessIsObject_ = object != nullptr;
+  loginSuccessDelegate_.set(delegate);
 }
 
 void AutomaticLogin::startUp() {
@@ -152,7 +144,7 @@ void AutomaticLogin::loginSucceeded(const QVariantMap& reply, const QVariantMap&
   GlobalData* record = GlobalData::sharedInstance();
   record->setUserInfoWithDictMailPasswordZone(reply, stored.value("email"),
                                               stored.value("password"), record->nCachedZoneId());
-  if (delegate_ && (!delegateIsObject_ || delegateGuard_)) delegate_->returnViewController();
+  if (auto* d = delegate_.get()) d->returnViewController();
   AccountLinks::RoomLogin room = AccountLinks::roomLogin();
   room.hasLogin = true;
   room.amount = reply.value("virtualCurrency");
@@ -163,10 +155,9 @@ void AutomaticLogin::loginSucceeded(const QVariantMap& reply, const QVariantMap&
   record->setUserinfoHasRecharged(reply.value("hasRecharged"));
   record->setUserInfoBeanNum(reply.value("virtualCurrency"));
   record->setUserInfoIsTwoWeekUser(reply.value("is2WeekUser"));
-  if (loginSuccessDelegate_ && (!loginSuccessIsObject_ || loginSuccessGuard_)) {
+  if (LoginSuccessDelegate* success = loginSuccessDelegate_.get()) {
     const AccountLinks::RoomLogin now = AccountLinks::roomLogin();
-    loginSuccessDelegate_->onLoginSuccessWithUidWithAmount(QVariant::fromValue(now.uid),
-                                                           now.amount);
+    success->onLoginSuccessWithUidWithAmount(QVariant::fromValue(now.uid), now.amount);
   }
 }
 

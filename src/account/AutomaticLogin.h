@@ -1,5 +1,7 @@
 #pragma once
 
+#include "account/WeakDelegate.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -73,10 +75,6 @@ class AutomaticLogin : public QObject {
   QPointer<KAVHttpViewController> hall_;
   int requestType_ = 0;
   QString updateUrl_;
-  LoginViewControllerDelegate* delegate_ = nullptr;
-  QPointer<QObject> delegateGuard_;
-  bool delegateIsObject_ = false;
-  LoginSuccessDelegate* loginSuccessDelegate_ = nullptr;
-  QPointer<QObject> loginSuccessGuard_;
-  bool loginSuccessIsObject_ = false;
+  WeakDelegate<LoginViewControllerDelegate> delegate_;
+  WeakDelegate<LoginSuccessDelegate> loginSuccessDelegate_;
 };

@@ -28,17 +28,11 @@ KAVQQLoginViewController::KAVQQLoginViewController(QWidget* parent)
 }
 
 void KAVQQLoginViewController::setDelegate(KAVQQLoginViewControllerDelegate* delegate) {
-  delegate_ = delegate;
-  QObject* object = dynamic_cast<QObject*>(delegate);
-  delegateGuard_ = object;
-  delegateIsObject_ = object != nullptr;
+  delegate_.set(delegate);
 }
 
 void KAVQQLoginViewController::setLoginSuccessDelegate(LoginSuccessDelegate* delegate) {
-  loginSuccessDelegate_ = delegate;
-  QObject* object = dynamic_cast<QObject*>(delegate);
-  loginSuccessGuard_ = object;
-  loginSuccessIsObject_ = object != nullptr;
+  loginSuccessDelegate_.set(delegate);
 }
 
 QStringList KAVQQLoginViewController::permissions() {
@@ -222,7 +216,7 @@ void KAVQQLoginViewController::completion(const QVariantMap& reply) {
     center.post(AccountNotifications::kHixZoneChanged);
     orgZoneId_ = curZoneId_;
   }
-  if (delegate_ && (!delegateIsObject_ || delegateGuard_)) delegate_->returnQQLoginViewController();
+  if (auto* d = delegate_.get()) d->returnQQLoginViewController();
   center.post(AccountNotifications::kChangeAttention);
   center.post(AccountNotifications::kRefreshMission);
   center.post(AccountNotifications::kLoginRefreshDailyTaskState);
@@ -234,10 +228,9 @@ void KAVQQLoginViewController::completion(const QVariantMap& reply) {
   AccountLinks::setRoomLogin(room);
   record->setUserInfoBeanNum(reply.value("virtualCurrency"));
   record->setUserinfoHasRecharged(reply.value("hasRecharged"));
-  if (loginSuccessDelegate_ && (!loginSuccessIsObject_ || loginSuccessGuard_)) {
+  if (LoginSuccessDelegate* success = loginSuccessDelegate_.get()) {
     const AccountLinks::RoomLogin now = AccountLinks::roomLogin();
-    loginSuccessDelegate_->onLoginSuccessWithUidWithAmount(QVariant::fromValue(now.uid),
-                                                           now.amount);
+    success->onLoginSuccessWithUidWithAmount(QVariant::fromValue(now.uid), now.amount);
   }
   if (type_sessionId_ == 401 && navigationController())
     navigationController()->popViewController(true);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "account/WeakDelegate.h"
+
 #include <QVariantMap>
 
 #include "account/LoginDelegates.h"
@@ -60,11 +62,7 @@ class KAVQQLoginViewController : public KAVHttpViewController, public QQAuthRece
   int orgZoneId_ = 1;
   int type_sessionId_ = 0;
   int requestAcid_ = 0;
-  KAVQQLoginViewControllerDelegate* delegate_ = nullptr;
-  QPointer<QObject> delegateGuard_;
-  bool delegateIsObject_ = false;
-  LoginSuccessDelegate* loginSuccessDelegate_ = nullptr;
-  QPointer<QObject> loginSuccessGuard_;
-  bool loginSuccessIsObject_ = false;
+  WeakDelegate<KAVQQLoginViewControllerDelegate> delegate_;
+  WeakDelegate<LoginSuccessDelegate> loginSuccessDelegate_;
   QVariantMap dictThirdPartyLoginInfo_;
 };

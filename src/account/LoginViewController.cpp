@@ -52,27 +52,17 @@ LoginViewController::~LoginViewController() {
 void LoginViewController::setIsChooseSVREnabled(bool enabled) { isChooseSVREnabled_ = enabled; }
 
 void LoginViewController::setDelegate(LoginViewControllerDelegate* delegate) {
-  delegate_ = delegate;
-  QObject* object = dynamic_cast<QObject*>(delegate);
-  delegateGuard_ = object;
-  delegateIsObject_ = object != nullptr;
+  delegate_.set(delegate);
 }
 
-LoginViewControllerDelegate* LoginViewController::delegate() const {
-  if (delegateIsObject_ && !delegateGuard_) return nullptr;
-  return delegate_;
-}
+LoginViewControllerDelegate* LoginViewController::delegate() const { return delegate_.get(); }
 
 void LoginViewController::setLoginSuccessDelegate(LoginSuccessDelegate* delegate) {
-  loginSuccessDelegate_ = delegate;
-  QObject* object = dynamic_cast<QObject*>(delegate);
-  loginSuccessGuard_ = object;
-  loginSuccessIsObject_ = object != nullptr;
+  loginSuccessDelegate_.set(delegate);
 }
 
 LoginSuccessDelegate* LoginViewController::loginSuccessDelegate() const {
-  if (loginSuccessIsObject_ && !loginSuccessGuard_) return nullptr;
-  return loginSuccessDelegate_;
+  return loginSuccessDelegate_.get();
 }
 
 // ---- layout

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "account/WeakDelegate.h"
+
 #include <QPointer>
 #include <QVariant>
 #include <QVariantMap>
@@ -123,12 +125,8 @@ class LoginViewController : public KAVHttpViewController,
   bool isChooseSVREnabled_ = true;
   int kindOfLogin_ = 0;
   int type_sessionId_ = 0;
-  LoginViewControllerDelegate* delegate_ = nullptr;
-  QPointer<QObject> delegateGuard_;
-  bool delegateIsObject_ = false;
-  LoginSuccessDelegate* loginSuccessDelegate_ = nullptr;
-  QPointer<QObject> loginSuccessGuard_;
-  bool loginSuccessIsObject_ = false;
+  WeakDelegate<LoginViewControllerDelegate> delegate_;
+  WeakDelegate<LoginSuccessDelegate> loginSuccessDelegate_;
   QString presentViewController_;
 
   int orgZoneId_ = 1;

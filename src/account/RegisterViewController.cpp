@@ -60,27 +60,17 @@ RegisterViewController::~RegisterViewController() {
 }
 
 void RegisterViewController::setDelegate(RegisterViewControllerDelegate* delegate) {
-  delegate_ = delegate;
-  QObject* object = dynamic_cast<QObject*>(delegate);
-  delegateGuard_ = object;
-  delegateIsObject_ = object != nullptr;
+  delegate_.set(delegate);
 }
 
-RegisterViewControllerDelegate* RegisterViewController::delegate() const {
-  if (delegateIsObject_ && !delegateGuard_) return nullptr;
-  return delegate_;
-}
+RegisterViewControllerDelegate* RegisterViewController::delegate() const { return delegate_.get(); }
 
 void RegisterViewController::setLoginSuccessDelegate(LoginSuccessDelegate* delegate) {
-  loginSuccessDelegate_ = delegate;
-  QObject* object = dynamic_cast<QObject*>(delegate);
-  loginSuccessGuard_ = object;
-  loginSuccessIsObject_ = object != nullptr;
+  loginSuccessDelegate_.set(delegate);
 }
 
 LoginSuccessDelegate* RegisterViewController::loginSuccessDelegate() const {
-  if (loginSuccessIsObject_ && !loginSuccessGuard_) return nullptr;
-  return loginSuccessDelegate_;
+  return loginSuccessDelegate_.get();
 }
 
 // ---- layout

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "account/WeakDelegate.h"
+
 #include <QPointer>
 
 #include "account/KAVServerViewController.h"
@@ -104,12 +106,8 @@ class RegisterViewController : public KAVHttpViewController, public KAVServerDel
   int kindOfLogin_ = 0;
   int registerId_ = 0;
   bool isChooseSVREnabled_ = true;
-  RegisterViewControllerDelegate* delegate_ = nullptr;
-  QPointer<QObject> delegateGuard_;
-  bool delegateIsObject_ = false;
-  LoginSuccessDelegate* loginSuccessDelegate_ = nullptr;
-  QPointer<QObject> loginSuccessGuard_;
-  bool loginSuccessIsObject_ = false;
+  WeakDelegate<RegisterViewControllerDelegate> delegate_;
+  WeakDelegate<LoginSuccessDelegate> loginSuccessDelegate_;
 
   int orgZoneId_ = 1;
   int curZoneId_ = 0;

@@ -14,17 +14,9 @@ UserLoginTool* UserLoginTool::sharedUserLoginTool() {
   return &tool;
 }
 
-void UserLoginTool::setDelegate(UserLoginToolDelegate* delegate) {
-  delegate_ = delegate;
-  QObject* object = dynamic_cast<QObject*>(delegate);
-  delegateGuard_ = object;
-  delegateIsObject_ = object != nullptr;
-}
+void UserLoginTool::setDelegate(UserLoginToolDelegate* delegate) { delegate_.set(delegate); }
 
-UserLoginToolDelegate* UserLoginTool::delegate() const {
-  if (delegateIsObject_ && !delegateGuard_) return nullptr;
-  return delegate_;
-}
+UserLoginToolDelegate* UserLoginTool::delegate() const { return delegate_.get(); }
 
 void UserLoginTool::sendAuthRequest() {
   OutsideServices::wechat().sendAuthReq("snsapi_userinfo", "123");

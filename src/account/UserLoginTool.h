@@ -1,5 +1,7 @@
 #pragma once
 
+#include "account/WeakDelegate.h"
+
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
@@ -36,7 +38,5 @@ class UserLoginTool {
 
  private:
   UserLoginTool() = default;
-  UserLoginToolDelegate* delegate_ = nullptr;
-  QPointer<QObject> delegateGuard_;
-  bool delegateIsObject_ = false;
+  WeakDelegate<UserLoginToolDelegate> delegate_;
 };
