@@ -14,6 +14,9 @@ qint64 integer(const QVariant& v);
 QString text(const QVariant& v);
 // The value unless it is the JSON null.
 QVariant kept(const QVariantMap& dict, const QString& key);
+// The refusals of a host who taps another host's room, as the hall and its search word them.
+inline constexpr char kHallRefusal[] = "您已经是主播不能观看他人直播";
+inline constexpr char kSearchRefusal[] = "您已经是主播不能观看她人直播";
 }  // namespace HallValues
 
 // One host as the hall lists and the search finds them.

@@ -13,7 +13,7 @@
 #include "hall/HallCells.h"
 #include "hall/KAVWebViewController.h"
 #include "hall/Notifications.h"
-#include "hall/RoomEntry.h"
+#include "room/RoomEntry.h"
 #include "platform/DeviceProfile.h"
 #include "platform/ImageView.h"
 #include "platform/NavigationController.h"
@@ -251,7 +251,7 @@ void HallListViewController::didSelectItem(HallCollectionView* view, int index) 
   target.nickName = card.anchorNickName;
   RoomEntry::fillRoomState(target);
   if (RoomEntry::isHostFlag(card.isEmcee)) {
-    RoomEntry::showRefusal(QString::fromUtf8(RoomEntry::kHallRefusal));
+    RoomEntry::showRefusal(QString::fromUtf8(HallValues::kHallRefusal));
     return;
   }
   RoomEntry::pushRoomScreen(this);
@@ -336,7 +336,7 @@ void AllViewController::bannerTapClickedWithType(qint64 type) {
       delete web;
   } else if (type == 2) {
     if (RoomEntry::isHostFlag(flag)) {
-      RoomEntry::showRefusal(QString::fromUtf8(RoomEntry::kHallRefusal));
+      RoomEntry::showRefusal(QString::fromUtf8(HallValues::kHallRefusal));
       return;
     }
     RoomEntry::Target target;
@@ -355,7 +355,7 @@ void AllViewController::receivedRomoteNotification(const QVariantMap& payload) {
   const QString type = HallValues::text(payload.value("type"));
   if (type == "host") {
     if (RoomEntry::isHostFlag(flag)) {
-      RoomEntry::showRefusal(QString::fromUtf8(RoomEntry::kHallRefusal));
+      RoomEntry::showRefusal(QString::fromUtf8(HallValues::kHallRefusal));
       return;
     }
     RoomEntry::Target target;

@@ -12,7 +12,7 @@
 #include "core/model/GlobalData.h"
 #include "hall/HallCells.h"
 #include "hall/HallTabs.h"
-#include "hall/RoomEntry.h"
+#include "room/RoomEntry.h"
 #include "platform/DeviceProfile.h"
 #include "platform/ImageView.h"
 #include "platform/NavigationController.h"
@@ -209,7 +209,7 @@ void KAVSearchAnchorViewController::didSelectItem(HallCollectionView* view, int 
   target.nickName = card.anchorNickName;
   RoomEntry::fillRoomState(target);
   if (RoomEntry::isHostFlag(card.isEmcee)) {
-    RoomEntry::showRefusal(QString::fromUtf8(RoomEntry::kSearchRefusal));
+    RoomEntry::showRefusal(QString::fromUtf8(HallValues::kSearchRefusal));
     return;
   }
   RoomEntry::pushRoomScreen(this);

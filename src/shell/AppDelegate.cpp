@@ -13,7 +13,7 @@
 #include "shell/LeftViewController.h"
 #include "core/api/ServerConfig.h"
 #include "shell/ShellLinks.h"
-#include "shell/ShellScreens.h"
+#include "shell/Composition.h"
 #include "core/widgets/UINavigationItemMargin.h"
 #include "core/widgets/UserMessages.h"
 #include "platform/Value.h"
@@ -68,7 +68,7 @@ int AppDelegate::drawerWidthForCurrentDevice() {
 // --------------------------------------------------------------------------------------
 
 bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap& launchOptions) {
-  ShellScreens::registerDefaults();
+  Composition::install();
   UINavigationItemMargin::install();
 
   OutsideServices::weibo().enableDebugMode(false);

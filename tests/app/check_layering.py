@@ -27,7 +27,7 @@ ALLOWED = {
     "hall": SUBSYSTEM_BASE | {"account", "room"},
     "recharge": SUBSYSTEM_BASE | {"account"},
     "profile": SUBSYSTEM_BASE | {"account"},
-    "family": SUBSYSTEM_BASE | {"account", "profile"},
+    "family": SUBSYSTEM_BASE | {"account", "profile", "room"},
     "ranking": SUBSYSTEM_BASE | {"room", "profile"},
     "fruit": SUBSYSTEM_BASE | {"room", "gifts"},
 }

@@ -11,7 +11,7 @@
 #include "hall/HallTabs.h"
 #include "hall/KAVSearchAnchorViewController.h"
 #include "hall/LiveHallViewController.h"
-#include "hall/RoomEntry.h"
+#include "room/RoomEntry.h"
 #include "platform/ImageLoader.h"
 #include "platform/MainWindow.h"
 #include "platform/NavigationController.h"

@@ -1,17 +1,30 @@
-#include "hall/RoomEntry.h"
+#include "room/RoomEntry.h"
 
 #include <QDebug>
 #include <QPointer>
 
 #include "core/model/GlobalData.h"
 #include "core/widgets/UserMessages.h"
-#include "hall/AnchorInfo.h"
+#include "platform/Value.h"
 #include "platform/NavigationController.h"
 #include "platform/ScreenFactory.h"
 #include "room/ChatService.h"
 #include "room/ChatroomInfo.h"
 
 namespace {
+
+// A number or a decimal text as an integer; 0 for anything else.
+qint64 integer(const QVariant& v) {
+  if (Value::isNumber(v) || Value::isString(v)) return Value::longLongValue(v);
+  return 0;
+}
+
+// A string as itself, a number in decimal; empty otherwise.
+QString text(const QVariant& v) {
+  if (Value::isString(v)) return v.toString();
+  if (Value::isNumber(v)) return Value::describe(v);
+  return QString();
+}
 
 // The room opened last through the hand-off.
 QPointer<platform::ViewController>& openRoom() {
@@ -25,7 +38,7 @@ namespace RoomEntry {
 
 QVariant viewerHostFlag() { return GlobalData::sharedInstance()->getUserInfo().value("isEmcee"); }
 
-bool isHostFlag(const QVariant& flag) { return HallValues::integer(flag) == 1; }
+bool isHostFlag(const QVariant& flag) { return integer(flag) == 1; }
 
 void showRefusal(const QString& message) {
   UserMessages::current().showAlert(QString::fromUtf8(kRefusalTitle), message,
@@ -34,13 +47,13 @@ void showRefusal(const QString& message) {
 
 void fillRoomState(const Target& target) {
   ChatroomInfo* room = ChatroomInfo::sharedInstance();
-  room->uid = HallValues::integer(GlobalData::sharedInstance()->getUserInfo().value("uid"));
+  room->uid = integer(GlobalData::sharedInstance()->getUserInfo().value("uid"));
   // The room state keeps the id as text: a number in a reply arrives here as its digits.
-  room->roomId = HallValues::text(target.roomId);
+  room->roomId = text(target.roomId);
   if (target.knowsHost) {
-    room->hostId = quint64(HallValues::integer(target.hostId));
-    room->zLevel = quint64(HallValues::integer(target.level));
-    room->zNickName = HallValues::text(target.nickName);
+    room->hostId = quint64(integer(target.hostId));
+    room->zLevel = quint64(integer(target.level));
+    room->zNickName = text(target.nickName);
   }
 }
 

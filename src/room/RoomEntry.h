@@ -7,7 +7,8 @@ namespace platform {
 class ViewController;
 }
 
-// The room entry hand-off shared by every place of the hall that opens a live room: it fills
+// The room entry hand-off shared by every place that opens a live room (the hall, its search,
+// pushes, the family home, the fruit room): it fills
 // the room state with the viewer and the chosen room, makes the room screen (storyboard
 // "ChatRoom", identifier "ChatRoom"), pushes it on the entering screen's navigation controller and
 // hands it to the room's message service. The room screen then enters the room on its own.
@@ -24,8 +25,6 @@ struct Target {
 };
 
 inline constexpr char kRefusalTitle[] = "温馨提示";
-inline constexpr char kHallRefusal[] = "您已经是主播不能观看他人直播";
-inline constexpr char kSearchRefusal[] = "您已经是主播不能观看她人直播";
 
 // The viewer's host flag as the login record holds it ("isEmcee").
 QVariant viewerHostFlag();
