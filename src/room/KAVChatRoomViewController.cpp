@@ -9,6 +9,7 @@
 #include <QResizeEvent>
 #include <QShortcut>
 
+#include "core/AppLinks.h"
 #include "core/api/HixProtocolHelper.h"
 #include "core/model/GlobalData.h"
 #include "core/model/HixHelper.h"
@@ -212,9 +213,13 @@ void KAVChatRoomViewController::setTabViews() {
   audiencePane_ = new QLabel(U("观众"), viewTabbarContent_);
   static_cast<QLabel*>(audiencePane_)->setAlignment(Qt::AlignCenter);
   audiencePane_->setStyleSheet("color: #b8b4c8;");
-  honorPane_ = new QLabel(U("荣誉"), viewTabbarContent_);
-  static_cast<QLabel*>(honorPane_)->setAlignment(Qt::AlignCenter);
-  honorPane_->setStyleSheet("color: #b8b4c8;");
+  if (AppLinks::table().makeHonourPane)
+    honorPane_ = AppLinks::table().makeHonourPane(viewTabbarContent_, this);
+  if (!honorPane_) {
+    honorPane_ = new QLabel(U("荣誉"), viewTabbarContent_);
+    static_cast<QLabel*>(honorPane_)->setAlignment(Qt::AlignCenter);
+    honorPane_->setStyleSheet("color: #b8b4c8;");
+  }
   addChildViewController(panes_->publicPane());
   showPane(0);
   audienceTimer_ = platform::Scheduler::current().repeat(this, 30000, [this] {
@@ -765,9 +770,7 @@ void KAVChatRoomViewController::onClickCharge() {
     toLogin();
     return;
   }
-  if (platform::ViewController* pay =
-          platform::ScreenFactory::screenFromNib("KAVNewPayViewController"))
-    presentViewController(new platform::NavigationController(pay), true);
+  if (AppLinks::table().openRecharge) AppLinks::table().openRecharge(this);
 }
 
 void KAVChatRoomViewController::toLogin() {
@@ -916,6 +919,26 @@ void KAVChatRoomViewController::setExtras() {
   host.titleBarShown = [this] { return titleBarShown_; };
   host.hideTitleBar = [this] { hideTitleBar(); };
   host.titleBarBottom = [this] { return titleBarShown_ ? titleBar_->geometry().bottom() + 1 : 0; };
+  // Screens of subsystems above the room go through the program's table of links.
+  host.didToProfile = [this](const UserInfo& u) {
+    if (AppLinks::table().openProfile) AppLinks::table().openProfile(this, u.userId, u.isHost == 1);
+  };
+  host.pushToNewProfile = [this] {
+    if (AppLinks::table().openOwnProfile) AppLinks::table().openOwnProfile(this);
+  };
+  host.didToFansRank = [this] {
+    if (AppLinks::table().openFansRank)
+      AppLinks::table().openFansRank(this, ChatroomInfo::sharedInstance()->roomId);
+  };
+  host.didToMallController = [this] {
+    if (AppLinks::table().openMall) AppLinks::table().openMall(this, 1);
+  };
+  host.pushActivityController = [this](const QVariantMap& activity) {
+    if (AppLinks::table().openActivity) AppLinks::table().openActivity(this, activity);
+  };
+  host.didToFruitController = [this] {
+    if (AppLinks::table().openFruit) AppLinks::table().openFruit(this);
+  };
   extras_ = new RoomExtras(this, std::move(host));
   // The audience tab shows the list; its count titles the tab.
   delete audiencePane_;
@@ -983,7 +1006,5 @@ void KAVChatRoomViewController::openStoreHourse() {
 }
 
 void KAVChatRoomViewController::pushToPay() {
-  if (platform::ViewController* pay =
-          platform::ScreenFactory::screenFromNib("KAVNewPayViewController"))
-    presentViewController(new platform::NavigationController(pay), true);
+  if (AppLinks::table().openRecharge) AppLinks::table().openRecharge(this);
 }

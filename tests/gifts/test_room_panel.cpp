@@ -5,6 +5,7 @@
 
 #include <QPushButton>
 
+#include "core/AppLinks.h"
 #include "GiftPanelFixture.h"
 #include "gifts/GiftEffectQueue.h"
 #include "gifts/GiftHorizontalView.h"
@@ -175,10 +176,7 @@ TEST_F(GiftPanelInTheRoom, CardSealAndMountReachTheGiftsSide) {
 
 TEST_F(GiftPanelInTheRoom, RechargeAndLoginPromptsGoToTheRoom) {
   QStringList opened;
-  platform::ScreenFactory::registerNibScreen("KAVNewPayViewController", [&opened] {
-    opened << "pay";
-    return new platform::ViewController;
-  });
+  AppLinks::table().openRecharge = [&opened](AppLinks::Screen*) { opened << "pay"; };
   KAVChatRoomViewController* screen = open(false);
   ASSERT_TRUE(panel);
   // A guest's store tab: the login alert, whose "现在登录" opens the room's login screen.

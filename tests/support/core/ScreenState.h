@@ -6,6 +6,7 @@
 
 #include "support/core/CoreTestSupport.h"
 #include "support/core/StandinFixture.h"
+#include "core/AppLinks.h"
 #include "core/model/GlobalData.h"
 #include "core/screens/KAVHttpViewController.h"
 #include "core/services/OutsideServices.h"
@@ -29,6 +30,7 @@ class ScreenState {
     coretest::freshDataDir();
     OutsideServices::reset();
     platform::ScreenFactory::clear();
+    AppLinks::reset();
     platform::NotificationCenter::defaultCenter().removeAllObservers();
     platform::DeviceProfile::resetCurrent();
     platform::Reachability::setFakeStatus(platform::ReachableViaWiFi);
@@ -42,6 +44,7 @@ class ScreenState {
     platform::Reachability::setFakeStatus(std::nullopt);
     platform::DeviceProfile::resetCurrent();
     platform::ScreenFactory::clear();
+    AppLinks::reset();
     platform::NotificationCenter::defaultCenter().removeAllObservers();
     testsupport::processEvents();
   }
