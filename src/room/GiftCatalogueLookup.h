@@ -14,6 +14,7 @@ struct RoomGiftInfo {
   QString name;
   qint64 price = 0;
   qint64 luxueryType = 0;
+  QString iconUrl;  // the gift's picture on the static image host
 };
 
 class GiftCatalogueLookup {

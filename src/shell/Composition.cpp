@@ -19,6 +19,7 @@
 // ---- family ----
 
 // ---- ranking ----
+#include "ranking/RankingLinks.h"
 
 // ---- fruit ----
 
@@ -100,16 +101,7 @@ void installFamily(AppLinks::Table& links) {
   }
 }
 
-void installRanking(AppLinks::Table& links) {
-  if (!links.openFansRank) {
-    links.openFansRank = [](Screen* from, const QString&) {
-      showPlaceholder(from, "KAVFansRankViewController", QString::fromUtf8("粉丝排行"));
-    };
-  }
-  if (!links.makeHonourPane) {
-    links.makeHonourPane = [](QWidget*, Screen*) -> QWidget* { return nullptr; };
-  }
-}
+void installRanking(AppLinks::Table& links) { RankingLinks::install(links); }
 
 void installFruit(AppLinks::Table& links) {
   if (!links.openFruit) {

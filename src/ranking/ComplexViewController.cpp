@@ -1,0 +1,185 @@
+#include "ranking/ComplexViewController.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/api/AppNetwork.h"
+#include "core/api/HixProtocolHelper.h"
+#include "core/model/HixHelper.h"
+#include "core/widgets/ImageLevelUtil.h"
+#include "core/widgets/UserMessages.h"
+#include "core/widgets/XQCustomActionSheet.h"
+#include "platform/Value.h"
+#include "ranking/RankingLayout.h"
+#include "ranking/RankingWidgets.h"
+
+namespace {
+const char* const kBoardTitles[] = {"明星", "新秀", "富豪", "新丁"};
+
+QList<complexInfo> rowsOf(const QVariant& list) {
+  QList<complexInfo> rows;
+  for (const QVariant& e : list.toList())
+    if (Value::isDictionary(e)) rows.append(complexInfo::initWithDic(e.toMap()));
+  return rows;
+}
+}  // namespace
+
+// ---- one board ----------------------------------------------------------------------------------
+
+KAVComplexContentViewController::KAVComplexContentViewController(QWidget* parent)
+    : KAVListViewController(parent) {
+  setObjectName("KAVComplexContentViewController");
+}
+
+void KAVComplexContentViewController::viewDidLoad() {
+  KAVListViewController::viewDidLoad();
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  table_ = new RankTable(this);
+  table_->setObjectName("mTableView");
+  table_->onRowTapped = [this](int row) { didSelectRow(row); };
+  layout->addWidget(table_);
+  reloadData();
+}
+
+void KAVComplexContentViewController::reloadData() {
+  if (!table_) return;  // read when the list is first shown
+  QList<QWidget*> cells;
+  const QList<complexInfo> rows = board_ ? board_->rows : QList<complexInfo>();
+  for (int r = 0; r < rows.size(); ++r) {
+    const complexInfo& info = rows[r];
+    auto* cell = new RankRowCell("ComplexTableViewCell", 60);
+    cell->nameLabel->setText(Value::describe(info.nickname));
+    cell->setAvatar(Value::describe(info.imgUrl));
+    const int level = Value::intValue(info.level);
+    if (board_->isEmcee == 0) {
+      cell->levelImage->imageName = ImageLevelUtil::richLevelImageName(level);
+      cell->levelImage->setImage(ImageLevelUtil::getRichLevelImage(level));
+    } else if (board_->isEmcee == 1) {
+      cell->levelImage->hide();
+      cell->hostLevelImage->show();
+      cell->hostLevelImage->imageName = ImageLevelUtil::hostLevelImageName(level);
+      cell->hostLevelImage->setImage(ImageLevelUtil::getHostLevelImage(level));
+    }
+    cell->setRank(r);
+    cells.append(cell);
+  }
+  table_->setRows(cells, 60);
+}
+
+void KAVComplexContentViewController::didSelectRow(int row) {
+  if (!board_ || row < 0 || row >= board_->rows.size()) return;
+  RankingUi::openProfile(this, Value::longLongValue(board_->rows[row].userId),
+                         RankingLayout::complexProfileTitle(board_->isEmcee));
+}
+
+// ---- the screen ---------------------------------------------------------------------------------
+
+ComplexViewController::ComplexViewController(QWidget* parent) : KAVHttpViewController(parent) {
+  setObjectName("ComplexViewController");
+}
+
+void ComplexViewController::viewDidLoad() {
+  KAVHttpViewController::viewDidLoad();
+  isEmceeAry_.clear();
+  customNavgationLeftItem();
+  index_ = 0;
+  QPushButton* right = RankingUi::barButton("kav_rank_nav_shaixuan", "rightButton");
+  connect(right, &QPushButton::clicked, this, [this] { rightButtonItemClicked(); });
+  navigationItem()->setRightItem(right);
+  customNavgationItemTitleWithFont(QString::fromUtf8("综合实力榜"), 22);
+
+  for (int i = 0; i < 4; ++i) {
+    lists_[i] = new KAVComplexContentViewController();
+    lists_[i]->setContentAry(&boards_[i]);
+  }
+  tabSlideView_ = new ZvFixTabedSlideView(this);
+  tabSlideView_->setObjectName("tabSlideView");
+  tabSlideView_->setBaseViewController(this);
+  tabSlideView_->setDelegate(this);
+  tabSlideView_->setTabItemNormalColor(QColor(88, 88, 88));
+  tabSlideView_->setTabItemSelectedColor(QColor(255, 89, 85));
+  QList<ZvFixTabedbarItem> items;
+  for (const char* title : kBoardTitles)
+    items.append(ZvFixTabedbarItem::itemWithTitleImageSelectedImage(QString::fromUtf8(title), {}, {}));
+  tabSlideView_->setTabbarItems(items);
+  tabSlideView_->setTabbarHeight(34);
+  tabSlideView_->buildTabbar();
+  tabSlideView_->setSelectedIndex(0);
+  tabSlideView_->setGeometry(rect());
+
+  const auto url = HixProtocolHelper::urlWithACID(2049);
+  if (!url) return;
+  POSTDataWithHUD(*url, HixProtocolHelper::JSONForComplexRank(codeString_), false);
+  if (AppNetwork::hasNetwork()) UserMessages::current().showLoading(this);
+}
+
+void ComplexViewController::resizeEvent(QResizeEvent* event) {
+  KAVHttpViewController::resizeEvent(event);
+  if (tabSlideView_) tabSlideView_->setGeometry(rect());
+}
+
+QList<platform::ViewController*> ComplexViewController::appearanceChildren() const {
+  QList<platform::ViewController*> list = KAVHttpViewController::appearanceChildren();
+  if (tabSlideView_)
+    if (platform::ViewController* page = tabSlideView_->slideView()->currentController())
+      if (!list.contains(page)) list.append(page);
+  return list;
+}
+
+KAVComplexContentViewController* ComplexViewController::listController(int board) const {
+  return board >= 0 && board < 4 ? lists_[board].data() : nullptr;
+}
+
+platform::ViewController* ComplexViewController::zvFixTabedSlideViewControllerAt(
+    ZvFixTabedSlideView*, qint64 index) {
+  return index >= 0 && index < 4 ? lists_[index].data() : nullptr;
+}
+
+void ComplexViewController::didFinishLoadingData(const std::optional<QByteArray>& data) {
+  UserMessages::current().hideLoading(this);
+  KAVHttpViewController::didFinishLoadingData(data);
+  const QVariantMap reply = data ? Value::fromJson(*data).toMap() : QVariantMap();
+  if (HixHelper::intForKey(reply, "code") != 200) return;
+  const QVariantMap body = reply.value("data").toMap();
+  for (const QVariant& desc : body.value("combinedRanksDesc").toList()) isEmceeAry_.append(desc);
+  for (const QVariant& board : body.value("combinedRanks").toList()) {
+    const QVariantMap b = board.toMap();
+    dayArray_.append(rowsOf(b.value("rankDayList")));
+    weekArray_.append(rowsOf(b.value("rankWeekList")));
+    monthArray_.append(rowsOf(b.value("rankMonthList")));
+  }
+  mutableAry_ = dayArray_;
+  reloadTableViews();
+}
+
+void ComplexViewController::didFailWithError(const QString& error) {
+  qInfo().noquote() << "==> combined ranking failed:" << error;
+  UserMessages::current().hideLoading(this);
+}
+
+void ComplexViewController::reloadTableViews() {
+  for (int i = 0; i < 4; ++i) {
+    // Boards the reply did not give stay empty; a description without "isEmcee" counts as 0.
+    boards_[i].rows = i < mutableAry_.size() ? mutableAry_[i] : QList<complexInfo>();
+    boards_[i].isEmcee = Value::intValue(isEmceeAry_.value(i).toMap().value("isEmcee"));
+    if (lists_[i]) lists_[i]->reloadData();
+  }
+}
+
+void ComplexViewController::rightButtonItemClicked() {
+  QPointer<ComplexViewController> self(this);
+  sheet_ = RankingUi::showPeriodSheet(
+      {QString::fromUtf8("日榜"), QString::fromUtf8("周榜"), QString::fromUtf8("月榜")}, index_,
+      180, [self](int period) {
+        if (self) self->choosePeriod(period);
+      });
+}
+
+void ComplexViewController::choosePeriod(int period) {
+  if (period < 0 || period > 2) return;
+  index_ = period;
+  if (sheet_) sheet_->done();
+  mutableAry_ = period == 0 ? dayArray_ : period == 1 ? weekArray_ : monthArray_;
+  reloadTableViews();
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QVariant>
+
+#include "core/screens/KAVHttpViewController.h"
+#include "core/screens/KAVListViewController.h"
+#include "core/widgets/ZvFixTabedSlideView.h"
+#include "ranking/RankingModels.h"
+
+class RankTable;
+#include "core/widgets/XQCustomActionSheet.h"
+
+// A board's content as the combined ranking hands it to its list: the current rows and the
+// board's "isEmcee".
+struct ComplexBoard {
+  QList<complexInfo> rows;
+  int isEmcee = 0;
+};
+
+// One board of the combined ranking: a list of 60-high rows; a tap opens the person's profile.
+class KAVComplexContentViewController : public KAVListViewController {
+  Q_OBJECT
+ public:
+  explicit KAVComplexContentViewController(QWidget* parent = nullptr);
+  // The board holder is the combined ranking's; reloadData shows what it holds now.
+  void setContentAry(const ComplexBoard* board) { board_ = board; }
+  void reloadData();
+  RankTable* mTableView() const { return table_; }
+  void didSelectRow(int row);
+
+ protected:
+  void viewDidLoad() override;
+  void loadDataWithCurrentpage(qint64) override {}
+
+ private:
+  const ComplexBoard* board_ = nullptr;
+  RankTable* table_ = nullptr;
+};
+
+// 综合实力榜: four boards (明星, 新秀, 富豪, 新丁) of one period (日榜, 周榜, 月榜) from one
+// request (2049) for a ranking code.
+class ComplexViewController : public KAVHttpViewController, public ZvFixTabedSlideViewDelegate {
+  Q_OBJECT
+ public:
+  explicit ComplexViewController(QWidget* parent = nullptr);
+
+  void setCodeString(const QVariant& code) { codeString_ = code; }
+  QVariant codeString() const { return codeString_; }
+  int index() const { return index_; }
+  ZvFixTabedSlideView* tabSlideView() const { return tabSlideView_; }
+  KAVComplexContentViewController* listController(int board) const;
+  const ComplexBoard& board(int i) const { return boards_[i]; }
+  XQCustomActionSheet* sheet() const { return sheet_; }
+
+  void rightButtonItemClicked();
+  void choosePeriod(int period);
+
+  void didFinishLoadingData(const std::optional<QByteArray>& data) override;
+  void didFailWithError(const QString& error) override;
+
+  qint64 numberOfTabsInZvTabedSlideView(ZvFixTabedSlideView*) override { return 4; }
+  platform::ViewController* zvFixTabedSlideViewControllerAt(ZvFixTabedSlideView*,
+                                                            qint64 index) override;
+
+ protected:
+  void viewDidLoad() override;
+  void resizeEvent(QResizeEvent* event) override;
+  QList<platform::ViewController*> appearanceChildren() const override;
+
+ private:
+  void reloadTableViews();
+
+  QVariant codeString_;
+  QVariantList isEmceeAry_;
+  QList<QList<complexInfo>> dayArray_, weekArray_, monthArray_, mutableAry_;
+  ComplexBoard boards_[4];
+  QPointer<KAVComplexContentViewController> lists_[4];
+  ZvFixTabedSlideView* tabSlideView_ = nullptr;
+  int index_ = 0;
+  QPointer<XQCustomActionSheet> sheet_;
+};

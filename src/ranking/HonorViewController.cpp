@@ -1,0 +1,624 @@
+#include "ranking/HonorViewController.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextDocument>
+
+#include "core/api/AppNetwork.h"
+#include "core/api/HixProtocolHelper.h"
+#include "core/api/JsonClient.h"
+#include "core/model/GlobalData.h"
+#include "core/model/HixHelper.h"
+#include "core/widgets/DialogView.h"
+#include "core/widgets/ImageLevelUtil.h"
+#include "core/widgets/UserMessages.h"
+#include "platform/ImageLoader.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Value.h"
+#include "room/ChatroomInfo.h"
+#include "room/GiftCatalogueLookup.h"
+#include "room/KAVChatRoomViewController.h"
+#include "room/Notifications.h"
+#include "ranking/RankingWidgets.h"
+
+namespace {
+
+constexpr int kHeader = 30, kBadgeRow = 80, kRow = 60;
+const char* const kActivityImgArr[] = {"GuardianStar.png", "LuckyAngel.png", "DreamLover.png",
+                                       "BeautyCar.png"};
+const char* const kCellClasses[] = {"", "KAVFansHoursTableViewCell", "KAVFansDayTableViewCell",
+                                    "KAVFansWeekListTableViewCell", "KAVFansMonthListTableViewCell"};
+
+QLabel* label(QWidget* parent, const QString& style, Qt::Alignment align = Qt::AlignCenter) {
+  auto* l = new QLabel(parent);
+  l->setTextFormat(Qt::PlainText);
+  l->setAlignment(align);
+  l->setStyleSheet(style);
+  return l;
+}
+
+// A section header: icon and title on a light grey band.
+QWidget* sectionHeader(QWidget* parent, int s, int width) {
+  static const struct {
+    const char* icon;
+    QRect frame;
+    const char* title;
+  } kHeaders[] = {{"kav_chatRoom_achievement.png", {16, 4, 22, 22}, "主播成就"},
+                  {"kav_fans_hourList.png", {16, 5, 20, 20}, "粉丝小时榜"},
+                  {"kav_fans_dayList.png", {16, 5, 20, 20}, "粉丝日榜"},
+                  {"kav_fans_weekList.png", {16, 5, 20, 20}, "粉丝周榜"},
+                  {"kav_fans_monthList.png", {16, 5, 20, 20}, "粉丝月榜"}};
+  auto* header = new QWidget(parent);
+  header->setObjectName(QStringLiteral("sectionHeader%1").arg(s));
+  header->setAutoFillBackground(true);
+  QPalette p = header->palette();
+  p.setColor(QPalette::Window, QColor("#f5f5f7"));
+  header->setPalette(p);
+  header->resize(width, kHeader);
+  auto* icon = new TapImageView(header);
+  icon->setGeometry(kHeaders[s].frame);
+  icon->setNamedImage(kHeaders[s].icon);
+  QLabel* title = label(header, "color: #585858; font-size: 14px;", Qt::AlignLeft | Qt::AlignVCenter);
+  title->setGeometry(40, 4, 100, 22);
+  title->setText(QString::fromUtf8(kHeaders[s].title));
+  return header;
+}
+
+}  // namespace
+
+// ---- the float view -----------------------------------------------------------------------------
+
+KAVHonorFloatView::KAVHonorFloatView(QWidget* parent) : QWidget(parent) {
+  setObjectName("KAVHonorFloatView");
+  resize(252, 66);
+  honorFLoatImgView_ = new QWidget(this);
+  honorFLoatImgView_->setObjectName("honorFLoatImgView");
+  honorFLoatImgView_->setGeometry(rect());
+  honorFLoatImgView_->setStyleSheet(
+      "QWidget#honorFLoatImgView { background: rgba(255, 255, 255, 235); border: 1px solid "
+      "#f0c8c8; border-radius: 10px; }");
+  const QString style = "color: #585858; font-size: 12px; background: transparent;";
+  initLab_ = label(honorFLoatImgView_, style, Qt::AlignLeft | Qt::AlignTop);
+  userLab_ = label(honorFLoatImgView_, style, Qt::AlignLeft | Qt::AlignTop);
+  for (QLabel* l : {initLab_, userLab_}) {
+    l->setTextFormat(Qt::RichText);
+    l->setWordWrap(true);
+    l->setGeometry(10, 6, 185, 54);
+  }
+  initLab_->setObjectName("InitializationRankLab");
+  userLab_->setObjectName("userCurrentRankLab");
+  showBtn_ = new QPushButton(QString::fromUtf8("秀一把"), honorFLoatImgView_);
+  showBtn_->setObjectName("showBtn");
+  const QString bg = platform::imagePathNamed("kav_honor_show.png");
+  showBtn_->setStyleSheet(QStringLiteral("QPushButton { color: white; font-size: 14px; border: none; "
+                                         "border-image: url(%1); }")
+                              .arg(bg));
+  connect(showBtn_, &QPushButton::clicked, this, [this] { showBtnClick(); });
+}
+
+void KAVHonorFloatView::initSelf() {
+  const int W = RankingUi::appFrameWidth();
+  move(W - 262, W - 115);
+}
+
+void KAVHonorFloatView::setTemplates(const KAVHonorPageInfo& info) { info_ = info; }
+
+void KAVHonorFloatView::initializationRankLab() { fill(RankingLayout::Period::Hour, true); }
+
+void KAVHonorFloatView::fill(RankingLayout::Period period, bool initial) {
+  using RankingLayout::Period;
+  const QString templ = period == Period::Hour  ? info_.hourTemplate
+                        : period == Period::Day ? info_.dayTemplate
+                        : period == Period::Week ? info_.weekTemplate
+                                                 : info_.monthTemplate;
+  const QVariantList data = period == Period::Hour  ? info_.hourDataArr
+                            : period == Period::Day ? info_.dayDataArr
+                            : period == Period::Week ? info_.weekDataArr
+                                                     : info_.monthDataArr;
+  const RankingLayout::FloatLine line = RankingLayout::floatLine(period, templ, data);
+  lastLine_ = line;
+  QLabel* written = initial ? initLab_ : userLab_;
+  if (initial) {
+    initLab_->show();
+    userLab_->clear();
+  } else {
+    initLab_->hide();
+    initLab_->clear();
+    userLab_->show();
+  }
+  // Server text enters rich text escaped; the coloured ranges are ours.
+  struct Span {
+    int start, length;
+  };
+  QList<Span> spans;
+  if (line.firstLength > 0) spans.append({line.firstStart, line.firstLength});
+  if (line.secondLength > 0) spans.append({line.secondStart, line.secondLength});
+  std::sort(spans.begin(), spans.end(), [](Span a, Span b) { return a.start < b.start; });
+  QString html;
+  int at = 0;
+  for (const Span& s : spans) {
+    if (s.start < at) continue;  // overlapping ranges colour once
+    html += line.text.mid(at, s.start - at).toHtmlEscaped();
+    html += "<span style=\"color: rgb(252, 90, 88); font-size: 14px;\">" +
+            line.text.mid(s.start, s.length).toHtmlEscaped() + "</span>";
+    at = s.start + s.length;
+  }
+  html += line.text.mid(at).toHtmlEscaped();
+  written->setText("<div style=\"line-height: 150%;\">" + html + "</div>");
+  currontTemplate_ = line.text;
+
+  // The button sits at the end of the line's last line.
+  const QFontMetrics fm(written->font());
+  const int w1 = fm.boundingRect(QRect(0, 0, 185, 60), Qt::TextWordWrap, line.text).width();
+  const int w2 = qMax(1, fm.boundingRect(QRect(0, 0, written->width(), 185), Qt::TextWordWrap,
+                                         line.text)
+                             .width());
+  const int e = w1 <= w2 ? w1 : w1 % w2;
+  QFont arial("Arial");
+  arial.setPixelSize(12);
+  const int h = QFontMetrics(arial)
+                    .boundingRect(QRect(0, 0, written->width(), 1000), Qt::TextWordWrap, line.text)
+                    .height();
+  // Kept inside the bubble however long the line is.
+  const int x = qBound(0, written->x() + e - 50, honorFLoatImgView_->width() - 50);
+  const int y = qBound(0, h + 2, honorFLoatImgView_->height() - 22);
+  showBtn_->setGeometry(x, y, 50, 22);
+  showBtn_->raise();
+}
+
+void KAVHonorFloatView::showBtnClick() {
+  auto& center = platform::NotificationCenter::defaultCenter();
+  center.post(RoomNotifications::kShowRanking, QVariant(), {{"currontTemplate", currontTemplate_}});
+  center.post(RoomNotifications::kSwitchPublicChat);
+}
+
+// ---- the badge pop-up ---------------------------------------------------------------------------
+
+void KAVAchieveBadgePopView::Row::setVisible(bool visible) const {
+  for (QWidget* w : {static_cast<QWidget*>(bg), static_cast<QWidget*>(gift),
+                     static_cast<QWidget*>(current), static_cast<QWidget*>(line),
+                     static_cast<QWidget*>(target)})
+    w->setVisible(visible);
+}
+
+bool KAVAchieveBadgePopView::Row::isVisible() const { return !current->isHidden(); }
+
+KAVAchieveBadgePopView::KAVAchieveBadgePopView(QWidget* parent) : QWidget(parent) {
+  setObjectName("KAVAchieveBadgePopView");
+  setFixedSize(316, 336);
+  setAutoFillBackground(true);
+  setStyleSheet("KAVAchieveBadgePopView, QWidget#KAVAchieveBadgePopView { background: white; "
+                "border-radius: 12px; }");
+  QPalette p = palette();
+  p.setColor(QPalette::Window, Qt::white);
+  setPalette(p);
+  badgeIconImg = new TapImageView(this);
+  badgeIconImg->setGeometry(113, 24, 90, 90);
+  badgeIconImg->setContentMode(platform::ImageView::ContentMode::AspectFit);
+  badgeNameLab = label(this, "color: #333333; font-size: 17px; font-weight: bold;");
+  badgeNameLab->setGeometry(20, 122, 276, 24);
+  badgeDescriptionLab = label(this, "color: #888888; font-size: 13px;");
+  badgeDescriptionLab->setGeometry(20, 150, 276, 20);
+  const QString counter = "color: #fc5a58; font-size: 14px;";
+  guardLab = label(this, "color: #585858; font-size: 14px;", Qt::AlignRight | Qt::AlignVCenter);
+  guardLab->setGeometry(40, 200, 110, 22);
+  guardLeftLab = label(this, counter, Qt::AlignRight | Qt::AlignVCenter);
+  guardLeftLab->setGeometry(154, 200, 40, 22);
+  fourLineLab = label(this, "color: #585858; font-size: 14px;");
+  fourLineLab->setGeometry(196, 202, 8, 18);
+  fourLineLab->setText("/");
+  guardRirhtLab = label(this, "color: #585858; font-size: 14px;", Qt::AlignLeft | Qt::AlignVCenter);
+  guardRirhtLab->setGeometry(206, 200, 50, 22);
+  // Four gift rows, two to a line.
+  for (int i = 0; i < 4; ++i) {
+    const int x = i % 2 == 0 ? 30 : 165, y = 190 + (i / 2) * 40;
+    Row& r = rows[i];
+    r.bg = new TapImageView(this);
+    r.bg->setGeometry(x, y, 30, 30);
+    r.bg->setCornerRadius(15);
+    r.bg->setStyleSheet("background: #fbe9e9; border-radius: 15px;");
+    r.gift = new TapImageView(this);
+    r.gift->setGeometry(x + 3, y + 2, 25, 25);
+    r.gift->setContentMode(platform::ImageView::ContentMode::AspectFit);
+    r.current = label(this, counter, Qt::AlignRight | Qt::AlignVCenter);
+    r.current->setGeometry(x + 34, y + 6, 44, 18);
+    r.line = label(this, "color: #585858; font-size: 13px;");
+    r.line->setGeometry(x + 79, y + 7, 6, 15);
+    r.line->setText("/");
+    r.target = label(this, "color: #585858; font-size: 13px;", Qt::AlignLeft | Qt::AlignVCenter);
+    r.target->setGeometry(x + 86, y + 6, 44, 18);
+  }
+  closeAchieveBadgeView = new QPushButton(QString::fromUtf8("×"), this);
+  closeAchieveBadgeView->setObjectName("closeAchieveBadgeView");
+  closeAchieveBadgeView->setGeometry(280, 6, 30, 30);
+  closeAchieveBadgeView->setStyleSheet("QPushButton { border: none; color: #aaaaaa; font-size: 22px; }");
+  knowClosePopView = new QPushButton(QString::fromUtf8("我知道了"), this);
+  knowClosePopView->setObjectName("knowClosePopView");
+  knowClosePopView->setGeometry(88, 282, 140, 36);
+  knowClosePopView->setStyleSheet("QPushButton { border: none; border-radius: 18px; background: "
+                                  "#fc5a58; color: white; font-size: 15px; }");
+  for (QPushButton* b : {closeAchieveBadgeView, knowClosePopView})
+    connect(b, &QPushButton::clicked, this, [this] {
+      if (closeAchieveBadgePOPView) closeAchieveBadgePOPView();
+    });
+}
+
+void KAVAchieveBadgePopView::setSingleCounterVisible(bool visible) {
+  for (QWidget* w : {guardLab, guardLeftLab, fourLineLab, guardRirhtLab}) w->setVisible(visible);
+}
+
+// ---- the page -----------------------------------------------------------------------------------
+
+HonorViewController::HonorViewController(KAVChatRoomViewController* room, QWidget* parent)
+    : KAVMainListViewController(parent), room_(room) {
+  setObjectName("HonorViewController");
+}
+
+HonorViewController::~HonorViewController() { closeAchieveBadgePOPView(); }
+
+void HonorViewController::viewDidLoad() {
+  KAVMainListViewController::viewDidLoad();
+  setAutoFillBackground(true);
+  QPalette p = palette();
+  p.setColor(QPalette::Window, Qt::white);
+  setPalette(p);
+  table_ = new QScrollArea(this);
+  table_->setObjectName("honorTableView");
+  table_->setFrameShape(QFrame::NoFrame);
+  table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  table_->setStyleSheet("QScrollArea { background: white; }");
+  content_ = new QWidget();
+  content_->setObjectName("honorTableContent");
+  content_->setStyleSheet("QWidget#honorTableContent { background: white; }");
+  content_->installEventFilter(this);
+  table_->setWidget(content_);
+  QScrollBar* bar = table_->verticalScrollBar();
+  connect(bar, &QScrollBar::valueChanged, this, [this, bar] {
+    if (!bar->isSliderDown()) scrollViewDidEndDecelerating();
+  });
+  connect(bar, &QScrollBar::sliderReleased, this, [this] { scrollViewDidEndDecelerating(); });
+  addHonorRefreshHeader(table_);
+  info_ = KAVHonorPageInfo();
+  floatView_ = new KAVHonorFloatView(this);
+  floatView_->hide();
+  reloadTable();
+}
+
+void HonorViewController::showEvent(QShowEvent* event) {
+  KAVMainListViewController::showEvent(event);
+  // The room shows the page by making it visible: that is its appearance.
+  if (!event->spontaneous()) setSubViews();
+}
+
+void HonorViewController::setSubViews() {
+  loadDataWithCurrentpage(1);
+  if (floatView_)
+    floatView_->setVisible(GlobalData::sharedInstance()->getUserInfo().contains("uid") &&
+                           !floatView_->currontTemplate().isNull());
+}
+
+void HonorViewController::loadDataWithCurrentpage(qint64) {
+  const auto url = HixProtocolHelper::urlWithACID(2182);
+  if (!url) {
+    endRefreshControlLoading();
+    return;
+  }
+  const QVariantMap record = GlobalData::sharedInstance()->getUserInfo();
+  const QVariant uid = record.contains("uid") ? record.value("uid") : QVariant(-1);
+  const QVariantMap body = HixProtocolHelper::JSONForHonorWithUidEmceeId(
+      uid, QVariant(qlonglong(ChatroomInfo::sharedInstance()->hostId)));
+  QPointer<HonorViewController> self(this);
+  getAfManager()->POST(
+      *url, body,
+      [self](const QVariant& reply) {
+        if (self) self->replyArrived(reply);
+      },
+      [self](const QString& error) {
+        qInfo().noquote() << "==> honour request failed:" << error;
+        if (!self) return;
+        UserMessages::current().hideLoading(nullptr);
+        self->endRefreshControlLoading();
+      });
+  if (!AppNetwork::hasNetwork()) endRefreshControlLoading();
+}
+
+void HonorViewController::replyArrived(const QVariant& reply) {
+  const QVariantMap map = reply.toMap();
+  const int code = HixHelper::intForKey(map, "code");
+  if (code == 200) {
+    UserMessages::current().hideLoading(nullptr);
+    info_ = KAVHonorPageInfo::initWithDictionary(map.value("data").toMap());
+    floatView_->InitializationRankLab()->hide();
+    floatView_->initSelf();
+    floatView_->setTemplates(info_);
+    floatView_->initializationRankLab();
+    floatView_->setVisible(GlobalData::sharedInstance()->getUserInfo().contains("uid"));
+    floatView_->raise();
+    reloadTable();
+  } else if (code == 401) {
+    showToast(QString::fromUtf8("session超时"));
+  } else if (code == 501) {
+    showToast(QString::fromUtf8("系统无响应"));
+  } else if (code == 701) {
+    showToast(QString::fromUtf8("请求参数错误"));
+  } else {
+    const QVariant message = map.value("message");
+    if (message.isValid() && !Value::isNull(message)) showToast(Value::describe(message));
+    else qWarning().noquote() << "==> honour reply without a code or message";
+  }
+  endRefreshControlLoading();
+}
+
+const QList<KAVHonorRankInfo>& HonorViewController::section(int s) const {
+  static const QList<KAVHonorRankInfo> none;
+  switch (s) {
+    case 1: return info_.hourRankModelArr;
+    case 2: return info_.dayRankModelArr;
+    case 3: return info_.weekRankModelArr;
+    case 4: return info_.monthRankModelArr;
+    default: return none;
+  }
+}
+
+QRect HonorViewController::rowRect(int s, int row) const {
+  int y = kHeader;
+  if (s == 0) return QRect(0, y, content_ ? content_->width() : 0, kBadgeRow);
+  y += kBadgeRow;
+  for (int i = 1; i < s; ++i) y += kHeader + kRow * int(section(i).size());
+  y += kHeader + kRow * row;
+  return QRect(0, y, content_ ? content_->width() : 0, kRow);
+}
+
+void HonorViewController::reloadTable() {
+  if (!content_) return;
+  for (QObject* child : content_->children())
+    if (child->isWidgetType()) delete child;
+  badges_.clear();
+  cells_.clear();
+  const int W = qMax(RankingUi::appFrameWidth(), table_->viewport()->width());
+  content_->resize(W, 1);
+  int y = 0;
+  for (int s = 0; s < 5; ++s) {
+    sectionHeader(content_, s, W)->move(0, y);
+    y += kHeader;
+    QList<QPointer<RankRowCell>> rows;
+    if (s == 0) {
+      // The badge row: activity badges first, then the four host badges.
+      auto* scroll = new QScrollArea(content_);
+      scroll->setObjectName("achievementScrollView");
+      scroll->setFrameShape(QFrame::NoFrame);
+      scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+      scroll->setGeometry(0, y, W, kBadgeRow);
+      scroll->setStyleSheet("QScrollArea, QWidget#badgeRow { background: white; }");
+      auto* row = new QWidget();
+      row->setObjectName("badgeRow");
+      const int A = int(info_.activityBadgeArr.size());
+      const int screenW = RankingUi::appFrameWidth();
+      row->resize(RankingLayout::badgeRowWidth(A + 4, screenW), 61);
+      for (int m = 0; m < A + 4; ++m) {
+        auto* badge = new ProgressImageView(row);
+        badge->setObjectName(QStringLiteral("badge%1").arg(m));
+        badge->setProperty("tag", m);
+        badge->setGeometry(int(RankingLayout::badgeX(m, screenW)), 10, 60, 60);
+        badge->setCursor(Qt::PointingHandCursor);
+        if (m < A) {
+          const KAVActivityBadgesInfo& a = info_.activityBadgeArr[m];
+          badge->setImageWithURL(QUrl(a.badgeImgLight));
+          badge->setProgress(a.process);
+        } else {
+          badge->setNamedImage(kActivityImgArr[m - A]);
+          badge->setProgress(info_.emceeBadges[m - A].process);
+        }
+        badge->onTap = [this, m] { badgeImgViewTapped(m); };
+        badges_.append(badge);
+      }
+      scroll->setWidget(row);
+      y += kBadgeRow;
+    } else {
+      const QList<KAVHonorRankInfo>& list = section(s);
+      for (int r = 0; r < list.size(); ++r) {
+        const KAVHonorRankInfo& rec = list[r];
+        auto* cell = new RankRowCell(kCellClasses[s], kRow, content_);
+        cell->setGeometry(0, y, W, kRow);
+        cell->setAvatar(rec.avatar);
+        cell->nameLabel->setText(rec.nickName);
+        cell->levelImage->imageName = ImageLevelUtil::richLevelImageName(rec.level);
+        cell->levelImage->setImage(ImageLevelUtil::getRichLevelImage(rec.level));
+        cell->vipImage->setVisible(rec.vip >= 1);
+        cell->vipImage->imageName = rec.vip >= 1 ? ImageLevelUtil::vipLevelImageName(rec.vip) : QString();
+        cell->vipImage->setImage(rec.vip >= 1 ? ImageLevelUtil::getVipLevelImage(rec.vip) : QImage());
+        cell->countLabel->setText(Value::describe(rec.score));
+        const QString good = Value::describe(rec.goodnum);
+        const bool pretty = good != "0";
+        cell->beautifulImg->setVisible(pretty);
+        cell->beautifulLabel->setVisible(pretty);
+        if (pretty) {
+          cell->beautifulLabel->setText(good);
+          cell->beautifulImg->setNamedImage(good.size() <= 5 ? "kav_profile_beautiful"
+                                                             : "kav_profile_beautiful_other");
+        }
+        cell->setRank(r);
+        cell->show();
+        rows.append(cell);
+        y += kRow;
+      }
+    }
+    cells_.append(rows);
+  }
+  content_->resize(W, y);
+  for (QWidget* w : content_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) w->show();
+}
+
+QList<ProgressImageView*> HonorViewController::badgeViews() const {
+  QList<ProgressImageView*> out;
+  for (const auto& b : badges_)
+    if (b) out.append(b);
+  return out;
+}
+
+RankRowCell* HonorViewController::fansCell(int s, int row) const {
+  if (s < 1 || s >= cells_.size() || row < 0 || row >= cells_[s].size()) return nullptr;
+  return cells_[s][row];
+}
+
+void HonorViewController::resizeEvent(QResizeEvent* event) {
+  KAVMainListViewController::resizeEvent(event);
+  if (table_) table_->setGeometry(rect());
+}
+
+bool HonorViewController::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == content_ && content_) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) return true;
+    if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+      const QPoint at = mouse->position().toPoint();
+      if (rowRect(0, 0).contains(at)) {
+        didSelectRow(0, 0);
+        return true;
+      }
+      for (int s = 1; s <= 4; ++s)
+        for (int r = 0; r < section(s).size(); ++r)
+          if (rowRect(s, r).contains(at)) {
+            didSelectRow(s, r);
+            return true;
+          }
+      return true;
+    }
+  }
+  return KAVMainListViewController::eventFilter(watched, event);
+}
+
+void HonorViewController::didSelectRow(int s, int row) {
+  platform::NotificationCenter::defaultCenter().post(RoomNotifications::kHideSecondPages);
+  if (s < 1 || s > 4) return;
+  const QList<KAVHonorRankInfo>& list = section(s);
+  if (row < 0 || row >= list.size()) return;
+  if (room_) room_->showPopView(list[row].nickName, list[row].userId);
+}
+
+void HonorViewController::scrollViewDidEndDecelerating() {
+  if (!floatView_ || !table_) return;
+  using RankingLayout::Period;
+  switch (RankingLayout::periodForOffset(table_->verticalScrollBar()->value(),
+                                         int(info_.hourRankModelArr.size()),
+                                         int(info_.dayRankModelArr.size()),
+                                         int(info_.weekRankModelArr.size()))) {
+    case Period::Hour: floatView_->addUserHourRanking(); break;
+    case Period::Day: floatView_->addUserDayRanking(); break;
+    case Period::Week: floatView_->addUserWeekRanking(); break;
+    case Period::Month: floatView_->addUserMonthRanking(); break;
+  }
+}
+
+void HonorViewController::badgeImgViewTapped(int tag) {
+  platform::NotificationCenter::defaultCenter().post(RoomNotifications::kHideShakeFloatView);
+  closeAchieveBadgePOPView();
+  auto* pop = new KAVAchieveBadgePopView();
+  QPointer<HonorViewController> self(this);
+  pop->closeAchieveBadgePOPView = [self] {
+    if (self) self->closeAchieveBadgePOPView();
+  };
+  badgePopView_ = pop;
+  auto* dialog = new DialogView(window());
+  badgeDialogView_ = dialog;
+  dialog->setContainerView(pop);
+  dialog->familyShow();
+
+  const int A = int(info_.activityBadgeArr.size());
+  if (A == 0) pop->rows[3].setVisible(false);
+  const RankingLayout::BadgeTarget target = RankingLayout::badgeForTag(tag, A);
+  auto hideRowsFrom = [pop](int first) {
+    for (int i = first; i < 4; ++i) pop->rows[i].setVisible(false);
+  };
+  auto setRow = [pop](int i, const QString& gift, const QString& current, const QString& total) {
+    pop->rows[i].setVisible(true);
+    pop->rows[i].gift->setNamedImage(gift);
+    pop->rows[i].current->setText(current);
+    pop->rows[i].target->setText(total);
+  };
+  auto head = [pop](const char* picture, const char* name, const char* desc) {
+    pop->badgeIconImg->setNamedImage(picture);
+    pop->badgeNameLab->setText(QString::fromUtf8(name));
+    pop->badgeDescriptionLab->setText(QString::fromUtf8(desc));
+  };
+  if (target.kind == RankingLayout::BadgeTarget::Fixed) {
+    const KAVAchieveBadge& b = info_.emceeBadges[target.index - 100];
+    switch (target.index) {
+      case 100:
+        pop->setSingleCounterVisible(true);
+        hideRowsFrom(0);
+        head("kav_GuardianStarDetail.png", "守护之星", "喜欢她就守护她");
+        pop->guardLab->setText(QString::fromUtf8("新增守护"));
+        pop->guardLeftLab->setText(QString::number(b.num));
+        pop->guardRirhtLab->setText("5");
+        break;
+      case 101:
+        pop->setSingleCounterVisible(true);
+        hideRowsFrom(0);
+        head("kav_LuckyAngelDetail.png", "幸运天使", "幸运天使，为所有人带来幸运");
+        pop->guardLab->setText(QString::fromUtf8("百倍中奖数"));
+        pop->guardLeftLab->setText(QString::number(b.num));
+        pop->guardRirhtLab->setText("10");
+        break;
+      case 102:
+        pop->setSingleCounterVisible(false);
+        pop->rows[3].setVisible(false);
+        head("kav_DreamLoverDetail.png", "梦中情人", "多少人魂牵梦绕，多少人为她倾倒");
+        setRow(0, "kav_marry.png", QString::number(b.proposeNum), "100");
+        setRow(1, "kav_rose.png", QString::number(b.roseNum), "1314");
+        setRow(2, "kav_kiss.png", QString::number(b.kissNum), "1314");
+        break;
+      case 103: {
+        pop->setSingleCounterVisible(false);
+        hideRowsFrom(2);
+        head("kav_BeautyCarDetail.png", "香车美人", "香车配美人，她是美人吗？你来证明");
+        setRow(0, "kav_flameTank.png", QString::number(b.chariotNum), "50");
+        setRow(1, "kav_sportCar.png", QString::number(b.carNum), "200");
+        // The two items on one line.
+        const KAVAchieveBadgePopView::Row& r1 = pop->rows[0];
+        const KAVAchieveBadgePopView::Row& r2 = pop->rows[1];
+        r1.bg->setGeometry(46, 221, 30, 30);
+        r1.gift->setGeometry(49, 223, 25, 25);
+        r1.current->setGeometry(84, 227, 34, 18);
+        r1.line->setGeometry(119, 228, 5, 15);
+        r1.target->setGeometry(126, 227, 34, 18);
+        r2.bg->setGeometry(165, 221, 30, 30);
+        r2.gift->setGeometry(168, 223, 25, 25);
+        r2.current->setGeometry(201, 227, 34, 18);
+        r2.line->setGeometry(235, 228, 5, 15);
+        r2.target->setGeometry(243, 227, 34, 18);
+        break;
+      }
+      default:
+        break;
+    }
+  } else if (target.kind == RankingLayout::BadgeTarget::Activity) {
+    const KAVActivityBadgesInfo& a = info_.activityBadgeArr[target.index];
+    pop->badgeIconImg->setImageWithURL(QUrl(a.badgeImgLight));
+    pop->badgeNameLab->setText(a.badgeName);
+    pop->badgeDescriptionLab->setText(a.badgeDesc);
+    // The parallel lists are read only as far as all three reach.
+    const int n = int(qMin(a.giftId.size(), qMin(a.giftNum.size(), a.giftLimit.size())));
+    if (n >= 1 && n <= 4) {
+      pop->setSingleCounterVisible(false);
+      hideRowsFrom(n);
+      for (int i = 0; i < n; ++i) {
+        pop->rows[i].setVisible(true);
+        const qint64 giftId = Value::longLongValue(a.giftId[i]);
+        const auto gift = GiftCatalogueLookup::current().giftWithId(giftId);
+        pop->rows[i].gift->setImage(QImage());
+        if (gift && !gift->iconUrl.isEmpty()) pop->rows[i].gift->setImageWithURL(QUrl(gift->iconUrl));
+        pop->rows[i].current->setText(Value::describe(a.giftNum[i]));
+        pop->rows[i].target->setText(Value::describe(a.giftLimit[i]));
+      }
+    }
+  }
+}
+
+void HonorViewController::closeAchieveBadgePOPView() {
+  if (badgeDialogView_) badgeDialogView_->close();
+  badgeDialogView_ = nullptr;
+}

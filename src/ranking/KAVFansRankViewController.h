@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+
+#include "core/screens/KAVHttpViewController.h"
+#include "core/screens/KAVListViewController.h"
+#include "core/widgets/ZvFixTabedSlideView.h"
+#include "ranking/RankingModels.h"
+
+class RankTable;
+
+// One period of the fans ranking; a tap opens the fan's profile ("个人档案").
+class KAVFansRankContentViewController : public KAVListViewController {
+  Q_OBJECT
+ public:
+  explicit KAVFansRankContentViewController(QWidget* parent = nullptr);
+  // The period list is the fans ranking's; reloadData shows what it holds now.
+  void setFansArray(const QList<FansRankInfo>* fans) { fansArray_ = fans; }
+  void reloadData();
+  RankTable* tableViewFans() const { return table_; }
+  void didSelectRow(int row);
+
+ protected:
+  void viewDidLoad() override;
+  void loadDataWithCurrentpage(qint64) override {}
+
+ private:
+  const QList<FansRankInfo>* fansArray_ = nullptr;
+  RankTable* table_ = nullptr;
+};
+
+// 粉丝榜 of one room: its fans by score for the day, week and month (1087).
+class KAVFansRankViewController : public KAVHttpViewController, public ZvFixTabedSlideViewDelegate {
+  Q_OBJECT
+ public:
+  explicit KAVFansRankViewController(QWidget* parent = nullptr);
+
+  void setRoomId(const QString& roomId) { roomId_ = roomId; }
+  QString roomId() const { return roomId_; }
+  ZvFixTabedSlideView* tabSlideView() const { return tabSlideView_; }
+  KAVFansRankContentViewController* listController(int period) const;
+  const QList<FansRankInfo>& periodArray(int period) const { return arrays_[period]; }
+
+  void requestOkAndTag(const QVariantMap& reply, int tag) override;
+
+  qint64 numberOfTabsInZvTabedSlideView(ZvFixTabedSlideView*) override { return 3; }
+  platform::ViewController* zvFixTabedSlideViewControllerAt(ZvFixTabedSlideView*,
+                                                            qint64 index) override;
+
+ protected:
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void resizeEvent(QResizeEvent* event) override;
+  QList<platform::ViewController*> appearanceChildren() const override;
+
+ private:
+  QString roomId_;
+  QList<FansRankInfo> arrays_[3];  // day, week, month
+  QPointer<KAVFansRankContentViewController> lists_[3];
+  ZvFixTabedSlideView* tabSlideView_ = nullptr;
+};

@@ -1,0 +1,143 @@
+#include "ranking/RankingModels.h"
+
+#include "core/model/HixHelper.h"
+#include "platform/Value.h"
+
+namespace {
+
+// A value the reply should give as text: anything else reads as empty.
+QString text(const QVariantMap& dic, const char* key) {
+  const QVariant v = dic.value(key);
+  return Value::isString(v) ? v.toString() : QString();
+}
+
+// A value the reply should give as a number: kept as received when it is one.
+QVariant number(const QVariantMap& dic, const char* key) {
+  const QVariant v = dic.value(key);
+  return Value::isNumber(v) ? v : QVariant();
+}
+
+QVariantList list(const QVariantMap& dic, const char* key) {
+  const QVariant v = dic.value(key);
+  return Value::isArray(v) ? v.toList() : QVariantList();
+}
+
+template <typename T, typename Make>
+QList<T> records(const QVariantList& entries, Make make) {
+  QList<T> out;
+  for (const QVariant& e : entries)
+    if (Value::isDictionary(e)) out.append(make(e.toMap()));
+  return out;
+}
+
+}  // namespace
+
+RanklistCellinfo RanklistCellinfo::initWithDic(const QVariantMap& dic) {
+  return {dic.value("imgUrl"), dic.value("rankCode")};
+}
+
+complexInfo complexInfo::initWithDic(const QVariantMap& d) {
+  return {d.value("imgUrl"), d.value("level"),  d.value("live"),   d.value("nickname"),
+          d.value("pubId"),  d.value("roomId"), d.value("userId"), d.value("vip")};
+}
+
+GiftStarThisWeekTopSixInfo GiftStarThisWeekTopSixInfo::initWithDic(const QVariantMap& d) {
+  return {d.value("avatar"),   d.value("count"),  d.value("isLive"), d.value("level"),
+          d.value("nickname"), d.value("roomId"), d.value("userId")};
+}
+
+GiftStarThisWeekInfo GiftStarThisWeekInfo::initWithDic(const QVariantMap& d) {
+  GiftStarThisWeekInfo info{d.value("giftImg"), d.value("giftName"), d.value("giftSn"), {}};
+  info.dataAry = records<GiftStarThisWeekTopSixInfo>(list(d, "top6"),
+                                                     &GiftStarThisWeekTopSixInfo::initWithDic);
+  return info;
+}
+
+GiftStarLastWeekTopFansInfo GiftStarLastWeekTopFansInfo::initWithDic(const QVariantMap& d) {
+  return {d.value("avatar"), d.value("count"), d.value("nickname"), d.value("richLevel"),
+          d.value("userId")};
+}
+
+GiftStarLastWeekInfo GiftStarLastWeekInfo::initWithDic(const QVariantMap& d) {
+  GiftStarLastWeekInfo info{d.value("avatar"),   d.value("emceeId"), d.value("giftCount"),
+                            d.value("giftImg"),  d.value("giftName"), d.value("giftSn"),
+                            d.value("isLive"),   d.value("level"),   d.value("nickname"),
+                            d.value("roomId"),   {}};
+  info.dataAry = records<GiftStarLastWeekTopFansInfo>(list(d, "topFans"),
+                                                      &GiftStarLastWeekTopFansInfo::initWithDic);
+  return info;
+}
+
+FansRankInfo FansRankInfo::initWithDic(const QVariantMap& d) {
+  FansRankInfo f;
+  f.userId = HixHelper::intForKey(d, "userId");
+  f.vip = HixHelper::intForKey(d, "vip");
+  f.level = HixHelper::intForKey(d, "level");
+  f.avatar = HixHelper::stringForKey(d, "avatar");
+  f.nickName = HixHelper::stringForKey(d, "nickName");
+  f.score = HixHelper::numberForKey(d, "score");
+  return f;
+}
+
+KAVHonorRankInfo KAVHonorRankInfo::initWithDictionary(const QVariantMap& d) {
+  KAVHonorRankInfo r;
+  r.userId = Value::intValue(d.value("userId"));
+  r.nickName = text(d, "nickName");
+  r.avatar = text(d, "avatar");
+  r.level = Value::intValue(d.value("level"));
+  r.score = d.value("score");
+  r.vip = Value::intValue(d.value("vip"));
+  r.goodnum = d.contains("goodnum") ? d.value("goodnum") : QVariant(0);
+  return r;
+}
+
+KAVActivityBadgesInfo KAVActivityBadgesInfo::initWithDictionary(const QVariantMap& d) {
+  KAVActivityBadgesInfo b;
+  b.badgeDesc = text(d, "badgeDesc");
+  b.badgeId = Value::intValue(d.value("badgeId"));
+  b.badgeName = text(d, "badgeName");
+  b.badgeImgGray = text(d, "badgeImgGray");
+  b.badgeImgLight = text(d, "badgeImgLight");
+  b.process = float(Value::doubleValue(d.value("process")));
+  b.startTime = text(d, "startTime");
+  b.endTime = text(d, "endTime");
+  b.giftNum = list(d, "giftNum");
+  b.giftId = list(d, "giftId");
+  b.giftLimit = list(d, "giftLimit");
+  return b;
+}
+
+KAVAchieveBadge KAVAchieveBadge::initWithDictionary(const QVariantMap& d) {
+  KAVAchieveBadge b;
+  b.num = Value::intValue(d.value("num"));
+  b.kissNum = Value::intValue(d.value("kissNum"));
+  b.proposeNum = Value::intValue(d.value("proposeNum"));
+  b.roseNum = Value::intValue(d.value("roseNum"));
+  b.carNum = Value::intValue(d.value("carNum"));
+  b.chariotNum = Value::intValue(d.value("chariotNum"));
+  b.process = float(Value::doubleValue(d.value("process")));
+  return b;
+}
+
+KAVHonorPageInfo KAVHonorPageInfo::initWithDictionary(const QVariantMap& d) {
+  KAVHonorPageInfo p;
+  p.hourTemplate = text(d, "hourTemplate");
+  p.dayTemplate = text(d, "dayTemplate");
+  p.weekTemplate = text(d, "weekTemplate");
+  p.monthTemplate = text(d, "monthTemplate");
+  p.hourDataArr = list(d, "hourData");
+  p.dayDataArr = list(d, "dayData");
+  p.weekDataArr = list(d, "weekData");
+  p.monthDataArr = list(d, "monthData");
+  p.hourRankModelArr = records<KAVHonorRankInfo>(list(d, "hourRank"), &KAVHonorRankInfo::initWithDictionary);
+  p.dayRankModelArr = records<KAVHonorRankInfo>(list(d, "dayRank"), &KAVHonorRankInfo::initWithDictionary);
+  p.weekRankModelArr = records<KAVHonorRankInfo>(list(d, "weekRank"), &KAVHonorRankInfo::initWithDictionary);
+  p.monthRankModelArr = records<KAVHonorRankInfo>(list(d, "monthRank"), &KAVHonorRankInfo::initWithDictionary);
+  p.activityBadgeArr = records<KAVActivityBadgesInfo>(list(d, "activityBadges"),
+                                                      &KAVActivityBadgesInfo::initWithDictionary);
+  const QVariantMap badges = d.value("emceeBadges").toMap();
+  const char* codes[] = {"100", "101", "102", "103"};
+  for (int i = 0; i < 4; ++i)
+    p.emceeBadges[i] = KAVAchieveBadge::initWithDictionary(badges.value(codes[i]).toMap());
+  return p;
+}

@@ -1,0 +1,216 @@
+#include "ranking/RankingWidgets.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+
+#include "core/AppLinks.h"
+#include "core/widgets/XQCustomActionSheet.h"
+#include "platform/DeviceProfile.h"
+#include "platform/ImageLoader.h"
+#include "ranking/RankingLayout.h"
+
+// ---- pictures -----------------------------------------------------------------------------------
+
+TapImageView::TapImageView(QWidget* parent) : platform::ImageView(parent) {}
+
+void TapImageView::setNamedImage(const QString& name) {
+  imageName = name;
+  setImage(name.isEmpty() ? QImage() : platform::imageNamed(name));
+}
+
+void TapImageView::mouseReleaseEvent(QMouseEvent* event) {
+  if (onTap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    event->accept();
+    auto tap = onTap;  // the tap may replace this view
+    tap();
+    return;
+  }
+  platform::ImageView::mouseReleaseEvent(event);
+}
+
+ProgressImageView::ProgressImageView(QWidget* parent) : TapImageView(parent) {}
+
+void ProgressImageView::setProgress(double progress) {
+  progress_ = std::clamp(progress, 0.0, 1.0);
+  update();
+}
+
+void ProgressImageView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  const QRectF r = rect();
+  QPainterPath clip;
+  clip.addEllipse(r);
+  p.setClipPath(clip);
+  const QImage colour = image();
+  if (!colour.isNull()) {
+    const QImage grey = colour.convertToFormat(QImage::Format_Grayscale8);
+    const double split = r.height() * (1.0 - progress_);
+    p.save();
+    p.setClipRect(QRectF(0, 0, r.width(), split), Qt::IntersectClip);
+    p.drawImage(r, grey);
+    p.restore();
+    p.save();
+    p.setClipRect(QRectF(0, split, r.width(), r.height() - split), Qt::IntersectClip);
+    p.drawImage(r, colour);
+    p.restore();
+  }
+  p.setClipping(false);
+  p.setPen(QPen(Qt::white, 2));
+  p.setBrush(Qt::NoBrush);
+  p.drawEllipse(r.adjusted(1, 1, -1, -1));
+}
+
+// ---- rows ---------------------------------------------------------------------------------------
+
+RankRowCell::RankRowCell(const QString& className, int height, QWidget* parent) : QWidget(parent) {
+  setObjectName(className);
+  setFixedHeight(height);
+  rankImage = new TapImageView(this);
+  rankImage->setContentMode(platform::ImageView::ContentMode::AspectFit);
+  avatar = new TapImageView(this);
+  avatar->setContentMode(platform::ImageView::ContentMode::AspectFill);
+  nameLabel = new QLabel(this);
+  nameLabel->setTextFormat(Qt::PlainText);
+  nameLabel->setStyleSheet("color: rgb(88, 88, 88); font-size: 14px;");
+  levelImage = new TapImageView(this);
+  hostLevelImage = new TapImageView(this);
+  vipImage = new TapImageView(this);
+  for (auto* v : {levelImage, hostLevelImage, vipImage})
+    v->setContentMode(platform::ImageView::ContentMode::AspectFit);
+  countLabel = new QLabel(this);
+  countLabel->setTextFormat(Qt::PlainText);
+  countLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  countLabel->setStyleSheet("color: rgb(170, 170, 170); font-size: 13px;");
+  beautifulImg = new TapImageView(this);
+  beautifulImg->setContentMode(platform::ImageView::ContentMode::AspectFit);
+  beautifulLabel = new QLabel(this);
+  beautifulLabel->setTextFormat(Qt::PlainText);
+  beautifulLabel->setStyleSheet("color: rgb(230, 120, 40); font-size: 11px;");
+  for (QWidget* w : {static_cast<QWidget*>(hostLevelImage), static_cast<QWidget*>(vipImage),
+                     static_cast<QWidget*>(beautifulImg), static_cast<QWidget*>(beautifulLabel)})
+    w->hide();
+  // Rows take the clicks of the list, not their parts.
+  for (QWidget* w : findChildren<QWidget*>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
+  const int side = height - 16;
+  avatar->setCornerRadius(side / 2.0);
+  avatar->setBorder(2, Qt::white);
+  layoutParts();
+}
+
+void RankRowCell::setRank(int row) { rankImage->setNamedImage(RankingLayout::rankImageName(row)); }
+
+void RankRowCell::setAvatar(const QString& url) {
+  avatar->setImageWithURL(QUrl(url), platform::imageNamed("kav_profile_listHead"));
+}
+
+void RankRowCell::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  layoutParts();
+}
+
+void RankRowCell::layoutParts() {
+  const int h = height(), w = width();
+  const int side = h - 16;
+  rankImage->setGeometry(10, (h - 26) / 2, 26, 26);
+  avatar->setGeometry(44, 8, side, side);
+  const int x = 44 + side + 10;
+  const int nameW = qMin(nameLabel->sizeHint().width() + 4, qMax(40, w - x - 150));
+  nameLabel->setGeometry(x, h / 2 - 18, nameW, 20);
+  int lx = x;
+  for (TapImageView* v : {levelImage, hostLevelImage, vipImage}) {
+    if (v->isHidden()) continue;
+    v->setGeometry(lx, h / 2 + 2, 36, 16);
+    lx += 40;
+  }
+  beautifulImg->setGeometry(x + nameW + 4, h / 2 - 16, 16, 16);
+  beautifulLabel->setGeometry(x + nameW + 22, h / 2 - 18, 70, 20);
+  countLabel->setGeometry(w - 110, 0, 100, h);
+}
+
+RankTable::RankTable(QWidget* parent) : QListWidget(parent) {
+  setFrameShape(QFrame::NoFrame);
+  setSelectionMode(QAbstractItemView::NoSelection);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setStyleSheet("QListWidget { background: white; } QListWidget::item { border-bottom: 1px solid "
+                "#ececec; }");
+  connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    if (onRowTapped) onRowTapped(row(item));
+  });
+}
+
+void RankTable::setRows(const QList<QWidget*>& rows, int rowHeight) {
+  clear();
+  for (QWidget* w : rows) {
+    auto* item = new QListWidgetItem(this);
+    item->setSizeHint(QSize(0, rowHeight));
+    setItemWidget(item, w);
+  }
+}
+
+QWidget* RankTable::rowWidget(int r) const {
+  if (r < 0 || r >= count()) return nullptr;
+  return itemWidget(item(r));
+}
+
+// ---- shared pieces ------------------------------------------------------------------------------
+
+namespace RankingUi {
+
+int appFrameWidth() { return platform::DeviceProfile::current().screenSize.width(); }
+int appFrameHeight() { return platform::DeviceProfile::current().screenSize.height() - 20; }
+
+QPushButton* barButton(const QString& imageName, const QString& objectName) {
+  auto* button = new QPushButton();
+  button->setObjectName(objectName);
+  button->setFixedSize(30, 30);
+  button->setFlat(true);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setIcon(QIcon(QPixmap::fromImage(platform::imageNamed(imageName))));
+  button->setIconSize(QSize(26, 26));
+  button->setStyleSheet("QPushButton { border: none; background: transparent; }");
+  return button;
+}
+
+XQCustomActionSheet* showPeriodSheet(const QStringList& titles, int current, float height,
+                                     std::function<void(int)> chosen) {
+  const int w = appFrameWidth();
+  auto* panel = new QWidget();
+  panel->setObjectName("periodPanel");
+  panel->setAutoFillBackground(true);
+  panel->setStyleSheet("QWidget#periodPanel { background: white; }");
+  panel->setGeometry(0, 0, w, 180);
+  auto* sheet = new XQCustomActionSheet(panel, height);
+  QPointer<XQCustomActionSheet> guard(sheet);
+  for (int i = 0; i < titles.size(); ++i) {
+    auto* button = new QPushButton(titles[i], panel);
+    button->setObjectName(QStringLiteral("period%1").arg(i));
+    button->setProperty("tag", i);
+    button->setFlat(true);
+    button->setGeometry(0, 61 * i, w, 60);
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; font-size: 16px; color: %1; }")
+                              .arg(i == current ? "red" : "#333333"));
+    QObject::connect(button, &QPushButton::clicked, panel, [guard, chosen, i] {
+      if (guard) guard->done();
+      if (chosen) chosen(i);
+    });
+    if (i + 1 < titles.size()) {
+      auto* line = new QWidget(panel);
+      line->setGeometry(0, 61 * i + 60, w, 1);
+      line->setStyleSheet("background: #dddddd;");
+    }
+  }
+  sheet->showInView(nullptr);
+  return sheet;
+}
+
+void openProfile(platform::ViewController* from, qint64 uid, const QString& title) {
+  if (AppLinks::table().openProfile)
+    AppLinks::table().openProfile(from, uid, title == QString::fromUtf8("主播档案"));
+}
+
+}  // namespace RankingUi
