@@ -1,0 +1,266 @@
+"""Actions of the rankings: the ranking tiles (2047), the gift stars of this and last week
+(2048), the combined ranking (2049), a room's fans ranking (1087) and a host's honour page
+(2182), and their pictures, drawn here on request.
+
+People come from the world: hosts from "hall.json", viewers from "users.json" plus a fixed crowd
+of fans (uids 30001 ..). Every list is worked out from fixed seeds, so a reply is the same on
+every run.
+
+2047 {"uid"}: three tiles; the first is the gift stars, the second the combined ranking with the
+    ranking code 1001 (a number), the third a tile that leads nowhere.
+2049 {"rankCode"}: four boards (明星, 新秀 of hosts; 富豪, 新丁 of viewers) by day, week and month,
+    ranks 1 to 20 (新丁's month list is empty). An unknown code is 701.
+2048 {"uid"}: this week's leading hosts for gifts of the gift catalogue (one gift with none, one
+    with ten) and last week's star of each gift with up to six super fans.
+1087 {"roomId"}: the room's fans by day (10), week (12) and month (15; room "1235" has an empty
+    month list).
+2182 {"userId", "emceeId"}: the host's activity badges (host 20001 has one, of two gifts),
+    the four host badges' progress, the fans rankings of the hour (5), day (10), week (12) and
+    month (15) with the viewer placed in them, and the floating lines' templates and values.
+
+Pictures: /static/ranking/tile/<n>.png (tiles), /static/ranking/badge/<id>.png (activity badges).
+"""
+
+import random
+import threading
+
+import http_api
+from http_api import TEXT, TEXT_OR_NUMBER, ApiError, action
+from api_account import as_int
+import api_gifts
+import api_hall
+
+RANK_CODE = 1001
+FAN_NAMES = ["星河", "夜雨", "南风", "知秋", "青柠", "北辰", "白鹭", "云朵", "橘子", "小满",
+             "木子", "晚风", "初夏", "海盐", "阿琪", "麦芽", "流萤", "松果", "小鹿", "柚子"]
+
+
+def _people(ctx):
+    """(hosts, viewers) of the world as ranking rows' sources."""
+    hosts = api_hall.hall(ctx.world)["hosts"]
+    viewers = []
+    for user in ctx.world.users:
+        if not user.get("isEmcee"):
+            viewers.append({"uid": user["uid"], "nickName": user.get("nickName", ""),
+                            "avatarUrl": user.get("avatarUrl", "{base}/static/avatar/default.png"),
+                            "richLevel": user.get("richLevel", 1), "vip": user.get("vip", 0)})
+    for i, name in enumerate(FAN_NAMES):
+        viewers.append({"uid": 30001 + i, "nickName": "%s%02d" % (name, i + 1),
+                        "avatarUrl": "{base}/static/avatar/default.png",
+                        "richLevel": 1 + (i * 7) % 20, "vip": i % 4})
+    return hosts, viewers
+
+
+def _url(ctx, value):
+    return value.replace("{base}", ctx.base) if isinstance(value, str) else value
+
+
+def _pick(pool, count, seed):
+    rng = random.Random(seed)
+    return rng.sample(pool, min(count, len(pool)))
+
+
+def _complex_row(ctx, person, is_host, rank_seed):
+    return {"imgUrl": _url(ctx, person.get("avatarUrl", "")),
+            "level": person.get("level", 1) if is_host else person.get("richLevel", 1),
+            "live": person.get("isLive", 0) if is_host else 0,
+            "nickname": person.get("nickName", ""),
+            "pubId": 80000 + rank_seed,
+            "roomId": int(person.get("roomId", 0)) if is_host else 0,
+            "userId": person["uid"],
+            "vip": person.get("vip", 0)}
+
+
+@action(2047, session="optional", fields={"uid": TEXT_OR_NUMBER})
+def tiles(ctx, data):
+    return {"data": {"normal": [
+        {"imgUrl": ctx.url("/static/ranking/tile/1.png"), "rankCode": "giftStar"},
+        {"imgUrl": ctx.url("/static/ranking/tile/2.png"), "rankCode": RANK_CODE},
+        {"imgUrl": ctx.url("/static/ranking/tile/3.png"), "rankCode": "soon"}]}}
+
+
+@action(2049, session="optional")
+def combined(ctx, data):
+    code = data.get("rankCode")
+    if code != RANK_CODE and str(code) != str(RANK_CODE):
+        raise ApiError(701, "请求参数错误")
+    hosts, viewers = _people(ctx)
+    newer = [h for h in hosts if h.get("newer")] or hosts
+    boards = [(hosts, 1, "明星"), (newer, 1, "新秀"), (viewers, 0, "富豪"), (viewers[::-1], 0, "新丁")]
+    desc, ranks = [], []
+    for b, (pool, is_host, name) in enumerate(boards):
+        desc.append({"name": name, "isEmcee": is_host})
+        lists = {}
+        for p, key in enumerate(("rankDayList", "rankWeekList", "rankMonthList")):
+            count = 0 if (b == 3 and p == 2) else 20
+            people = _pick(pool, count, b * 10 + p)
+            lists[key] = [_complex_row(ctx, person, is_host, b * 100 + p * 20 + i)
+                          for i, person in enumerate(people)]
+        ranks.append(lists)
+    return {"data": {"combinedRanksDesc": desc, "combinedRanks": ranks}}
+
+
+def _star_gifts():
+    shown = [g for g in api_gifts.GIFT_LIST if g.get("displayType") == 1 and g["giftSenderCurrency"] > 0]
+    return shown[:8]
+
+
+@action(2048, session="optional", fields={"uid": TEXT_OR_NUMBER})
+def gift_stars(ctx, data):
+    hosts, viewers = _people(ctx)
+    this_week, last_week = [], []
+    folder = ctx.url(api_gifts.GIFT_FOLDER)
+    for g, gift in enumerate(_star_gifts()):
+        count = 0 if g == 2 else 10 if g == 1 else 6
+        leaders = _pick(hosts, count, 500 + g)
+        top = [{"avatar": _url(ctx, h.get("avatarUrl", "")), "count": 300 - 17 * i - g,
+                "isLive": h.get("isLive", 0), "level": h.get("level", 1),
+                "nickname": h.get("nickName", ""), "roomId": str(h.get("roomId", "")),
+                "userId": h["uid"]} for i, h in enumerate(leaders)]
+        this_week.append({"giftImg": "%s%d.png" % (folder, gift["giftSn"]),
+                          "giftName": gift["giftName"], "giftSn": gift["giftSn"], "top6": top})
+        star = _pick(hosts, 1, 900 + g)[0]
+        fans = _pick(viewers, 0 if g == 3 else 6, 700 + g)
+        last_week.append({
+            "avatar": _url(ctx, star.get("avatarUrl", "")), "emceeId": star["uid"],
+            "giftCount": 520 + 13 * g, "giftImg": "%s%d.png" % (folder, gift["giftSn"]),
+            "giftName": gift["giftName"], "giftSn": gift["giftSn"], "isLive": star.get("isLive", 0),
+            "level": star.get("level", 1), "nickname": star.get("nickName", ""),
+            "roomId": str(star.get("roomId", "")),
+            "topFans": [{"avatar": _url(ctx, f["avatarUrl"]), "count": 200 - 25 * i,
+                         "nickname": f["nickName"], "richLevel": f["richLevel"],
+                         "userId": f["uid"]} for i, f in enumerate(fans)]})
+    return {"data": {"rankThisWeek": this_week, "rankLastWeek": last_week}}
+
+
+def _fans(ctx, seed, count, top_score, exclude=None):
+    _, viewers = _people(ctx)
+    viewers = [v for v in viewers if v["uid"] != exclude]
+    rng = random.Random(seed)
+    out = []
+    score = top_score
+    for i, person in enumerate(_pick(viewers, count, seed)):
+        out.append({"userId": person["uid"], "nickName": person["nickName"],
+                    "avatar": _url(ctx, person["avatarUrl"]), "level": person["richLevel"],
+                    "score": score, "vip": person["vip"],
+                    "goodnum": [0, 0, 88888, 0, 666666][i % 5]})
+        score -= rng.randint(10, 300)
+    return out
+
+
+@action(1087, session="optional", fields={"roomId": TEXT_OR_NUMBER})
+def fans_rank(ctx, data):
+    room = str(data["roomId"])
+    seed = sum(ord(c) for c in room)
+    rows = []
+    for p, (count, top) in enumerate(((10, 3000), (12, 20000), (0 if room == "1235" else 15, 90000))):
+        fans = _fans(ctx, seed * 3 + p, count, top)
+        rows.append([{"userId": f["userId"], "vip": f["vip"], "level": f["level"],
+                      "avatar": f["avatar"], "nickName": f["nickName"], "score": f["score"]}
+                     for f in fans])
+    return {"data": {"dayRankList": rows[0], "weekRankList": rows[1], "monthRankList": rows[2]}}
+
+
+# The floating lines: the first value is the viewer's place, the second the beans still needed.
+TEMPLATES = {
+    "hour": "您在本小时粉丝榜第%s名，只需再送%s金豆就能超越前一名",
+    "day": "您在今日粉丝榜第%s名，只需再送%s金豆就能超越前一名",
+    "week": "您在本周粉丝榜第%s名，只需再送%s金豆就能超越前一名",
+    "weekFar": "您本周粉丝榜第%s名，只需再送%s金豆就能进入前二十",
+    "month": "您在本月粉丝榜第%s名，只需再送%s金豆就能超越前一名",
+}
+
+
+def _standing(fans, viewer):
+    """The viewer's place in a list and the beans to pass the one above (0 at the top)."""
+    for i, f in enumerate(fans):
+        if f["userId"] == viewer:
+            return i + 1, 0 if i == 0 else fans[i - 1]["score"] - f["score"] + 1
+    return len(fans) + 21, (fans[-1]["score"] + 1) if fans else 1
+
+
+@action(2182, session="optional", fields={"userId": TEXT_OR_NUMBER, "emceeId": TEXT_OR_NUMBER})
+def honour(ctx, data):
+    viewer = as_int(data["userId"])
+    host = as_int(data["emceeId"])
+    lists = {}
+    for p, (name, count, top) in enumerate((("hour", 5, 900), ("day", 10, 5000),
+                                             ("week", 12, 30000), ("month", 15, 120000))):
+        # The viewer ranks in the day and month lists only, far down the week's.
+        fans = _fans(ctx, host * 7 + p, count, top, exclude=viewer)
+        if viewer > 0 and name in ("day", "month") and len(fans) > 3:
+            # The signed-in viewer is among the fans of the day and the month.
+            _, viewers = _people(ctx)
+            me = next((v for v in viewers if v["uid"] == viewer), None)
+            if me and all(f["userId"] != viewer for f in fans):
+                fans[3].update({"userId": viewer, "nickName": me["nickName"],
+                                "avatar": _url(ctx, me["avatarUrl"]), "vip": me["vip"]})
+        lists[name] = fans
+    reply = {}
+    for name, fans in lists.items():
+        place, gap = _standing(fans, viewer)
+        key = "weekFar" if name == "week" and place >= 21 else name
+        reply[name + "Template"] = TEMPLATES[key]
+        reply[name + "Data"] = [str(place), str(gap)]
+        reply[name + "Rank"] = fans
+    badges = []
+    if host == 20001:
+        badges.append({"badgeId": 7, "badgeName": "浪漫七夕", "badgeDesc": "七夕收到玫瑰与香吻",
+                       "badgeImgGray": ctx.url("/static/ranking/badge/7.png"),
+                       "badgeImgLight": ctx.url("/static/ranking/badge/7.png"),
+                       "process": 0.45, "startTime": "2026-08-01 00:00:00",
+                       "endTime": "2026-08-31 23:59:59",
+                       "giftId": [1110, 1617], "giftNum": [520, 66], "giftLimit": [1314, 100]})
+    reply["activityBadges"] = badges
+    reply["emceeBadges"] = {
+        "100": {"num": 3, "process": 0.6},
+        "101": {"num": 2, "process": 0.2},
+        "102": {"kissNum": 520, "proposeNum": 12, "roseNum": 999, "process": 0.5},
+        "103": {"carNum": 80, "chariotNum": 10, "proposeNum": 1, "process": 1.0}}
+    return {"data": reply}
+
+
+# ---- pictures -------------------------------------------------------------------------------
+
+_lock = threading.Lock()
+_pictures = {}
+TILE_COLOURS = [((255, 120, 90), (210, 40, 60)), ((120, 160, 255), (70, 60, 200)),
+                ((150, 220, 160), (40, 150, 120))]
+
+
+def tile(n):
+    c = api_hall.Canvas(304, 254)
+    top, bottom = TILE_COLOURS[(n - 1) % len(TILE_COLOURS)]
+    c.gradient(top, bottom, tilt=0.3)
+    # A podium: three steps, the middle one highest.
+    for x0, h in ((62, 60), (122, 95), (182, 40)):
+        c.rect(x0, 200 - h, x0 + 60, 200, (255, 255, 255), alpha=0.85)
+    c.ellipse(152, 70, 22, 22, (255, 215, 80), soft=2)
+    return c.png()
+
+
+def badge(n):
+    c = api_hall.Canvas(120, 120)
+    c.gradient((255, 190, 210), (230, 60, 110))
+    c.ellipse(60, 60, 40, 40, (255, 255, 255), alpha=0.9, soft=2)
+    c.ellipse(48, 52, 14, 14, (230, 40, 90), soft=1.5)
+    c.ellipse(72, 52, 14, 14, (230, 40, 90), soft=1.5)
+    c.ellipse(60, 70, 18, 16, (230, 40, 90), soft=1.5)
+    return c.png()
+
+
+def picture(rel):
+    parts = rel.split("/")
+    if len(parts) != 2 or not parts[1].endswith(".png") or not parts[1][:-4].isdigit():
+        return None
+    number = int(parts[1][:-4])
+    draw = {"tile": tile, "badge": badge}.get(parts[0])
+    if draw is None or number > 10 ** 6:
+        return None
+    with _lock:
+        if rel not in _pictures:
+            _pictures[rel] = draw(number)
+        return _pictures[rel], "image/png"
+
+
+http_api.GENERATED_STATIC["ranking/"] = picture
