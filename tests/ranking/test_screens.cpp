@@ -1,0 +1,314 @@
+// The rankings reached from the drawer, against the stand-in service: the tiles, the combined
+// ranking with its periods, the gift stars of this and last week, and a room's fans ranking;
+// each name opens the right profile, and bad replies end in a message, never a half-drawn screen.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+#include "RankingTestSupport.h"
+#include "core/widgets/FixedTabbarView.h"
+#include "core/widgets/ZvScrollTabbarView.h"
+#include "ranking/ComplexViewController.h"
+#include "ranking/KAVFansRankViewController.h"
+#include "ranking/KAVGiftStarViewController.h"
+#include "ranking/RankingLayout.h"
+#include "ranking/RankingListViewController.h"
+#include "ranking/RankingWidgets.h"
+
+using namespace rankingtest;
+
+namespace {
+
+void clickRow(RankTable* table, int row) {
+  ASSERT_NE(table, nullptr);
+  ASSERT_LT(row, table->count());
+  table->scrollToItem(table->item(row));
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    table->visualItemRect(table->item(row)).center());
+  testsupport::processEvents();
+}
+
+RankRowCell* cellAt(RankTable* table, int row) {
+  return table ? qobject_cast<RankRowCell*>(table->rowWidget(row)) : nullptr;
+}
+
+class Rankings : public RankingSuite {
+ protected:
+  // The rankings home with its tiles loaded.
+  void openHome() {
+    home = new RankingListViewController();
+    open(home);
+    ASSERT_TRUE(waitFor([&] { return home->tiles().size() == 3; }));
+  }
+  template <typename T>
+  T* pushed() {
+    testsupport::processEvents(50);
+    return qobject_cast<T*>(nav->topViewController());
+  }
+  // Taps a period on the open sheet.
+  void choose(const QString& name) {
+    auto* button = window->findChild<QPushButton*>(name);
+    ASSERT_NE(button, nullptr) << name.toStdString();
+    click(button);
+    testsupport::processEvents(400);
+  }
+
+  RankingListViewController* home = nullptr;
+};
+
+TEST_F(Rankings, HomeTilesOpenGiftStarsAndTheCombinedRankingWithItsCode) {
+  coretest::signInViewer();
+  openHome();
+  EXPECT_EQ(Standin::dataOf(standin->requests(2047).value(0)), (QVariantMap{{"uid", 10001}}));
+  EXPECT_EQ(state->messages.visibleLoadingCount(), 0);
+  // A later tile does nothing.
+  click(home->tiles()[2]);
+  EXPECT_EQ(nav->viewControllers().size(), 1);
+  click(home->tiles()[0]);
+  ASSERT_NE(pushed<KAVGiftStarViewController>(), nullptr);
+  nav->popViewController(false);
+  testsupport::processEvents(50);
+  click(home->tiles()[1]);
+  auto* complex = pushed<ComplexViewController>();
+  ASSERT_NE(complex, nullptr);
+  ASSERT_TRUE(waitFor([&] { return standin->requests(2049).size() == 1; }));
+  // The code goes back exactly as the tiles gave it: a number.
+  const QVariant code = Standin::dataOf(standin->requests(2049)[0]).value("rankCode");
+  EXPECT_EQ(code.typeId(), QMetaType::LongLong) << code.typeName();
+  EXPECT_EQ(code.toInt(), 1001);
+}
+
+TEST_F(Rankings, CombinedRankingSwitchesAllBoardsTogetherAndOpensProfilesByBoardKind) {
+  auto* complex = new ComplexViewController();
+  complex->setCodeString(1001);
+  open(complex);
+  ASSERT_TRUE(waitFor([&] { return complex->board(0).rows.size() == 20; }));
+  RankTable* stars = complex->listController(0)->mTableView();
+  ASSERT_TRUE(waitFor([&] { return stars->count() == 20; }));
+  EXPECT_EQ(cellAt(stars, 8)->rankImage->imageName, "kav_index_icon09");
+  EXPECT_EQ(cellAt(stars, 9)->rankImage->imageName, "kav_index_icon10");
+  EXPECT_TRUE(cellAt(stars, 0)->hostLevelImage->isVisibleTo(cellAt(stars, 0)));
+  const QVariant dayFirst = complex->board(3).rows[0].userId;
+
+  // The viewers' board shows wealth levels and opens personal profiles.
+  complex->tabSlideView()->setSelectedIndex(2);
+  testsupport::processEvents(50);
+  RankTable* rich = complex->listController(2)->mTableView();
+  ASSERT_NE(rich, nullptr);
+  EXPECT_FALSE(cellAt(rich, 0)->levelImage->imageName.isEmpty());
+  clickRow(rich, 1);
+  ASSERT_EQ(profiles.size(), 1);
+  EXPECT_FALSE(profiles[0].isHost);
+  EXPECT_EQ(profiles[0].uid, complex->board(2).rows[1].userId.toLongLong());
+
+  // Month: every board changes, the tab stays, the empty month of 新丁 shows no rows.
+  complex->rightButtonItemClicked();
+  choose("period2");
+  EXPECT_EQ(complex->index(), 2);
+  EXPECT_EQ(complex->tabSlideView()->selectedIndex(), 2);
+  EXPECT_TRUE(complex->board(3).rows.isEmpty());
+  EXPECT_EQ(complex->board(0).rows.size(), 20);
+  EXPECT_NE(complex->board(0).rows[0].userId, QVariant());
+  // Back to the day: the lists come back.
+  complex->rightButtonItemClicked();
+  choose("period0");
+  EXPECT_EQ(complex->board(3).rows.value(0).userId, dayFirst);
+
+  // A host board opens host profiles.
+  complex->tabSlideView()->setSelectedIndex(0);
+  testsupport::processEvents(50);
+  clickRow(complex->listController(0)->mTableView(), 0);
+  ASSERT_EQ(profiles.size(), 2);
+  EXPECT_TRUE(profiles[1].isHost);
+}
+
+TEST_F(Rankings, CombinedRankingWithFewerBoardsAndNoIsEmceeShowsWhatThereIs) {
+  replyOnce(2049, R"({"code": 200, "data": {"combinedRanksDesc": [{"name": "x"}],
+      "combinedRanks": [{"rankDayList": [{"nickname": "甲", "userId": 5, "level": 3}]}]}})");
+  auto* complex = new ComplexViewController();
+  complex->setCodeString(1001);
+  open(complex);
+  ASSERT_TRUE(waitFor([&] { return complex->board(0).rows.size() == 1; }));
+  EXPECT_EQ(complex->board(0).isEmcee, 0);  // missing counts as a viewer board
+  for (int i = 1; i < 4; ++i) EXPECT_TRUE(complex->board(i).rows.isEmpty());
+  RankTable* table = complex->listController(0)->mTableView();
+  ASSERT_TRUE(waitFor([&] { return table->count() == 1; }));
+  clickRow(table, 0);
+  ASSERT_EQ(profiles.size(), 1);
+  EXPECT_EQ(profiles[0].uid, 5);
+  EXPECT_FALSE(profiles[0].isHost);
+}
+
+TEST_F(Rankings, GiftStarsShowThisWeekAndLastWeekAndOpenProfilesThroughTheScreen) {
+  auto* stars = new KAVGiftStarViewController();
+  open(stars);
+  ASSERT_TRUE(waitFor([&] { return stars->thisWVC() != nullptr; }));
+  EXPECT_EQ(Standin::dataOf(standin->requests(2048)[0]).value("uid"), -1);
+  KAVGiftStarThisWeekVController* thisWeek = stars->thisWVC();
+  ASSERT_FALSE(thisWeek->isHidden());
+  EXPECT_TRUE(stars->lastWVC()->isHidden());
+  // One tab per gift, width by its name.
+  const QList<ZvScrollTabbarItem> items = thisWeek->tabbar()->tabbarItems();
+  ASSERT_EQ(items.size(), stars->thisWeekData().size());
+  for (const ZvScrollTabbarItem& item : items)
+    EXPECT_EQ(item.width, RankingLayout::giftTabWidth(item.title)) << item.title.toStdString();
+
+  // The second gift has ten leaders; the third none.
+  thisWeek->slideView()->setSelectedIndex(1);
+  testsupport::processEvents(50);
+  auto* tenList = qobject_cast<KAVGSThisWeekContentVController*>(thisWeek->controllerAry()[1]);
+  ASSERT_NE(tenList, nullptr);
+  ASSERT_EQ(tenList->mTableView()->count(), 10);
+  EXPECT_EQ(cellAt(tenList->mTableView(), 9)->rankImage->imageName, "kav_index_icon10");
+  clickRow(tenList->mTableView(), 9);
+  ASSERT_EQ(profiles.size(), 1);
+  EXPECT_TRUE(profiles[0].isHost);
+  EXPECT_EQ(profiles[0].uid, stars->thisWeekData()[1].dataAry[9].userId.toLongLong());
+  EXPECT_EQ(profiles[0].from, stars);
+  thisWeek->slideView()->setSelectedIndex(2);
+  testsupport::processEvents(50);
+  auto* emptyList = qobject_cast<KAVGSThisWeekContentVController*>(thisWeek->controllerAry()[2]);
+  ASSERT_NE(emptyList, nullptr);
+  EXPECT_EQ(emptyList->mTableView()->count(), 0);
+
+  // Last week: the star and a fan.
+  stars->rightButtonItemClicked();
+  choose("period1");
+  EXPECT_EQ(stars->index(), 1);
+  EXPECT_TRUE(stars->thisWVC()->isHidden());
+  ASSERT_FALSE(stars->lastWVC()->isHidden());
+  auto* page = qobject_cast<KAVGSLastWeekVController*>(stars->lastWVC()->controllerAry()[0]);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(page->isViewLoaded());
+  EXPECT_EQ(page->cellNib(), "RankGSLastWeekSixCell");
+  EXPECT_EQ(page->countLabel()->text(), U("%1个").arg(stars->lastWeekData()[0].giftCount.toInt()));
+  click(page->headImageView());
+  ASSERT_EQ(profiles.size(), 2);
+  EXPECT_TRUE(profiles[1].isHost);
+  EXPECT_EQ(profiles[1].uid, stars->lastWeekData()[0].emceeId.toLongLong());
+  ASSERT_EQ(page->fanCells().size(), 6);
+  click(page->fanCells()[2]);
+  ASSERT_EQ(profiles.size(), 3);
+  EXPECT_FALSE(profiles[2].isHost);
+  EXPECT_EQ(profiles[2].uid, stars->lastWeekData()[0].dataAry[2].userId.toLongLong());
+
+  // After the back button the screen no longer answers the lists.
+  stars->backTapped();
+  testsupport::processEvents(50);
+  platform::NotificationCenter::defaultCenter().post(
+      "observeNextController", QVariant(), {{"userID", 1}, {"userInfo", U("主播档案")}});
+  EXPECT_EQ(profiles.size(), 3);
+}
+
+TEST_F(Rankings, FansRankShowsThreePeriodsOfTheRoom) {
+  auto* fans = new KAVFansRankViewController();
+  fans->setRoomId("1235");
+  open(fans);
+  ASSERT_TRUE(waitFor([&] { return fans->periodArray(1).size() == 12; }));
+  EXPECT_EQ(Standin::dataOf(standin->requests(1087)[0]), (QVariantMap{{"roomId", "1235"}}));
+  EXPECT_EQ(fans->periodArray(0).size(), 10);
+  EXPECT_TRUE(fans->periodArray(2).isEmpty());
+  RankTable* day = fans->listController(0)->tableViewFans();
+  ASSERT_EQ(day->count(), 10);
+  EXPECT_EQ(cellAt(day, 0)->countLabel->text(), fans->periodArray(0)[0].score.toString());
+  EXPECT_EQ(cellAt(day, 9)->rankImage->imageName, "kav_index_icon10");
+  clickRow(day, 3);
+  ASSERT_EQ(profiles.size(), 1);
+  EXPECT_FALSE(profiles[0].isHost);
+  EXPECT_EQ(profiles[0].uid, fans->periodArray(0)[3].userId);
+  // The week page is grey, the others light grey; the month list is empty.
+  fans->tabSlideView()->setSelectedIndex(1);
+  testsupport::processEvents(50);
+  const QColor week = fans->listController(1)->palette().color(QPalette::Window);
+  fans->tabSlideView()->setSelectedIndex(2);
+  testsupport::processEvents(50);
+  EXPECT_NE(week, fans->listController(2)->palette().color(QPalette::Window));
+  EXPECT_EQ(fans->listController(2)->tableViewFans()->count(), 0);
+}
+
+TEST_F(Rankings, FansWithoutScoreOrWithWrongTypesStillMakeRows) {
+  replyOnce(1087, R"({"code": 200, "data": {"dayRankList": [
+      {"userId": "77", "nickName": 3, "avatar": null},
+      {"userId": [1], "nickName": "乙", "score": "12"}], "weekRankList": "x"}})");
+  auto* fans = new KAVFansRankViewController();
+  fans->setRoomId("1234");
+  open(fans);
+  ASSERT_TRUE(waitFor([&] { return fans->periodArray(0).size() == 2; }));
+  RankTable* day = fans->listController(0)->tableViewFans();
+  ASSERT_EQ(day->count(), 2);
+  EXPECT_EQ(cellAt(day, 0)->nameLabel->text(), QString());
+  EXPECT_EQ(cellAt(day, 1)->countLabel->text(), QString());
+  EXPECT_EQ(fans->periodArray(0)[0].userId, 77);
+  EXPECT_EQ(fans->periodArray(0)[1].userId, -1);
+  EXPECT_TRUE(fans->periodArray(1).isEmpty());
+}
+
+// Each screen's own messages for the replies it does not take.
+TEST_F(Rankings, GiftStarToastsByReplyCode) {
+  const struct {
+    const char* body;
+    const char* toast;
+  } cases[] = {{R"({"code": 501, "message": "m"})", "服务器错误"},
+               {R"({"code": 701, "message": "m"})", "服务器错误"},
+               {R"({"code": 600, "message": "礼物之星暂停"})", "礼物之星暂停"},
+               {R"({"code": 401, "message": "m"})", "服务器超时"}};
+  for (const auto& c : cases) {
+    state->messages.clear();
+    replyOnce(2048, QString::fromUtf8(c.body));
+    auto* stars = new KAVGiftStarViewController();
+    open(stars);
+    ASSERT_TRUE(waitFor([&] { return stars->NetRequestState() == KAVHttpViewController::kRequestLoaded; }));
+    EXPECT_TRUE(state->messages.toastTexts().contains(U(c.toast))) << c.body;
+    EXPECT_EQ(stars->thisWVC(), nullptr) << c.body;
+    EXPECT_EQ(state->messages.visibleLoadingCount(), 0) << c.body;
+    window.reset();
+    testsupport::processEvents();
+  }
+}
+
+// Replies that are not JSON, have wrong types or miss their fields leave each screen empty and
+// without its overlay; the fans ranking shows the base's centred message.
+TEST_F(Rankings, MalformedRepliesLeaveEveryScreenEmptyAndAwake) {
+  const char* bodies[] = {"<html>busy</html>", "", R"({"code": "200", "data": []})",
+                          R"({"code": 200, "data": {"normal": 5, "combinedRanks": {"a": 1},
+                              "rankThisWeek": "x", "dayRankList": 7}})",
+                          R"([1, 2, 3])"};
+  for (const char* body : bodies) {
+    for (int acid : {2047, 2049, 2048, 1087}) replyOnce(acid, QString::fromUtf8(body));
+    state->messages.clear();
+    auto* home = new RankingListViewController();
+    open(home);
+    ASSERT_TRUE(waitFor([&] { return home->NetRequestState() == KAVHttpViewController::kRequestLoaded; })) << body;
+    EXPECT_TRUE(home->tiles().isEmpty()) << body;
+    auto* complex = new ComplexViewController();
+    complex->setCodeString(1001);
+    nav->pushViewController(complex, false);
+    ASSERT_TRUE(waitFor([&] { return complex->NetRequestState() == KAVHttpViewController::kRequestLoaded; })) << body;
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(complex->board(i).rows.isEmpty()) << body;
+    auto* stars = new KAVGiftStarViewController();
+    nav->pushViewController(stars, false);
+    ASSERT_TRUE(waitFor([&] { return stars->NetRequestState() == KAVHttpViewController::kRequestLoaded; })) << body;
+    auto* fans = new KAVFansRankViewController();
+    fans->setRoomId("1234");
+    nav->pushViewController(fans, false);
+    ASSERT_TRUE(waitFor([&] { return standin->requests(1087).size() >= 1; })) << body;
+    testsupport::processEvents(300);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(fans->periodArray(i).isEmpty()) << body;
+    EXPECT_EQ(state->messages.visibleLoadingCount(), 0) << body;
+    window.reset();
+    testsupport::processEvents();
+    standin->reset();
+  }
+}
+
+TEST_F(Rankings, WithoutNetworkNoOverlayStaysUp) {
+  platform::Reachability::setFakeStatus(platform::NotReachable);
+  auto* home = new RankingListViewController();
+  open(home);
+  testsupport::processEvents(100);
+  EXPECT_EQ(state->messages.alertTitles(), QStringList{U("网络不稳定")});
+  EXPECT_EQ(state->messages.visibleLoadingCount(), 0);
+  EXPECT_TRUE(standin->requests(2047).isEmpty());
+}
+
+}  // namespace
