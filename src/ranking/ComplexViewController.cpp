@@ -88,6 +88,7 @@ void ComplexViewController::viewDidLoad() {
   connect(right, &QPushButton::clicked, this, [this] { rightButtonItemClicked(); });
   navigationItem()->setRightItem(right);
   customNavgationItemTitleWithFont(QString::fromUtf8("综合实力榜"), 22);
+  RankingUi::fitTitle(this);
 
   for (int i = 0; i < 4; ++i) {
     lists_[i] = new KAVComplexContentViewController();

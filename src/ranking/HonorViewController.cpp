@@ -188,12 +188,8 @@ bool KAVAchieveBadgePopView::Row::isVisible() const { return !current->isHidden(
 KAVAchieveBadgePopView::KAVAchieveBadgePopView(QWidget* parent) : QWidget(parent) {
   setObjectName("KAVAchieveBadgePopView");
   setFixedSize(316, 336);
-  setAutoFillBackground(true);
-  setStyleSheet("KAVAchieveBadgePopView, QWidget#KAVAchieveBadgePopView { background: white; "
-                "border-radius: 12px; }");
-  QPalette p = palette();
-  p.setColor(QPalette::Window, Qt::white);
-  setPalette(p);
+  setAttribute(Qt::WA_StyledBackground);
+  setStyleSheet("QWidget#KAVAchieveBadgePopView { background: white; border-radius: 12px; }");
   badgeIconImg = new TapImageView(this);
   badgeIconImg->setGeometry(113, 24, 90, 90);
   badgeIconImg->setContentMode(platform::ImageView::ContentMode::AspectFit);
@@ -268,6 +264,8 @@ void HonorViewController::viewDidLoad() {
   table_->setObjectName("honorTableView");
   table_->setFrameShape(QFrame::NoFrame);
   table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Scrolled by the wheel or a drag, as the room's other panes.
+  table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   table_->setStyleSheet("QScrollArea { background: white; }");
   content_ = new QWidget();
   content_->setObjectName("honorTableContent");
@@ -377,7 +375,7 @@ void HonorViewController::reloadTable() {
     if (child->isWidgetType()) delete child;
   badges_.clear();
   cells_.clear();
-  const int W = qMax(RankingUi::appFrameWidth(), table_->viewport()->width());
+  const int W = table_->viewport()->width() > 0 ? table_->viewport()->width() : RankingUi::appFrameWidth();
   content_->resize(W, 1);
   int y = 0;
   for (int s = 0; s < 5; ++s) {
@@ -390,14 +388,15 @@ void HonorViewController::reloadTable() {
       scroll->setObjectName("achievementScrollView");
       scroll->setFrameShape(QFrame::NoFrame);
       scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-      scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+      // Scrolled by the wheel or a drag; a bar would cover the badges.
+      scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       scroll->setGeometry(0, y, W, kBadgeRow);
       scroll->setStyleSheet("QScrollArea, QWidget#badgeRow { background: white; }");
       auto* row = new QWidget();
       row->setObjectName("badgeRow");
       const int A = int(info_.activityBadgeArr.size());
       const int screenW = RankingUi::appFrameWidth();
-      row->resize(RankingLayout::badgeRowWidth(A + 4, screenW), 61);
+      row->resize(RankingLayout::badgeRowWidth(A + 4, screenW), kBadgeRow);
       for (int m = 0; m < A + 4; ++m) {
         auto* badge = new ProgressImageView(row);
         badge->setObjectName(QStringLiteral("badge%1").arg(m));
@@ -466,7 +465,9 @@ RankRowCell* HonorViewController::fansCell(int s, int row) const {
 
 void HonorViewController::resizeEvent(QResizeEvent* event) {
   KAVMainListViewController::resizeEvent(event);
-  if (table_) table_->setGeometry(rect());
+  if (!table_) return;
+  table_->setGeometry(rect());
+  if (content_ && content_->width() != table_->viewport()->width()) reloadTable();
 }
 
 bool HonorViewController::eventFilter(QObject* watched, QEvent* event) {

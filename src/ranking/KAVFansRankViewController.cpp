@@ -59,6 +59,7 @@ KAVFansRankViewController::KAVFansRankViewController(QWidget* parent)
 void KAVFansRankViewController::viewDidLoad() {
   KAVHttpViewController::viewDidLoad();
   customNavgationItemTitleWithFont(QString::fromUtf8("粉丝榜"), 22);
+  RankingUi::fitTitle(this);
   customNavgationLeftItem();
   for (int i = 0; i < 3; ++i) {
     arrays_[i].clear();

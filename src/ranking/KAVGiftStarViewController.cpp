@@ -305,6 +305,7 @@ void KAVGiftStarViewController::viewDidLoad() {
   connect(back, &QPushButton::clicked, this, [this] { backTapped(); });
   navigationItem()->setLeftItem(back);
   customNavgationItemTitleWithFont(QString::fromUtf8("礼物之星"), 22);
+  RankingUi::fitTitle(this);
   QPushButton* right = RankingUi::barButton("kav_rank_nav_shaixuan", "rightButton");
   connect(right, &QPushButton::clicked, this, [this] { rightButtonItemClicked(); });
   navigationItem()->setRightItem(right);

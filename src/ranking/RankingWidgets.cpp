@@ -9,6 +9,7 @@
 #include "core/widgets/XQCustomActionSheet.h"
 #include "platform/DeviceProfile.h"
 #include "platform/ImageLoader.h"
+#include "platform/ViewController.h"
 #include "ranking/RankingLayout.h"
 
 // ---- pictures -----------------------------------------------------------------------------------
@@ -105,6 +106,11 @@ void RankRowCell::setRank(int row) { rankImage->setNamedImage(RankingLayout::ran
 
 void RankRowCell::setAvatar(const QString& url) {
   avatar->setImageWithURL(QUrl(url), platform::imageNamed("kav_profile_listHead"));
+}
+
+void RankRowCell::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  layoutParts();  // the texts are known by now
 }
 
 void RankRowCell::resizeEvent(QResizeEvent* event) {
@@ -206,6 +212,11 @@ XQCustomActionSheet* showPeriodSheet(const QStringList& titles, int current, flo
   }
   sheet->showInView(nullptr);
   return sheet;
+}
+
+void fitTitle(platform::ViewController* screen) {
+  if (auto* label = qobject_cast<QLabel*>(screen->navigationItem()->titleView()))
+    label->setFixedWidth(qMax(label->width(), label->sizeHint().width() + 8));
 }
 
 void openProfile(platform::ViewController* from, qint64 uid, const QString& title) {

@@ -66,6 +66,7 @@ class RankRowCell : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void layoutParts();
@@ -95,6 +96,9 @@ QPushButton* barButton(const QString& imageName, const QString& objectName);
 // current one red; `chosen` gets the index tapped (the sheet is closed first).
 XQCustomActionSheet* showPeriodSheet(const QStringList& titles, int current, float height,
                                      std::function<void(int)> chosen);
+
+// The base's title view is 100 wide; a longer title (综合实力榜 at 22) gets the width it needs.
+void fitTitle(platform::ViewController* screen);
 
 // Opens a profile from a ranking through the table of links; "主播档案" opens a host's.
 void openProfile(platform::ViewController* from, qint64 uid, const QString& title);
