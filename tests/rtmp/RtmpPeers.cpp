@@ -25,7 +25,8 @@ bool StandinRoomServer::start() {
   if (!process_.start({"python3", "-u", script.c_str(), "--port", "0", "--control"}, true))
     return false;
   std::string line;
-  if (!process_.readLine(line, 10000)) return false;
+  // A loaded machine can take many seconds to start Python; the bound only catches a hang.
+  if (!process_.readLine(line, 30000)) return false;
   // "room server listening on rtmp://127.0.0.1:PORT and ..."
   size_t at = line.find("127.0.0.1:");
   if (at == std::string::npos) return false;
