@@ -445,7 +445,7 @@ void StandinStore::addPayment(const QString& productIdentifier) {
     tell({t});                    // purchasing
     if (chosen == StandinPayOutcome::Success) {
       t.transactionState = StoreTransaction::Purchased;
-      t.transactionReceipt = ("RECEIPT-" + t.transactionIdentifier).toUtf8();
+      t.transactionReceipt = ("RECEIPT-" + t.productIdentifier + "-" + t.transactionIdentifier).toUtf8();
     } else {
       t.transactionState = StoreTransaction::Failed;
       t.errorCode = chosen == StandinPayOutcome::Cancel ? 2 : 0;
