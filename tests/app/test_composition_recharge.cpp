@@ -162,15 +162,14 @@ TEST_F(CompositionRecharge, PaymentRaisesTheLeftMenuBalance) {
       << left->userBean()->text().toStdString();
   click(left->rechargeBtn());
   ASSERT_TRUE(testsupport::runUntil([&] { return payScreen() != nullptr; }));
-  KAVNewPayViewController* pay = payScreen();
+  QPointer<KAVNewPayViewController> pay = payScreen();
   click(pay->tile(30));
   click(pay->nextButton());
   auto* alipay = window()->findChild<KAVAlipayViewController*>();
   ASSERT_NE(alipay, nullptr);
   testsupport::processEvents(50);
   click(alipay->confirmButton());
-  ASSERT_TRUE(testsupport::runUntil([&] { return payScreen() == nullptr; }, 15000))
-      << "a paid order closes the flow";
+  ASSERT_TRUE(testsupport::runUntil([&] { return !pay; }, 15000)) << "a paid order closes the flow";
   EXPECT_TRUE(testsupport::runUntil([&] { return left->userBean()->text() == "39100"; }, 10000))
       << left->userBean()->text().toStdString();
 }
@@ -189,7 +188,7 @@ TEST_F(CompositionRecharge, WeChatAndWalletResultsComeBackThroughTheApplication)
     ASSERT_TRUE(testsupport::runUntil([&] { return offer() != nullptr; }));
     click(offer()->payButton());
     ASSERT_TRUE(testsupport::runUntil([&] { return payScreen() != nullptr; }));
-    KAVNewPayViewController* pay = payScreen();
+    QPointer<KAVNewPayViewController> pay = payScreen();
     if (c.wechat) {
       click(pay->payStyleView());
       click(pay->actionSheet()->findChild<QPushButton*>("sheetButton1"));
@@ -200,7 +199,7 @@ TEST_F(CompositionRecharge, WeChatAndWalletResultsComeBackThroughTheApplication)
     ASSERT_NE(page, nullptr);
     testsupport::processEvents(50);
     click(page->confirmButton());
-    ASSERT_TRUE(testsupport::runUntil([&] { return payScreen() == nullptr; }, 15000));
+    ASSERT_TRUE(testsupport::runUntil([&] { return !pay; }, 15000)) << "the flow closes";
     EXPECT_EQ(Value::intValue(GlobalData::sharedInstance()->getUserInfo().value("hasRecharged")), 1);
     TearDown();
   }
