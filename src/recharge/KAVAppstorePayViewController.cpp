@@ -37,7 +37,7 @@ KAVAppstorePayViewController::~KAVAppstorePayViewController() {
 
 void KAVAppstorePayViewController::viewDidLoad() {
   KAVHttpViewController::viewDidLoad();
-  customNavgationItemTitleWithFont(U("充值"), 22);
+  RechargeUi::setTitle(this, U("充值"));
   countNum_ = 0;
   auto* back = RechargeUi::imageButton(nullptr, "kav_main_back", QRect(0, 0, 30, 30));
   back->setObjectName("kav_main_back");
@@ -54,15 +54,17 @@ void KAVAppstorePayViewController::viewDidLoad() {
   // Head area (under the bar here, so at the top of the page's view).
   auto* head = new QWidget(this);
   head->setGeometry(0, 0, W, 116);
-  RechargeUi::label(head, U("当前余额:"), QRect(14, 30, 100, 20), 20, QColor("#585858"));
-  headMoneyLabel_ = RechargeUi::label(head, QString(), QRect(104, 30, 200, 20), 20, QColor("#585858"));
+  RechargeUi::label(head, U("当前余额:"), QRect(14, 26, 100, 28), 20, QColor("#585858"));
+  headMoneyLabel_ = RechargeUi::label(head, QString(), QRect(104, 26, 240, 28), 20, QColor("#585858"));
   headMoneyLabel_->setTextFormat(Qt::RichText);
-  RechargeUi::label(head, U("请选择充值金额"), QRect(14, 90, W, 16), 14, QColor("#585858"));
+  RechargeUi::label(head, U("请选择充值金额"), QRect(14, 86, W, 22), 14, QColor("#585858"));
 
   const int contentH = screen.height() - 44;
   scroll_ = new QScrollArea(this);
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setGeometry(0, 116, W, contentH - 116 - 160);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   table_ = new QWidget();
   table_->setObjectName("mTableView");
   table_->resize(W, 0);

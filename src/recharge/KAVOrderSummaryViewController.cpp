@@ -51,7 +51,7 @@ void KAVOrderSummaryViewController::viewDidLoad() {
   QPalette pal = palette();
   pal.setColor(QPalette::Window, QColor("#ededf3"));
   setPalette(pal);
-  customNavgationItemTitleWithFont(channelTitle_, 22);
+  RechargeUi::setTitle(this, channelTitle_);
   customNavgationLeftItem();
 
   const int W = platform::DeviceProfile::current().screenSize.width();
@@ -59,6 +59,7 @@ void KAVOrderSummaryViewController::viewDidLoad() {
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(false);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->setStyleSheet("QScrollArea { background: transparent; }");
   table_ = new QWidget();
   table_->setObjectName("mTableView");

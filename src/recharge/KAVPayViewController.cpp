@@ -25,7 +25,7 @@ KAVPayViewController::KAVPayViewController(QWidget* parent) : KAVHttpViewControl
 
 void KAVPayViewController::viewDidLoad() {
   KAVHttpViewController::viewDidLoad();
-  customNavgationItemTitleWithFont(U("充值"), 22);
+  RechargeUi::setTitle(this, U("充值"));
   auto* back = RechargeUi::imageButton(nullptr, "kav_main_back", QRect(0, 0, 30, 30));
   back->setObjectName("kav_main_back");
   back->setFixedSize(30, 30);

@@ -130,7 +130,7 @@ void KAVPhoneCardViewController::viewDidLoad() {
   QPalette pal = palette();
   pal.setColor(QPalette::Window, QColor("#ededf3"));
   setPalette(pal);
-  customNavgationItemTitleWithFont(U("手机充值卡充值"), 22);
+  RechargeUi::setTitle(this, U("手机充值卡充值"));
   customNavgationLeftItem();
   card_type_ = 0;
   appearOrNotBool_ = false;
@@ -139,6 +139,7 @@ void KAVPhoneCardViewController::viewDidLoad() {
   scroll_ = new QScrollArea(this);
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   table_ = new QWidget();
   table_->setObjectName("mTableView");
   table_->setAutoFillBackground(true);

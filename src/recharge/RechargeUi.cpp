@@ -90,3 +90,13 @@ QString messageOf(const QVariant& reply) {
 }
 
 }  // namespace RechargeUi
+
+namespace RechargeUi {
+
+void setTitle(KAVHttpViewController* screen, const QString& title, int fontSize) {
+  screen->customNavgationItemTitleWithFont(title, fontSize);
+  if (auto* label = qobject_cast<QLabel*>(screen->navigationItem()->titleView()))
+    label->setFixedWidth(qMax(100, label->fontMetrics().horizontalAdvance(title) + 12));
+}
+
+}  // namespace RechargeUi

@@ -11,6 +11,8 @@
 
 #include "platform/ImageLoader.h"
 
+class KAVHttpViewController;
+
 // Small building blocks the recharge screens share: image views, buttons, labels, the red
 // highlighting of amounts, the bonus line, and the one reading of "hasRecharged".
 namespace RechargeUi {
@@ -69,6 +71,9 @@ inline QPushButton* imageButton(QWidget* parent, const QString& image, const QRe
   b->setStyleSheet(style);
   return b;
 }
+
+// The bar's title in the base screens' bold style, as wide as its text needs.
+void setTitle(KAVHttpViewController* screen, const QString& title, int fontSize = 22);
 
 // Rich text: the characters of text from `from` up to `to` (exclusive) in red.
 QString redSpan(const QString& text, int from, int to);
