@@ -294,6 +294,48 @@ TEST_F(Channels, PhoneCardFormAndOutcomes) {
   }
 }
 
+TEST_F(Channels, MalformedRepliesEndInTheFailurePath) {
+  const QString huge = "{\"code\":200,\"data\":{\"tn\":\"" + QString(3'000'000, '7') + "\"x}";
+  // Replies no channel can act on. (A phone card's 200 needs no "data": it is a success.)
+  const QStringList bodies{"<html>502 Bad Gateway</html>", "[1,2]", "null", R"({"code":[200]})",
+                           huge};
+  const QStringList withoutOrder{R"({"code":200,"data":{"prepayId":null,"tn":null}})",
+                                 R"({"code":200,"data":[1]})"};
+  struct Channel {
+    int acid;
+    std::function<KAVRechargeChannelPage*()> open;
+  };
+  const QList<Channel> channels{
+      {2166, [&] { return openChannel<KAVWXPayViewController>("6"); }},
+      {2119, [&] { return openChannel<KAVPayPluginViewController>("6"); }},
+      {1029, [&] {
+         auto* page = openChannel<KAVPhoneCardViewController>("6");
+         QTest::keyClicks(page->phonePayCell()->cardNumTextField, "1234");
+         QTest::keyClicks(page->phonePayCell()->cardPWTextField, "5678");
+         return page;
+       }},
+  };
+  for (const Channel& ch : channels) {
+    for (const QString& body : bodies + (ch.acid == 1029 ? QStringList() : withoutOrder)) {
+      SCOPED_TRACE(QString("%1 %2").arg(ch.acid).arg(body.left(40)).toStdString());
+      standin->fault({{"acid", ch.acid}, {"body", body}, {"times", 1}});
+      OutsideServiceLog::shared().clear();
+      KAVRechargeChannelPage* page = ch.open();
+      const int before = int(standin->requests(ch.acid).size());
+      click(page->findChild<QPushButton*>("confirmButton"));
+      ASSERT_TRUE(testsupport::runUntil([&] { return standin->requests(ch.acid).size() > before; }));
+      testsupport::processEvents(100);
+      EXPECT_TRUE(OutsideServiceLog::shared().callsOf("wechat.sendPayReq").isEmpty());
+      EXPECT_TRUE(OutsideServiceLog::shared().callsOf("unionpay.").isEmpty());
+      ASSERT_NE(presentedNav(), nullptr) << "the flow stays";
+      EXPECT_EQ(presentedNav()->topViewController(), page) << "the page stays";
+      EXPECT_EQ(hasRecharged(), 0);
+      root->dismissViewController(false);
+      testsupport::processEvents();
+    }
+  }
+}
+
 TEST_F(Channels, YeepayAddressEncodesEveryValue) {
   signInNewbie({{"sessionId", "S&x=1#y"}});
   auto* page = openChannel<KAVYeepayViewController>("30");
