@@ -20,9 +20,9 @@ FirstPayView::FirstPayView(QWidget* parent) : QWidget(parent) {
   setCursor(Qt::PointingHandCursor);
   RechargeUi::imageView(this, "hix_pay_first_charge_banner", QRect(0, 6, 64, 64))
       ->setAttribute(Qt::WA_TransparentForMouseEvents);
-  closeButton_ = RechargeUi::imageButton(this, "hix_pay_first_charge_btn_dismiss_normal",
-                                         QRect(56, 0, 14, 14),
-                                         "hix_pay_first_charge_btn_dismiss_click");
+  closeButton_ =
+      RechargeUi::imageButton(this, "hix_pay_first_charge_btn_dismiss_normal", QRect(56, 0, 14, 14),
+                              "hix_pay_first_charge_btn_dismiss_click");
   closeButton_->setObjectName("firstPayBannerClose");
   connect(closeButton_, &QPushButton::clicked, this, [this] { closeAction(); });
 }
@@ -43,15 +43,14 @@ void FirstPayView::firstPayAction() {
   if (Value::longLongValue(GlobalData::sharedInstance()->getUserInfo().value("uid")) < 1) {
     // A guest: only the login alert; "现在登录" opens the login screen over the room.
     QPointer<platform::ViewController> from = delegate_;
-    UserMessages::current().showAlert(U("提示"), U("此功能需要您登录后才能使用"),
-                                      {U("稍后登录"), U("现在登录")}, [from](int button) {
-                                        if (button != 1 || !from) return;
-                                        if (platform::ViewController* login =
-                                                platform::ScreenFactory::instantiate("Login",
-                                                                                     "Login"))
-                                          from->presentViewController(
-                                              new platform::NavigationController(login), true);
-                                      });
+    UserMessages::current().showAlert(
+        U("提示"), U("此功能需要您登录后才能使用"), {U("稍后登录"), U("现在登录")},
+        [from](int button) {
+          if (button != 1 || !from) return;
+          if (platform::ViewController* login =
+                  platform::ScreenFactory::instantiate("Login", "Login"))
+            from->presentViewController(new platform::NavigationController(login), true);
+        });
     return;
   }
   RechargeEntry::openRecharge(delegate_);

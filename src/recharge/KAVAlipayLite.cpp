@@ -22,10 +22,9 @@ QString KAVAlipayLite::orderString(const QString& orderInfo, const QString& sign
 void KAVAlipayLite::performAlipayWithOrderInfoSingTypeAndSign(const QString& orderInfo,
                                                               const QString& signType,
                                                               const QString& sign) {
-  OutsideServices::alipay().payOrder(orderString(orderInfo, signType, sign), kAppScheme,
-                                     [](const QVariantMap& result) {
-                                       KAVAlipayLite::sharedInstance().handleResult(result);
-                                     });
+  OutsideServices::alipay().payOrder(
+      orderString(orderInfo, signType, sign), kAppScheme,
+      [](const QVariantMap& result) { KAVAlipayLite::sharedInstance().handleResult(result); });
 }
 
 void KAVAlipayLite::handleResult(const QVariantMap& result) {

@@ -53,13 +53,15 @@ void KAVAlipayViewController::didFinishLoadingData(const std::optional<QByteArra
     orderInfo = HixHelper::urlDecode(HixHelper::stringForKey(order, "orderInfo"));
   }
   if (!ok || !orderInfo) {
-    if (ok) qWarning().noquote() << "==> 2127: the order info is empty or not percent-encoded UTF-8";
+    if (ok)
+      qWarning().noquote() << "==> 2127: the order info is empty or not percent-encoded UTF-8";
     UserMessages::current().showAlert(U("提示"), U("获取订单失败， 请稍后再试。"), {U("确定")});
     return;
   }
   KAVAlipayLite::sharedInstance().setDelegate(this);
   KAVAlipayLite::sharedInstance().performAlipayWithOrderInfoSingTypeAndSign(
-      *orderInfo, HixHelper::stringForKey(order, "signType"), HixHelper::stringForKey(order, "sign"));
+      *orderInfo, HixHelper::stringForKey(order, "signType"),
+      HixHelper::stringForKey(order, "sign"));
 }
 
 void KAVAlipayViewController::closeFlow() {

@@ -55,7 +55,8 @@ void KAVAppstorePayViewController::viewDidLoad() {
   auto* head = new QWidget(this);
   head->setGeometry(0, 0, W, 116);
   RechargeUi::label(head, U("当前余额:"), QRect(14, 26, 100, 28), 20, QColor("#585858"));
-  headMoneyLabel_ = RechargeUi::label(head, QString(), QRect(104, 26, 240, 28), 20, QColor("#585858"));
+  headMoneyLabel_ =
+      RechargeUi::label(head, QString(), QRect(104, 26, 240, 28), 20, QColor("#585858"));
   headMoneyLabel_->setTextFormat(Qt::RichText);
   RechargeUi::label(head, U("请选择充值金额"), QRect(14, 86, W, 22), 14, QColor("#585858"));
 
@@ -141,8 +142,7 @@ void KAVAppstorePayViewController::didFinishLoadingData(const std::optional<QByt
       popWithMessage(U("参数错误, 请重试!"));
       return;
     }
-    const QString text =
-        U("%1 金豆").arg(StringCommon::makeJiDou(Value::longLongValue(beanNum_)));
+    const QString text = U("%1 金豆").arg(StringCommon::makeJiDou(Value::longLongValue(beanNum_)));
     headMoneyLabel_->setText(RechargeUi::redSpan(text, 0, int(text.size()) - 3));
     startRequestApple();
     verifyNext();  // receipts that waited for the page
@@ -163,9 +163,10 @@ void KAVAppstorePayViewController::didFinishLoadingData(const std::optional<QByt
       hideOverlayAfter(1000);
     }
     // Not accepted: the transaction stays unfinished and is verified again next time.
-    toVerify_.erase(std::remove_if(toVerify_.begin(), toVerify_.end(),
-                                   [&](const StoreTransaction& t) { return t.transactionIdentifier == id; }),
-                    toVerify_.end());
+    toVerify_.erase(
+        std::remove_if(toVerify_.begin(), toVerify_.end(),
+                       [&](const StoreTransaction& t) { return t.transactionIdentifier == id; }),
+        toVerify_.end());
     verifyNext();
   } else if (data) {
     qWarning().noquote() << "==> App Store page: a reply to no request of its own; ignored";
@@ -196,7 +197,8 @@ void KAVAppstorePayViewController::getProductInfo() {
   QPointer<KAVAppstorePayViewController> self(this);
   OutsideServices::store().requestProducts(productIdentifiers(), this,
                                            [self](const QList<StoreProduct>& products) {
-                                             if (self) self->productsRequestDidReceiveResponse(products);
+                                             if (self)
+                                               self->productsRequestDidReceiveResponse(products);
                                            });
   productsOverlay_ = LoadingHud::showMessagToView(U("请求商品信息中"), this);
 }
@@ -205,8 +207,9 @@ void KAVAppstorePayViewController::productsRequestDidReceiveResponse(
     const QList<StoreProduct>& products) {
   if (!products.isEmpty()) {
     products_ = products;
-    std::stable_sort(products_.begin(), products_.end(),
-                     [](const StoreProduct& a, const StoreProduct& b) { return a.price < b.price; });
+    std::stable_sort(
+        products_.begin(), products_.end(),
+        [](const StoreProduct& a, const StoreProduct& b) { return a.price < b.price; });
   }
   if (productsOverlay_) productsOverlay_->hideAnimated(true);
   productsOverlay_ = nullptr;
@@ -295,10 +298,10 @@ void KAVAppstorePayViewController::verifyNext() {
   if (!url) return;
   verifying_ = t.transactionIdentifier;
   kavReqACID_ = 1044;
-  POSTDataWithHUD(*url,
-                  HixProtocolHelper::JSONForInAppPurcheaseWithReceipt(
-                      QString::fromUtf8(t.transactionReceipt)),
-                  false);
+  POSTDataWithHUD(
+      *url,
+      HixProtocolHelper::JSONForInAppPurcheaseWithReceipt(QString::fromUtf8(t.transactionReceipt)),
+      false);
   if (NetRequestState() != kRequestRunning) {
     verifying_.clear();
     kavReqACID_ = 0;

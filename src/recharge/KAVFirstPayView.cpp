@@ -45,7 +45,8 @@ void KAVFirstPayView::releaseDelegate() {
 }
 
 void KAVFirstPayView::initView() {
-  QLabel* background = RechargeUi::imageView(this, "hix_pay_first_charge_bg22", QRect(0, 0, 307, 403));
+  QLabel* background =
+      RechargeUi::imageView(this, "hix_pay_first_charge_bg22", QRect(0, 0, 307, 403));
   addView(background);
 }
 
@@ -76,9 +77,9 @@ void KAVFirstPayView::addView(QWidget* bg) {
     }
     strip->setWidget(content);
   }
-  closeButton_ = RechargeUi::imageButton(bg, "hix_pay_first_charge_btn_dismiss_normal",
-                                         QRect(277, 15, 11, 11),
-                                         "hix_pay_first_charge_btn_dismiss_click");
+  closeButton_ =
+      RechargeUi::imageButton(bg, "hix_pay_first_charge_btn_dismiss_normal", QRect(277, 15, 11, 11),
+                              "hix_pay_first_charge_btn_dismiss_click");
   closeButton_->setObjectName("firstPayClose");
   connect(closeButton_, &QPushButton::clicked, this, [this] { closeView(); });
   payButton_ = RechargeUi::redButton(bg, U("立刻充值"), QRect(79, 358, 147, 31),

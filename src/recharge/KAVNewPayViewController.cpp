@@ -113,7 +113,8 @@ void KAVNewPayViewController::buildNib() {
     RechargeUi::label(tile, U("%1元").arg(tag), QRect(0, 0, tileW, 56), 17, QColor("#585858"),
                       Qt::AlignCenter)
         ->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QLabel* check = RechargeUi::imageView(tile, "kav_pay_select", QRect(tileW - 18, 56 - 18, 16, 16));
+    QLabel* check =
+        RechargeUi::imageView(tile, "kav_pay_select", QRect(tileW - 18, 56 - 18, 16, 16));
     check->setAttribute(Qt::WA_TransparentForMouseEvents);
     check->setVisible(tag == 6);  // the amount starts at 6
     tile->installEventFilter(this);
@@ -135,7 +136,8 @@ void KAVNewPayViewController::buildNib() {
   uTextField_->setPlaceholderText(U("请输入6元以上的整数金额"));
   uTextField_->setValidator(new AmountValidator(this, uTextField_));
   uTextField_->installEventFilter(this);
-  connect(uTextField_, &QLineEdit::returnPressed, uTextField_, [this] { uTextField_->clearFocus(); });
+  connect(uTextField_, &QLineEdit::returnPressed, uTextField_,
+          [this] { uTextField_->clearFocus(); });
   RechargeUi::label(someView_, U("元"), QRect(W - 20 - 34, 0, 24, 44), 15, QColor("#585858"));
 
   payStyleView_ = new QWidget(content);
@@ -147,7 +149,8 @@ void KAVNewPayViewController::buildNib() {
   payStyleView_->setCursor(Qt::PointingHandCursor);
   RechargeUi::label(payStyleView_, U("支付方式"), QRect(10, 0, 80, 50), 15, QColor("#585858"))
       ->setAttribute(Qt::WA_TransparentForMouseEvents);
-  payIconImageView_ = RechargeUi::imageView(payStyleView_, QString(), QRect(W - 20 - 150, 13, 24, 24));
+  payIconImageView_ =
+      RechargeUi::imageView(payStyleView_, QString(), QRect(W - 20 - 150, 13, 24, 24));
   payIconImageView_->setAttribute(Qt::WA_TransparentForMouseEvents);
   payTypeLabel_ = RechargeUi::label(payStyleView_, QString(), QRect(W - 20 - 120, 0, 110, 50), 15,
                                     QColor("#585858"), Qt::AlignRight | Qt::AlignVCenter);
@@ -155,10 +158,11 @@ void KAVNewPayViewController::buildNib() {
   payTypeLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
   payStyleView_->installEventFilter(this);
 
-  vipImageView_ = RechargeUi::label(content, "VIP", QRect(14, 216, 36, 20), 12, Qt::white,
-                                    Qt::AlignCenter);
+  vipImageView_ =
+      RechargeUi::label(content, "VIP", QRect(14, 216, 36, 20), 12, Qt::white, Qt::AlignCenter);
   vipImageView_->setStyleSheet("QLabel { color: white; background: #f5a623; border-radius: 4px; }");
-  vipLabel_ = RechargeUi::label(content, QString(), QRect(56, 216, W - 70, 20), 13, QColor("#fc5a58"));
+  vipLabel_ =
+      RechargeUi::label(content, QString(), QRect(56, 216, W - 70, 20), 13, QColor("#fc5a58"));
   vipImageView_->hide();  // the nib hides the hint until the service says otherwise
   vipLabel_->hide();
   youhuiOneLabel_ = RechargeUi::label(content, QString(), QRect(14, 244, W - 28, 40), 13,
@@ -203,7 +207,8 @@ void KAVNewPayViewController::viewWillAppear(bool animated) {
   const bool narrow = platform::DeviceProfile::current().screenSize.width() < 320;
   scrollView_->setVerticalScrollBarPolicy(narrow ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   const QString border = "border: 0.5px solid #8e8e93;";
-  for (QWidget* w : tiles_) w->setStyleSheet("QWidget#" + w->objectName() + " { background: white; " + border + " }");
+  for (QWidget* w : tiles_)
+    w->setStyleSheet("QWidget#" + w->objectName() + " { background: white; " + border + " }");
   someView_->setStyleSheet("QWidget { background: white; } QWidget#someView { " + border + " }");
   someView_->setObjectName("someView");
   payStyleView_->setStyleSheet("QWidget#payStyleView { background: white; " + border + " }");
@@ -266,9 +271,10 @@ void KAVNewPayViewController::showActionSheet() {
   const int rowH = 50;
   const int height = titles.size() * rowH + 8;
   content->resize(screen.width(), height);
-  content->setStyleSheet("QWidget#payTypeSheet { background: #e5e5ea; }"
-                         "QPushButton { background: white; border: none; font-size: 18px;"
-                         " color: #007aff; }");
+  content->setStyleSheet(
+      "QWidget#payTypeSheet { background: #e5e5ea; }"
+      "QPushButton { background: white; border: none; font-size: 18px;"
+      " color: #007aff; }");
   for (int i = 0; i < titles.size(); ++i) {
     auto* b = new QPushButton(titles[i], content);
     b->setObjectName(QString("sheetButton%1").arg(i));
@@ -416,8 +422,8 @@ void KAVNewPayViewController::requestJindou() {
           self->amountAdditionalString_ = "10";
           self->amountAdditionalLimitString_ = "50000";
         }
-        self->youhuiOneLabel_->setText(RechargeUi::bonusText(
-            self->amountAdditionalString_, self->amountAdditionalLimitString_));
+        self->youhuiOneLabel_->setText(RechargeUi::bonusText(self->amountAdditionalString_,
+                                                             self->amountAdditionalLimitString_));
       },
       [broken] { broken(U("系统错误")); });
 }

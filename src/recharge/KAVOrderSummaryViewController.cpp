@@ -98,5 +98,6 @@ void KAVOrderSummaryViewController::fillRows() {
   rows_[2]->titleLabel->setText(U("来自"));
   rows_[2]->rightLabel->setTextFormat(Qt::PlainText);
   rows_[2]->rightLabel->setText(companyName());
-  bonusLabel_->setText(RechargeUi::bonusText(amountAdditionalString_, amountAdditionalLimitString_));
+  bonusLabel_->setText(
+      RechargeUi::bonusText(amountAdditionalString_, amountAdditionalLimitString_));
 }

@@ -30,16 +30,18 @@ DownSheetView::DownSheetView() {
   QPalette pal = palette();
   pal.setColor(QPalette::Window, QColor(160, 160, 160, 102));  // the dimmed backdrop at 0.4
   setPalette(pal);
-  view_ = RechargeUi::imageView(this, "kav_main_banner",
-                                QRect(0, screen.height() - kPanelHeight, screen.width(), kPanelHeight));
+  view_ =
+      RechargeUi::imageView(this, "kav_main_banner",
+                            QRect(0, screen.height() - kPanelHeight, screen.width(), kPanelHeight));
   view_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
   for (int i = 0; i < 3; ++i) {
     auto* b = new QPushButton(KAVPhoneCardViewController::cardName(i), view_);
     b->setObjectName(QString("cardType%1").arg(i));
     b->setGeometry(0, 61 * i, screen.width(), 60);
     b->setCheckable(true);
-    b->setStyleSheet("QPushButton { border: none; background: transparent; color: gray;"
-                     " font-size: 16px; } QPushButton:checked { color: red; }");
+    b->setStyleSheet(
+        "QPushButton { border: none; background: transparent; color: gray;"
+        " font-size: 16px; } QPushButton:checked { color: red; }");
     connect(b, &QPushButton::clicked, this, [this, i] { choose(i); });
     buttons_.append(b);
     if (i < 2) {
@@ -187,7 +189,8 @@ void KAVPhoneCardViewController::viewWillAppear(bool animated) {
   rows_[2]->titleLabel->setText(U("来自"));
   rows_[2]->rightLabel->setTextFormat(Qt::PlainText);
   rows_[2]->rightLabel->setText(KAVOrderSummaryViewController::companyName());
-  bonusLabel_->setText(RechargeUi::bonusText(amountAdditionalString_, amountAdditionalLimitString_));
+  bonusLabel_->setText(
+      RechargeUi::bonusText(amountAdditionalString_, amountAdditionalLimitString_));
 }
 
 void KAVPhoneCardViewController::finishAction() {
@@ -225,8 +228,9 @@ void KAVPhoneCardViewController::payButtonClicked() {
   }
   const std::optional<QString> url = HixProtocolHelper::urlWithACID(1029);
   // The card's number and password go into the request only, never into a log line.
-  const QByteArray body = HixProtocolHelper::JSONForShenZhouFuWithCardTypePayMoneySnPasswordCardMoney(
-      card_type_, 0, cardNumString_, cardPswString_, RechargeUi::yuanOf(kavMoneyNumString_));
+  const QByteArray body =
+      HixProtocolHelper::JSONForShenZhouFuWithCardTypePayMoneySnPasswordCardMoney(
+          card_type_, 0, cardNumString_, cardPswString_, RechargeUi::yuanOf(kavMoneyNumString_));
   if (!url || body.isNull()) return;
   POSTDataWithHUD(*url, body, true);
 }

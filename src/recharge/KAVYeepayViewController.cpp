@@ -22,12 +22,13 @@ QString KAVYeepayViewController::yeepayAddress() const {
   const QVariantMap record = GlobalData::sharedInstance()->getUserInfo();
   const int uid = Value::intValue(record.value("uid"));
   const QVariant session = record.value("sessionId");
-  const QString sessionId = Value::isString(session) ? session.toString() : Value::describe(session);
+  const QString sessionId =
+      Value::isString(session) ? session.toString() : Value::describe(session);
   const QString fee = QString::number(RechargeUi::yuanOf(kavMoneyNumString_));
   // The parameters as the builder joins them, then each value percent-encoded so that a session
   // id (or anything else) carrying "&", "=" or "#" cannot add or cut a parameter.
-  const QString raw =
-      HixProtocolHelper::ParamForYeepayWithUidTotalFeeRoomIdSessionId(uid, fee, QString(), QString());
+  const QString raw = HixProtocolHelper::ParamForYeepayWithUidTotalFeeRoomIdSessionId(
+      uid, fee, QString(), QString());
   QStringList parts;
   for (const QString& pair : raw.split('&')) {
     const int eq = pair.indexOf('=');
@@ -73,7 +74,8 @@ void KAVYeepayViewController::doPay(const QString& address) {
 }
 
 bool KAVYeepayViewController::shouldStartLoadWithRequest(const QUrl& url) {
-  const QString last = QUrl::fromPercentEncoding(url.path(QUrl::FullyEncoded).section('/', -1).toUtf8());
+  const QString last =
+      QUrl::fromPercentEncoding(url.path(QUrl::FullyEncoded).section('/', -1).toUtf8());
   if (last != "returnHome") return true;
   GlobalData::sharedInstance()->setUserinfoHasRecharged(1);
   if (overlayShown_) {

@@ -63,8 +63,7 @@ int confirmButtonY(int width) {
 namespace RechargeUi {
 
 void postNewer(KAVHttpViewController* screen, int acid, const QVariantMap& envelope,
-               std::function<void(const QVariant& reply)> done,
-               std::function<void()> unreachable) {
+               std::function<void(const QVariant& reply)> done, std::function<void()> unreachable) {
   const std::optional<QString> url = HixProtocolHelper::urlWithACID(acid);
   if (!url) {
     qWarning().noquote() << "==> no server address for action" << acid << "; nothing sent";

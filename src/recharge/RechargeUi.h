@@ -107,8 +107,7 @@ namespace RechargeUi {
 // main thread while the screen exists; unreachable runs when the service could not be reached
 // (or the zone has no server).
 void postNewer(KAVHttpViewController* screen, int acid, const QVariantMap& envelope,
-               std::function<void(const QVariant& reply)> done,
-               std::function<void()> unreachable);
+               std::function<void(const QVariant& reply)> done, std::function<void()> unreachable);
 // The reply's "message" as text ("%@"), or "" when it has none.
 QString messageOf(const QVariant& reply);
 }  // namespace RechargeUi

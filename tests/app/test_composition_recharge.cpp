@@ -195,12 +195,14 @@ TEST_F(CompositionRecharge, WeChatAndWalletResultsComeBackThroughTheApplication)
     }
     click(pay->nextButton());
     auto* page = qobject_cast<KAVOrderSummaryViewController*>(
-        qobject_cast<platform::NavigationController*>(pay->navigationController())->topViewController());
+        qobject_cast<platform::NavigationController*>(pay->navigationController())
+            ->topViewController());
     ASSERT_NE(page, nullptr);
     testsupport::processEvents(50);
     click(page->confirmButton());
     ASSERT_TRUE(testsupport::runUntil([&] { return !pay; }, 15000)) << "the flow closes";
-    EXPECT_EQ(Value::intValue(GlobalData::sharedInstance()->getUserInfo().value("hasRecharged")), 1);
+    EXPECT_EQ(Value::intValue(GlobalData::sharedInstance()->getUserInfo().value("hasRecharged")),
+              1);
     TearDown();
   }
 }

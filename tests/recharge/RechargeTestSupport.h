@@ -25,8 +25,8 @@ using coretest::Standin;
 using coretest::U;
 
 inline void signInNewbie(const QVariantMap& extra = {}) {
-  QVariantMap fields{{"nickName", U("新来的")}, {"sessionId", "SESSION-NEWBIE"}, {"hasRecharged", 0},
-                     {"vip", 0}};
+  QVariantMap fields{
+      {"nickName", U("新来的")}, {"sessionId", "SESSION-NEWBIE"}, {"hasRecharged", 0}, {"vip", 0}};
   for (auto it = extra.begin(); it != extra.end(); ++it) fields.insert(it.key(), it.value());
   coretest::signInViewer(10003, fields);
   // The record keeps what the login screens keep; the flag is theirs to set.
@@ -88,8 +88,11 @@ class RechargeSuite : public coretest::StandinSuite {
     testsupport::processEvents();
     auto* pay = top<KAVNewPayViewController>();
     if (pay) {
-      testsupport::runUntil([&] { return standin->requests(1033).size() >= 1 &&
-                                         standin->requests(2117).size() >= 1; }, 10000);
+      testsupport::runUntil(
+          [&] {
+            return standin->requests(1033).size() >= 1 && standin->requests(2117).size() >= 1;
+          },
+          10000);
       testsupport::processEvents(50);
     }
     return pay;

@@ -53,9 +53,9 @@ TEST_F(AppStore, ReceiptKeptUntilTheServiceAcceptsItAcrossARestart) {
   ASSERT_TRUE(waitProducts(page));
   click(page->payButton());  // the 6-yuan pack
   // The stand-in's first check of a receipt fails: "购买失败", nothing finished.
-  ASSERT_TRUE(testsupport::runUntil([&] {
-    return page->buyInfoView() && page->buyInfoView()->labelText() == U("购买失败");
-  }, 10000));
+  ASSERT_TRUE(testsupport::runUntil(
+      [&] { return page->buyInfoView() && page->buyInfoView()->labelText() == U("购买失败"); },
+      10000));
   EXPECT_EQ(standin->requests(1044).size(), 1);
   EXPECT_TRUE(OutsideServices::standinStore().finished.isEmpty());
   ASSERT_EQ(OutsideServices::standinStore().unfinished().size(), 1);
@@ -68,7 +68,8 @@ TEST_F(AppStore, ReceiptKeptUntilTheServiceAcceptsItAcrossARestart) {
   ASSERT_EQ(OutsideServices::standinStore().unfinished().size(), 1);
 
   page = openStore();
-  ASSERT_TRUE(testsupport::runUntil([&] { return root->presentedViewController() == nullptr; }, 10000))
+  ASSERT_TRUE(
+      testsupport::runUntil([&] { return root->presentedViewController() == nullptr; }, 10000))
       << "the accepted receipt closes the page";
   EXPECT_EQ(standin->requests(1044).size(), 2);
   EXPECT_EQ(OutsideServices::standinStore().finished.size(), 1);
@@ -111,17 +112,20 @@ TEST_F(AppStore, NoProductsHidesTheOverlayAndSaysSo) {
   OutsideServices::standinStore().productsAvailable = false;
   auto* page = openStore();
   ASSERT_TRUE(testsupport::runUntil([&] { return !messages().alertTitles().isEmpty(); }));
-  EXPECT_EQ(messages().eventsOf(RecordingUserMessages::Kind::Alert)[0].text, U("获取可购买产品信息失败"));
+  EXPECT_EQ(messages().eventsOf(RecordingUserMessages::Kind::Alert)[0].text,
+            U("获取可购买产品信息失败"));
   for (LoadingHud* hud : page->findChildren<LoadingHud*>()) EXPECT_FALSE(hud->isShowing());
   click(page->payButton());  // nothing to buy: nothing happens
   EXPECT_TRUE(OutsideServiceLog::shared().callsOf("store.addPayment").isEmpty());
 }
 
 TEST_F(AppStore, NegativeRatioClosesThePage) {
-  standin->fault({{"acid", 1033}, {"body", R"({"code":200,"jdnumber":1,"amountRatio":-1})"}, {"times", 1}});
+  standin->fault(
+      {{"acid", 1033}, {"body", R"({"code":200,"jdnumber":1,"amountRatio":-1})"}, {"times", 1}});
   testsupport::ManualClock clock;
   auto* page = openStore();
-  ASSERT_TRUE(testsupport::runUntil([&] { return messages().toastTexts().contains(U("参数错误, 请重试!")); }));
+  ASSERT_TRUE(testsupport::runUntil(
+      [&] { return messages().toastTexts().contains(U("参数错误, 请重试!")); }));
   Q_UNUSED(page);
   EXPECT_TRUE(OutsideServiceLog::shared().callsOf("store.requestProducts").isEmpty());
   clock.advance(2000);

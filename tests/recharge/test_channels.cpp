@@ -32,7 +32,8 @@ class Channels : public RechargeSuite {
   }
   // A channel page pushed on a presented recharge flow, as "下一步" does.
   template <typename T>
-  T* openChannel(const QString& amount, const QString& bonus = "10", const QString& limit = "50000") {
+  T* openChannel(const QString& amount, const QString& bonus = "10",
+                 const QString& limit = "50000") {
     RechargeEntry::presentPayScreen(root);
     testsupport::processEvents();
     auto* page = new T();
@@ -74,12 +75,18 @@ TEST_F(Channels, AlipayOutcomes) {
     SCOPED_TRACE(int(c.outcome));
     OutsideServices::standinAlipay().outcome = c.outcome;
     coretest::NotificationRecorder recharged({U("充值")});
+    // What the record says when "充值" is heard: the menu that hears it may read it.
+    QList<int> recordWhenPosted;
+    QObject listener;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        &listener, U("充值"), [&](const platform::Notification&) {
+          recordWhenPosted.append(hasRecharged());
+        });
     messages().clear();
     auto* page = openChannel<KAVAlipayViewController>("30");
     click(page->confirmButton());
-    ASSERT_TRUE(testsupport::runUntil([] {
-      return !OutsideServiceLog::shared().callsOf("alipay.payOrder").isEmpty();
-    }));
+    ASSERT_TRUE(testsupport::runUntil(
+        [] { return !OutsideServiceLog::shared().callsOf("alipay.payOrder").isEmpty(); }));
     const QString call = OutsideServiceLog::shared().callsOf("alipay.payOrder").last();
     EXPECT_TRUE(call.contains("&sign=\"")) << call.toStdString();
     EXPECT_TRUE(call.endsWith("&sign_type=\"RSA\", zudodideda)")) << call.toStdString();
@@ -90,6 +97,7 @@ TEST_F(Channels, AlipayOutcomes) {
       EXPECT_TRUE(waitDismissed());
       EXPECT_EQ(hasRecharged(), 1);
       EXPECT_EQ(recharged.names(), QStringList{U("充值")});
+      EXPECT_EQ(recordWhenPosted, QList<int>{1});
     } else {
       testsupport::processEvents(50);
       EXPECT_NE(root->presentedViewController(), nullptr);
@@ -101,6 +109,7 @@ TEST_F(Channels, AlipayOutcomes) {
     EXPECT_EQ(messages().alertTitles(), c.alert ? QStringList{U(c.alert)} : QStringList());
     EXPECT_EQ(balanceOf(kNewbie, "SESSION-NEWBIE"), c.credited);
     OutsideServiceLog::shared().clear();
+    platform::NotificationCenter::defaultCenter().removeObserver(&listener);
   }
 }
 
@@ -123,9 +132,8 @@ TEST_F(Channels, AlipayOrderFailures) {
     messages().clear();
     auto* page = openChannel<KAVAlipayViewController>("6");
     click(page->confirmButton());
-    ASSERT_TRUE(testsupport::runUntil([&] {
-      return !messages().toastTexts().isEmpty() || !messages().alertTitles().isEmpty();
-    }));
+    ASSERT_TRUE(testsupport::runUntil(
+        [&] { return !messages().toastTexts().isEmpty() || !messages().alertTitles().isEmpty(); }));
     if (c.toast) {
       EXPECT_EQ(messages().toastTexts(), QStringList{U(c.toast)});
     }
@@ -163,7 +171,8 @@ TEST_F(Channels, AlipayBothRoadsCloseTheFlowOnce) {
 TEST_F(Channels, WeChatPrepayAndPayRequest) {
   auto* page = openChannel<KAVWXPayViewController>("30");
   click(page->confirmButton());
-  ASSERT_TRUE(testsupport::runUntil([] { return !OutsideServices::standinWeChat().payRequests.isEmpty(); }));
+  ASSERT_TRUE(testsupport::runUntil(
+      [] { return !OutsideServices::standinWeChat().payRequests.isEmpty(); }));
   const QVariantMap sent = Standin::dataOf(standin->requests(2166).last());
   EXPECT_EQ(sent.value("totalFee"), QVariant(3000));
   EXPECT_EQ(sent.value("vendorld"), QVariant("1000"));
@@ -258,7 +267,8 @@ TEST_F(Channels, PhoneCardFormAndOutcomes) {
       click(page->phonePayCell()->cardTypeButton);
       ASSERT_NE(page->sheet(), nullptr);
       click(page->sheet()->button(c.cardType));
-      EXPECT_EQ(page->phonePayCell()->cardNameLabel->text(), KAVPhoneCardViewController::cardName(c.cardType));
+      EXPECT_EQ(page->phonePayCell()->cardNameLabel->text(),
+                KAVPhoneCardViewController::cardName(c.cardType));
     }
     QTest::keyClicks(page->phonePayCell()->cardNumTextField, c.number);
     QTest::keyClicks(page->phonePayCell()->cardPWTextField, c.password);
@@ -268,7 +278,8 @@ TEST_F(Channels, PhoneCardFormAndOutcomes) {
       EXPECT_EQ(messages().eventsOf(RecordingUserMessages::Kind::Alert).value(0).text, U(c.alert));
       EXPECT_EQ(standin->requests(1029).size(), sentBefore);
     } else {
-      ASSERT_TRUE(testsupport::runUntil([&] { return messages().toastTexts().contains(U(c.toast)); }));
+      ASSERT_TRUE(
+          testsupport::runUntil([&] { return messages().toastTexts().contains(U(c.toast)); }));
       const QVariantMap sent = Standin::dataOf(standin->requests(1029).last());
       EXPECT_EQ(sent.value("cardTypeCombine"), QVariant(c.cardType));
       EXPECT_EQ(sent.value("cardMoney"), QVariant(6));
@@ -308,7 +319,8 @@ TEST_F(Channels, MalformedRepliesEndInTheFailurePath) {
   const QList<Channel> channels{
       {2166, [&] { return openChannel<KAVWXPayViewController>("6"); }},
       {2119, [&] { return openChannel<KAVPayPluginViewController>("6"); }},
-      {1029, [&] {
+      {1029,
+       [&] {
          auto* page = openChannel<KAVPhoneCardViewController>("6");
          QTest::keyClicks(page->phonePayCell()->cardNumTextField, "1234");
          QTest::keyClicks(page->phonePayCell()->cardPWTextField, "5678");
@@ -323,7 +335,8 @@ TEST_F(Channels, MalformedRepliesEndInTheFailurePath) {
       KAVRechargeChannelPage* page = ch.open();
       const int before = int(standin->requests(ch.acid).size());
       click(page->findChild<QPushButton*>("confirmButton"));
-      ASSERT_TRUE(testsupport::runUntil([&] { return standin->requests(ch.acid).size() > before; }));
+      ASSERT_TRUE(
+          testsupport::runUntil([&] { return standin->requests(ch.acid).size() > before; }));
       testsupport::processEvents(100);
       EXPECT_TRUE(OutsideServiceLog::shared().callsOf("wechat.sendPayReq").isEmpty());
       EXPECT_TRUE(OutsideServiceLog::shared().callsOf("unionpay.").isEmpty());
@@ -342,8 +355,8 @@ TEST_F(Channels, YeepayAddressEncodesEveryValue) {
   const QUrl url(page->yeepayAddress());
   EXPECT_TRUE(url.path().endsWith("/app/yeepay")) << url.toString().toStdString();
   const QUrlQuery query(url);
-  const QStringList keys{"VERS", "requeststamp", "uid", "totalFee", "fromType", "vendorId",
-                         "gameActivity", "roomId", "imei", "sessionId"};
+  const QStringList keys{"VERS",     "requeststamp", "uid",    "totalFee", "fromType",
+                         "vendorId", "gameActivity", "roomId", "imei",     "sessionId"};
   QStringList seen;
   for (const auto& item : query.queryItems()) seen.append(item.first);
   EXPECT_EQ(seen, keys);

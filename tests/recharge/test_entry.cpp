@@ -23,10 +23,8 @@ TEST_F(Entry, TheRecordDecidesBetweenOfferAndScreen) {
     QVariant hasRecharged;  // invalid: no such key
     bool offer;
   } cases[] = {
-      {"never recharged (number 0)", 0, true},
-      {"recharged (number 1)", 1, false},
-      {"key missing", QVariant(), false},
-      {"a text \"0\"", QString("0"), false},
+      {"never recharged (number 0)", 0, true}, {"recharged (number 1)", 1, false},
+      {"key missing", QVariant(), false},      {"a text \"0\"", QString("0"), false},
       {"a fraction 0.5", 0.5, false},
   };
   for (const Case& c : cases) {

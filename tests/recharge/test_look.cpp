@@ -92,7 +92,8 @@ TEST_F(Look, AppStoreAndMethodList) {
   shot("app-store");
   root->dismissViewController(false);
   testsupport::processEvents();
-  root->presentViewController(new platform::NavigationController(new KAVPayViewController()), false);
+  root->presentViewController(new platform::NavigationController(new KAVPayViewController()),
+                              false);
   testsupport::runUntil([&] { return standin->requests(1033).size() >= 2; });
   shot("method-list");
 }

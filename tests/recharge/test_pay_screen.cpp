@@ -33,10 +33,10 @@ class PayScreen : public RechargeSuite {
 TEST_F(PayScreen, AmountRulesAndTheChannelPageGetsTheAmount) {
   struct Case {
     const char* name;
-    int tile;               // 0: none tapped
-    const char* typed;      // into the custom field ("" none)
-    const char* toast;      // expected toast, or nullptr when the channel page opens
-    const char* amount;     // the page's amount
+    int tile;            // 0: none tapped
+    const char* typed;   // into the custom field ("" none)
+    const char* toast;   // expected toast, or nullptr when the channel page opens
+    const char* amount;  // the page's amount
   } cases[] = {
       {"tile 128", 128, "", nullptr, "128"},
       {"the starting tile", 0, "", nullptr, "6"},
@@ -175,8 +175,9 @@ TEST_F(PayScreen, VipHintFromTheService) {
     bool shown;
     const char* text;
   } cases[] = {
-      {"next level", R"({"code":200,"data":{"tipsType":2,"nextVipChargeAmt":5000,"currVipLevel":3}})",
-       true, "再充值5000金豆,即可升级到VIP4"},
+      {"next level",
+       R"({"code":200,"data":{"tipsType":2,"nextVipChargeAmt":5000,"currVipLevel":3}})", true,
+       "再充值5000金豆,即可升级到VIP4"},
       {"keep level", R"({"code":200,"data":{"tipsType":1,"currVipChargeAmt":20000}})", true,
        "再充值20000金豆,就可以保级"},
       {"no hint", R"({"code":200,"data":{"tipsType":0}})", false, ""},
@@ -187,8 +188,8 @@ TEST_F(PayScreen, VipHintFromTheService) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     standin->control("clear-faults");
-    QString body = c.body ? QString(c.body)
-                          : "{\"code\":200,\"message\":\"" + QString(2'000'000, 'x') + "\"}";
+    QString body =
+        c.body ? QString(c.body) : "{\"code\":200,\"message\":\"" + QString(2'000'000, 'x') + "\"}";
     answer(2117, body);
     KAVNewPayViewController* pay = openPayScreen();
     ASSERT_NE(pay, nullptr);

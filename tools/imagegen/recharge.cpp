@@ -70,8 +70,8 @@ QImage tierTag() {
   begin(p);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(0xff, 0xd7, 0x6a));
-  p.drawPolygon(QPolygonF({QPointF(0, 0), QPointF(150, 0), QPointF(136, 18), QPointF(150, 36),
-                           QPointF(0, 36)}));
+  p.drawPolygon(QPolygonF(
+      {QPointF(0, 0), QPointF(150, 0), QPointF(136, 18), QPointF(150, 36), QPointF(0, 36)}));
   return image;
 }
 
@@ -132,7 +132,8 @@ KAVUNO_IMAGES(recharge) {
   save(arrow(kAccent), "kav_pay_bottomArrow_red.png");
   save(offerBackground(), "hix_pay_first_charge_bg22.png");
   save(tierTag(), "hix_pay_first_charge_l1.png");
-  const QColor tiers[] = {QColor(0xd9, 0xd9, 0xd9), QColor(0xff, 0xd7, 0x6a), QColor(0xff, 0x9f, 0xd6)};
+  const QColor tiers[] = {QColor(0xd9, 0xd9, 0xd9), QColor(0xff, 0xd7, 0x6a),
+                          QColor(0xff, 0x9f, 0xd6)};
   for (int i = 0; i < 3; ++i) {
     const QString level = QString("hix_pay_first_charge_l%1_reward_").arg(i + 1);
     save(reward(tiers[i], U("车")), level + "car.png");
