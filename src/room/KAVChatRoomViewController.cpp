@@ -115,6 +115,11 @@ void KAVChatRoomViewController::viewDidLoad() {
   setGiftPanel();
   setExtras();
 
+  firstPayView_ = new QWidget(this);
+  firstPayView_->setObjectName("firstPayView");
+  firstPayView_->resize(70, 70);
+  placeFirstPayBanner();
+
   hornView_ = new QLabel(this);
   hornView_->setStyleSheet(
       "background: rgba(211, 31, 30, 0.85); color: white; font-size: 13px; padding: 0 8px;");
@@ -277,6 +282,10 @@ void KAVChatRoomViewController::layoutRoom() {
   facePanel_->raise();
   hornView_->setGeometry(0, V - 30, W, 30);
   hornView_->raise();
+  if (firstPayView_) {
+    firstPayView_->move(W - 80, int(place.barY) - 80);
+    firstPayView_->raise();
+  }
   if (extras_) {
     // The room menu's button sits at the video's bottom right corner.
     extras_->shakeButton()->move(W - 48, V - 48);
@@ -814,6 +823,7 @@ void KAVChatRoomViewController::didRoomClickTabButtonAction(int tag) {
 
 void KAVChatRoomViewController::keyboardWillShow(int height) {
   keyboardHeight_ = height;
+  if (firstPayView_) firstPayView_->hide();
   if (lockAlertAction_) {
     lockAlertAction_ = false;
     return;
@@ -832,7 +842,20 @@ void KAVChatRoomViewController::didClickFaceButton() {
 void KAVChatRoomViewController::didTapPubViewOrPrivateToHidden() {
   inputMode_ = RoomLayout::InputMode::Rest;
   if (textField_) textField_->clearFocus();
+  placeFirstPayBanner();
   layoutRoom();
+}
+
+// The banner comes from the recharge entry while the viewer has never recharged; the container
+// stays (empty and hidden) otherwise, so a later lowering of the input asks again.
+void KAVChatRoomViewController::placeFirstPayBanner() {
+  if (!firstPayView_) return;
+  qDeleteAll(firstPayView_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+  QWidget* banner = AppLinks::table().makeFirstPayBanner
+                        ? AppLinks::table().makeFirstPayBanner(firstPayView_, this)
+                        : nullptr;
+  if (banner) banner->move(0, 0);
+  firstPayView_->setVisible(banner != nullptr);
 }
 
 void KAVChatRoomViewController::addHornViewWithContent(const QString& content) {

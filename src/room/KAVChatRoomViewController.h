@@ -93,6 +93,8 @@ class KAVChatRoomViewController : public KAVHttpViewController,
   void showPopView(const QString& name, qint64 uid) override;
   void onClickCharge() override;
   void toLogin() override;
+  // The private pane's first-recharge link: the charge action.
+  void doFirstCharge() override { onClickCharge(); }
 
   // ---- panels ----
   void didRoomClickTabButtonAction(int tag);
@@ -128,6 +130,7 @@ class KAVChatRoomViewController : public KAVHttpViewController,
   void setListUser(const QList<RoomChatTarget>& list) { listUser_ = list; }
   void setLockAlertAction(bool on) { lockAlertAction_ = on; }
   int keyboardHeight() const { return keyboardHeight_; }
+  QWidget* firstPayView() const { return firstPayView_; }
   // The chat input: bar, targets, horn composer and banner, fly screen.
   RoomChatInput* chatInput() const { return chatInput_; }
   RoomChatTarget currentUserInfo() const { return currentUserInfo_; }
@@ -218,6 +221,9 @@ class KAVChatRoomViewController : public KAVHttpViewController,
   QLabel* noVideoTipsLab_ = nullptr;
   QLabel* loadingView_ = nullptr;
   QLabel* hornView_ = nullptr;
+  // The container of the first-recharge banner (removed for good by the banner's close button).
+  QPointer<QWidget> firstPayView_;
+  void placeFirstPayBanner();
   QPointer<QvMovieView> videoPlayerView_;
   QPointer<QWidget> tapView_;
 

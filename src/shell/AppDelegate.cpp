@@ -292,7 +292,7 @@ void AppDelegate::paymentSucceeded() {
   platform::NotificationCenter::defaultCenter().post(ShellNotifications::kRecharged);
   // The pay page may have gone meanwhile: then there is nobody left to tell.
   if (auto* receiver =
-          dynamic_cast<appDelegate_AfterAliPayCallBackSuccessDelegate*>(paymentReceiver_.data()))
+          dynamic_cast<appDelegate_AfterAliPayCallBackSuccessDelegate*>(OutsideServices::_delegate()))
     receiver->_afterAliPayCallBackSuccess();
 }
 

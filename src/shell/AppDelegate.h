@@ -19,13 +19,6 @@ struct Notification;
 class LeftViewController;
 class HixPushNotification;
 
-// The payment page to tell after a successful Alipay or WeChat payment.
-class appDelegate_AfterAliPayCallBackSuccessDelegate {
- public:
-  virtual ~appDelegate_AfterAliPayCallBackSuccessDelegate() = default;
-  virtual void _afterAliPayCallBackSuccess() = 0;
-};
-
 // The launch options' key of the push that launched the application.
 inline constexpr char kLaunchOptionsRemoteNotificationKey[] =
     "UIApplicationLaunchOptionsRemoteNotificationKey";
@@ -71,9 +64,10 @@ class AppDelegate : public QObject, public WeChatReplyReceiver, public WeiboResp
   LeftViewController* leftVC() const;
   void setLeftVC(LeftViewController* left);
   HixPushNotification* pushNotification() const { return pushNotification_.get(); }
-  // The payment-success receiver, held weakly (a page that has gone is never told).
-  QObject* _delegate() const { return paymentReceiver_; }
-  void set_delegate(QObject* receiver) { paymentReceiver_ = receiver; }
+  // The payment-success receiver (kept with the outside services, where the pay pages register),
+  // held weakly (a page that has gone is never told).
+  QObject* _delegate() const { return OutsideServices::_delegate(); }
+  void set_delegate(QObject* receiver) { OutsideServices::set_delegate(receiver); }
   bool bIsNetworkReachable() const { return bIsNetworkReachable_; }
   void setBIsNetworkReachable(bool reachable) { bIsNetworkReachable_ = reachable; }
   bool bNetworkInited() const { return bNetworkInited_; }
@@ -100,7 +94,6 @@ class AppDelegate : public QObject, public WeChatReplyReceiver, public WeiboResp
   std::unique_ptr<platform::MainWindow> window_;
   QPointer<LeftViewController> leftVC_;
   std::unique_ptr<HixPushNotification> pushNotification_;
-  QPointer<QObject> paymentReceiver_;
   std::unique_ptr<platform::Reachability> reachability_;
   bool bIsNetworkReachable_ = true;
   bool bNetworkInited_ = false;

@@ -9,6 +9,7 @@
 #include "shell/ShellScreens.h"
 
 // ---- recharge ----
+#include "recharge/RechargeEntry.h"
 
 // ---- hall ----
 
@@ -40,16 +41,7 @@ void showPlaceholder(Screen* from, const QString& className, const QString& will
   }
 }
 
-void installRecharge(AppLinks::Table& links) {
-  if (!links.openRecharge) {
-    links.openRecharge = [](Screen* from) {
-      showPlaceholder(from, "KAVNewPayViewController", QString::fromUtf8("充值"));
-    };
-  }
-  if (!links.makeFirstPayBanner) {
-    links.makeFirstPayBanner = [](QWidget*, Screen*) -> QWidget* { return nullptr; };
-  }
-}
+void installRecharge(AppLinks::Table& links) { RechargeEntry::install(links); }
 
 void installHall(AppLinks::Table& links) {
   if (!links.openWebPage) {

@@ -1,5 +1,7 @@
 #include "shell/LeftViewController.h"
 
+#include "core/AppLinks.h"
+
 #include <QDebug>
 #include <QEvent>
 #include <QLabel>
@@ -437,10 +439,8 @@ void LeftViewController::registerBtnClick() {
 }
 
 void LeftViewController::rechargeBtnClick() {
-  firstPay_.setDelegate(this);
-  if (firstPay_.isFirstPayOrNot())
-    return;  // the offer shows; its acceptance comes back as pushToPay
-  pushToPay();
+  // The one recharge entry: the first-recharge offer or the recharge screen.
+  if (AppLinks::table().openRecharge) AppLinks::table().openRecharge(this);
 }
 
 void LeftViewController::pushToPay() {

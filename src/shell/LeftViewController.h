@@ -145,5 +145,4 @@ class LeftViewController : public KAVMainListViewController,
   QPushButton* registerBtn_ = nullptr;
   QPushButton* rechargeBtn_ = nullptr;
   QLabel* addressLab_ = nullptr;
-  KAVFirstPayOrNot firstPay_;
 };

@@ -82,6 +82,10 @@ RESET_HOOKS = []
 # (bytes, content type), or None for "no such file".
 GENERATED_STATIC = {}
 
+# Web pages the modules make: path -> fn(service, query dict of single values) ->
+# (status, HTML bytes).
+GENERATED_PAGES = {}
+
 
 def control(name, method="POST"):
     """Registers fn(service, args) -> (status, reply dict) as /__standin/<name> for method."""
@@ -385,6 +389,10 @@ def _make_handler(service):
                 self._control(url.path[len(CONTROL_PREFIX):], b"")
             elif url.path.startswith(STATIC_PREFIX):
                 self._static(url.path[len(STATIC_PREFIX):])
+            elif url.path in GENERATED_PAGES:
+                query = {k: v[0] for k, v in urllib.parse.parse_qs(url.query, keep_blank_values=True).items()}
+                status, page = GENERATED_PAGES[url.path](service, query)
+                self._send(status, page, "text/html; charset=utf-8")
             else:
                 self._send(404, b"not found", "text/plain; charset=utf-8")
 

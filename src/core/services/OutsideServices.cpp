@@ -1,12 +1,20 @@
 #include "core/services/OutsideServices.h"
 
 #include <QDebug>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QUuid>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrlQuery>
 #include <memory>
 
+#include "core/api/ServerConfig.h"
+#include "platform/AppPaths.h"
 #include "platform/Value.h"
 #include "platform/Scheduler.h"
 
@@ -19,12 +27,17 @@ struct Registry {
   std::unique_ptr<StandinWeChat> wechat = std::make_unique<StandinWeChat>();
   std::unique_ptr<StandinQQ> qq = std::make_unique<StandinQQ>();
   std::unique_ptr<StandinAlipay> alipay = std::make_unique<StandinAlipay>();
+  std::unique_ptr<StandinUnionPay> unionPay = std::make_unique<StandinUnionPay>();
+  std::unique_ptr<StandinStore> store = std::make_unique<StandinStore>();
   std::unique_ptr<StandinPush> push = std::make_unique<StandinPush>();
   std::unique_ptr<StandinAnalytics> analytics = std::make_unique<StandinAnalytics>();
   WeiboService* weiboUsed = nullptr;
   WeChatService* wechatUsed = nullptr;
   QQService* qqUsed = nullptr;
   AlipayService* alipayUsed = nullptr;
+  UnionPayService* unionPayUsed = nullptr;
+  StoreService* storeUsed = nullptr;
+  QPointer<QObject> payReceiver;
   PushService* pushUsed = nullptr;
   AnalyticsService* analyticsUsed = nullptr;
 };
@@ -44,7 +57,40 @@ QObject* replyContext() {
   return &context;
 }
 
+// The stand-in payment service's notice of a paid order (the provider telling the service), then
+// done. Without a service, or when the notice fails, done still runs: the client's own
+// result is what the stand-in pretends, the balance simply stays.
+void notifyPaid(const QString& channel, const QString& order, QObject* owner,
+                std::function<void()> done) {
+  const QString base = ServerConfig::serviceBase();
+  if (base.isEmpty()) {
+    platform::Scheduler::current().nextTurn(owner ? owner : replyContext(), std::move(done));
+    return;
+  }
+  static QNetworkAccessManager* nam = new QNetworkAccessManager(replyContext());
+  QNetworkRequest request(QUrl(base + "/__standin/pay/notify"));
+  request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+  QNetworkReply* reply = nam->post(
+      request, Value::toJson(QVariantMap{{"channel", channel}, {"order", order}}));
+  QPointer<QObject> alive(owner);
+  const bool owned = owner != nullptr;
+  QObject::connect(reply, &QNetworkReply::finished, replyContext(),
+                   [reply, alive, owned, done = std::move(done)] {
+                     if (reply->error() != QNetworkReply::NoError)
+                       qInfo().noquote() << "==> payment notice failed:" << reply->errorString();
+                     reply->deleteLater();
+                     if (!owned || alive) done();
+                   });
+}
+
 }  // namespace
+
+StandinPayOutcome standinPayOutcomeFromEnvironment() {
+  const QString chosen = qEnvironmentVariable("KAVUNO_STANDIN_PAY").trimmed().toLower();
+  if (chosen == "fail") return StandinPayOutcome::Fail;
+  if (chosen == "cancel") return StandinPayOutcome::Cancel;
+  return StandinPayOutcome::Success;
+}
 
 OutsideServiceLog& OutsideServiceLog::shared() {
   static OutsideServiceLog log;
@@ -94,7 +140,12 @@ bool StandinWeChat::handleOpenURL(const QUrl& url, WeChatReplyReceiver* receiver
   OutsideServiceLog::shared().add("wechat.handleOpenURL(" + url.toString() + ")");
   const bool mine = claims ? claims(url) : schemeStarts(url, "wx");
   if (!mine || !receiver) return mine;
-  if (url.host() == "oauth") {
+  if (url.host() == "pay") {
+    WeChatReply pay;
+    pay.kind = WeChatReply::Kind::Pay;
+    pay.errCode = QUrlQuery(url).queryItemValue("errCode").toInt();
+    receiver->onWeChatResp(pay);
+  } else if (url.host() == "oauth") {
     // The WeChat app coming back from an authorisation.
     const QUrlQuery query(url);
     WeChatReply auth;
@@ -136,6 +187,27 @@ bool StandinWeChat::sendReq(const WeChatLinkMessage& message, WeChatReplyReceive
       receiver->onWeChatResp(shared);
     });
   }
+  return true;
+}
+
+bool StandinWeChat::sendPayReq(const WeChatPayRequest& request) {
+  OutsideServiceLog::shared().add("wechat.sendPayReq(" + request.prepayId + ")");
+  payRequests.append(request);
+  int errCode = 0;
+  if (payOutcome == StandinPayOutcome::Fail) errCode = -1;
+  if (payOutcome == StandinPayOutcome::Cancel) errCode = -2;
+  auto comeBack = [errCode] {
+    QUrl url;
+    url.setScheme(OutsideServices::kWeChatAppId);
+    url.setHost("pay");
+    url.setPath("/");
+    url.setQuery("errCode=" + QString::number(errCode));
+    OutsideServices::openApplicationURL(url);
+  };
+  if (errCode == 0)
+    notifyPaid("wechat", request.prepayId, nullptr, comeBack);
+  else
+    platform::Scheduler::current().nextTurn(replyContext(), comeBack);
   return true;
 }
 
@@ -214,9 +286,190 @@ void StandinAlipay::processOrderWithPaymentResult(const QUrl& url, ResultHandler
   answerAlipay(result, url, handler);
 }
 
+void StandinAlipay::payOrder(const QString& orderString, const QString& appScheme,
+                             ResultHandler completion) {
+  OutsideServiceLog::shared().add("alipay.payOrder(" + orderString + ", " + appScheme + ")");
+  QString status = "9000";
+  QString memo;
+  if (outcome == StandinPayOutcome::Fail) {
+    status = "4000";
+    memo = QString::fromUtf8("订单支付失败");
+  } else if (outcome == StandinPayOutcome::Cancel) {
+    status = "6001";
+    memo = QString::fromUtf8("用户中途取消");
+  }
+  const bool wallet = viaWallet;
+  auto answer = [status, memo, wallet, appScheme, completion] {
+    if (wallet) {
+      QUrl url;
+      url.setScheme(appScheme);
+      url.setHost("safepay");
+      url.setPath("/");
+      QUrlQuery query;
+      query.addQueryItem("resultStatus", status);
+      query.addQueryItem("memo", memo);
+      url.setQuery(query);
+      OutsideServices::openApplicationURL(url);
+    } else if (completion) {
+      completion(QVariantMap{{"resultStatus", status}, {"memo", memo}});
+    }
+  };
+  if (status == "9000") {
+    // The order's "out_trade_no" names it to the service.
+    QString order;
+    for (const QString& part : orderString.split('&')) {
+      if (part.startsWith("out_trade_no=")) order = part.mid(13).remove('"');
+    }
+    paidOrders.append(order);
+    notifyPaid("alipay", order, nullptr, answer);
+  } else {
+    platform::Scheduler::current().nextTurn(replyContext(), answer);
+  }
+}
+
 void StandinAlipay::processAuthResult(const QUrl& url, ResultHandler handler) {
   OutsideServiceLog::shared().add("alipay.processAuthResult(" + url.toString() + ")");
   answerAlipay(result, url, handler);
+}
+
+// ---- UnionPay and the store
+// ---------------------------------------------------------------------------
+
+void StandinUnionPay::startPay(const QString& tn, const QString& mode, QObject* owner,
+                               ResultHandler result) {
+  OutsideServiceLog::shared().add("unionpay.startPay(" + tn + ", " + mode + ")");
+  QPointer<QObject> alive(owner);
+  if (outcome == StandinPayOutcome::Success) {
+    notifyPaid("unionpay", tn, owner, [result] { result("success"); });
+    return;
+  }
+  const QString text = outcome == StandinPayOutcome::Cancel ? "cancel" : "fail";
+  platform::Scheduler::current().nextTurn(owner, [result, text] { result(text); });
+}
+
+namespace {
+
+QJsonObject toJson(const StoreTransaction& t) {
+  return QJsonObject{{"id", t.transactionIdentifier},
+                     {"product", t.productIdentifier},
+                     {"state", t.transactionState},
+                     {"receipt", QString::fromUtf8(t.transactionReceipt)},
+                     {"errorCode", t.errorCode},
+                     {"error", t.errorDescription}};
+}
+
+StoreTransaction fromJson(const QJsonObject& o) {
+  StoreTransaction t;
+  t.transactionIdentifier = o.value("id").toString();
+  t.productIdentifier = o.value("product").toString();
+  t.transactionState = o.value("state").toInt();
+  t.transactionReceipt = o.value("receipt").toString().toUtf8();
+  t.errorCode = o.value("errorCode").toInt();
+  t.errorDescription = o.value("error").toString();
+  return t;
+}
+
+}  // namespace
+
+QString StandinStore::queuePath() { return platform::appDataDir() + "/store-transactions.json"; }
+
+QList<StoreTransaction> StandinStore::unfinished() const {
+  QFile f(queuePath());
+  QList<StoreTransaction> out;
+  if (!f.open(QIODevice::ReadOnly)) return out;
+  for (const QJsonValue& v : QJsonDocument::fromJson(f.readAll()).array())
+    out.append(fromJson(v.toObject()));
+  return out;
+}
+
+void StandinStore::save(const QList<StoreTransaction>& queue) const {
+  QJsonArray array;
+  for (const StoreTransaction& t : queue) array.append(toJson(t));
+  QSaveFile f(queuePath());
+  if (!f.open(QIODevice::WriteOnly)) return;
+  f.write(QJsonDocument(array).toJson());
+  f.commit();
+}
+
+void StandinStore::tell(const QList<StoreTransaction>& transactions) {
+  if (observer_ && !transactions.isEmpty()) observer_->paymentQueueUpdatedTransactions(transactions);
+}
+
+void StandinStore::addTransactionObserver(StoreTransactionObserver* observer) {
+  OutsideServiceLog::shared().add("store.addTransactionObserver");
+  observer_ = observer;
+  QList<StoreTransaction> waiting;
+  for (const StoreTransaction& t : unfinished())
+    if (t.transactionState != StoreTransaction::Purchasing) waiting.append(t);
+  if (!waiting.isEmpty())
+    platform::Scheduler::current().nextTurn(replyContext(),
+                                            [this, alive = std::weak_ptr<int>(alive_), waiting] {
+                                              if (!alive.expired()) tell(waiting);
+                                            });
+}
+
+void StandinStore::removeTransactionObserver(StoreTransactionObserver* observer) {
+  OutsideServiceLog::shared().add("store.removeTransactionObserver");
+  if (observer_ == observer) observer_ = nullptr;
+}
+
+void StandinStore::requestProducts(const QStringList& identifiers, QObject* owner,
+                                   ProductsHandler answer) {
+  OutsideServiceLog::shared().add("store.requestProducts(" + identifiers.join(",") + ")");
+  QList<StoreProduct> products;
+  if (productsAvailable) {
+    // Listed out of price order on purpose: the page sorts them.
+    for (const QString& id : identifiers) {
+      const double yuan = id.section('.', -1).toDouble();
+      if (yuan <= 0) continue;
+      StoreProduct p;
+      p.productIdentifier = id;
+      p.price = yuan;
+      p.localizedTitle = QString::fromUtf8("%1金豆").arg(qint64(yuan) * 1000);
+      p.localizedDescription = p.localizedTitle;
+      products.prepend(p);
+    }
+  }
+  platform::Scheduler::current().nextTurn(owner, [answer, products] { answer(products); });
+}
+
+void StandinStore::addPayment(const QString& productIdentifier) {
+  OutsideServiceLog::shared().add("store.addPayment(" + productIdentifier + ")");
+  StoreTransaction t;
+  t.transactionIdentifier = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  t.productIdentifier = productIdentifier;
+  const StandinPayOutcome chosen = outcome;
+  platform::Scheduler::current().nextTurn(replyContext(), [this, alive = std::weak_ptr<int>(alive_),
+                                                           t, chosen]() mutable {
+    if (alive.expired()) return;  // the store was replaced meanwhile
+    tell({t});                    // purchasing
+    if (chosen == StandinPayOutcome::Success) {
+      t.transactionState = StoreTransaction::Purchased;
+      t.transactionReceipt = ("RECEIPT-" + t.productIdentifier + "-" + t.transactionIdentifier).toUtf8();
+    } else {
+      t.transactionState = StoreTransaction::Failed;
+      t.errorCode = chosen == StandinPayOutcome::Cancel ? 2 : 0;
+      t.errorDescription = QString::fromUtf8(chosen == StandinPayOutcome::Cancel
+                                                 ? "用户取消"
+                                                 : "无法连接到 iTunes Store");
+    }
+    QList<StoreTransaction> queue = unfinished();
+    queue.append(t);
+    save(queue);
+    tell({t});
+  });
+}
+
+void StandinStore::finishTransaction(const QString& transactionIdentifier) {
+  OutsideServiceLog::shared().add("store.finishTransaction(" + transactionIdentifier + ")");
+  finished.append(transactionIdentifier);
+  QList<StoreTransaction> queue = unfinished();
+  queue.erase(std::remove_if(queue.begin(), queue.end(),
+                             [&](const StoreTransaction& t) {
+                               return t.transactionIdentifier == transactionIdentifier;
+                             }),
+              queue.end());
+  save(queue);
 }
 
 // ---- Push and analytics
@@ -388,6 +641,10 @@ QQService& qq() { return registry().qqUsed ? *registry().qqUsed : *registry().qq
 AlipayService& alipay() {
   return registry().alipayUsed ? *registry().alipayUsed : *registry().alipay;
 }
+UnionPayService& unionPay() {
+  return registry().unionPayUsed ? *registry().unionPayUsed : *registry().unionPay;
+}
+StoreService& store() { return registry().storeUsed ? *registry().storeUsed : *registry().store; }
 PushService& push() { return registry().pushUsed ? *registry().pushUsed : *registry().push; }
 AnalyticsService& analytics() {
   return registry().analyticsUsed ? *registry().analyticsUsed : *registry().analytics;
@@ -397,6 +654,8 @@ StandinWeibo& standinWeibo() { return *registry().weibo; }
 StandinWeChat& standinWeChat() { return *registry().wechat; }
 StandinQQ& standinQQ() { return *registry().qq; }
 StandinAlipay& standinAlipay() { return *registry().alipay; }
+StandinUnionPay& standinUnionPay() { return *registry().unionPay; }
+StandinStore& standinStore() { return *registry().store; }
 StandinPush& standinPush() { return *registry().push; }
 StandinAnalytics& standinAnalytics() { return *registry().analytics; }
 
@@ -410,6 +669,14 @@ void install(WeiboService* weibo, WeChatService* wechat, QQService* qq, AlipaySe
   r.pushUsed = push;
   r.analyticsUsed = analytics;
 }
+
+void installPayments(UnionPayService* unionPay, StoreService* store) {
+  registry().unionPayUsed = unionPay;
+  registry().storeUsed = store;
+}
+
+void set_delegate(QObject* receiver) { registry().payReceiver = receiver; }
+QObject* _delegate() { return registry().payReceiver; }
 
 namespace {
 std::function<bool(const QUrl&)>& urlOpener() {

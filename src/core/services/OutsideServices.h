@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The outside services' libraries (Weibo, WeChat, QQ, Alipay, the analytics and push service),
@@ -66,6 +67,17 @@ struct WeChatLinkMessage {
   int scene = 0;
 };
 
+// A WeChat pay request, filled from the service's prepay order.
+struct WeChatPayRequest {
+  QString openID;  // the app id
+  QString partnerId;
+  QString prepayId;
+  QString nonceStr;
+  QString package;
+  QString sign;
+  quint32 timeStamp = 0;
+};
+
 class WeChatService {
  public:
   virtual ~WeChatService() = default;
@@ -75,6 +87,8 @@ class WeChatService {
   // The authorisation request; the WeChat app answers through the application's URL handling
   // (an Auth reply with the code to exchange).
   virtual bool sendAuthReq(const QString& scope, const QString& state) = 0;
+  // A pay request; the WeChat app answers through the application's URL handling (a Pay reply).
+  virtual bool sendPayReq(const WeChatPayRequest& request) = 0;
 };
 
 // ---- QQ ----------------------------------------------------------------------------------------
@@ -106,8 +120,73 @@ class AlipayService {
  public:
   using ResultHandler = std::function<void(const QVariantMap& result)>;
   virtual ~AlipayService() = default;
+  // Pays a signed order; the result ("resultStatus", "memo") comes to completion, or through
+  // the application's URL handling when the wallet app answers instead.
+  virtual void payOrder(const QString& orderString, const QString& appScheme,
+                        ResultHandler completion) = 0;
   virtual void processOrderWithPaymentResult(const QUrl& url, ResultHandler handler) = 0;
   virtual void processAuthResult(const QUrl& url, ResultHandler handler) = 0;
+};
+
+// ---- UnionPay ----------------------------------------------------------------------------------
+class UnionPayService {
+ public:
+  // The result text: "success", "cancel" or "fail".
+  using ResultHandler = std::function<void(const QString& result)>;
+  virtual ~UnionPayService() = default;
+  // Starts a payment of a trade number in a mode ("00"); the result comes on a later turn,
+  // unless owner has gone.
+  virtual void startPay(const QString& tn, const QString& mode, QObject* owner,
+                        ResultHandler result) = 0;
+};
+
+// ---- In-app purchase ---------------------------------------------------------------------------
+struct StoreProduct {
+  QString productIdentifier;
+  QString localizedTitle;
+  QString localizedDescription;
+  double price = 0;
+  QString priceLocale = "zh_CN";
+};
+
+struct StoreTransaction {
+  enum State { Purchasing = 0, Purchased = 1, Failed = 2, Restored = 3 };
+  QString transactionIdentifier;
+  QString productIdentifier;
+  int transactionState = Purchasing;
+  QByteArray transactionReceipt;  // purchased: the receipt; may be empty
+  int errorCode = 0;              // failed: 2 = the user cancelled
+  QString errorDescription;
+};
+
+class StoreTransactionObserver {
+ public:
+  virtual ~StoreTransactionObserver() = default;
+  virtual void paymentQueueUpdatedTransactions(const QList<StoreTransaction>& transactions) = 0;
+};
+
+class StoreService {
+ public:
+  using ProductsHandler = std::function<void(const QList<StoreProduct>& products)>;
+  virtual ~StoreService() = default;
+  virtual bool canMakePayments() = 0;
+  // Unfinished transactions are told again to an observer when it registers.
+  virtual void addTransactionObserver(StoreTransactionObserver* observer) = 0;
+  virtual void removeTransactionObserver(StoreTransactionObserver* observer) = 0;
+  // The products answer comes on a later turn, unless owner has gone.
+  virtual void requestProducts(const QStringList& identifiers, QObject* owner,
+                               ProductsHandler answer) = 0;
+  virtual void addPayment(const QString& productIdentifier) = 0;
+  virtual void finishTransaction(const QString& transactionIdentifier) = 0;
+};
+
+// ---- Payment results ---------------------------------------------------------------------------
+// The pay page to tell after a successful Alipay or WeChat payment that came back through the
+// application's URL handling.
+class appDelegate_AfterAliPayCallBackSuccessDelegate {
+ public:
+  virtual ~appDelegate_AfterAliPayCallBackSuccessDelegate() = default;
+  virtual void _afterAliPayCallBackSuccess() = 0;
 };
 
 // ---- Analytics and push (one service, two libraries) --------------------------------------------
@@ -163,6 +242,11 @@ class AnalyticsService {
 
 // ---- Stand-ins ---------------------------------------------------------------------------------
 
+// How a stand-in payment ends. The running program takes it from the environment variable
+// KAVUNO_STANDIN_PAY ("success", "fail", "cancel"; success otherwise); tests set it per service.
+enum class StandinPayOutcome { Success, Fail, Cancel };
+StandinPayOutcome standinPayOutcomeFromEnvironment();
+
 // The ordered record of every call made to the stand-ins: "weibo.registerApp(123456789)".
 class OutsideServiceLog {
  public:
@@ -206,6 +290,12 @@ class StandinWeChat : public WeChatService {
   // which handleOpenURL turns back into an Auth reply. Nothing: the user never comes back.
   bool sendAuthReq(const QString& scope, const QString& state) override;
   std::optional<WeChatReply> authAnswer = WeChatReply{WeChatReply::Kind::Auth, 0, {}, "0a1b2c3d"};
+  // Pays on the next turn (success first tells the stand-in service's payment notice the
+  // prepay id), then opens "<app id>://pay/?errCode=N" (0, -1 or -2) through the application's
+  // URL handling, which handleOpenURL turns into a Pay reply.
+  bool sendPayReq(const WeChatPayRequest& request) override;
+  StandinPayOutcome payOutcome = standinPayOutcomeFromEnvironment();
+  QList<WeChatPayRequest> payRequests;
 };
 
 class StandinQQ : public QQService {
@@ -232,11 +322,56 @@ class StandinQQ : public QQService {
 
 class StandinAlipay : public AlipayService {
  public:
+  // Pays on the next turn: a success first tells the stand-in service (its payment notice,
+  // POST <service>/__standin/pay/notify {"order"}) and then answers 9000; failure answers 4000
+  // with a memo, cancel 6001. With viaWallet the answer comes back as the URL
+  // "<scheme>://safepay/?resultStatus=..&memo=.." through the application's URL handling.
+  void payOrder(const QString& orderString, const QString& appScheme,
+                ResultHandler completion) override;
+  StandinPayOutcome outcome = standinPayOutcomeFromEnvironment();
+  bool viaWallet = false;
+  QStringList paidOrders;
   void processOrderWithPaymentResult(const QUrl& url, ResultHandler handler) override;
   void processAuthResult(const QUrl& url, ResultHandler handler) override;
   // The result handed to the handler; without one, the URL's query "resultStatus" and "memo"
   // (as texts), and the handler is not called when the URL carries neither.
   std::optional<QVariantMap> result;
+};
+
+class StandinUnionPay : public UnionPayService {
+ public:
+  // Success first tells the stand-in service's payment notice the trade number.
+  void startPay(const QString& tn, const QString& mode, QObject* owner,
+                ResultHandler result) override;
+  StandinPayOutcome outcome = standinPayOutcomeFromEnvironment();
+};
+
+// The store: eight gold-bean packs, purchases that end as the outcome says, and a queue of
+// unfinished transactions kept in a file under the app data folder (so a purchase whose receipt
+// was not verified yet survives a restart).
+class StandinStore : public StoreService {
+ public:
+  bool canMakePayments() override { return paymentsAllowed; }
+  void addTransactionObserver(StoreTransactionObserver* observer) override;
+  void removeTransactionObserver(StoreTransactionObserver* observer) override;
+  void requestProducts(const QStringList& identifiers, QObject* owner,
+                       ProductsHandler answer) override;
+  void addPayment(const QString& productIdentifier) override;
+  void finishTransaction(const QString& transactionIdentifier) override;
+  // The transactions not finished yet (from the file).
+  QList<StoreTransaction> unfinished() const;
+  static QString queuePath();
+
+  bool paymentsAllowed = true;
+  bool productsAvailable = true;
+  StandinPayOutcome outcome = standinPayOutcomeFromEnvironment();
+  QStringList finished;
+
+ private:
+  void save(const QList<StoreTransaction>& queue) const;
+  void tell(const QList<StoreTransaction>& transactions);
+  StoreTransactionObserver* observer_ = nullptr;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // later turns check the store is still here
 };
 
 class StandinPush : public PushService {
@@ -285,6 +420,8 @@ WeiboService& weibo();
 WeChatService& wechat();
 QQService& qq();
 AlipayService& alipay();
+UnionPayService& unionPay();
+StoreService& store();
 PushService& push();
 AnalyticsService& analytics();
 
@@ -292,11 +429,21 @@ StandinWeibo& standinWeibo();
 StandinWeChat& standinWeChat();
 StandinQQ& standinQQ();
 StandinAlipay& standinAlipay();
+StandinUnionPay& standinUnionPay();
+StandinStore& standinStore();
 StandinPush& standinPush();
 StandinAnalytics& standinAnalytics();
 
 void install(WeiboService* weibo, WeChatService* wechat, QQService* qq, AlipayService* alipay,
              PushService* push, AnalyticsService* analytics);
+// Payment services other than the stand-ins (not owned; nullptr: the stand-in).
+void installPayments(UnionPayService* unionPay, StoreService* store);
+
+// The pay page told of a success that came back through the application's URL handling; held
+// weakly (a page that has gone is never told).
+void set_delegate(QObject* receiver);
+QObject* _delegate();
+
 // Back to fresh stand-ins and an empty log.
 void reset();
 

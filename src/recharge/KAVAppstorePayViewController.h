@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QPointer>
+
+#include "core/screens/KAVHttpViewController.h"
+#include "core/services/OutsideServices.h"
+
+#include "core/widgets/LoadingHud.h"
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class KAVPayTableViewCell;
+
+// The App Store page: the balance, the gold-bean packs of the store, a purchase through the
+// payment queue and the receipt handed to the service (1044). A purchased transaction is
+// finished only once the service has accepted its receipt; until then the queue keeps it (also
+// across a restart) and tells it again when the page next opens.
+class KAVAppstorePayViewController : public KAVHttpViewController, public StoreTransactionObserver {
+  Q_OBJECT
+ public:
+  static const QStringList& productIdentifiers();
+
+  explicit KAVAppstorePayViewController(QWidget* parent = nullptr);
+  ~KAVAppstorePayViewController() override;
+
+  void payButtonClicked();
+  void selectRow(int row);
+  void startRequestApple();
+  void getProductInfo();
+  void productsRequestDidReceiveResponse(const QList<StoreProduct>& products);
+  void paymentQueueUpdatedTransactions(const QList<StoreTransaction>& transactions) override;
+  void purchaseCompleted(const StoreTransaction& transaction);
+  void purchaseFailed(const StoreTransaction& transaction);
+  void didFinishLoadingData(const std::optional<QByteArray>& data) override;
+  void didFailWithError(const QString& error) override;
+  void leftButtonItemClicked() override;
+  void popSelf();
+  void popWithMessage(const QString& message);
+  void dismissBuyInfoMBView();
+
+  QList<StoreProduct> products() const { return products_; }
+  int countNum() const { return countNum_; }
+  QLabel* headMoneyLabel() const { return headMoneyLabel_; }
+  QPushButton* payButton() const { return payButton_; }
+  LoadingHud* buyInfoView() const { return buyInfoView_; }
+  KAVPayTableViewCell* cell(int row) const { return cells_.value(row); }
+
+ protected:
+  void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
+
+ private:
+  void reloadTable();
+  void showOverlay(const QString& text);
+  void hideOverlayAfter(int ms);
+  void verifyNext();
+
+  QVariant beanNum_, amountRatio_, amountAdditional_;
+  QList<StoreProduct> products_;
+  int countNum_ = 0;
+  bool productsRequested_ = false;
+  int kavReqACID_ = 0;  // the action of the request in flight (one at a time on this path)
+  QString verifying_;   // the transaction whose receipt is with the service
+  QList<StoreTransaction> toVerify_;
+  QLabel* headMoneyLabel_ = nullptr;
+  QPushButton* payButton_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
+  QWidget* table_ = nullptr;
+  QList<KAVPayTableViewCell*> cells_;
+  QPointer<LoadingHud> buyInfoView_;
+  QPointer<LoadingHud> productsOverlay_;
+  bool observing_ = false;
+};

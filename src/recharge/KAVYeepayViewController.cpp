@@ -1,0 +1,87 @@
+#include "recharge/KAVYeepayViewController.h"
+
+#include <QDebug>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include "core/api/HixProtocolHelper.h"
+#include "core/model/GlobalData.h"
+#include "core/widgets/UserMessages.h"
+#include "platform/Value.h"
+#include "platform/WebView.h"
+#include "recharge/RechargeUi.h"
+
+using RechargeUi::U;
+
+KAVYeepayViewController::KAVYeepayViewController(QWidget* parent)
+    : KAVOrderSummaryViewController(U("易宝充值"), parent) {
+  setObjectName("KAVYeepayViewController");
+}
+
+QString KAVYeepayViewController::yeepayAddress() const {
+  const QVariantMap record = GlobalData::sharedInstance()->getUserInfo();
+  const int uid = Value::intValue(record.value("uid"));
+  const QVariant session = record.value("sessionId");
+  const QString sessionId =
+      Value::isString(session) ? session.toString() : Value::describe(session);
+  const QString fee = QString::number(RechargeUi::yuanOf(kavMoneyNumString_));
+  // The parameters as the builder joins them, then each value percent-encoded so that a session
+  // id (or anything else) carrying "&", "=" or "#" cannot add or cut a parameter.
+  const QString raw = HixProtocolHelper::ParamForYeepayWithUidTotalFeeRoomIdSessionId(
+      uid, fee, QString(), QString());
+  QStringList parts;
+  for (const QString& pair : raw.split('&')) {
+    const int eq = pair.indexOf('=');
+    const QString key = pair.left(eq);
+    QString value = pair.mid(eq + 1);
+    if (key == "sessionId") value = sessionId;
+    parts.append(key + "=" + QString::fromLatin1(QUrl::toPercentEncoding(value)));
+  }
+  return HixProtocolHelper::getYeepayUrl() + "&" + parts.join('&');
+}
+
+void KAVYeepayViewController::payButtonClicked() { doPay(yeepayAddress()); }
+
+void KAVYeepayViewController::doPay(const QString& address) {
+  if (!mWebView_) {
+    mWebView_ = new platform::WebView(this);
+    mWebView_->setObjectName("mWebView");
+    QPointer<KAVYeepayViewController> self(this);
+    mWebView_->setNavigationVeto([self](const QUrl& url, auto) {
+      return self ? self->shouldStartLoadWithRequest(url) : false;
+    });
+    auto hideOverlay = [self] {
+      if (!self || !self->overlayShown_) return;
+      self->overlayShown_ = false;
+      UserMessages::current().hideLoading(nullptr);
+    };
+    mWebView_->setDidFinishLoad(hideOverlay);
+    mWebView_->setDidFailLoad([self, hideOverlay](const QString& error) {
+      qWarning().noquote() << "==> the Yeepay page did not load:" << error;
+      const bool wasShown = self && self->overlayShown_;
+      hideOverlay();
+      if (wasShown) self->showToast(U("页面加载失败，请稍后再试"));
+    });
+  }
+  mWebView_->setGeometry(rect());
+  mWebView_->show();
+  mWebView_->raise();
+  mWebView_->loadURL(QUrl(address));
+  if (!overlayShown_) {
+    overlayShown_ = true;
+    UserMessages::current().showLoading(nullptr);
+  }
+}
+
+bool KAVYeepayViewController::shouldStartLoadWithRequest(const QUrl& url) {
+  const QString last =
+      QUrl::fromPercentEncoding(url.path(QUrl::FullyEncoded).section('/', -1).toUtf8());
+  if (last != "returnHome") return true;
+  GlobalData::sharedInstance()->setUserinfoHasRecharged(1);
+  if (overlayShown_) {
+    overlayShown_ = false;
+    UserMessages::current().hideLoading(nullptr);
+  }
+  dismissViewController(true);
+  return false;
+}

@@ -1,0 +1,101 @@
+#include "recharge/RechargeUi.h"
+
+#include "core/model/GlobalData.h"
+#include "core/model/HixHelper.h"
+#include "platform/Value.h"
+
+namespace RechargeUi {
+
+QString redSpan(const QString& text, int from, int to) {
+  from = qBound(0, from, int(text.size()));
+  to = qBound(from, to, int(text.size()));
+  return text.left(from).toHtmlEscaped() + "<span style=\"color:#ff0000\">" +
+         text.mid(from, to - from).toHtmlEscaped() + "</span>" + text.mid(to).toHtmlEscaped();
+}
+
+QString makeString(const QString& text) {
+  if (text.size() <= 4) return QString();
+  return redSpan(text, 4, int(text.size()) - 2);
+}
+
+QString makeString2(const QString& text) {
+  if (text.size() <= 2) return QString();
+  return redSpan(text, 0, int(text.size()) - 1);
+}
+
+QString bonusText(const QString& amountAdditional, const QString& amountAdditionalLimit) {
+  if (amountAdditional == "100")
+    return U("1. 庆祝iOS版本发布,每充值1元额外奖励%1金豆,每天最多可奖励%2金豆!")
+        .arg(amountAdditional, amountAdditionalLimit);
+  return U("1. 每充值1元额外奖励%1金豆,每天最多可奖励%2金豆!")
+      .arg(amountAdditional, amountAdditionalLimit);
+}
+
+int yuanOf(const QString& amount) {
+  bool ok = false;
+  const int value = amount.trimmed().toInt(&ok);
+  if (ok) return value;
+  return HixHelper::intForKey(QVariantMap{{"v", amount}}, "v");
+}
+
+bool hasNotRecharged() {
+  const QVariant value =
+      HixHelper::numberForKey(GlobalData::sharedInstance()->getUserInfo(), "hasRecharged");
+  if (Value::isAbsent(value)) return false;
+  return Value::doubleValue(value) == 0.0;
+}
+
+int confirmButtonY(int width) {
+  if (width > 375) return 375;
+  if (width <= 320) return 210;
+  return 310;
+}
+
+}  // namespace RechargeUi
+
+#include <QDebug>
+#include <QPointer>
+
+#include "core/api/HixProtocolHelper.h"
+#include "core/api/JsonClient.h"
+#include "core/screens/KAVHttpViewController.h"
+
+namespace RechargeUi {
+
+void postNewer(KAVHttpViewController* screen, int acid, const QVariantMap& envelope,
+               std::function<void(const QVariant& reply)> done, std::function<void()> unreachable) {
+  const std::optional<QString> url = HixProtocolHelper::urlWithACID(acid);
+  if (!url) {
+    qWarning().noquote() << "==> no server address for action" << acid << "; nothing sent";
+    if (unreachable) unreachable();
+    return;
+  }
+  QPointer<KAVHttpViewController> self(screen);
+  screen->getAfManager()->POST(
+      *url, envelope,
+      [self, done](const QVariant& reply) {
+        if (self && done) done(reply);
+      },
+      [self, acid, unreachable](const QString& error) {
+        qWarning().noquote() << "==> action" << acid << "failed:" << error;
+        if (self && unreachable) unreachable();
+      });
+}
+
+QString messageOf(const QVariant& reply) {
+  const QVariant message = reply.toMap().value("message");
+  if (!message.isValid() || Value::isNull(message)) return QString();
+  return Value::describe(message);
+}
+
+}  // namespace RechargeUi
+
+namespace RechargeUi {
+
+void setTitle(KAVHttpViewController* screen, const QString& title, int fontSize) {
+  screen->customNavgationItemTitleWithFont(title, fontSize);
+  if (auto* label = qobject_cast<QLabel*>(screen->navigationItem()->titleView()))
+    label->setFixedWidth(qMax(100, label->fontMetrics().horizontalAdvance(title) + 12));
+}
+
+}  // namespace RechargeUi
