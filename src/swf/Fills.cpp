@@ -1,10 +1,6 @@
 #include "swf/Fills.h"
 
-#include <cmath>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "swf/Bitmap.h"
 #include "swf/PixelFormats.h"
@@ -28,80 +24,15 @@ inline int32_t LinearIndex(int32_t gx) {
   return i < 0 ? 0 : (i > 256 ? 256 : i);
 }
 
+inline int32_t RadialSquare(int32_t gx, int32_t gy) {
+  int64_t a = gx >> 14, b = gy >> 14;
+  int64_t h = a * a + b * b;
+  return h > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(h);
+}
+
 inline int32_t RadialPrediction(int32_t gx, int32_t gy) {
   int32_t p = PointLength(gx, gy) >> 14;
   return p > 256 ? 256 : p;
-}
-
-// For m pixels from (gx, gy) in steps of (sx, sy), with h the square the rings are searched for:
-// s, the last ring whose square is at most h (where a search coming down stops), and t, where a
-// search coming up stops (one ring short of s when h is exactly s squared).
-// Squares beyond the last ring only compare as "beyond": capping each term at 256 keeps the
-// sum in 32 bits and every comparison with the table as it was. The square root is exact here:
-// it is correctly rounded, and below 65535 no root of a non-square comes within a float's
-// precision of the next integer.
-void RadialRings(int32_t gx, int32_t gy, int32_t sx, int32_t sy, int32_t m, int32_t* ss,
-                 int32_t* ts) {
-  int32_t i = 0;
-#if defined(__SSE2__)
-  const __m128i lane = _mm_set_epi32(3, 2, 1, 0);
-  auto times = [](__m128i v, int32_t k) {  // v * k per lane, wrapping, without SSE4.1
-    const __m128i kk = _mm_set1_epi32(k);
-    const __m128i even = _mm_mul_epu32(v, kk);
-    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(v, 32), kk);
-    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
-                              _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
-  };
-  __m128i vx = _mm_add_epi32(_mm_set1_epi32(gx), times(lane, sx));
-  __m128i vy = _mm_add_epi32(_mm_set1_epi32(gy), times(lane, sy));
-  const __m128i stepX = _mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(sx) * 4u));
-  const __m128i stepY = _mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(sy) * 4u));
-  const __m128i cap = _mm_set1_epi32(256), top = _mm_set1_epi32(255), zero = _mm_setzero_si128();
-  const __m128i last = _mm_set1_epi32(65535), lastButOne = _mm_set1_epi32(65534);
-  auto capped = [&](__m128i v) {
-    __m128i a = _mm_srai_epi32(v, 14);
-    const __m128i sign = _mm_srai_epi32(a, 31);
-    a = _mm_sub_epi32(_mm_xor_si128(a, sign), sign);
-    const __m128i over = _mm_cmpgt_epi32(a, cap);
-    return _mm_or_si128(_mm_andnot_si128(over, a), _mm_and_si128(over, cap));
-  };
-  for (; i + 4 <= m; i += 4) {
-    const __m128i a = capped(vx), b = capped(vy);
-    const __m128i ab = _mm_or_si128(a, _mm_slli_epi32(b, 16));
-    const __m128i h = _mm_madd_epi16(ab, ab);
-    __m128i s = _mm_cvttps_epi32(_mm_sqrt_ps(_mm_cvtepi32_ps(h)));
-    const __m128i big = _mm_cmpgt_epi32(s, top);
-    s = _mm_or_si128(_mm_andnot_si128(big, s), _mm_and_si128(big, top));
-    const __m128i square = _mm_madd_epi16(s, s);
-    const __m128i tie = _mm_and_si128(_mm_cmpeq_epi32(square, h), _mm_cmpgt_epi32(s, zero));
-    __m128i t = _mm_add_epi32(s, tie);
-    const __m128i beyond = _mm_cmpgt_epi32(h, lastButOne);
-    const __m128i beyondT = _mm_add_epi32(cap, _mm_cmpeq_epi32(h, last));
-    s = _mm_or_si128(_mm_andnot_si128(beyond, s), _mm_and_si128(beyond, cap));
-    t = _mm_or_si128(_mm_andnot_si128(beyond, t), _mm_and_si128(beyond, beyondT));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(ss + i), s);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(ts + i), t);
-    vx = _mm_add_epi32(vx, stepX);
-    vy = _mm_add_epi32(vy, stepY);
-  }
-  gx = static_cast<int32_t>(static_cast<uint32_t>(gx) + static_cast<uint32_t>(sx) * uint32_t(i));
-  gy = static_cast<int32_t>(static_cast<uint32_t>(gy) + static_cast<uint32_t>(sy) * uint32_t(i));
-#endif
-  for (; i < m; ++i) {
-    int32_t a = gx >> 14, b = gy >> 14;
-    a = a < 0 ? -a : a;
-    b = b < 0 ? -b : b;
-    a = a > 256 ? 256 : a;
-    b = b > 256 ? 256 : b;
-    const int32_t h = a * a + b * b;
-    int32_t s = static_cast<int32_t>(std::sqrt(static_cast<float>(h)));
-    s = s > 255 ? 255 : s;
-    const bool beyond = h >= 65535;  // the table's last entry is 65535, not 256 squared
-    ss[i] = beyond ? 256 : s;
-    ts[i] = beyond ? (h == 65535 ? 255 : 256) : (s >= 1 && s * s == h ? s - 1 : s);
-    gx = static_cast<int32_t>(static_cast<uint32_t>(gx) + static_cast<uint32_t>(sx));
-    gy = static_cast<int32_t>(static_cast<uint32_t>(gy) + static_cast<uint32_t>(sy));
-  }
 }
 
 void EvaluateGradient(RColor* f, int32_t first, int32_t n, int32_t row, RGBI* out) {
@@ -115,33 +46,29 @@ void EvaluateGradient(RColor* f, int32_t first, int32_t n, int32_t row, RGBI* ou
   if (n <= 0) return;
   // The ring of each pixel is searched from the previous pixel's ring moved on by the last
   // step (the first from an estimate); ties between two rings go the way the search comes.
-  // The search from a prediction p lands on min(max(p, t), s) (RadialRings gives s and t for a
-  // block of pixels at once with a square root), so only that choice stays serial.
   const RGBI* colours = f->gradient.ramp->spread;
-  constexpr int32_t kBlock = 64;
-  int32_t previous = 0, current = 0;
-  for (int32_t base = 0; base < n; base += kBlock) {
-    const int32_t m = n - base < kBlock ? n - base : kBlock;
-    alignas(16) int32_t ss[kBlock], ts[kBlock];
-    RadialRings(gx, gy, sx, sy, m, ss, ts);
-    gx = static_cast<int32_t>(static_cast<uint32_t>(gx) + static_cast<uint32_t>(sx) * uint32_t(m));
-    gy = static_cast<int32_t>(static_cast<uint32_t>(gy) + static_cast<uint32_t>(sy) * uint32_t(m));
-    int32_t i = 0;
-    if (base == 0) {
-      const int32_t index = RadialPrediction(g.x, g.y);
-      previous = current = index < ts[0] ? ts[0] : (index > ss[0] ? ss[0] : index);
-      out[0] = colours[current];
-      i = 1;
+  int32_t index = RadialPrediction(gx, gy);
+  int32_t h = RadialSquare(gx, gy);
+  while (index > 0 && h < kSquares[index]) --index;
+  while (index <= 255 && kSquares[index + 1] < h) ++index;
+  out[0] = colours[index];
+  int32_t previous = index, change = 0;
+  for (int32_t i = 1; i < n; ++i) {
+    gx += sx;
+    gy += sy;
+    h = RadialSquare(gx, gy);
+    index = previous + change;
+    index = index < 0 ? 0 : (index > 256 ? 256 : index);
+    // Down, or else up: after a step down the next ring is beyond h.
+    if (index > 0 && h < kSquares[index]) {
+      do --index;
+      while (index > 0 && h < kSquares[index]);
+    } else {
+      while (index <= 255 && kSquares[index + 1] < h) ++index;
     }
-    for (; i < m; ++i) {
-      // The prediction (the last ring moved on by the last change), where the search takes
-      // it: down to s when beyond it, up to t when short of it.
-      int32_t index = 2 * current - previous;
-      index = index < ts[i] ? ts[i] : (index > ss[i] ? ss[i] : index);
-      previous = current;
-      current = index;
-      out[base + i] = colours[index];
-    }
+    change = index - previous;
+    previous = index;
+    out[i] = colours[index];
   }
 }
 
