@@ -295,10 +295,6 @@ int main(int argc, char** argv) {
     for (double t : theirsOpen) theirsNet.push_back(t - start.median);
     const Stats a = stats(oursOpen), b = stats(theirsNet), c = stats(oursTicked);
     const double ratio = a.median / b.median;
-    std::printf(
-        "  before the early first picture (the clock's first, same rounds): %.3f s (%.3f..%.3f), "
-        "ratio %.3f\n",
-        c.median, c.low, c.high, c.median / b.median);
     ratiosOfSettings.push_back(ratio);
     std::printf(
         "first picture, wait_key %s (%d rounds, load %.1f..%.1f): ours (the view) %.3f s "
@@ -306,6 +302,10 @@ int main(int argc, char** argv) {
         "after its start-up of %.3f s (%.3f..%.3f) is taken off; ratio %.3f (goal <= 1.0)\n",
         waitKey ? "on" : "off", openRounds, load0, loadAverage(), a.median, a.low, a.high,
         b.median, b.low, b.high, start.median, start.low, start.high, ratio);
+    std::printf(
+        "  before the early first picture (the clock's first, same rounds): %.3f s (%.3f..%.3f), "
+        "ratio %.3f\n",
+        c.median, c.low, c.high, c.median / b.median);
     if (!waitKey) {
       // 3. Memory and steadiness, fresh processes, on the stream joined anywhere.
       std::vector<double> before, growth, offset, skipped;
