@@ -11,7 +11,9 @@
 //     -frames:v 1 -f null -` (as ours, no picture-rate probe; as ours, only intra pictures until
 //     the first) with its process start-up subtracted: each round also runs ffmpeg on a tiny
 //     generated input, and the median of those runs is taken off. A random pause before each
-//     round puts both at random points of the key-frame period.
+//     round puts both at random points of the key-frame period. Then paired rounds, in which
+//     both join the stream at the same moment of it (ffmpeg launched its start-up earlier):
+//     the median of the rounds' ratios.
 //  3. Memory and steadiness, each figure from a fresh process: resident memory before the view
 //     and at its peak while playing for 10 s; how far the sound handed to the device was from
 //     the picture on screen at the end (seconds), and sound blocks skipped in steady playback.
@@ -306,6 +308,46 @@ int main(int argc, char** argv) {
         "  before the early first picture (the clock's first, same rounds): %.3f s (%.3f..%.3f), "
         "ratio %.3f\n",
         c.median, c.low, c.high, c.median / b.median);
+
+    // Paired rounds: where the stream's key-frame period stands decides most of each figure
+    // above, so both now meet the same moment of it. ffmpeg is launched first and the view is
+    // made once ffmpeg's median start-up has passed; each round's ratio is ours against
+    // ffmpeg's time less that start-up.
+    std::vector<double> pairedRatios;
+    for (int round = 0; round < openRounds; ++round) {
+      randomPause();
+      QElapsedTimer ffmpegTimer;
+      QProcess ffmpeg;
+      ffmpeg.setStandardOutputFile(QProcess::nullDevice());
+      ffmpegTimer.start();
+      ffmpeg.start("ffmpeg", {"-hide_banner", "-nostdin", "-loglevel", "error", "-fpsprobesize",
+                              "0", "-skip_frame", "nokey", "-i", url, "-frames:v", "1", "-f",
+                              "null", "-"});
+      while (ffmpegTimer.nsecsElapsed() < qint64(start.median * 1e9))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+      QElapsedTimer timer;
+      timer.start();
+      double oursSeconds = -1, theirsSeconds = -1;
+      {
+        std::unique_ptr<QvMovieView> view(
+            QvMovieView::movieViewControllerWithContentPath(url, {}, nullptr));
+        QObject::connect(view.get(), &QvMovieView::firstPictureShown,
+                         [&] { oursSeconds = double(timer.nsecsElapsed()) / 1e9; });
+        while ((oursSeconds < 0 || ffmpeg.state() != QProcess::NotRunning) &&
+               timer.elapsed() < 20000) {
+          QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+          if (theirsSeconds < 0 && ffmpeg.state() == QProcess::NotRunning)
+            theirsSeconds = double(ffmpegTimer.nsecsElapsed()) / 1e9 - start.median;
+        }
+      }
+      ffmpeg.waitForFinished(5000);
+      if (oursSeconds > 0 && theirsSeconds > 0) pairedRatios.push_back(oursSeconds / theirsSeconds);
+    }
+    const Stats paired = stats(pairedRatios);
+    std::printf(
+        "  paired rounds (both joining at the same moment; %zu of %d): ratio median %.3f "
+        "(%.3f..%.3f)\n",
+        pairedRatios.size(), openRounds, paired.median, paired.low, paired.high);
     if (!waitKey) {
       // 3. Memory and steadiness, fresh processes, on the stream joined anywhere.
       std::vector<double> before, growth, offset, skipped;
