@@ -7,7 +7,9 @@
 // waits a random pause first, so rounds land at random points of the key-frame period. Where
 // the entry's time goes: the entry request until its reply is applied, the stream connected
 // and playing, its first packets probed, the first intra picture decoded, the first picture
-// on screen (medians, from the moment the room is shown). With --soak SECONDS: one room open
+// on screen (medians, from the moment the room is shown). Then paired rounds, in which the room
+// and ffmpeg join the stream at the same moment of it (ffmpeg launched its start-up earlier):
+// the median of the rounds' ratios. With --soak SECONDS: one room open
 // with the lively room talking, the resident memory sampled every 30 s.
 
 #include <QApplication>
@@ -293,6 +295,42 @@ int main(int argc, char** argv) {
         "  before the early first picture (the clock's first picture, same rounds): median %.0f "
         "ms (%.0f..%.0f), ratio %.2f\n",
         median(ticked), ts.first, ts.second, median(ticked) / std::max(1.0, median(peer)));
+
+    // Paired rounds: where the key-frame period stands decides most of each figure above, so
+    // both now meet the same moment of it. ffmpeg is launched first and the room shown once
+    // ffmpeg's median start-up has passed; each round's ratio is the entry against ffmpeg's
+    // time less that start-up.
+    std::vector<double> paired;
+    for (int i = 0; i < rounds; ++i) {
+      spin(
+          app, [] { return false; }, int(QRandomGenerator::global()->bounded(2000)));
+      QElapsedTimer ffmpegTimer;
+      QProcess ffmpeg;
+      double ffmpegEnded = -1;
+      QObject::connect(&ffmpeg, &QProcess::finished,
+                       [&] { ffmpegEnded = ffmpegTimer.nsecsElapsed() / 1e6; });
+      ffmpegTimer.start();
+      ffmpeg.start("ffmpeg", {"-hide_banner", "-nostdin", "-loglevel", "error", "-fpsprobesize",
+                              "0", "-skip_frame", "nokey", "-i", setting.stream, "-frames:v", "1",
+                              "-f", "null", "-"});
+      spin(
+          app, [&] { return ffmpegTimer.nsecsElapsed() >= qint64(start * 1e6); }, 10000);
+      QvMovieView* player = nullptr;
+      platform::NavigationController* nav = nullptr;
+      const Entry e = enterOnce(&player, &nav);
+      spin(
+          app, [&] { return ffmpegEnded >= 0; }, 20000);
+      const double theirs = ffmpegEnded - start;
+      auto* screen = static_cast<KAVChatRoomViewController*>(nav->topViewController());
+      screen->didCloseRoom();
+      delete nav;
+      app.processEvents();
+      if (e.picture > 0 && theirs > 0) paired.push_back(e.picture / theirs);
+    }
+    const auto pr = range(paired);
+    std::printf("  paired rounds (both joining at the same moment; %zu of %d): ratio median %.2f "
+                "(%.2f..%.2f)\n",
+                paired.size(), rounds, median(paired), pr.first, pr.second);
     stopSetting(setting);
   }
   std::printf("RATIOS entry_wait_key_on=%.2f entry_wait_key_off=%.2f\n", ratios[0], ratios[1]);
