@@ -1,28 +1,37 @@
 // Speed and memory of the stream player, each against the ffmpeg command line in the same run,
 // like for like:
-//  1. CPU time of a process decoding a recorded FLV with picture conversion (RGB24, fast
-//     bilinear) and resampling (output rate, stereo) against a process of
-//     `ffmpeg -threads 1 -i same.flv -vf format=rgb24 -af aresample,aformat -f null -`; both
-//     start, decode and exit, so both pay their own start-up.
-//  2. Wall time from making the room's video view on a live stream (its open, its first tick)
-//     to the first picture it shows, against `ffmpeg -i rtmp://... -frames:v 1 -f null -` from
-//     its start; a random pause before each round puts both at random points of the stream's
-//     key-frame period.
-//  3. Resident memory of a process playing the live stream in the room video view, and how
-//     smoothly sound kept step with the picture (sound blocks skipped in steady playback).
+//  1. Decode CPU: a recorded FLV decoded with picture conversion (RGB24, fast bilinear) and
+//     resampling (output rate, stereo), in a process of its own, the open excluded: ours times
+//     its decode loop in-process (getrusage around it); ffmpeg's -benchmark times its transcode
+//     after the open (`ffmpeg -benchmark -threads 1 -i same.flv -vf format=rgb24 -af ...`).
+//     Median and spread of the rounds, and of the per-round ratios.
+//  2. First picture from a live stream, for both settings of nginx's wait_key (players started
+//     at an intra picture, or anywhere between two): ours from making the room's video view to
+//     its first picture on screen; the peer `ffmpeg -fpsprobesize 0 -skip_frame nokey -i URL
+//     -frames:v 1 -f null -` (as ours, no picture-rate probe; as ours, only intra pictures until
+//     the first) with its process start-up subtracted: each round also runs ffmpeg on a tiny
+//     generated input, and the median of those runs is taken off. A random pause before each
+//     round puts both at random points of the key-frame period. Then paired rounds, in which
+//     both join the stream at the same moment of it (ffmpeg launched its start-up earlier):
+//     the median of the rounds' ratios.
+//  3. Memory and steadiness, each figure from a fresh process: resident memory before the view
+//     and at its peak while playing for 10 s; how far the sound handed to the device was from
+//     the picture on screen at the end (seconds), and sound blocks skipped in steady playback.
+// The load average is printed beside every absolute figure.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <vector>
 
 #include "media/QvMovieDecoder.h"
@@ -35,9 +44,17 @@ extern "C" {
 
 namespace {
 
-double childrenCpuSeconds() {
+constexpr int kGop = 50;  // 2 s at 25 pictures a second
+
+double loadAverage() {
+  double load[1] = {-1};
+  getloadavg(load, 1);
+  return load[0];
+}
+
+double selfCpuSeconds() {
   rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
+  getrusage(RUSAGE_SELF, &usage);
   return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
@@ -51,59 +68,101 @@ long residentKiB() {
   return -1;
 }
 
-double median(std::vector<double> v) {
+struct Stats {
+  double median = 0, low = 0, high = 0;
+};
+
+Stats stats(std::vector<double> v) {
+  if (v.empty()) return {};
   std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
+  return {v[v.size() / 2], v.front(), v.back()};
 }
 
-// Decodes the whole file as the view's decode queue would; returns pictures decoded.
-int decodeFile(const QString& path) {
+// Runs a program; its standard error (and wall seconds) back.
+QByteArray run(const QString& program, const QStringList& args, double* seconds = nullptr) {
+  QElapsedTimer timer;
+  timer.start();
+  QProcess process;
+  process.setStandardOutputFile(QProcess::nullDevice());
+  process.start(program, args);
+  process.waitForFinished(120000);
+  if (seconds) *seconds = double(timer.nsecsElapsed()) / 1e9;
+  if (process.exitCode() != 0)
+    std::fprintf(stderr, "%s exited with %d\n", qPrintable(program), process.exitCode());
+  return process.readAllStandardError();
+}
+
+double field(const QByteArray& text, const char* name) {
+  const QRegularExpression re(QStringLiteral("%1=([0-9.]+)").arg(QLatin1String(name)));
+  const auto m = re.match(QString::fromUtf8(text));
+  return m.hasMatch() ? m.captured(1).toDouble() : -1;
+}
+
+// Child: decodes the whole file as the view's decode queue would, the open not timed.
+int decodeChild(const QString& path) {
+  QvMovieDecoder::setOutputFormatOverride(44100, 2);
   QvMovieDecoder decoder;
-  if (!decoder.openFile(path, nullptr)) return -1;
+  if (!decoder.openFile(path, nullptr)) return 2;
+  const double cpu0 = selfCpuSeconds();
   int pictures = 0;
   while (!decoder.isEOF()) {
     for (const auto& frame : decoder.decodeFrames(0.1)) {
       if (frame->type() == QvMovieFrameType::Video) ++pictures;
     }
   }
-  return pictures;
+  std::fprintf(stderr, "cpu=%.4f pictures=%d\n", selfCpuSeconds() - cpu0, pictures);
+  return 0;
 }
 
-double spread(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v.back() - v.front();
-}
-
-double timedRun(const QString& program, const QStringList& args) {
+// Child: plays the live stream for 10 s in a fresh process.
+int memoryChild(QApplication& app, const QString& url) {
+  const long before = residentKiB();
+  long peak = before;
+  std::unique_ptr<QvMovieView> view(
+      QvMovieView::movieViewControllerWithContentPath(url, {}, nullptr));
+  view->show();
   QElapsedTimer timer;
   timer.start();
-  QProcess process;
-  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  process.setStandardOutputFile(QProcess::nullDevice());
-  process.start(program, args);
-  process.waitForFinished(60000);
-  const double seconds = double(timer.nsecsElapsed()) / 1e9;
-  if (process.exitCode() != 0)
-    std::fprintf(stderr, "%s exited with %d\n", qPrintable(program), process.exitCode());
-  return seconds;
+  quint64 skippedAtSteady = 0;
+  bool steady = false;
+  while (timer.elapsed() < 10000) {
+    app.processEvents(QEventLoop::AllEvents, 20);
+    peak = std::max(peak, residentKiB());
+    if (!steady && timer.elapsed() > 4000) {
+      steady = true;
+      skippedAtSteady = view->skippedAudioBlocks();
+    }
+  }
+  std::fprintf(stderr, "before=%ld peak=%ld offset=%.3f skipped=%llu pictures=%llu\n", before, peak,
+               std::fabs(view->moviePosition() - view->playedAudioPosition()),
+               static_cast<unsigned long long>(view->skippedAudioBlocks() - skippedAtSteady),
+               static_cast<unsigned long long>(view->presentedPictures()));
+  return 0;
+}
+
+void randomPause() {
+  // Up to one key-frame period, so the start lands anywhere in one.
+  QThread::msleep(unsigned(std::rand() % (kGop * 40)));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   av_log_set_level(AV_LOG_ERROR);
-  if (argc == 3 && QByteArray(argv[1]) == "--decode") {
-    QvMovieDecoder::setOutputFormatOverride(44100, 2);
-    return decodeFile(QString::fromLocal8Bit(argv[2])) > 0 ? 0 : 2;
-  }
+  if (argc == 3 && QByteArray(argv[1]) == "--decode")
+    return decodeChild(QString::fromLocal8Bit(argv[2]));
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("SDL_AUDIODRIVER", "dummy");
+  if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
   QApplication app(argc, argv);
   qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
     if (type >= QtWarningMsg) std::fprintf(stderr, "%s\n", qPrintable(text));
   });
+  if (argc == 3 && QByteArray(argv[1]) == "--memory")
+    return memoryChild(app, QString::fromLocal8Bit(argv[2]));
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  const int openRounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+  const QString self = QCoreApplication::applicationFilePath();
+  std::srand(unsigned(std::time(nullptr)));
 
   QTemporaryDir dir;
   const QString flv = dir.filePath("same.flv");
@@ -120,19 +179,12 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // A few pictures of the same stream: what each process costs besides the decoding.
-  const QString tiny = dir.filePath("tiny.flv");
-  if (!testpeer::RtmpPublisher::recordFlv(tiny, recorded, 0.2)) {
-    std::fprintf(stderr, "could not record the short FLV\n");
-    return 1;
-  }
-
-  // 1. CPU time of the decode path.
-  QvMovieDecoder::setOutputFormatOverride(44100, 2);
+  // 1. Decode CPU, the open excluded on both sides.
   const QStringList ffmpegDecode{"-hide_banner",
                                  "-nostdin",
                                  "-loglevel",
-                                 "error",
+                                 "info",  // -benchmark reports at this level
+                                 "-benchmark",
                                  "-threads",
                                  "1",
                                  "-i",
@@ -148,122 +200,179 @@ int main(int argc, char** argv) {
                                  "-f",
                                  "null",
                                  "-"};
-  const int pictures = decodeFile(flv);
-  std::vector<double> ours, theirs, oursNet, theirsNet;
-  constexpr int kDecodeRounds = 15;
-  auto cpuOf = [](const QString& program, const QStringList& args) {
-    const double child0 = childrenCpuSeconds();
-    timedRun(program, args);
-    return childrenCpuSeconds() - child0;
-  };
-  QStringList ffmpegTiny = ffmpegDecode;
-  ffmpegTiny[ffmpegTiny.indexOf(flv)] = tiny;
-  const QString self = QCoreApplication::applicationFilePath();
+  constexpr int kDecodeRounds = 9;
+  std::vector<double> ours, theirs, ratios;
+  int pictures = 0;
+  const double decodeLoad = loadAverage();
   for (int round = 0; round < kDecodeRounds; ++round) {
+    double o = -1, t = -1;
     // Alternating who goes first, so neither always meets a warm cache.
     for (int turn = 0; turn < 2; ++turn) {
       if ((round + turn) % 2 == 0) {
-        ours.push_back(cpuOf(self, {"--decode", flv}));
-        oursNet.push_back(ours.back() - cpuOf(self, {"--decode", tiny}));
+        const QByteArray out = run(self, {"--decode", flv});
+        o = field(out, "cpu");
+        pictures = int(field(out, "pictures"));
       } else {
-        theirs.push_back(cpuOf("ffmpeg", ffmpegDecode));
-        theirsNet.push_back(theirs.back() - cpuOf("ffmpeg", ffmpegTiny));
+        const QByteArray out = run("ffmpeg", ffmpegDecode);
+        const double user = field(out, "utime"), system = field(out, "stime");
+        t = user >= 0 && system >= 0 ? user + system : -1;
       }
     }
+    if (o <= 0 || t <= 0) {
+      std::fprintf(stderr, "a decode round gave no figure\n");
+      return 1;
+    }
+    ours.push_back(o);
+    theirs.push_back(t);
+    ratios.push_back(o / t);
   }
-  const double processRatio = median(ours) / median(theirs);
-  const double decodeRatio = median(oursNet) / median(theirsNet);
+  const Stats so = stats(ours), st = stats(theirs), sr = stats(ratios);
   std::printf(
-      "decode+convert+resample CPU, process against process (median of %d): ours %.3f s "
-      "(spread %.3f), ffmpeg one thread %.3f s (spread %.3f), %d pictures  ratio %.3f\n",
-      kDecodeRounds, median(ours), spread(ours), median(theirs), spread(theirs), pictures,
-      processRatio);
-  std::printf(
-      "decode+convert+resample CPU, both without start-up (a 0.2 s run subtracted, median of "
-      "%d): ours %.3f s, ffmpeg %.3f s  ratio %.3f (goal < 1.0)\n",
-      kDecodeRounds, median(oursNet), median(theirsNet), decodeRatio);
+      "decode+convert+resample CPU, open excluded (%d rounds, %d pictures, load %.1f..%.1f): "
+      "ours %.3f s (%.3f..%.3f), ffmpeg -benchmark %.3f s (%.3f..%.3f); ratio median %.3f "
+      "(%.3f..%.3f) (goal <= 0.95)\n",
+      kDecodeRounds, pictures, decodeLoad, loadAverage(), so.median, so.low, so.high, st.median,
+      st.low, st.high, sr.median, sr.low, sr.high);
 
-  // 2. Open to first picture on the local nginx stream.
+  // 2. First picture on the local nginx stream, both wait_key settings.
   testpeer::RtmpTestServer server;
   testpeer::RtmpTestServer::Options options;
-  options.applications = {{"live/1234", true, true}};  // players start at an intra picture
+  options.applications = {{"key/1234", true, true}, {"open/1234", true, false}};
   if (!server.start(options)) {
     std::fprintf(stderr, "could not start nginx\n");
     return 1;
   }
-  const QString url = server.baseUrl() + "/live/1234/0";
-  testpeer::RtmpPublisher publisher;
-  testpeer::RtmpPublisher::Options live;
-  live.gop = 25;
-  live.nellymoserLabelledAs8k = true;
-  publisher.start(url, live);
-  server.waitForPublish("0");
-  QThread::msleep(1500);
-  std::vector<double> oursOpen, theirsOpen;
-  constexpr int kOpenRounds = 21;
-  std::srand(unsigned(std::time(nullptr)));
-  auto randomPause = [] {
-    // Up to two key-frame periods (1 s each), so the start lands anywhere in one.
-    QThread::msleep(unsigned(std::rand() % 2000));
-  };
-  for (int round = 0; round < kOpenRounds; ++round) {
-    randomPause();
-    {
+  const QStringList startupArgs{"-hide_banner", "-nostdin", "-loglevel", "error",
+                                "-f",           "lavfi",    "-i",        "color=s=16x16:r=25",
+                                "-frames:v",    "1",        "-f",        "null",
+                                "-"};
+  std::vector<double> ratiosOfSettings;
+  int publishes = 0;
+  for (const bool waitKey : {true, false}) {
+    const QString url = server.baseUrl() + (waitKey ? "/key/1234/0" : "/open/1234/0");
+    testpeer::RtmpPublisher publisher;
+    testpeer::RtmpPublisher::Options live;
+    live.videoCodec = "libx264";
+    live.gop = kGop;
+    live.audioCodec = "aac";
+    publisher.start(url, live);
+    server.waitForPublish("0", 10000, ++publishes);
+    QThread::msleep(1500);
+    std::vector<double> oursOpen, oursTicked, theirsOpen, startups;
+    const double load0 = loadAverage();
+    for (int round = 0; round < openRounds; ++round) {
+      randomPause();
+      {
+        QElapsedTimer timer;
+        timer.start();
+        std::unique_ptr<QvMovieView> view(
+            QvMovieView::movieViewControllerWithContentPath(url, {}, nullptr));
+        bool shown = false;
+        QObject::connect(view.get(), &QvMovieView::firstPictureShown, [&] {
+          shown = true;
+          oursOpen.push_back(double(timer.nsecsElapsed()) / 1e9);
+        });
+        // The first picture the clock presents: what came first on screen before the early
+        // first picture, measured in the same rounds.
+        bool ticked = false;
+        QObject::connect(view.get(), &QvMovieView::pictureShown, [&] {
+          if (!ticked) oursTicked.push_back(double(timer.nsecsElapsed()) / 1e9);
+          ticked = true;
+        });
+        while (!(shown && ticked) && timer.elapsed() < 20000)
+          QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      }
+      randomPause();
+      double peer = 0, startup = 0;
+      run("ffmpeg",
+          {"-hide_banner", "-nostdin", "-loglevel", "error", "-fpsprobesize", "0", "-skip_frame",
+           "nokey", "-i", url, "-frames:v", "1", "-f", "null", "-"},
+          &peer);
+      run("ffmpeg", startupArgs, &startup);
+      theirsOpen.push_back(peer);
+      startups.push_back(startup);
+    }
+    const Stats start = stats(startups);
+    std::vector<double> theirsNet;
+    for (double t : theirsOpen) theirsNet.push_back(t - start.median);
+    const Stats a = stats(oursOpen), b = stats(theirsNet), c = stats(oursTicked);
+    const double ratio = a.median / b.median;
+    ratiosOfSettings.push_back(ratio);
+    std::printf(
+        "first picture, wait_key %s (%d rounds, load %.1f..%.1f): ours (the view) %.3f s "
+        "(%.3f..%.3f); ffmpeg -fpsprobesize 0 -skip_frame nokey -frames:v 1 %.3f s (%.3f..%.3f) "
+        "after its start-up of %.3f s (%.3f..%.3f) is taken off; ratio %.3f (goal <= 1.0)\n",
+        waitKey ? "on" : "off", openRounds, load0, loadAverage(), a.median, a.low, a.high,
+        b.median, b.low, b.high, start.median, start.low, start.high, ratio);
+    std::printf(
+        "  before the early first picture (the clock's first, same rounds): %.3f s (%.3f..%.3f), "
+        "ratio %.3f\n",
+        c.median, c.low, c.high, c.median / b.median);
+
+    // Paired rounds: where the stream's key-frame period stands decides most of each figure
+    // above, so both now meet the same moment of it. ffmpeg is launched first and the view is
+    // made once ffmpeg's median start-up has passed; each round's ratio is ours against
+    // ffmpeg's time less that start-up.
+    std::vector<double> pairedRatios;
+    for (int round = 0; round < openRounds; ++round) {
+      randomPause();
+      QElapsedTimer ffmpegTimer;
+      QProcess ffmpeg;
+      ffmpeg.setStandardOutputFile(QProcess::nullDevice());
+      ffmpegTimer.start();
+      ffmpeg.start("ffmpeg", {"-hide_banner", "-nostdin", "-loglevel", "error", "-fpsprobesize",
+                              "0", "-skip_frame", "nokey", "-i", url, "-frames:v", "1", "-f",
+                              "null", "-"});
+      while (ffmpegTimer.nsecsElapsed() < qint64(start.median * 1e9))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
       QElapsedTimer timer;
       timer.start();
-      std::unique_ptr<QvMovieView> view(
-          QvMovieView::movieViewControllerWithContentPath(url, {}, nullptr));
-      bool shown = false;
-      QObject::connect(view.get(), &QvMovieView::pictureShown, [&] { shown = true; });
-      while (!shown && timer.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      oursOpen.push_back(double(timer.nsecsElapsed()) / 1e9);
-    }
-    randomPause();
-    theirsOpen.push_back(timedRun("ffmpeg", {"-hide_banner", "-nostdin", "-loglevel", "error", "-i",
-                                             url, "-frames:v", "1", "-f", "null", "-"}));
-  }
-  const double openRatio = median(oursOpen) / median(theirsOpen);
-  std::printf(
-      "first picture (median of %d, random start in the key-frame period): ours (the view, "
-      "with its first tick) %.3f s (spread %.3f), ffmpeg -frames:v 1 %.3f s (spread %.3f)  "
-      "ratio %.3f (goal <= 1.0)\n",
-      kOpenRounds, median(oursOpen), spread(oursOpen), median(theirsOpen), spread(theirsOpen),
-      openRatio);
-
-  // 3. Resident memory while the view plays the stream.
-  const long before = residentKiB();
-  long peak = before;
-  {
-    std::unique_ptr<QvMovieView> view(
-        QvMovieView::movieViewControllerWithContentPath(url, {}, nullptr));
-    view->show();
-    QElapsedTimer timer;
-    timer.start();
-    quint64 skippedAtSteady = 0;
-    bool steady = false;
-    while (timer.elapsed() < 10000) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-      peak = std::max(peak, residentKiB());
-      if (!steady && timer.elapsed() > 4000) {
-        steady = true;
-        skippedAtSteady = view->skippedAudioBlocks();
+      double oursSeconds = -1, theirsSeconds = -1;
+      {
+        std::unique_ptr<QvMovieView> view(
+            QvMovieView::movieViewControllerWithContentPath(url, {}, nullptr));
+        QObject::connect(view.get(), &QvMovieView::firstPictureShown,
+                         [&] { oursSeconds = double(timer.nsecsElapsed()) / 1e9; });
+        while ((oursSeconds < 0 || ffmpeg.state() != QProcess::NotRunning) &&
+               timer.elapsed() < 20000) {
+          QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+          if (theirsSeconds < 0 && ffmpeg.state() == QProcess::NotRunning)
+            theirsSeconds = double(ffmpegTimer.nsecsElapsed()) / 1e9 - start.median;
+        }
       }
+      ffmpeg.waitForFinished(5000);
+      if (oursSeconds > 0 && theirsSeconds > 0) pairedRatios.push_back(oursSeconds / theirsSeconds);
     }
+    const Stats paired = stats(pairedRatios);
     std::printf(
-        "playing for 10 s: %llu pictures shown; sound blocks skipped in the last 6 s of steady "
-        "playback: %llu\n",
-        static_cast<unsigned long long>(view->presentedPictures()),
-        static_cast<unsigned long long>(view->skippedAudioBlocks() - skippedAtSteady));
+        "  paired rounds (both joining at the same moment; %zu of %d): ratio median %.3f "
+        "(%.3f..%.3f)\n",
+        pairedRatios.size(), openRounds, paired.median, paired.low, paired.high);
+    if (!waitKey) {
+      // 3. Memory and steadiness, fresh processes, on the stream joined anywhere.
+      std::vector<double> before, growth, offset, skipped;
+      const double load1 = loadAverage();
+      for (int i = 0; i < 3; ++i) {
+        const QByteArray out = run(self, {"--memory", url});
+        before.push_back(field(out, "before") / 1024);
+        growth.push_back((field(out, "peak") - field(out, "before")) / 1024);
+        offset.push_back(field(out, "offset"));
+        skipped.push_back(field(out, "skipped"));
+      }
+      const Stats sb = stats(before), sg = stats(growth), sf = stats(offset), sk = stats(skipped);
+      std::printf(
+          "memory, a fresh process each (3, load %.1f..%.1f): %.1f MiB before the view, +%.1f MiB "
+          "(%.1f..%.1f) at the peak of 10 s playing\n",
+          load1, loadAverage(), sb.median, sg.median, sg.low, sg.high);
+      std::printf(
+          "sound against picture after 10 s: %.3f s apart (%.3f..%.3f); sound blocks skipped in "
+          "the last 6 s: %.0f (%.0f..%.0f)\n",
+          sf.median, sf.low, sf.high, sk.median, sk.low, sk.high);
+    }
+    publisher.stop();
   }
-  std::printf(
-      "resident memory while playing: %.1f MiB peak (%.1f MiB before the view, +%.1f MiB)\n",
-      peak / 1024.0, before / 1024.0, (peak - before) / 1024.0);
-  publisher.stop();
   server.stop();
-  std::printf(
-      "RATIOS decode_cpu=%.3f (process against process %.3f; %d rounds) first_picture=%.3f (%d "
-      "rounds)\n",
-      decodeRatio, processRatio, kDecodeRounds, openRatio, kOpenRounds);
+  std::printf("RATIOS decode_cpu=%.3f first_picture_wait_key_on=%.3f first_picture_wait_key_off=%.3f\n",
+              sr.median, ratiosOfSettings[0], ratiosOfSettings[1]);
   return 0;
 }

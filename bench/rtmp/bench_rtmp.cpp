@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <memory>
@@ -223,6 +224,7 @@ int main() {
     // receive buffer. No pass ends in end-of-stream: librtmp closes the connection on it.
     auto table = std::make_unique<ChunkHeader[]>(kHeaderTableSize);
     int oursCount = 0, theirsCount = 0;
+    bool borrow = true;
     auto oursRun = [&] {
       gStream = stream.data();
       gStreamSize = stream.size();
@@ -233,7 +235,7 @@ int main() {
       rtmp_packet p;
       // As a poll reads: each message handled before the next is read.
       while (oursCount < messages &&
-             rtmp_packet_read(in, chunkSize, table.get(), &p, -1, true) > 0) {
+             rtmp_packet_read(in, chunkSize, table.get(), &p, -1, borrow) > 0) {
         ++oursCount;
         rtmp_packet_destroy(&p);
       }
@@ -260,6 +262,10 @@ int main() {
       }
     };
     Comparison result = compare(stream.size(), oursRun, theirsRun);
+    // The same without borrowing: every message copied out of the receive buffer, as librtmp
+    // does.
+    borrow = false;
+    Comparison copying = compare(stream.size(), oursRun, theirsRun);
     r.m_sb.sb_socket = -1;
     RTMP_Close(&r);
     if (oursCount != messages || theirsCount != messages) {
@@ -272,7 +278,12 @@ int main() {
         "chunks of %4d     ours %8.1f MB/s   librtmp %8.1f MB/s   ratio %.2fx  (%d messages, %zu "
         "bytes)\n",
         chunkSize, result.ours, result.theirs, result.ratio, messages, stream.size());
+    std::printf("  without borrowing ours %8.1f MB/s   librtmp %8.1f MB/s   ratio %.2fx\n",
+                copying.ours, copying.theirs, copying.ratio);
   }
+  double load[1] = {-1};
+  getloadavg(load, 1);
+  std::printf("load average %.2f\n", load[0]);
   std::printf("\nlowest ratio: %.2fx, median of %d rounds each (goal: 2x)\n",
               std::min(worst, amfResult.ratio), kRounds);
   return allOk ? 0 : 1;

@@ -1,12 +1,19 @@
-// Time per frame of representative gift movies at 320 x 240 (the best of five rounds), against a
-// memset of the same frame buffer in the same run.
+// Time per frame of representative gift movies at 320 x 240, against a memset of the same frame
+// buffer in the same run. Each figure is the median of nine rounds of the thread's CPU time (other
+// work on a shared machine moves wall time far more than CPU time), with the spread of the rounds.
+// The realistic gift is also timed as the room shows it: the engine's frame wrapped without a copy
+// and drawn stretched (smooth scaling) over a 640 x 360 video picture, next to the picture drawn
+// alone; the gift's cost is the difference.
 //
 //   bench_swf_frame              all movies, timed
 //   bench_swf_frame NAME FRAMES [full]  one movie for FRAMES frames, painting what changed or
 //                                       the whole stage (for callgrind: instructions / frame)
 //   bench_swf_frame NAME FILE    writes the movie to FILE (to look at it)
+#include <QImage>
+#include <QPainter>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -259,6 +266,68 @@ const std::vector<BenchMovie>& Movies() {
 
 using Clock = std::chrono::steady_clock;
 
+double ThreadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+struct Spread {
+  double median, low, high;
+};
+
+Spread MedianOf(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return {v[v.size() / 2], v.front(), v.back()};
+}
+
+double LoadAverage() {
+  double load[1] = {0};
+  return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
+QImage VideoPicture() {
+  QImage img(640, 360, QImage::Format_RGB32);
+  for (int y = 0; y < 360; ++y)
+    for (int x = 0; x < 640; ++x) img.setPixel(x, y, qRgb(x * 255 / 639, y * 255 / 359, 90));
+  return img;
+}
+
+// The movie over the video as the room shows it, `frames` frames; CPU ms per frame. With
+// gift false only the video picture is drawn (the cost of the video alone).
+double Composed(const BenchMovie& bm, int frames, bool gift) {
+  static const QImage video = VideoPicture();
+  QImage out(640, 360, QImage::Format_RGB32);
+  Movie m({0, 6400, 0, 4800}, 12);
+  bm.build(m);
+  std::string path = std::string("/tmp/bench_swf_composed_") + bm.name + ".swf";
+  writeFile(path, m.bytes());
+  double ms = 0;
+  int done = 0;
+  while (done < frames) {
+    swf::NativePlayerWnd p(320, 240);
+    p.OpenMovie(path.c_str());
+    p.UpdateScreen();
+    const double t0 = ThreadCpuMs();
+    int n = 0;
+    for (; n < 23 && done + n < frames; ++n) {
+      QPainter painter(&out);
+      painter.drawImage(0, 0, video);
+      if (gift) {
+        p.AdvanceFrame(0);
+        const swf::NativeBitmap* b = p.bits.bitmap;
+        const QImage frame(b->bits, 320, 240, b->rowBytes, QImage::Format_ARGB32_Premultiplied);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(0, 0, 640, 360), frame);
+      }
+    }
+    ms += ThreadCpuMs() - t0;
+    done += n;
+  }
+  std::remove(path.c_str());
+  return ms / frames;
+}
+
 // Plays the movie for `frames` frames, forcing the whole stage to repaint on each when full is
 // set; returns the mean milliseconds per frame.
 // The movie is played from its start again whenever its 24 frames are through; only the frames
@@ -274,14 +343,13 @@ double Run(const BenchMovie& bm, int frames, bool full) {
     swf::NativePlayerWnd p(320, 240);
     p.OpenMovie(path.c_str());
     p.UpdateScreen();
-    auto t0 = Clock::now();
+    const double t0 = ThreadCpuMs();
     int n = 0;
     for (; n < 23 && done + n < frames; ++n) {
       if (full) p.display.InvalidateAll();
       p.AdvanceFrame(0);
     }
-    auto t1 = Clock::now();
-    ms += std::chrono::duration<double, std::milli>(t1 - t0).count();
+    ms += ThreadCpuMs() - t0;
     done += n;
   }
   std::remove(path.c_str());
@@ -317,17 +385,34 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int frames = 200;
+  constexpr int kRounds = 9;
+  std::printf("load average %.2f at the start\n", LoadAverage());
   std::printf("memset of the 320x240 buffer: %.4f ms/frame\n", MemsetFrame(2000));
-  std::printf("%-14s %14s %14s\n", "movie", "animated ms", "full ms");
-  // The best of five rounds: other work on the machine only ever adds time.
+  std::printf("%-14s %24s %24s\n", "movie", "animated ms (spread)", "full ms (spread)");
   for (const BenchMovie& bm : Movies()) {
-    double animated = 1e9, full = 1e9;
-    for (int round = 0; round < 5; ++round) {
-      animated = std::min(animated, Run(bm, frames, false));
-      full = std::min(full, Run(bm, frames, true));
+    std::vector<double> animated, full;
+    for (int round = 0; round < kRounds; ++round) {
+      animated.push_back(Run(bm, frames, false));
+      full.push_back(Run(bm, frames, true));
     }
-    std::printf("%-14s %14.3f %14.3f\n", bm.name, animated, full);
+    const Spread a = MedianOf(animated), f = MedianOf(full);
+    std::printf("%-14s %8.3f (%.3f..%.3f) %8.3f (%.3f..%.3f)\n", bm.name, a.median, a.low, a.high,
+                f.median, f.low, f.high);
   }
+  // The realistic gift over the video, rounds alternating with the video alone.
+  const BenchMovie& gift = Movies().back();
+  std::vector<double> videoAlone, composed, cost;
+  for (int round = 0; round < kRounds; ++round) {
+    videoAlone.push_back(Composed(gift, frames, false));
+    composed.push_back(Composed(gift, frames, true));
+    cost.push_back(composed.back() - videoAlone.back());
+  }
+  const Spread v = MedianOf(videoAlone), c = MedianOf(composed), g = MedianOf(cost);
+  std::printf("640x360 video picture drawn alone: %.3f ms (%.3f..%.3f)\n", v.median, v.low, v.high);
+  std::printf("%s composed over it: %.3f ms (%.3f..%.3f); the gift's cost %.3f ms (%.3f..%.3f)"
+              " (goal <= 1.5)\n",
+              gift.name, c.median, c.low, c.high, g.median, g.low, g.high);
   std::printf("memset of the 320x240 buffer: %.4f ms/frame\n", MemsetFrame(2000));
+  std::printf("load average %.2f at the end\n", LoadAverage());
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <algorithm>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 
@@ -65,6 +66,13 @@ std::once_flag ffmpegLogOnce;
 QString lastPathComponent(const QString& path) {
   const int slash = path.lastIndexOf('/');
   return slash < 0 ? path : path.mid(slash + 1);
+}
+
+void markOnce(std::atomic<int64_t>& milestone) {
+  if (milestone.load(std::memory_order_relaxed)) return;
+  milestone = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                  std::chrono::steady_clock::now().time_since_epoch())
+                  .count();
 }
 
 double timeBaseOr(AVRational primary, AVRational secondary, double fallback) {
@@ -221,8 +229,10 @@ QvMovieError QvMovieDecoder::openInput(const QString& path) {
     // avformat_open_input has freed a context we allocated.
     return QvMovieError::OpenFile;
   }
+  markOnce(milestones_.inputOpened);
 
   const int probed = avformat_find_stream_info(format, nullptr);
+  markOnce(milestones_.probed);
   // Without the picture-rate probe the guessed rate is the time base's (1000 per second), and
   // packet durations follow it; the announced rate, where there is one, is the right one.
   for (unsigned i = 0; i < format->nb_streams; ++i) {
@@ -394,6 +404,7 @@ QvMovieFrameList QvMovieDecoder::decodeFrames(double minDuration) {
       isEOF_ = true;
       break;
     }
+    markOnce(milestones_.firstRead);
     const int index = packet->stream_index;
     if (index == videoStream_) {
       decodeVideoPacket(packet, result, decoded, minDuration, finished);
@@ -437,6 +448,7 @@ void QvMovieDecoder::decodeVideoPacket(AVPacket* packet, QvMovieFrameList& resul
       continue;
     }
     intraPictureSeen = true;
+    markOnce(milestones_.firstPicture);
     AVFrame* picture = videoFrame_;
     if (!disableDeinterlacing_ && picture->interlaced_frame) picture = deinterlace(picture);
     auto frame = handleVideoFrame(picture);

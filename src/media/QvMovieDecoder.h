@@ -91,6 +91,16 @@ class QvMovieDecoder {
   // Address classification: has a scheme other than "file".
   static bool isNetworkPath(const QString& path);
 
+  // When the open and the first decoding steps happened, on the steady clock in nanoseconds
+  // (0: not yet); for the benchmarks' account of where a first picture's time goes.
+  struct Milestones {
+    std::atomic<int64_t> inputOpened{0};  // connected and playing (avformat_open_input)
+    std::atomic<int64_t> probed{0};       // the streams' first packets read and probed
+    std::atomic<int64_t> firstRead{0};    // the first packet read after the open
+    std::atomic<int64_t> firstPicture{0};  // the first picture through the intra gate
+  };
+  const Milestones& milestones() const { return milestones_; }
+
  private:
   QvMovieError openInput(const QString& path);
   QvMovieError openVideoStream();
@@ -122,6 +132,7 @@ class QvMovieDecoder {
   QString path_;
   bool isNetwork_ = false;
   std::atomic<bool> isEOF_{false};  // read by the main thread's tick
+  Milestones milestones_;
   bool disableDeinterlacing_ = false;
   mutable std::mutex interruptLock_;  // the callback runs on whichever thread FFmpeg blocks in
   std::function<bool()> interruptCallback_;

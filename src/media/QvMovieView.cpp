@@ -32,6 +32,8 @@ struct QvMoviePlayerState {
   std::atomic<bool> hasVideo{false};
   std::atomic<bool> hasAudio{false};
   std::atomic<quint64> skippedAudioBlocks{0};
+  // Where on the stream's time line the sound handed to the device last ended.
+  std::atomic<double> playedAudioPosition{0};
   // The open took longer than its bound: every blocking read of the open gives up.
   std::atomic<bool> openTimedOut{false};
 
@@ -41,6 +43,10 @@ struct QvMoviePlayerState {
   std::deque<std::shared_ptr<const QvAudioFrame>> audioFrames;
   std::mutex artworkLock;
   std::shared_ptr<const QvArtworkFrame> artworkFrame;
+
+  // Called on the decode queue when the first picture is queued (once per view).
+  std::function<void()> onFirstPicture;
+  bool firstPictureQueued = false;  // decode queue only
 
   // Only the audio thread touches these.
   std::shared_ptr<const QvAudioFrame> currentAudioFrame;
@@ -54,12 +60,17 @@ struct QvMoviePlayerState {
 bool QvMoviePlayerState::addFrames(const QvMovieFrameList& frames) {
   const bool video = hasVideo.load();
   if (video) {
-    std::lock_guard lock(videoLock);
-    for (const auto& frame : frames) {
-      if (frame->type() != QvMovieFrameType::Video) continue;
-      videoFrames.push_back(std::static_pointer_cast<const QvVideoFrameRGB>(frame));
-      bufferedDuration = bufferedDuration.load() + frame->duration;
+    bool first = false;
+    {
+      std::lock_guard lock(videoLock);
+      for (const auto& frame : frames) {
+        if (frame->type() != QvMovieFrameType::Video) continue;
+        videoFrames.push_back(std::static_pointer_cast<const QvVideoFrameRGB>(frame));
+        bufferedDuration = bufferedDuration.load() + frame->duration;
+        if (!firstPictureQueued) first = firstPictureQueued = true;
+      }
     }
+    if (first && onFirstPicture) onFirstPicture();
   }
   if (hasAudio.load()) {
     std::lock_guard lock(audioLock);
@@ -133,6 +144,10 @@ void QvMoviePlayerState::audioFill(float* out, uint32_t numFrames, uint32_t numC
           out,
           reinterpret_cast<const char*>(currentAudioFrame->samples.data()) + currentAudioFramePos,
           bytesCopied);
+      const size_t total = currentAudioFrame->byteCount();
+      playedAudioPosition = currentAudioFrame->position +
+                            currentAudioFrame->duration * double(currentAudioFramePos + bytesCopied) /
+                                double(total ? total : 1);
     }
     out += framesCopied * numChannels;
     numFrames -= uint32_t(framesCopied);
@@ -328,6 +343,14 @@ void QvMovieView::setMovieDecoder(std::shared_ptr<QvMovieDecoder> decoder, QvMov
   }
   state_->hasVideo = decoder_->validVideo();
   state_->hasAudio = decoder_->validAudio();
+  // The first picture is shown the moment it is decoded, without waiting for the first tick or
+  // for the buffer's minimum; pictures after it and the sound keep to the clock and the limits.
+  QPointer<QvMovieView> self(this);
+  state_->onFirstPicture = [self] {
+    platform::postToMain([self] {
+      if (self) self->showFirstPicture();
+    });
+  };
 
   double minimum = decoder_->isNetwork() ? 2.0 : 0.2;
   double maximum = decoder_->isNetwork() ? 4.0 : 0.4;
@@ -469,6 +492,7 @@ double QvMovieView::presentFrame() {
     imageView_->setImage(frame->asImage());
     state.moviePosition = frame->position;
     ++presentedPictures_;
+    markFirstPicture();
     emit pictureShown();
     return frame->duration;
   }
@@ -482,6 +506,26 @@ double QvMovieView::presentFrame() {
     if (artwork) imageView_->setImage(artwork->asImage());
   }
   return 0;
+}
+
+void QvMovieView::showFirstPicture() {
+  if (firstPictureShown_ || !decoder_ || !decoder_->validVideo()) return;
+  std::shared_ptr<const QvVideoFrameRGB> frame;
+  {
+    std::lock_guard lock(state_->videoLock);
+    if (state_->videoFrames.empty()) return;
+    // Looked at, not taken: the tick still presents it on the clock, so the time line and the
+    // sound's step with it start from this picture as they would without the early look.
+    frame = state_->videoFrames.front();
+  }
+  imageView_->setImage(frame->asImage());
+  markFirstPicture();
+}
+
+void QvMovieView::markFirstPicture() {
+  if (firstPictureShown_) return;
+  firstPictureShown_ = true;
+  emit firstPictureShown();
 }
 
 double QvMovieView::tickCorrection() {
@@ -540,6 +584,7 @@ double QvMovieView::bufferedDuration() const { return state_->bufferedDuration.l
 double QvMovieView::minBufferedDuration() const { return state_->minBufferedDuration.load(); }
 double QvMovieView::maxBufferedDuration() const { return state_->maxBufferedDuration.load(); }
 quint64 QvMovieView::skippedAudioBlocks() const { return state_->skippedAudioBlocks.load(); }
+double QvMovieView::playedAudioPosition() const { return state_->playedAudioPosition.load(); }
 
 int QvMovieView::queuedVideoFrames() const {
   std::lock_guard lock(state_->videoLock);

@@ -73,13 +73,20 @@ class QvMovieView : public QWidget {
   double maxBufferedDuration() const;
   int queuedVideoFrames() const;
   int queuedAudioFrames() const;
+  // Pictures presented by the clock's ticks (the early first picture is not one of them).
   quint64 presentedPictures() const { return presentedPictures_; }
+  // A picture is on screen: the early first picture or the first tick's.
+  bool hasShownPicture() const { return firstPictureShown_; }
   // How many queued sample blocks the audio fill threw away because they lagged the picture.
   quint64 skippedAudioBlocks() const;
+  // Stream position of the sound last handed to the audio output (0 before any).
+  double playedAudioPosition() const;
 
  signals:
   void decoderInstalled();
   void pictureShown();
+  // Once per view, when its first picture appears.
+  void firstPictureShown();
 
  private:
   void setMovieDecoder(std::shared_ptr<QvMovieDecoder> decoder, QvMovieError error);
@@ -87,6 +94,8 @@ class QvMovieView : public QWidget {
   void asyncDecodeFrames();
   void tick();
   double presentFrame();
+  void showFirstPicture();
+  void markFirstPicture();
   double tickCorrection();
   void enableAudio(bool on);
   void scheduleTick(double seconds);
@@ -104,4 +113,5 @@ class QvMovieView : public QWidget {
   double tickCorrectionTime_ = 0;
   double tickCorrectionPosition_ = 0;
   quint64 presentedPictures_ = 0;
+  bool firstPictureShown_ = false;
 };

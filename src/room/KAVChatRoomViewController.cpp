@@ -511,12 +511,15 @@ void KAVChatRoomViewController::startVideoPlay() {
     videoPlayerView_->setGeometry(0, 0, viewVideo_->width(), viewVideo_->height());
     videoPlayerView_->lower();
     videoPlayerView_->show();
-    // Pictures on screen: whatever said there was none is wrong now.
-    connect(videoPlayerView_, &QvMovieView::pictureShown, this, [this] {
+    // Pictures on screen (the first one before playback starts): whatever said there was none
+    // is wrong now.
+    auto pictureOnScreen = [this] {
       noVideoTipsLab_->clear();
       promptStringLabel_->hide();
       loadingView_->hide();
-    });
+    };
+    connect(videoPlayerView_, &QvMovieView::firstPictureShown, this, pictureOnScreen);
+    connect(videoPlayerView_, &QvMovieView::pictureShown, this, pictureOnScreen);
     registerTapRecoginizer(videoPlayerView_->_imageView());
   }
 }

@@ -109,10 +109,11 @@ const uint32_t kSineTable[512] = {
     1703713325u, 1697992930u,
 };
 
-// 5-bit channel to 8 bits.
+// 5-bit channel to 8 bits: 8v + 7 (0 stays 0), except entries 12 and 28, which repeat their
+// neighbours' 95 and 223; 15-bit bitmaps were made against this table, so their colours keep it.
 const uint8_t kExpand5[32] = {
-    0, 15, 23, 31, 39, 47, 55, 63, 71, 79, 87, 95, 103, 111, 119, 127,
-    135, 143, 151, 159, 167, 175, 183, 191, 199, 207, 215, 223, 231, 239, 247, 255,
+    0, 15, 23, 31, 39, 47, 55, 63, 71, 79, 87, 95, 95, 111, 119, 127,
+    135, 143, 151, 159, 167, 175, 183, 191, 199, 207, 215, 223, 223, 239, 247, 255,
 };
 
 // Bilinear weights in eighths for the pixels (x, y), (x+1, y), (x, y+1), (x+1, y+1),

@@ -246,6 +246,35 @@ TEST_F(MovieView, AStalledPublisherStallsThePlayerAndResumingRecovers) {
   EXPECT_TRUE(view->isPlaying());
 }
 
+TEST_F(MovieView, AStreamJoinedBetweenKeyFramesShowsItsFirstKeyFrameWithoutWaitingForTheBuffer) {
+  // One intra picture every 4 s, joined well after the first: the first tick finds nothing, and
+  // the view waits for 2 s of pictures before playing on. The first key frame shows meanwhile.
+  RtmpPublisher::Options sparse = nellymoserStream();
+  sparse.gop = 100;
+  publish(sparse);
+  testsupport::processEvents(700);
+  std::unique_ptr<QvMovieView> view(
+      QvMovieView::movieViewControllerWithContentPath(url, {}, &room));
+  bool bufferedAtFirst = false;
+  quint64 presentedAtFirst = 99;
+  double queuedAtFirst = -1;
+  QObject::connect(view.get(), &QvMovieView::firstPictureShown, [&] {
+    bufferedAtFirst = view->isBuffered();
+    presentedAtFirst = view->presentedPictures();
+    queuedAtFirst = view->bufferedDuration();
+  });
+  ASSERT_TRUE(testsupport::runUntil([&] { return view->hasShownPicture(); }, 15000));
+  EXPECT_TRUE(bufferedAtFirst);
+  EXPECT_EQ(presentedAtFirst, 0u);
+  EXPECT_LT(queuedAtFirst, view->minBufferedDuration());
+  const QImage first = view->_imageView()->image().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(first.size(), QSize(320, 240));
+  EXPECT_EQ(mediatest::patternMismatches(first, *pattern), 0);
+  // Playback then starts from the buffer as before.
+  EXPECT_TRUE(testsupport::runUntil([&] { return view->presentedPictures() >= 25; }, 15000));
+  EXPECT_TRUE(view->isPlaying());
+}
+
 TEST_F(MovieView, ThePublisherEndingPausesThePlayerOnceTheQueuesRunDry) {
   publish(nellymoserStream());
   mediatest::LogCapture log;
@@ -350,13 +379,23 @@ TEST(MovieViewClock, TicksShowOnePicturePerPictureDurationOnTheManualClock) {
   testsupport::processEvents(50);
   EXPECT_EQ(view->queuedVideoFrames(), queued);
 
-  // A second play() changes nothing; the first tick comes 0.1 s after play.
+  // The first picture is on screen as soon as it was decoded, before any tick; the clock has
+  // not started with it.
+  EXPECT_TRUE(view->hasShownPicture());
+  EXPECT_FALSE(view->_imageView()->image().isNull());
+  EXPECT_EQ(view->presentedPictures(), 0u);
+  const QImage early = view->_imageView()->image().copy();
+
+  // A second play() changes nothing; the first tick comes 0.1 s after play and presents that
+  // same picture, at position 0.
   view->play();
   clock.advance(99);
   EXPECT_EQ(view->presentedPictures(), 0u);
   clock.advance(1);
   EXPECT_EQ(view->presentedPictures(), 1u);
   EXPECT_DOUBLE_EQ(view->moviePosition(), 0.0);
+  EXPECT_EQ(view->_imageView()->image(), early);
+  EXPECT_EQ(view->queuedVideoFrames(), queued - 1);
   // Then one picture every 40 ms, as long as pictures are queued.
   for (int i = 2; i <= 6; ++i) {
     clock.advance(39);

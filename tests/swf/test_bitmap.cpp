@@ -93,8 +93,9 @@ TEST(Bitmap, FifteenBitExpansion) {
   Decoded d(Tag(20, Lossless(4, 3, 1, raw)));
   ASSERT_TRUE(d.ok);
   EXPECT_EQ(d.word(0, 0), 0xFFFF0000u);
-  EXPECT_EQ(d.word(1, 0) & 0xFF, 103u);  // 8v + 7 for every value
-  EXPECT_EQ(d.word(2, 0) & 0xFF, 231u);
+  // 12 and 28 read as their lower neighbours, 95 and 223, in blue and in green.
+  EXPECT_EQ(d.word(1, 0), 0xFF005F5Fu);
+  EXPECT_EQ(d.word(2, 0), 0xFF00DFDFu);
 }
 
 TEST(Bitmap, JpegImagesAndAlphaPlane) {

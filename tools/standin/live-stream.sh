@@ -5,7 +5,10 @@
 #
 #   tools/standin/live-stream.sh [--port N] [--app live] [--room 1234] [--video flv1|libx264]
 #                                [--audio nellymoser8k|nellymoser|aac|libmp3lame|none] [--gop N]
+#                                [--wait-key on|off]
 #
+# --wait-key on makes nginx start each player at an intra picture; with off (its default) a
+# player may join between two, and shows nothing until the next one.
 # The room's stream address is then rtmp://127.0.0.1:PORT/<app>, and a player of room <room>
 # opens rtmp://127.0.0.1:PORT/<app>/<room>/0.
 set -euo pipefail
@@ -16,6 +19,7 @@ room=1234
 video=flv1
 audio=nellymoser8k
 gop=50
+wait_key=off
 while [ $# -gt 0 ]; do
   case "$1" in
     --port) port="$2"; shift 2 ;;
@@ -24,10 +28,13 @@ while [ $# -gt 0 ]; do
     --video) video="$2"; shift 2 ;;
     --audio) audio="$2"; shift 2 ;;
     --gop) gop="$2"; shift 2 ;;
-    -h|--help) sed -n '2,11p' "$0"; exit 0 ;;
+    --wait-key) wait_key="$2"; shift 2 ;;
+    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
   esac
 done
+
+case "$wait_key" in on|off) ;; *) echo "--wait-key takes on or off" >&2; exit 2 ;; esac
 
 nginx_bin=/usr/sbin/nginx
 module=/usr/lib/nginx/modules/ngx_rtmp_module.so
@@ -47,8 +54,8 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-# wait_video: players get the picture stream first; idle_streams off: players see the end of
-# the stream when the publisher stops.
+# wait_video: players get the picture stream first; wait_key: see --wait-key; idle_streams off:
+# players see the end of the stream when the publisher stops.
 cat > "$dir/nginx.conf" <<CONF
 daemon off;
 master_process off;
@@ -65,6 +72,7 @@ rtmp {
       live on;
       record off;
       wait_video on;
+      wait_key $wait_key;
       idle_streams off;
     }
   }
