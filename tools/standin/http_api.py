@@ -78,6 +78,10 @@ CONTROLS = {}
 # Called with the service on every reset.
 RESET_HOOKS = []
 
+# Plain GET paths served beside the API (the fruit game server): path -> fn(service, path,
+# query {name: value}) -> (status, bytes, content type), or None to drop the connection.
+GET_ROUTES = {}
+
 # Static files the modules draw on request: prefix under /static/ -> fn(rest of the path) ->
 # (bytes, content type), or None for "no such file".
 GENERATED_STATIC = {}
@@ -385,6 +389,13 @@ def _make_handler(service):
                 self._control(url.path[len(CONTROL_PREFIX):], b"")
             elif url.path.startswith(STATIC_PREFIX):
                 self._static(url.path[len(STATIC_PREFIX):])
+            elif url.path in GET_ROUTES:
+                query = dict(urllib.parse.parse_qsl(url.query, keep_blank_values=True))
+                made = GET_ROUTES[url.path](service, url.path, query)
+                if made is None:
+                    self._drop()
+                else:
+                    self._send(made[0], made[1], made[2])
             else:
                 self._send(404, b"not found", "text/plain; charset=utf-8")
 
