@@ -169,7 +169,7 @@ void KAVFruitViewController::layoutViews() {
   btnQuit_->setGeometry(4, 0, 56, 44);
   btnMore_->setGeometry(w - 48, 0, 44, 44);
   lblTitle_->setGeometry(60, 0, w - 120, 44);
-  lblAccount_->setGeometry(w - 190, 0, 140, 44);
+  lblAccount_->setGeometry(w - 135, 0, 85, 44);
   const int boardW = kCols * kCell;
   const int x0 = (w - boardW) / 2;
   viewFruit_->setGeometry(x0, 54, boardW, kRows * kCell);
