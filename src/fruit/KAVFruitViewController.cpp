@@ -1,4 +1,657 @@
 #include "fruit/KAVFruitViewController.h"
 
+#include <QDebug>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QUrlQuery>
+
+#include "core/AppLinks.h"
+#include "core/api/HixProtocolHelper.h"
+#include "core/model/GlobalData.h"
+#include "core/model/HixHelper.h"
+#include "core/widgets/DialogView.h"
+#include "core/widgets/ImageLevelUtil.h"
+#include "core/widgets/UserMessages.h"
+#include "fruit/Notifications.h"
+#include "platform/ImageLoader.h"
+#include "platform/ImageView.h"
+#include "platform/MainWindow.h"
+#include "platform/NavigationController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
+#include "platform/ScreenFactory.h"
+#include "platform/Value.h"
+#include "room/ChatroomInfo.h"
+#include "room/RoomEntry.h"
+
+namespace {
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+// Board geometry: 18 cells on the rim of a 6 x 5 grid, clockwise from the top left.
+constexpr int kCell = 56;
+constexpr int kCols = 6;
+constexpr int kRows = 5;
+
+QPoint cellOrigin(int pos) {
+  if (pos < 6) return {pos, 0};                    // top row, left to right
+  if (pos < 9) return {kCols - 1, pos - 5};         // right column, downwards
+  if (pos < 15) return {kCols - 1 - (pos - 9), kRows - 1};  // bottom row, right to left
+  return {0, kRows - 1 - (pos - 14)};               // left column, upwards
+}
+
+// The fruit a cell of the board shows.
+QString cellPicture(int pos) {
+  const QString prize = FruitGame::prizePictureBase(pos);
+  return prize.isEmpty() ? QStringLiteral("hix_game_fruit_lucky") : prize + "_small";
+}
+
+const char* const kFruitNames[6] = {"苹果", "葡萄", "橙子", "草莓", "菠萝", "香蕉"};
+const char* const kFruitPictures[6] = {"apple", "grape", "orange", "strawberry", "pineapple",
+                                       "banana"};
+
+QPushButton* flatButton(const QString& text, QWidget* parent) {
+  auto* b = new QPushButton(text, parent);
+  b->setFlat(true);
+  b->setCursor(Qt::PointingHandCursor);
+  b->setStyleSheet(
+      "QPushButton { color: white; background: transparent; border: none; font-size: 15px; }");
+  return b;
+}
+
+}  // namespace
+
 KAVFruitViewController::KAVFruitViewController(QWidget* parent)
-    : PlaceholderScreenOf<KAVHttpViewController>("KAVFruitViewController", QString::fromUtf8("水果总动员"), parent) {}
+    : KAVFruitBaseViewController(parent) {
+  setObjectName("KAVFruitViewController");
+}
+
+KAVFruitViewController::~KAVFruitViewController() {
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+  if (!isViewFinishing_) {
+    // Gone without leaving (the window closed): stop being the service's receiver.
+    if (game_) game_->leave();
+    ChatService::setMsgDelegate(nullptr);
+  }
+}
+
+// ---- set-up ----
+
+void KAVFruitViewController::viewDidLoad() {
+  KAVFruitBaseViewController::viewDidLoad();
+  if (navigationController()) navigationController()->setNavigationBarHidden(true);
+  kavReqACID_ = 1004;
+  ChatroomInfo* room = ChatroomInfo::sharedInstance();
+  room->roomId = QString::fromLatin1(kRoomId);
+  room->uid = Value::longLongValue(GlobalData::sharedInstance()->getUserInfo().value("uid"));
+  buildViews();
+  game_ = new FruitGame(gameView(), this);
+  // The second receiver of the room's messages from the start (openers say so too).
+  ChatService::setMsgDelegate(this);
+  requestGotoChatroom(room->uid, room->roomId);
+}
+
+void KAVFruitViewController::buildViews() {
+  setStyleSheet("KAVFruitViewController { background: #2b1646; }");
+  setAttribute(Qt::WA_StyledBackground, true);
+  topBar_ = new QWidget(this);
+  topBar_->setStyleSheet("background: #1d0d33;");
+  topBar_->setAttribute(Qt::WA_StyledBackground, true);
+  btnQuit_ = flatButton(U("退出"), topBar_);
+  btnQuit_->setObjectName("btnQuit");
+  connect(btnQuit_, &QPushButton::clicked, this, [this] { didCloseRoom(); });
+  btnMore_ = flatButton(U("☰"), topBar_);
+  btnMore_->setObjectName("btnMore");
+  connect(btnMore_, &QPushButton::clicked, this, [this] { didMore(); });
+  lblTitle_ = new QLabel(U("水果总动员"), topBar_);
+  lblTitle_->setAlignment(Qt::AlignCenter);
+  lblTitle_->setStyleSheet("color: white; font-size: 17px; font-weight: bold;");
+  lblAccount_ = new QLabel(topBar_);
+  lblAccount_->setObjectName("lblAccount");
+  lblAccount_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  lblAccount_->setStyleSheet("color: #ffd54a; font-size: 13px;");
+
+  viewFruit_ = new QWidget(this);
+  viewFruit_->setStyleSheet("background: #3d2063; border-radius: 8px;");
+  viewFruit_->setAttribute(Qt::WA_StyledBackground, true);
+  for (int pos = 0; pos < FruitGame::kCells; ++pos) {
+    auto* base = new platform::ImageView(viewFruit_);
+    base->setImage(platform::imageNamed(cellPicture(pos)));
+    base->setContentMode(platform::ImageView::ContentMode::AspectFit);
+    imgCellBase_ << base;
+    auto* overlay = new platform::ImageView(viewFruit_);
+    overlay->setObjectName(QString("imgFruit%1").arg(pos + 1));
+    overlay->setImage(platform::imageNamed("hix_game_fruit_positive"));
+    overlay->hide();
+    imgFruitArray_ << overlay;
+  }
+  imgFruitStatus_ = new platform::ImageView(viewFruit_);
+  imgFruitStatus_->setContentMode(platform::ImageView::ContentMode::AspectFit);
+  viewTimer_ = new QWidget(viewFruit_);
+  imgCountDown2_ = new platform::ImageView(viewTimer_);
+  imgCountDown1_ = new platform::ImageView(viewTimer_);
+  viewTimer_->hide();
+  imgFruitPrize_ = new platform::ImageView(viewFruit_);
+  imgFruitPrize_->setContentMode(platform::ImageView::ContentMode::AspectFit);
+  for (int i = 0; i < 4; ++i) {
+    auto* h = new platform::ImageView(viewFruit_);
+    h->setContentMode(platform::ImageView::ContentMode::AspectFit);
+    imgHistoryArray_ << h;
+    auto* luck = new platform::ImageView(viewFruit_);
+    luck->setContentMode(platform::ImageView::ContentMode::AspectFit);
+    imgHistoryLuckyArray_ << luck;
+  }
+
+  // The bets of the round, per fruit.
+  viewBet_ = new QWidget(this);
+  viewBet_->setStyleSheet("background: #1d0d33; border-radius: 6px;");
+  viewBet_->setAttribute(Qt::WA_StyledBackground, true);
+  for (int i = 0; i < 6; ++i) {
+    auto* icon = new platform::ImageView(viewBet_);
+    icon->setObjectName(QString("betIcon%1").arg(i + 1));
+    icon->setContentMode(platform::ImageView::ContentMode::AspectFit);
+    icon->setImage(platform::imageNamed(QString("hix_game_fruit_%1_small").arg(kFruitPictures[i])));
+    icon->setToolTip(U(kFruitNames[i]));
+    auto* label = new QLabel(viewBet_);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet("color: #ffd54a; font-size: 12px; background: transparent;");
+    betLabels_ << label;
+  }
+  viewBet_->hide();
+  layoutViews();
+}
+
+void KAVFruitViewController::layoutViews() {
+  if (!topBar_) return;
+  const int w = width();
+  topBar_->setGeometry(0, 0, w, 44);
+  btnQuit_->setGeometry(4, 0, 56, 44);
+  btnMore_->setGeometry(w - 48, 0, 44, 44);
+  lblTitle_->setGeometry(60, 0, w - 120, 44);
+  lblAccount_->setGeometry(w - 135, 0, 85, 44);
+  const int boardW = kCols * kCell;
+  const int x0 = (w - boardW) / 2;
+  viewFruit_->setGeometry(x0, 54, boardW, kRows * kCell);
+  for (int pos = 0; pos < FruitGame::kCells; ++pos) {
+    const QPoint o = cellOrigin(pos);
+    const QRect r(o.x() * kCell, o.y() * kCell, kCell, kCell);
+    imgCellBase_[pos]->setGeometry(r.adjusted(6, 6, -6, -6));
+    imgFruitArray_[pos]->setGeometry(r);
+  }
+  // The centre: stage picture, countdown, prize, history.
+  const QRect centre(kCell, kCell, (kCols - 2) * kCell, (kRows - 2) * kCell);
+  imgFruitStatus_->setGeometry(centre.x() + 12, centre.y() + 6, centre.width() - 24, 40);
+  viewTimer_->setGeometry(centre.center().x() - 30, centre.y() + 50, 60, 44);
+  imgCountDown2_->setGeometry(4, 2, 26, 40);
+  imgCountDown1_->setGeometry(30, 2, 26, 40);
+  imgFruitPrize_->setGeometry(centre.center().x() - 36, centre.y() + 48, 72, 72);
+  for (int i = 0; i < 4; ++i) {
+    const int hx = centre.x() + 14 + i * 48;
+    imgHistoryArray_[i]->setGeometry(hx, centre.bottom() - 34, 30, 30);
+    imgHistoryLuckyArray_[i]->setGeometry(hx + 26, centre.bottom() - 38, 14, 14);
+  }
+  viewBet_->setGeometry(x0, viewFruit_->geometry().bottom() + 10, boardW, 64);
+  const int cw = boardW / 6;
+  for (int i = 0; i < 6; ++i) {
+    viewBet_->findChild<platform::ImageView*>(QString("betIcon%1").arg(i + 1))
+        ->setGeometry(i * cw + (cw - 32) / 2, 6, 32, 32);
+    betLabels_[i]->setGeometry(i * cw, 40, cw, 20);
+  }
+  if (tableViewMore_) {
+    tableViewMore_->move(w - 135, btnMore_->geometry().bottom() + 1);
+  }
+}
+
+void KAVFruitViewController::resizeEvent(QResizeEvent* event) {
+  KAVFruitBaseViewController::resizeEvent(event);
+  layoutViews();
+}
+
+FruitGame::View KAVFruitViewController::gameView() {
+  FruitGame::View v;
+  v.setStagePicture = [this](const QString& name) {
+    stagePictureName_ = name;
+    imgFruitStatus_->setImage(name.isEmpty() ? QImage() : platform::imageNamed(name));
+  };
+  v.setCountDown = [this](int n) { setCountDownTimerView(n); };
+  v.setTimerHidden = [this](bool hidden) { setViewTimerHidden(hidden); };
+  v.showBetView = [this] { viewBet_->show(); };
+  v.hideBetView = [this] { viewBet_->hide(); };
+  v.clearBetInfo = [this] { clearBetInfo(); };
+  v.showHistoryBetInfo = [this](const QVariantList& bets) { showBetInfo(bets); };
+  v.setCell = [this](int pos, const QString& frame, bool visible) {
+    platform::ImageView* cell = imgFruitArray_.value(pos);
+    if (!cell) return;
+    cell->setImage(frame.isEmpty() ? QImage() : platform::imageNamed(frame));
+    cell->setVisible(visible);
+  };
+  v.setPrizePicture = [this](const QString& name) {
+    prizePictureName_ = name;
+    imgFruitPrize_->setImage(name.isEmpty() ? QImage() : platform::imageNamed(name));
+    // The prize shows where the countdown would be.
+    if (!name.isEmpty()) viewTimer_->hide();
+  };
+  v.playSound = [](FruitSound) {};
+  v.setPrizeHistory = [this](const QVariantList& history) { setPrizeHistory(history); };
+  v.showCongrateView = [] {};
+  v.hiddenCongrateView = [] {};
+  v.showVipNotReachAlert = [this](int limit) { showVipNotReachAlert(limit); };
+  v.leaveRoom = [this] { didCloseRoom(); };
+  v.netErrorAlert = [this] { netErrorAlert(); };
+  v.waitNewVersionAlert = [this] { waitNewVersionAlert(); };
+  v.request = [this](int op) {
+    if (op == 300) initFruitRequest();
+    if (op == 302) getPrize();
+    if (op == 303) syncStatus();
+  };
+  return v;
+}
+
+// ---- room entry ----
+
+void KAVFruitViewController::requestGotoChatroom(qint64 uid, const QString& roomId) {
+  ChatroomInfo::sharedInstance()->roomId = roomId;
+  const auto url = HixProtocolHelper::urlWithACID(1004);
+  if (!url) return;
+  POSTDataWithHUD(*url, HixProtocolHelper::JSONForGotoChatroomWithRoomidWithPubId(uid, roomId, 0),
+                  false);
+}
+
+void KAVFruitViewController::didFinishLoadingData(const std::optional<QByteArray>& data) {
+  KAVFruitBaseViewController::didFinishLoadingData(data);
+  if (isViewFinishing_) return;
+  bool ok = false;
+  const QVariant parsed = data ? Value::fromJson(*data, &ok) : QVariant();
+  if (!ok || !Value::isDictionary(parsed)) return;  // the base has said so
+  const QVariantMap reply = parsed.toMap();
+  switch (HixHelper::intForKey(reply, "code")) {
+    case 200:
+      if (kavReqACID_ == 1004) processRoomInit(reply);
+      break;
+    case 401:
+      sessionTimeOut();
+      break;
+    case 501:
+    case 701:
+      UserMessages::current().showToast(U("服务器异常"), this);
+      break;
+    case 10045:
+      kickOut();
+      break;
+    default:
+      UserMessages::current().showToast(HixHelper::stringForKey(reply, "message"), this);
+  }
+}
+
+void KAVFruitViewController::processRoomInit(const QVariantMap& reply) {
+  if (!Value::isDictionary(reply.value("data"))) {
+    qWarning().noquote() << "==> fruit room entry without data";
+    UserMessages::current().showToast(U("数据请求失败"), this);
+    return;
+  }
+  const QVariantMap data = reply.value("data").toMap();
+  ChatroomInfo* room = ChatroomInfo::sharedInstance();
+  const bool wasInChatroom = room->isInChatroom;
+  const bool wasLaunched = room->isLauchFruitVC;
+  room->applyEntryData(data);
+  room->isInChatroom = wasInChatroom;  // the fruit room is not a live room
+  room->isLauchFruitVC = wasLaunched;
+  room->uid = Value::longLongValue(GlobalData::sharedInstance()->getUserInfo().value("uid"));
+  room->userSecretKey = Value::isAbsent(data.value("userSecretKey"))
+                            ? QString()
+                            : HixHelper::stringForKey(data, "userSecretKey");
+  entered_ = true;
+  startFmsConnection();
+  initTableView();
+  game_->setViewerVip(room->vipLevel());
+  initFruitRequest();
+  updateBalance(room->amount);
+}
+
+void KAVFruitViewController::startFmsConnection() {
+  ChatService::setMsgDelegate(this);
+  ChatService::sharedInstance()->goConnect(ChatroomInfo::sharedInstance());
+}
+
+void KAVFruitViewController::recvSeed(const QString& seed) {
+  qDebug().noquote() << "==> fruit room seed" << seed.left(120);
+}
+
+// ---- options menu ----
+
+void KAVFruitViewController::initTableView() {
+  if (tableViewMore_) return;
+  const QVariantMap record = GlobalData::sharedInstance()->getUserInfo();
+  isMute_ = Value::boolValue(record.value("fruitMute"));
+  // The stored choice holds for the visit: the row shows what the viewer last ticked.
+  isAutoChange_ = Value::boolValue(record.value("fruitAutoChange"));
+  const bool twoRows = ChatroomInfo::sharedInstance()->vipLevel() >= 8;
+  tableViewMore_ = new QWidget(this);
+  tableViewMore_->setObjectName("tableViewMore");
+  tableViewMore_->setAttribute(Qt::WA_StyledBackground, true);
+  tableViewMore_->setStyleSheet("#tableViewMore { background: rgba(0, 0, 0, 204); }");
+  tableViewMore_->resize(130, twoRows ? 125 : 65);
+  const QStringList rows = twoRows ? QStringList{U("静音"), U("自动兑换")} : QStringList{U("静音")};
+  for (int i = 0; i < rows.size(); ++i) {
+    auto* row = new QPushButton(tableViewMore_);
+    row->setObjectName(QString("moreRow%1").arg(i));
+    row->setFlat(true);
+    row->setCursor(Qt::PointingHandCursor);
+    row->setGeometry(0, i * 60, 130, 60);
+    row->setStyleSheet("QPushButton { background: transparent; border: none; }");
+    auto* icon = new platform::ImageView(row);
+    icon->setObjectName("check");
+    icon->setGeometry(10, 15, 30, 30);
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* text = new QLabel(rows[i], row);
+    text->setGeometry(42, 15, 220, 30);
+    text->setStyleSheet("color: white; font-size: 18px; background: transparent;");
+    text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto refresh = [this, icon, i] {
+      const bool on = i == 0 ? isMute_ : isAutoChange_;
+      icon->setImage(platform::imageNamed(on ? "hix_game_fruit_choose_true"
+                                             : "hix_game_fruit_choose_false"));
+    };
+    refresh();
+    connect(row, &QPushButton::clicked, this, [this, i, refresh] {
+      if (i == 0) {
+        isMute_ = !isMute_;
+        GlobalData::sharedInstance()->setUserInfoFruitMute(isMute_);
+      } else {
+        isAutoChange_ = !isAutoChange_;
+        GlobalData::sharedInstance()->setUserInfoFruitAutoChange(isAutoChange_);
+      }
+      refresh();
+    });
+    moreRows_ << row;
+  }
+  tableViewMore_->hide();
+  layoutViews();
+}
+
+void KAVFruitViewController::didMore() {
+  if (!tableViewMore_) return;
+  tableViewMore_->setVisible(!tableViewMore_->isVisible());
+  tableViewMore_->raise();
+}
+
+// ---- the fruit server ----
+
+QString KAVFruitViewController::baseQuery() const {
+  const ChatroomInfo* room = ChatroomInfo::sharedInstance();
+  QUrlQuery q;
+  // Values are percent-encoded: a key or room id with "&" or "=" must not split the query.
+  auto enc = [](const QString& v) { return QString::fromLatin1(QUrl::toPercentEncoding(v)); };
+  return QString("roomId=%1&userId=%2&userSecretKey=%3")
+      .arg(enc(room->roomId))
+      .arg(room->uid)
+      .arg(enc(room->userSecretKey));
+}
+
+void KAVFruitViewController::initFruitRequest() {
+  if (isViewFinishing_) return;
+  loadDataForFruitAndQueryStringAndTag(300, baseQuery(), 300);
+}
+
+void KAVFruitViewController::getPrize() {
+  if (isViewFinishing_) return;
+  loadDataForFruitAndQueryStringAndTag(302, baseQuery() + "&serialId=1", 302);
+}
+
+void KAVFruitViewController::syncStatus() {
+  if (isViewFinishing_) return;
+  loadDataForFruitAndQueryStringAndTag(303, baseQuery(), 303);
+}
+
+void KAVFruitViewController::getRemainAmount() {
+  const QVariantMap record = GlobalData::sharedInstance()->getUserInfo();
+  loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(
+      1033, {"uid", "type"},
+      {QString::number(Value::longLongValue(record.value("uid"))), QString("1214")}, 1033);
+}
+
+void KAVFruitViewController::fruitRequestOkAndTag(const QVariant& object, int tag) {
+  if (isViewFinishing_) return;
+  if (!Value::isDictionary(object)) {
+    netErrorAlert();
+    return;
+  }
+  const QVariantMap reply = object.toMap();
+  switch (tag) {
+    case 300:
+      game_->handleInitResult(reply);
+      break;
+    case 302:
+      game_->handlePrizeResult(reply);
+      break;
+    case 303:
+      game_->handleSyncStatusResult(reply);
+      break;
+    case 1033:
+      updateBalance(reply.value("jdnumber"));
+      break;
+    default:
+      break;
+  }
+}
+
+void KAVFruitViewController::requestFailedTag(int tag) {
+  if (isViewFinishing_ || tag == 1033) return;
+  netErrorAlert();
+}
+
+void KAVFruitViewController::fruitTransportFailed(int tag) {
+  if (isViewFinishing_) return;
+  // Without the prize or the waiting time the round cannot go on: offer to reconnect.
+  if (tag == 302 || tag == 303) netErrorAlert();
+}
+
+void KAVFruitViewController::updateBalance(const QVariant& amount) {
+  if (!Value::isNumber(amount) && !Value::isString(amount)) return;
+  lblAccount_->setText(U("金豆: %1").arg(Value::longLongValue(amount)));
+}
+
+// ---- alerts ----
+
+void KAVFruitViewController::netErrorAlert() {
+  if (isNetErrorAlertViewShow_ || isViewFinishing_) return;
+  isNetErrorAlertViewShow_ = true;
+  QPointer<KAVFruitViewController> self(this);
+  UserMessages::current().showAlert(U("提示"), U("网速不给力"), {U("取消"), U("重新连接")},
+                                    [self](int button) {
+                                      if (!self) return;
+                                      self->isNetErrorAlertViewShow_ = false;
+                                      if (button == 0)
+                                        self->didCloseRoom();
+                                      else if (button == 1)
+                                        self->game_->reloadFruit();
+                                    });
+}
+
+void KAVFruitViewController::waitNewVersionAlert() {
+  QPointer<KAVFruitViewController> self(this);
+  UserMessages::current().showAlert(U("提示"), U("敬请期待新版本"), {U("确定")}, [self](int) {
+    if (self) self->didCloseRoom();
+  });
+}
+
+void KAVFruitViewController::showVipNotReachAlert(int vipLimit) {
+  auto* pop = new platform::ImageView;
+  pop->resize(230, 120);
+  pop->setImage(platform::imageNamed("hix_game_fruit_pop"));
+  QFont font;
+  font.setPixelSize(14);
+  auto* label1 = new QLabel(U("成为"), pop);
+  auto* label2 = new QLabel(U("再来玩吧！"), pop);
+  for (QLabel* l : {label1, label2}) {
+    l->setFont(font);
+    l->setStyleSheet("color: white; background: transparent;");
+    l->adjustSize();
+  }
+  const int w1 = label1->width();
+  const int w2 = label2->width();
+  const int x1 = int((196 - w1 - w2) * 0.5);
+  label1->move(x1, 50);
+  auto* vip = new platform::ImageView(pop);
+  vip->setImage(ImageLevelUtil::getVipLevelImage(vipLimit));
+  vip->setGeometry(x1 + w1, 53, 34, 12);
+  label2->move(x1 + w1 + 34, 50);
+  auto* dialog = new DialogView(this);
+  dialog->setContainerView(pop);
+  dialog->showCustomDialog();
+  vipNotReachAlertView_ = dialog;
+}
+
+void KAVFruitViewController::closeVipNotReachAlert() {
+  if (vipNotReachAlertView_) vipNotReachAlertView_->close();
+  vipNotReachAlertView_ = nullptr;
+}
+
+// ---- the countdown and the bets ----
+
+void KAVFruitViewController::setCountDownTimerView(int n) {
+  viewTimer_->show();
+  imgCountDown1_->setImage(platform::imageNamed(QString("hix_game_fruit_timer%1").arg(n % 10)));
+  if (n >= 10) {
+    imgCountDown2_->setImage(
+        platform::imageNamed(QString("hix_game_fruit_timer%1").arg((n / 10) % 10)));
+    countDownText_ = QString::number(n);
+  } else {
+    imgCountDown2_->setImage(QImage());
+    countDownText_ = QString::number(n % 10);
+  }
+}
+
+void KAVFruitViewController::setViewTimerHidden(bool hidden) {
+  viewTimer_->setVisible(!hidden);
+  if (hidden) {
+    imgCountDown1_->setImage(QImage());
+    imgCountDown2_->setImage(QImage());
+    countDownText_.clear();
+  }
+}
+
+void KAVFruitViewController::showBetInfo(const QVariantList& bets) {
+  for (const QVariant& bet : bets) {
+    const QVariantMap b = bet.toMap();
+    const int fruit = Value::intValue(b.value("fruitId"));
+    if (fruit < 1 || fruit > 6) continue;
+    betLabels_[fruit - 1]->setText(QString::number(Value::longLongValue(b.value("coin"))));
+    game_->currentBetFruits().append(b);
+  }
+}
+
+void KAVFruitViewController::clearBetInfo() {
+  for (QLabel* l : betLabels_) l->clear();
+}
+
+void KAVFruitViewController::setPrizeHistory(const QVariantList& history) {
+  // The latest four rounds, newest first.
+  for (int i = 0; i < 4; ++i) {
+    const int index = history.size() - 1 - i;
+    QImage fruit, luck;
+    if (index >= 0) {
+      const QVariantMap round = history.at(index).toMap();
+      const int id = Value::intValue(round.value("fruitId"));
+      if (id >= 1 && id <= 6)
+        fruit = platform::imageNamed(QString("hix_game_fruit_%1_small").arg(kFruitPictures[id - 1]));
+      else if (id >= 7 && id <= 9)
+        fruit = platform::imageNamed("hix_game_fruit_lucky");
+      if (Value::intValue(round.value("luck")) == 1) luck = platform::imageNamed("hix_game_fruit_lucky");
+    }
+    imgHistoryArray_[i]->setImage(fruit);
+    imgHistoryLuckyArray_[i]->setImage(luck);
+  }
+}
+
+// ---- leaving ----
+
+void KAVFruitViewController::quitRoom() {
+  if (ChatService* service = ChatService::existingInstance()) {
+    service->setChatRoomViewControler(nullptr);
+  }
+  ChatService::setMsgDelegate(nullptr);
+  if (ChatService* service = ChatService::existingInstance()) service->close();
+  if (game_) game_->leave();
+}
+
+void KAVFruitViewController::releaseMemnory() {
+  if (tableViewMore_) tableViewMore_->hide();
+}
+
+void KAVFruitViewController::didCloseRoom() {
+  if (isViewFinishing_) return;
+  closeVipNotReachAlert();
+  quitRoom();
+  platform::Scheduler::current().cancelAll(this);
+  isViewFinishing_ = true;
+  if (fromChatRoom_ == 1 && navigationController()) {
+    navigationController()->popViewController(true);
+  } else {
+    dismissViewController(true);
+  }
+  releaseMemnory();
+}
+
+void KAVFruitViewController::sessionTimeOut() {
+  UserMessages::current().showToast(U("会话超时，请重新登陆"), this);
+  GlobalData::sharedInstance()->clearUserInfo();
+}
+
+void KAVFruitViewController::kickOut() {
+  UserMessages::current().showToast(U("您被踢出房间一小时"), this);
+  platform::Scheduler::current().after(this, 2000, [this] { didCloseRoom(); });
+}
+
+void KAVFruitViewController::toLogin() {
+  if (platform::ViewController* login = platform::ScreenFactory::screenFromNib("LoginViewController"))
+    presentViewController(new platform::NavigationController(login), true);
+}
+
+// ---- appearing ----
+
+void KAVFruitViewController::viewWillAppear(bool animated) {
+  KAVFruitBaseViewController::viewWillAppear(animated);
+  if (navigationController()) navigationController()->setNavigationBarHidden(true);
+  platform::MainWindow::setEscapeAction(this, [this] { didCloseRoom(); });
+  auto& center = platform::NotificationCenter::defaultCenter();
+  center.addObserver(this, FruitNotifications::kFruitRoomRemoteNotificationThird,
+                     [this](const platform::Notification& n) {
+                       receivedThirdRomoteNotification(n.object);
+                     });
+}
+
+void KAVFruitViewController::viewWillDisappear(bool animated) {
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+  KAVFruitBaseViewController::viewWillDisappear(animated);
+}
+
+void KAVFruitViewController::receivedThirdRomoteNotification(const QVariant& payloadValue) {
+  const QVariantMap payload = payloadValue.toMap();
+  const QString type = payload.value("type").toString();
+  if (type == QLatin1String("host")) {
+    const QString roomId = HixHelper::stringForKey(payload, "roomid");
+    platform::ViewController* under = presentingViewController();
+    platform::NavigationController* liveNav =
+        fromChatRoom_ == 1 ? navigationController() : nullptr;
+    didCloseRoom();
+    if (roomId.isEmpty()) return;
+    RoomEntry::Target target;
+    target.roomId = roomId;
+    RoomEntry::fillRoomState(target);
+    if (liveNav && !liveNav->viewControllers().isEmpty()) {
+      // Pushed from a live room: the pushed room takes its place on the same stack.
+      RoomEntry::pushRoomScreen(liveNav->viewControllers().first());
+    } else if (under) {
+      if (platform::ViewController* room = platform::ScreenFactory::instantiate("ChatRoom", "ChatRoom")) {
+        under->presentViewController(new platform::NavigationController(room), true);
+        ChatService::sharedInstance()->setChatRoomViewControler(room);
+      }
+    }
+  } else if (type == QLatin1String("activity")) {
+    if (AppLinks::table().openWebPage)
+      AppLinks::table().openWebPage(this, payload.value("url").toString(),
+                                    payload.value("title").toString());
+  }
+}

@@ -23,6 +23,10 @@
 #include "ranking/RankingLinks.h"
 
 // ---- fruit ----
+#include "fruit/KAVFruitViewController.h"
+#include "room/ChatService.h"
+#include "room/ChatroomInfo.h"
+#include "room/KAVChatRoomViewController.h"
 
 namespace {
 
@@ -96,11 +100,27 @@ void installFamily(AppLinks::Table& links) {
 void installRanking(AppLinks::Table& links) { RankingLinks::install(links); }
 
 void installFruit(AppLinks::Table& links) {
-  if (!links.openFruit) {
-    links.openFruit = [](Screen* from) {
-      showPlaceholder(from, "KAVFruitViewController", QString::fromUtf8("水果机"));
-    };
-  }
+  // The fruit room: pushed over a live room (which pauses and re-enters its own room when the
+  // fruit room pops), presented from anywhere else.
+  links.openFruit = [](Screen* from) {
+    if (!from) return;
+    auto* fruit = qobject_cast<KAVFruitViewController*>(
+        platform::ScreenFactory::instantiate("Fruit", "Fruit"));
+    if (!fruit) return;
+    auto* room = qobject_cast<KAVChatRoomViewController*>(from);
+    if (room && room->navigationController()) {
+      ChatroomInfo::sharedInstance()->isLauchFruitVC = true;
+      if (ChatService* service = ChatService::existingInstance())
+        service->setChatRoomViewControler(nullptr);
+      room->stopVideo();
+      ChatService::setMsgDelegate(fruit);
+      fruit->setFromChatRoom(1);
+      room->navigationController()->pushViewController(fruit, true);
+      return;
+    }
+    ChatService::setMsgDelegate(fruit);
+    from->presentViewController(new platform::NavigationController(fruit), true);
+  };
 }
 
 }  // namespace

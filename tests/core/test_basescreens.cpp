@@ -384,7 +384,11 @@ TEST(PanelFruit, UnwrapsTheCallback) {
       {"mobile({})", true, QVariantMap()},
       {"mobile({\"a\":1})", true, QVariantMap{{"a", 1}}},
       {"mobile(not json)", true, QVariant()},
-      {"mobile(", false, QVariant()},
+      {"mobile({\"a\":1});\n", true, QVariantMap{{"a", 1}}},
+      {"({\"a\":2})", true, QVariantMap{{"a", 2}}},
+      // A cut-off reply is not JSON: the hook hears of it (nil) rather than nothing at all.
+      {"mobile(", true, QVariant()},
+      {" \n", false, QVariant()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body.toStdString());

@@ -270,6 +270,9 @@ TEST_F(LeftMenu, EveryScreenItOpensCanBeLeft) {
         // The room hides the bar: its own title bar carries the close button.
         room->showTitleBar();
         control = room->closeButton();
+      } else if (auto* fruit = dynamic_cast<KAVFruitViewController*>(nav->topViewController())) {
+        // So does the fruit room, with its quit button.
+        control = fruit->quitButton();
       } else {
         ASSERT_FALSE(nav->isNavigationBarHidden());
         platform::NavigationBar* bar = nav->navigationBar();

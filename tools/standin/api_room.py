@@ -191,6 +191,8 @@ def enter_room(ctx, data):
         "userMsg": {"msg": enter_msg, "userBadgeIds": user.get("userBadgeIds", "7")},
         "broadcastListNew": [],
     }
+    import api_fruit
+    reply.update(api_fruit.entry_fields(uid, room["roomId"]))
     for key, value in extra.items():
         if value is None:
             reply.pop(key, None)

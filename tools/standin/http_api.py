@@ -78,6 +78,10 @@ CONTROLS = {}
 # Called with the service on every reset.
 RESET_HOOKS = []
 
+# Plain GET paths served beside the API (the fruit game server): path -> fn(service, path,
+# query {name: value}) -> (status, bytes, content type), or None to drop the connection.
+GET_ROUTES = {}
+
 # Static files the modules draw on request: prefix under /static/ -> fn(rest of the path) ->
 # (bytes, content type), or None for "no such file".
 GENERATED_STATIC = {}
@@ -393,6 +397,13 @@ def _make_handler(service):
                 query = {k: v[0] for k, v in urllib.parse.parse_qs(url.query, keep_blank_values=True).items()}
                 status, page = GENERATED_PAGES[url.path](service, query)
                 self._send(status, page, "text/html; charset=utf-8")
+            elif url.path in GET_ROUTES:
+                query = dict(urllib.parse.parse_qsl(url.query, keep_blank_values=True))
+                made = GET_ROUTES[url.path](service, url.path, query)
+                if made is None:
+                    self._drop()
+                else:
+                    self._send(made[0], made[1], made[2])
             else:
                 self._send(404, b"not found", "text/plain; charset=utf-8")
 

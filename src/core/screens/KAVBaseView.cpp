@@ -1,5 +1,7 @@
 #include "core/screens/KAVBaseView.h"
 
+#include "core/api/FruitReply.h"
+
 #include "core/api/ReplyCodes.h"
 
 #include <QDebug>
@@ -109,11 +111,10 @@ void KAVBaseView::loadDataForFruitAndQueryStringAndTag(int acid, const QString& 
       self->handleFailure(QString("HTTP %1").arg(status));
       return;
     }
-    const QString text = QString::fromUtf8(reply->readAll());
-    if (text.size() < 8) return;
-    // The server wraps its JSON as "mobile(" ... ")".
-    const QString inner = text.mid(7, text.size() - 8);
-    self->requestOkAndTag(HixProtocolHelper::returnObjectWithJsonStr(inner), tag);
+    // The exchange answers inside "mobile(" ... ")"; a blank reply calls nothing.
+    const std::optional<QVariant> object = FruitReply::unwrap(reply->readAll());
+    if (!object) return;
+    self->requestOkAndTag(*object, tag);
   });
 }
 

@@ -411,6 +411,7 @@ void RoomExtras::tabSelectedForUser(const std::optional<UserInfo>& user, int ind
       call(host_.ibtnSendLaba);
       break;
     case 14:
+      if (loginAlert()) break;
       call(host_.didToFruitController);
       break;
     case 15:

@@ -1,0 +1,9 @@
+#pragma once
+
+// What the fruit room observes while it is on screen.
+namespace FruitNotifications {
+
+// A push that arrives while the fruit room is open (posted by the shell).
+inline constexpr const char* kFruitRoomRemoteNotificationThird = "FruitRoomRemoteNotificationThird";
+
+}  // namespace FruitNotifications

@@ -1,0 +1,147 @@
+// The fruit room as the running program reaches it through its own composition: from the
+// drawer's 水果总动员 row (presented) and from a live room's menu (pushed: the room pauses and
+// enters its own room again when the fruit room pops).
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include "core/model/GlobalData.h"
+#include "fruit/KAVFruitViewController.h"
+#include "platform/DrawerController.h"
+#include "platform/MainWindow.h"
+#include "platform/NavigationController.h"
+#include "room/ChatService.h"
+#include "room/ChatroomInfo.h"
+#include "room/KAVChatRoomViewController.h"
+#include "room/extras/RoomExtras.h"
+#include "shell/AppDelegate.h"
+#include "shell/Composition.h"
+#include "shell/LeftViewController.h"
+#include "shell/ShellLinks.h"
+#include "support/core/ScreenState.h"
+#include "support/core/StandinFixture.h"
+#include "support/core/WidgetTestSupport.h"
+
+namespace {
+
+using coretest::U;
+
+class FruitComposition : public coretest::StandinSuite {
+ protected:
+  void SetUp() override {
+    ShellLinks::reset();
+    coretest::StandinSuite::SetUp();
+    widgettest::useBuildResources();
+    ChatroomInfo::sharedInstance()->clearData();
+  }
+  void TearDown() override {
+    delete nav.data();
+    app.reset();
+    if (ChatService* s = ChatService::existingInstance()) s->close();
+    ChatService::setMsgDelegate(nullptr);
+    testsupport::processEvents();
+  }
+  bool waitFor(const std::function<bool()>& cond) { return testsupport::runUntil(cond, 10000); }
+  int fruitInits() {
+    QNetworkAccessManager nam;
+    QNetworkReply* r = nam.get(QNetworkRequest(QUrl(standin->base() + "/__standin/fruit-log")));
+    testsupport::runUntil([r] { return r->isFinished(); }, 10000);
+    int n = 0;
+    for (const QVariant& v : Value::fromJson(r->readAll()).toMap().value("requests").toList())
+      if (v.toMap().value("op").toInt() == 300) ++n;
+    r->deleteLater();
+    return n;
+  }
+
+  coretest::ScreenState state;
+  std::unique_ptr<AppDelegate> app;
+  QPointer<platform::NavigationController> nav;
+};
+
+TEST_F(FruitComposition, TheDrawersFruitRowPresentsTheFruitRoomWhichPlays) {
+  coretest::signInViewer();
+  const QVariantMap stored = GlobalData::sharedInstance()->getUserInfo();
+  GlobalData::sharedInstance()->setUserInfoWithDictMailPasswordZone(
+      stored, stored.value("email"), QVariant(), stored.value("zoneId"));
+  app = std::make_unique<AppDelegate>();
+  app->didFinishLaunchingWithOptions({});
+  auto* drawer = qobject_cast<platform::DrawerController*>(app->window()->rootViewController());
+  ASSERT_NE(drawer, nullptr);
+  drawer->openDrawerSide(platform::DrawerController::Side::Left, false);
+  testsupport::processEvents();
+  QListWidget* list = app->leftVC()->leftTabView();
+  QListWidgetItem* row = list->item(4);  // 水果总动员
+  ASSERT_NE(row, nullptr);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+  testsupport::processEvents(100);
+  auto* presented = qobject_cast<platform::NavigationController*>(drawer->presentedViewController());
+  ASSERT_NE(presented, nullptr);
+  QPointer<KAVFruitViewController> fruit =
+      qobject_cast<KAVFruitViewController*>(presented->topViewController());
+  ASSERT_NE(fruit, nullptr);
+  EXPECT_EQ(fruit->fromChatRoom(), 0);
+  ASSERT_TRUE(waitFor([&] { return fruitInits() == 1; }));
+  ASSERT_TRUE(waitFor([&] { return !fruit->countDownText().isEmpty(); }));
+  QTest::mouseClick(fruit->quitButton(), Qt::LeftButton);
+  testsupport::processEvents(100);
+  EXPECT_EQ(drawer->presentedViewController(), nullptr);
+}
+
+TEST_F(FruitComposition, TheRoomsMenuPushesTheFruitRoomAndTheRoomReentersOnReturn) {
+  coretest::signInViewer();
+  Composition::install();
+  ChatroomInfo* info = ChatroomInfo::sharedInstance();
+  info->roomId = "1234";
+  info->hostId = 20001;
+  auto* root = new platform::ViewController;
+  nav = new platform::NavigationController(root);
+  nav->resize(375, 667);
+  nav->show();
+  auto* room = new KAVChatRoomViewController;
+  nav->pushViewController(room, false);
+  ChatService::sharedInstance()->setChatRoomViewControler(room);
+  ASSERT_TRUE(waitFor([&] { return info->isInChatroom; }));
+  const int roomEntries = standin->requests(1004).size();
+
+  room->extras()->tabSelectedForUser(std::nullopt, 14);
+  testsupport::processEvents(100);
+  QPointer<KAVFruitViewController> fruit =
+      qobject_cast<KAVFruitViewController*>(nav->topViewController());
+  ASSERT_NE(fruit, nullptr);
+  EXPECT_EQ(fruit->fromChatRoom(), 1);
+  EXPECT_TRUE(info->isLauchFruitVC);
+  ASSERT_TRUE(waitFor([&] { return fruitInits() == 1; }));
+  EXPECT_EQ(info->roomId, QString::fromLatin1(KAVFruitViewController::kRoomId));
+
+  QTest::mouseClick(fruit->quitButton(), Qt::LeftButton);
+  testsupport::processEvents(100);
+  EXPECT_EQ(nav->topViewController(), room);
+  // Back in the live room: it enters its own room again (after the fruit room's own entry).
+  ASSERT_TRUE(waitFor([&] { return standin->requests(1004).size() == roomEntries + 2; }));
+  EXPECT_EQ(coretest::Standin::dataOf(standin->requests(1004).last()).value("roomId"), "1234");
+  EXPECT_FALSE(info->isLauchFruitVC);
+}
+
+TEST_F(FruitComposition, AGuestInTheRoomGetsTheLoginAlertInsteadOfTheFruitRoom) {
+  Composition::install();
+  ChatroomInfo* info = ChatroomInfo::sharedInstance();
+  info->roomId = "1234";
+  info->hostId = 20001;
+  auto* root = new platform::ViewController;
+  nav = new platform::NavigationController(root);
+  nav->resize(375, 667);
+  nav->show();
+  auto* room = new KAVChatRoomViewController;
+  nav->pushViewController(room, false);
+  testsupport::processEvents(100);
+  room->extras()->tabSelectedForUser(std::nullopt, 14);
+  testsupport::processEvents(100);
+  EXPECT_EQ(nav->topViewController(), room);
+  EXPECT_FALSE(info->isLauchFruitVC);
+  EXPECT_EQ(state.messages.alertTitles(), QStringList{U("提示")});
+}
+
+}  // namespace

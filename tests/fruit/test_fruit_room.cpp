@@ -1,0 +1,264 @@
+// The fruit room against the stand-in's fruit server: entering the fixed room, a scripted
+// round on the manual clock, the reply wrappings, the VIP gate, the options menu, the network
+// alert and leaving.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QPointer>
+#include <QUrlQuery>
+
+#include "core/api/FruitReply.h"
+#include "core/model/GlobalData.h"
+#include "fruit/KAVFruitViewController.h"
+#include "platform/DeviceProfile.h"
+#include "platform/ImageLoader.h"
+#include "platform/ImageView.h"
+#include "platform/MainWindow.h"
+#include "platform/NavigationController.h"
+#include "platform/Value.h"
+#include "room/ChatService.h"
+#include "room/ChatroomInfo.h"
+#include "support/ManualClock.h"
+#include "support/core/ScreenState.h"
+#include "support/core/StandinFixture.h"
+#include "support/core/WidgetTestSupport.h"
+
+using namespace coretest;
+
+namespace {
+
+const QString kRoom = QString::fromLatin1(KAVFruitViewController::kRoomId);
+
+class FruitRoom : public StandinSuite {
+ protected:
+  void SetUp() override {
+    StandinSuite::SetUp();
+    widgettest::useBuildResources();
+    ChatroomInfo::sharedInstance()->clearData();
+    signInViewer();
+  }
+  void TearDown() override {
+    window.reset();
+    if (ChatService* s = ChatService::existingInstance()) s->close();
+    ChatService::setMsgDelegate(nullptr);
+    testsupport::processEvents();
+  }
+
+  // Opens the fruit room presented over a plain root screen, as the left menu does.
+  void open() {
+    window = std::make_unique<platform::MainWindow>();
+    root = new platform::ViewController();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    fruit = new KAVFruitViewController();
+    root->presentViewController(new platform::NavigationController(fruit), false);
+    testsupport::processEvents();
+  }
+  QVariantList fruitRequests(int op = 0) {
+    QVariantList out;
+    QNetworkAccessManager nam;
+    QNetworkReply* r = nam.get(QNetworkRequest(QUrl(standin->base() + "/__standin/fruit-log")));
+    testsupport::runUntil([r] { return r->isFinished(); }, 10000);
+    for (const QVariant& v : Value::fromJson(r->readAll()).toMap().value("requests").toList())
+      if (op == 0 || v.toMap().value("op").toInt() == op) out << v;
+    r->deleteLater();
+    return out;
+  }
+  bool waitRequests(int op, int n) {
+    return testsupport::runUntil([&] { return fruitRequests(op).size() >= n; }, 10000);
+  }
+  // Lets the replies in flight arrive (the game's own clock does not move).
+  void settle() { testsupport::processEvents(300); }
+  void pin(const QVariantMap& args) { standin->control("fruit", args); }
+
+  ScreenState state;
+  testsupport::ManualClock clock;
+  std::unique_ptr<platform::MainWindow> window;
+  platform::ViewController* root = nullptr;
+  QPointer<KAVFruitViewController> fruit;
+};
+
+TEST_F(FruitRoom, EntersTheFixedRoomAndPlaysAScriptedRound) {
+  pin({{"status", 4}, {"remaining", 2}, {"waiting", 3}, {"cells", QVariantList{10}},
+       {"history", QVariantList{QVariantMap{{"fruitId", 2}, {"luck", 0}}}}});
+  open();
+  // Entry: 1004 for the fixed room, then the first game request with the room's key.
+  ASSERT_TRUE(waitRequests(300, 1));
+  const QVariantList entry = standin->requests(1004);
+  ASSERT_EQ(entry.size(), 1);
+  EXPECT_EQ(Standin::dataOf(entry[0]).value("roomId"), kRoom);
+  const QVariantMap query = fruitRequests(300)[0].toMap().value("query").toMap();
+  EXPECT_EQ(query.value("roomId"), kRoom);
+  EXPECT_EQ(query.value("userId"), "10001");
+  EXPECT_FALSE(query.value("userSecretKey").toString().isEmpty());
+  EXPECT_EQ(ChatroomInfo::sharedInstance()->userSecretKey, query.value("userSecretKey"));
+  EXPECT_FALSE(ChatroomInfo::sharedInstance()->isInChatroom);
+  ASSERT_TRUE(testsupport::runUntil([&] { return !fruit->countDownText().isEmpty(); }, 10000));
+  // Waiting: 2 s to go (shown as 2 of 2 + 15).
+  EXPECT_EQ(fruit->countDownText(), "2");
+  EXPECT_EQ(fruit->stagePictureName(), "hix_game_fruit_free");
+  clock.advance(2000);
+  EXPECT_EQ(fruit->game()->currentStatus(), FruitGame::kBetting);
+  EXPECT_EQ(fruit->countDownText(), "15");
+  EXPECT_TRUE(fruit->betView()->isVisible());
+  clock.advance(15000);
+  EXPECT_EQ(fruit->game()->currentStatus(), FruitGame::kDrawing);
+  EXPECT_FALSE(fruit->betView()->isVisible());
+  clock.advance(3000);
+  ASSERT_TRUE(waitRequests(302, 1));
+  settle();
+  EXPECT_EQ(fruit->game()->stopPos0(), 9);
+  for (int i = 0; i < 400 && fruit->game()->scrolling(); ++i) clock.advance(100);
+  EXPECT_EQ(fruit->game()->currentStatus(), FruitGame::kResult);
+  // Position 9 is the grape.
+  EXPECT_EQ(fruit->prizePictureName(), "hix_game_fruit_grape_small");
+  clock.advance(1800);
+  EXPECT_TRUE(fruit->cell(9)->isVisible());  // the stop stays lit after its blink
+  clock.advance(2000);
+  ASSERT_TRUE(waitRequests(303, 1));
+  ASSERT_TRUE(testsupport::runUntil([&] { return fruit->game()->countTime() == 3 + 15 - 1; }, 10000));
+  EXPECT_EQ(fruit->countDownText(), "3");
+  testsupport::renderToPng(window.get(), "fruit_room_waiting.png");
+}
+
+TEST_F(FruitRoom, EveryWrappingOfTheInitReplyIsReadAlike) {
+  const QByteArray json =
+      R"({"result":1,"msg":"OK","data":{"vipLimit":0,"config":[15,3],"currentStatus":1,)"
+      R"("remainingTime":9,"historyLotteryInfo":[]}})";
+  struct Case {
+    const char* name;
+    QByteArray body;
+    bool plays;
+  };
+  const Case cases[] = {
+      {"bare", json, true},
+      {"parentheses", "(" + json + ")", true},
+      {"callback", "mobile(" + json + ")", true},
+      {"trailing newline", json + "\n", true},
+      {"trailing semicolon", "mobile(" + json + ");\n", true},
+      {"blank", "  \n", false},
+      {"not JSON", "<html>502</html>", false},
+  };
+  for (const Case& c : cases) {
+    // The one reader, as the exchange panel's request uses it too.
+    const std::optional<QVariant> read = FruitReply::unwrap(c.body);
+    EXPECT_EQ(read && Value::isDictionary(*read), c.plays) << c.name;
+  }
+  for (const Case& c : cases) {
+    standin->control("fruit-fault", {{"op", 300}, {"times", 1}, {"body", QString::fromUtf8(c.body)}});
+    state.messages.clear();
+    open();
+    ASSERT_TRUE(waitRequests(300, 1)) << c.name;
+    settle();
+    if (c.plays) {
+      EXPECT_EQ(fruit->game()->currentStatus(), FruitGame::kBetting) << c.name;
+      EXPECT_TRUE(state.messages.alertTitles().isEmpty()) << c.name;
+    } else {
+      EXPECT_EQ(fruit->game()->currentStatus(), 0) << c.name;
+      EXPECT_EQ(state.messages.alertTitles(), QStringList{U("提示")}) << c.name;
+    }
+    fruit->didCloseRoom();
+    window.reset();
+    standin->reset();
+    ChatroomInfo::sharedInstance()->clearData();
+  }
+}
+
+TEST_F(FruitRoom, TwoUnreadableRepliesShowOneAlertAndReconnectReloads) {
+  standin->control("fruit-fault", {{"op", 300}, {"times", 2}, {"body", "nonsense"}});
+  open();
+  ASSERT_TRUE(waitRequests(300, 1));
+  settle();
+  ASSERT_EQ(state.messages.alertTitles().size(), 1);
+  EXPECT_EQ(state.messages.eventsOf(RecordingUserMessages::Kind::Alert)[0].text, U("网速不给力"));
+  // "重新连接": a new init, unreadable again: the first alert was answered, so it shows again.
+  state.messages.tapAlertButton(0, 1);
+  ASSERT_TRUE(waitRequests(300, 2));
+  settle();
+  EXPECT_EQ(state.messages.alertTitles().size(), 2);
+  state.messages.tapAlertButton(1, 1);
+  ASSERT_TRUE(waitRequests(300, 3));
+  settle();
+  EXPECT_NE(fruit->game()->currentStatus(), 0);  // the stand-in's running round
+}
+
+TEST_F(FruitRoom, APrizeThatCannotBeFetchedOffersToReconnect) {
+  pin({{"status", 2}, {"remaining", 1}, {"cells", QVariantList{3}}});
+  standin->control("fruit-fault", {{"op", 302}, {"times", 1}, {"status", 500}, {"body", "busy"}});
+  open();
+  ASSERT_TRUE(waitRequests(300, 1));
+  settle();
+  EXPECT_TRUE(fruit->game()->scrolling());
+  clock.advance(1000);
+  ASSERT_TRUE(testsupport::runUntil([&] { return !state.messages.alertTitles().isEmpty(); }, 10000));
+  EXPECT_TRUE(state.messages.toastTexts().contains(U("与服务器连接失败")));
+  EXPECT_EQ(state.messages.eventsOf(RecordingUserMessages::Kind::Alert)[0].text, U("网速不给力"));
+  state.messages.tapAlertButton(0, 0);  // "取消" leaves
+  EXPECT_TRUE(fruit->isViewFinishing());
+}
+
+TEST_F(FruitRoom, VipGateClosesTheRoomTwoSecondsLater) {
+  pin({{"status", 4}, {"remaining", 5}, {"vipLimit", 3}});
+  standin->control("room-entry", {{"roomId", kRoom}, {"data", QVariantMap{{"vip", 2}}}});
+  open();
+  ASSERT_TRUE(waitRequests(300, 1));
+  settle();
+  EXPECT_TRUE(fruit->countDownText().isEmpty());
+  EXPECT_FALSE(fruit->isViewFinishing());
+  testsupport::renderToPng(window.get(), "fruit_room_vip_gate.png");
+  clock.advance(2000);
+  EXPECT_TRUE(fruit->isViewFinishing());
+  testsupport::processEvents();
+  EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+TEST_F(FruitRoom, OptionsMenuRowsByVipAndTheStoredChoices) {
+  struct Case {
+    int vip;
+    QStringList rows;
+  };
+  const Case cases[] = {{7, {U("静音")}}, {8, {U("静音"), U("自动兑换")}}};
+  for (const Case& c : cases) {
+    standin->control("room-entry", {{"roomId", kRoom}, {"data", QVariantMap{{"vip", c.vip}}}});
+    open();
+    ASSERT_TRUE(testsupport::runUntil([&] { return fruit->optionsMenu() != nullptr; }, 10000));
+    EXPECT_FALSE(fruit->optionsMenu()->isVisible());
+    QTest::mouseClick(fruit->moreButton(), Qt::LeftButton);
+    ASSERT_TRUE(fruit->optionsMenu()->isVisible());
+    QStringList rows;
+    for (QLabel* l : fruit->optionsMenu()->findChildren<QLabel*>()) rows << l->text();
+    EXPECT_EQ(rows, c.rows) << c.vip;
+    auto* mute = fruit->optionsMenu()->findChild<QPushButton*>("moreRow0");
+    QTest::mouseClick(mute, Qt::LeftButton);
+    EXPECT_TRUE(fruit->isMute());
+    EXPECT_TRUE(Value::boolValue(GlobalData::sharedInstance()->getUserInfo().value("fruitMute")));
+    QTest::mouseClick(mute, Qt::LeftButton);
+    EXPECT_FALSE(Value::boolValue(GlobalData::sharedInstance()->getUserInfo().value("fruitMute")));
+    QTest::mouseClick(fruit->quitButton(), Qt::LeftButton);
+    window.reset();
+    ChatroomInfo::sharedInstance()->clearData();
+  }
+}
+
+TEST_F(FruitRoom, QuitLeavesAtOnceAndLateRepliesChangeNothing) {
+  pin({{"status", 4}, {"remaining", 5}});
+  open();
+  ASSERT_TRUE(waitRequests(300, 1));
+  settle();
+  EXPECT_EQ(ChatService::existingInstance() != nullptr, true);
+  QTest::mouseClick(fruit->quitButton(), Qt::LeftButton);
+  testsupport::processEvents();
+  EXPECT_TRUE(!fruit || fruit->isViewFinishing());
+  EXPECT_EQ(root->presentedViewController(), nullptr);
+  EXPECT_EQ(ChatService::existingInstance(), nullptr);
+  // Nothing of the game runs on.
+  const QString shown = fruit ? fruit->countDownText() : QString();
+  clock.advance(60000);
+  if (fruit) EXPECT_EQ(fruit->countDownText(), shown);
+  EXPECT_EQ(fruitRequests(303).size(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+"""The fruit game server of the stand-in: plain GETs beside the API on the same port
+("/user/loadInitData", "/userBet/bet", "/user/getPrize", "/user/syncStatus",
+"/user/giftExchange"), and the fixed fruit room's per-user key in its room entry (1004).
+
+Rounds run on the server's clock: betting BET_TIME s (stage 1), drawing DRAW_TIME s (stage 2;
+the prize may be fetched WAIT_PRIZE_TIME s after betting ends), then waiting (stage 4) until
+the next round's betting. Each round draws one cell (1..18) from its number; every fifth round
+is a lucky round with two more cells. Operations 300..303 answer bare JSON
+{"result", "msg", "data"}; the exchange answers inside "mobile(" ... ")".
+
+Controls (POST /__standin/<name>):
+  fruit         {"status": 1|2|4, "remaining": s, "waiting": s, "cells": [..], "gifts": {...},
+                 "history": [..], "vipLimit": n, "result": n, "config": [bet, waitPrize],
+                 "bet": [...]}: pins what the replies say (tests drive the client's clock;
+                 the pinned game does not move); {} returns to the running clock
+  fruit-fault   {"op": 300..304, "body": text, "status": n, "drop": bool, "times": n}: the next
+                 replies of that operation are replaced (body "" is a blank reply)
+  GET fruit-log  the fruit requests seen: [{"op", "query"}]
+"""
+
+import hashlib
+import json
+import threading
+import time
+import urllib.parse
+
+import http_api
+from http_api import ApiError, control
+
+ROOM_ID = "9002-5-c5d0f9a2b8e14d6c3f70a9b2e5d8c1f4"
+HOST_ID = 9002
+BET_TIME = 15
+WAIT_PRIZE_TIME = 3
+DRAW_TIME = 12
+WAIT_TIME = 18
+ROUND = BET_TIME + DRAW_TIME + WAIT_TIME
+VIP_LIMIT = 0
+STAKES = (1000, 5000, 10000, 100000)
+
+# Wheel positions (cell - 1) -> fruit id: 1 apple, 2 grape, 3 orange, 4 strawberry,
+# 5 pineapple, 6 banana; the five lucky cells are 7..9 in the history.
+_FRUIT_OF_POS = {0: 4, 3: 6, 5: 5, 9: 2, 12: 3, 1: 7, 7: 8, 10: 9, 14: 7, 16: 8}
+_ODDS = {1: 5, 2: 10, 3: 10, 4: 20, 5: 20, 6: 40}
+_GIFT_FOR_FRUIT = {1: 1, 2: 2, 3: 3, 4: 4, 5: 5, 6: 6}
+
+OPS = {"/user/loadInitData": 300, "/userBet/bet": 301, "/user/getPrize": 302,
+       "/user/syncStatus": 303, "/user/giftExchange": 304}
+
+_lock = threading.Lock()
+
+
+def secret_for(uid):
+    return hashlib.sha1(("fruit:%d" % int(uid)).encode()).hexdigest()[:16]
+
+
+def fruit_of_cell(cell):
+    return _FRUIT_OF_POS.get(cell - 1, 1)
+
+
+def _st(service):
+    with _lock:
+        state = getattr(service, "_fruit_state", None)
+        if state is None:
+            state = {"pin": None, "faults": [], "bets": {}, "won": {}, "log": [],
+                     "epoch": time.monotonic()}
+            service._fruit_state = state
+        return state
+
+
+def _reset(service):
+    with _lock:
+        service._fruit_state = None
+
+
+http_api.RESET_HOOKS.append(_reset)
+
+
+def _cells_of_round(n):
+    main = (n * 7 + 3) % 18 + 1
+    if n % 5 == 4:
+        return [main, (main + 5) % 18 + 1, (main + 11) % 18 + 1]
+    return [main]
+
+
+def _clock(state):
+    """(round number, stage, seconds left in the stage, seconds until the next betting)."""
+    t = time.monotonic() - state["epoch"]
+    n = int(t // ROUND)
+    into = t - n * ROUND
+    if into < BET_TIME:
+        left = BET_TIME - into
+        return n, 1, int(left + 0.999), int(left + ROUND - BET_TIME + 0.999)
+    if into < BET_TIME + DRAW_TIME:
+        left = BET_TIME + DRAW_TIME - into
+        return n, 2, int(left + 0.999), int(ROUND - into + 0.999)
+    left = ROUND - into
+    return n, 4, int(left + 0.999), int(left + 0.999)
+
+
+def _history(n):
+    out = []
+    for k in range(max(0, n - 8), n):
+        cells = _cells_of_round(k)
+        out.append({"fruitId": fruit_of_cell(cells[0]), "luck": 1 if len(cells) == 3 else 0})
+    return out
+
+
+def _ok(data, result=1):
+    return {"result": result, "msg": "OK", "data": data}
+
+
+def _user(service, query):
+    """The user the query names, when its key is right; else None."""
+    try:
+        uid = int(query.get("userId", ""))
+    except ValueError:
+        return None
+    if query.get("userSecretKey") != secret_for(uid):
+        return None
+    return service.world.user(uid) or {"uid": uid, "vip": 0, "virtualCurrency": 0}
+
+
+def answer(service, path, query):
+    """Returns (status, body bytes, content type) for a fruit path."""
+    state = _st(service)
+    op = OPS[path]
+    with _lock:
+        state["log"].append({"op": op, "query": query})
+        fault = None
+        for f in state["faults"]:
+            if f.get("op") == op:
+                fault = f
+                if f.get("times") is not None:
+                    f["times"] -= 1
+                    if f["times"] <= 0:
+                        state["faults"].remove(f)
+                break
+        pin = state["pin"]
+    if fault is not None:
+        if fault.get("drop"):
+            return None
+        body = fault.get("body", "")
+        return fault.get("status", 200), body.encode("utf-8"), "text/plain; charset=utf-8"
+    user = _user(service, query)
+    if user is None:
+        reply = {"result": -1, "msg": "用户验证失败", "data": {}}
+    else:
+        reply = _operation(service, state, pin, op, user, query)
+    text = json.dumps(reply, ensure_ascii=False)
+    if op == 304:
+        text = "mobile(%s)" % text
+    return 200, text.encode("utf-8"), "application/javascript; charset=utf-8"
+
+
+def _operation(service, state, pin, op, user, query):
+    uid = user["uid"]
+    if pin is not None and pin.get("result") is not None and op in (300, 301, 303):
+        return {"result": pin["result"], "msg": "ERROR", "data": {}}
+    if pin is not None:
+        n, stage, left, waiting = 0, pin.get("status", 4), pin.get("remaining", 10), \
+            pin.get("waiting", 20)
+    else:
+        n, stage, left, waiting = _clock(state)
+    if op == 300:
+        bets = state["bets"].get((uid, n), {})
+        data = {"vipLimit": pin.get("vipLimit", VIP_LIMIT) if pin else VIP_LIMIT,
+                "config": pin.get("config", [BET_TIME, WAIT_PRIZE_TIME]) if pin
+                else [BET_TIME, WAIT_PRIZE_TIME],
+                "currentStatus": stage, "remainingTime": left,
+                "historyLotteryInfo": pin.get("history", _history(n)) if pin else _history(n)}
+        listed = pin.get("bet") if pin else [{"fruitId": f, "coin": c} for f, c in bets.items()]
+        if listed:
+            data["bet"] = listed
+        return _ok(data)
+    if op == 301:
+        try:
+            fruit = int(query.get("fruitId", ""))
+            coin = int(query.get("coin", ""))
+        except ValueError:
+            return {"result": -1, "msg": "参数错误", "data": {}}
+        if fruit not in _ODDS or coin not in STAKES:
+            return {"result": -1, "msg": "参数错误", "data": {}}
+        if stage != 1:
+            return {"result": -7, "msg": "不是押注环节", "data": {}}
+        with _lock:
+            bets = state["bets"].setdefault((uid, n), {})
+            if fruit in bets:
+                return {"result": -14, "msg": "重复押注", "data": {}}
+            if user.get("virtualCurrency", 0) < coin:
+                return {"result": -8, "msg": "余额不足", "data": {}}
+            user["virtualCurrency"] = user.get("virtualCurrency", 0) - coin
+            bets[fruit] = coin
+        return _ok({"fruitId": fruit, "coin": coin})
+    if op == 302:
+        if pin is not None:
+            data = {"historyLotteryInfo": pin.get("history", []),
+                    "prize": {"cell": pin.get("cells", [1])}}
+            if pin.get("gifts"):
+                data["gifts"] = pin["gifts"]
+            return _ok(data)
+        if stage == 1:
+            return {"result": -1, "msg": "未开奖", "data": {}}
+        cells = _cells_of_round(n)
+        data = {"historyLotteryInfo": _history(n + 1), "prize": {"cell": cells}}
+        with _lock:
+            bets = state["bets"].get((uid, n), {})
+            items, cost = [], 0
+            for cell in cells:
+                fruit = fruit_of_cell(cell)
+                if fruit in bets:
+                    nums = bets[fruit] * _ODDS[fruit] // 1000
+                    items.append({"giftId": _GIFT_FOR_FRUIT[fruit], "nums": nums})
+                    cost += bets[fruit] * _ODDS[fruit]
+            if items and (uid, n) not in state["won"]:
+                state["won"][(uid, n)] = items
+        if items:
+            data["gifts"] = {"items": items, "cost": cost}
+        return _ok(data)
+    if op == 303:
+        return _ok({"waitingTime": waiting if stage != 1 else 0})
+    if op == 304:
+        return {"result": 1, "msg": "OK", "data": {}}
+    return {"result": -1, "msg": "未知操作", "data": {}}
+
+
+for _path in OPS:
+    http_api.GET_ROUTES[_path] = answer
+
+
+@control("fruit")
+def _pin(service, args):
+    state = _st(service)
+    with _lock:
+        state["pin"] = args or None
+    return 200, {"ok": True}
+
+
+@control("fruit-fault")
+def _fault(service, args):
+    state = _st(service)
+    with _lock:
+        state["faults"].append(dict(args))
+    return 200, {"ok": True}
+
+
+@control("fruit-log", method="GET")
+def _log(service, args):
+    state = _st(service)
+    with _lock:
+        return 200, {"requests": list(state["log"])}
+
+
+def entry_fields(uid, room_id):
+    """What the fruit room's entry reply adds: the fruit server's key for this user."""
+    if str(room_id) != ROOM_ID:
+        return {}
+    return {"userSecretKey": secret_for(uid)}
