@@ -51,17 +51,6 @@ const char* kTabTitles[] = {"公聊", "私聊", "观众", "荣誉"};
 
 }  // namespace
 
-std::function<void(KAVChatRoomViewController*)>& KAVChatRoomViewController::giftTimerHook() {
-  static std::function<void(KAVChatRoomViewController*)> hook;
-  return hook;
-}
-
-std::function<void(KAVChatRoomViewController*)>&
-KAVChatRoomViewController::giftLongPressTimerHook() {
-  static std::function<void(KAVChatRoomViewController*)> hook;
-  return hook;
-}
-
 KAVChatRoomViewController::KAVChatRoomViewController(QWidget* parent)
     : KAVHttpViewController(parent) {
   setObjectName("KAVChatRoomViewController");
@@ -165,6 +154,8 @@ void KAVChatRoomViewController::setTitleBarView() {
   layout->addWidget(ivLevel_);
   layout->addStretch();
   connect(btnClose_, &QPushButton::clicked, this, [this] { didCloseRoom(); });
+  btnNickName_->setObjectName("btnNickName");
+  connect(btnNickName_, &QPushButton::clicked, this, [this] { didProfile(); });
   titleBar_->hide();
 }
 
@@ -236,6 +227,7 @@ void KAVChatRoomViewController::setFacePanel() {
   sendButton_ = bar->ibtnSendChat();
   connect(bar->ibtnFace(), &QPushButton::clicked, this, [this] { didClickFaceButton(); });
   chatInput_->makeFlyScreen(viewVideo_);
+  connect(chatInput_, &RoomChatInput::hornTapped, this, [this] { myHornViewDidClick(); });
 }
 
 // ---- layout
@@ -558,11 +550,9 @@ void KAVChatRoomViewController::registerTapRecoginizer(QWidget* view) {
   if (giftLongPressTimer_) scheduler.cancel(giftLongPressTimer_);
   auto gift = [this] {
     if (giftMessages_) giftMessages_->handleGiftTimer();
-    if (giftTimerHook()) giftTimerHook()(this);
   };
   auto combo = [this] {
     if (giftMessages_) giftMessages_->handleGiftLongPressTimer();
-    if (giftLongPressTimerHook()) giftLongPressTimerHook()(this);
   };
   giftTimer_ = scheduler.repeat(this, 100, gift);
   giftLongPressTimer_ = scheduler.repeat(this, 500, combo);
@@ -649,7 +639,10 @@ void KAVChatRoomViewController::onLoginSuccess() {
   ChatroomInfo* room = ChatroomInfo::sharedInstance();
   requestGotoChatroom(room->uid, room->roomId);
   if (videoPlayerView_) videoPlayerView_->play();
+  // The login is over: the entry reply makes the logged-in viewer's player.
+  isLoginning_ = false;
   clearPanes();
+  if (gifting_) gifting_->reloadGiftStoreIfAsked();
 }
 
 void KAVChatRoomViewController::receivedRomoteNotification(const QVariantMap& payload) {
@@ -667,6 +660,47 @@ void KAVChatRoomViewController::receivedRomoteNotification(const QVariantMap& pa
   kavReqACID_ = 1004;
   requestGotoChatroom(userId_, roomId);
   clearPanes();
+  if (gifting_) gifting_->reloadGiftStoreIfAsked();
+}
+
+void KAVChatRoomViewController::myHornViewDidClick() {
+  const QString link = dispatcher_->mLinkId;
+  switch (Value::intValue(dispatcher_->mTypeId)) {
+    case 0:
+      if (AppLinks::table().openWebPage) AppLinks::table().openWebPage(this, link, QString());
+      break;
+    case 1:
+      resetChatRoom();
+      break;
+    case 2:
+      if (AppLinks::table().openFruit) AppLinks::table().openFruit(this);
+      break;
+    default:
+      break;
+  }
+}
+
+void KAVChatRoomViewController::resetChatRoom() {
+  const QString link = dispatcher_->mLinkId;
+  ChatroomInfo* room = ChatroomInfo::sharedInstance();
+  if (link == room->roomId || link == QString::number(room->hostId)) return;
+  stopVideo();
+  if (ChatService* service = ChatService::existingInstance()) {
+    service->setChatRoomViewControler(nullptr);
+    service->close();
+  }
+  room->clearData();
+  initVar();
+  ChatService::sharedInstance()->setChatRoomViewControler(this);
+  kavReqACID_ = 1004;
+  requestGotoChatroom(userId_, link);
+  clearPanes();
+  if (gifting_) gifting_->reloadGiftStoreIfAsked();
+}
+
+void KAVChatRoomViewController::didProfile() {
+  if (AppLinks::table().openProfile)
+    AppLinks::table().openProfile(this, qint64(ChatroomInfo::sharedInstance()->hostId), true);
 }
 
 void KAVChatRoomViewController::clearPanes() {
@@ -766,17 +800,32 @@ void KAVChatRoomViewController::showPopView(const QString& name, qint64 uid) {
 }
 
 void KAVChatRoomViewController::onClickCharge() {
-  if (Value::longLongValue(GlobalData::sharedInstance()->userId()) < 1) {
-    toLogin();
-    return;
-  }
+  // A guest gets the login alert and nothing more.
+  if (extras_ && extras_->loginAlert()) return;
+  if (Value::longLongValue(GlobalData::sharedInstance()->userId()) < 1) return;
   if (AppLinks::table().openRecharge) AppLinks::table().openRecharge(this);
 }
 
 void KAVChatRoomViewController::toLogin() {
+  if (!AppLinks::table().openLogin) return;
   isLoginning_ = true;
-  if (platform::ViewController* login = platform::ScreenFactory::instantiate("Login", "Login"))
-    presentViewController(new platform::NavigationController(login), true);
+  QPointer<KAVChatRoomViewController> self(this);
+  AppLinks::table().openLogin(
+      this,
+      [self](const QVariant&, const QVariant&) {
+        if (self) self->onLoginSuccess();
+      },
+      [self] {
+        if (self) self->loginScreenGone();
+      });
+}
+
+void KAVChatRoomViewController::loginScreenGone() {
+  if (!isLoginning_) return;
+  // Cancelled or backed out: the player kept paused for the login plays on, and the next
+  // stream start makes a player again.
+  isLoginning_ = false;
+  if (videoPlayerView_) videoPlayerView_->play();
 }
 
 // ---- panels
@@ -923,8 +972,10 @@ void KAVChatRoomViewController::setExtras() {
   host.didToProfile = [this](const UserInfo& u) {
     if (AppLinks::table().openProfile) AppLinks::table().openProfile(this, u.userId, u.isHost == 1);
   };
+  // The viewer's own card.
   host.pushToNewProfile = [this] {
-    if (AppLinks::table().openOwnProfile) AppLinks::table().openOwnProfile(this);
+    const QVariantMap record = GlobalData::sharedInstance()->getUserInfo();
+    showPopView(record.value("nickName").toString(), Value::longLongValue(record.value("uid")));
   };
   host.didToFansRank = [this] {
     if (AppLinks::table().openFansRank)

@@ -41,11 +41,6 @@ class KAVChatRoomViewController : public KAVHttpViewController,
   explicit KAVChatRoomViewController(QWidget* parent = nullptr);
   ~KAVChatRoomViewController() override;
 
-  // Hooks of the gifts subsystem: the gift effect queue (every 0.1 s) and the combo banner
-  // queue (every 0.5 s), run while the video's tap recogniser is set.
-  static std::function<void(KAVChatRoomViewController*)>& giftTimerHook();
-  static std::function<void(KAVChatRoomViewController*)>& giftLongPressTimerHook();
-
   // ---- entry and lifecycle ----
   void requestGotoChatroom(const QVariant& uid, const QString& roomId);
   void didFinishLoadingData(const std::optional<QByteArray>& data) override;
@@ -102,6 +97,12 @@ class KAVChatRoomViewController : public KAVHttpViewController,
   void didTapPubViewOrPrivateToHidden();
   void addHornViewWithContent(const QString& content);
   void hideHornView();
+  // A tap on the horn banner: its link as a web page (kind 0), a room (1) or the fruit game (2).
+  void myHornViewDidClick();
+  // Switches to the room the horn links to, unless it is this room.
+  void resetChatRoom();
+  // The host's profile, from the host name in the title bar.
+  void didProfile();
   void showTitleBar();
   // The title bar's close button (shown with the title bar).
   QPushButton* closeButton() const { return btnClose_; }
@@ -171,6 +172,8 @@ class KAVChatRoomViewController : public KAVHttpViewController,
   void clearPanes();
   void showPane(int tag);
   void failedEntry(const QString& message);
+  // The login screen opened from the room has gone (after a success, a cancel or going back).
+  void loginScreenGone();
 
   int kavReqACID_ = 1004;
   QVariant userId_;

@@ -46,6 +46,7 @@ class RoomPanel : public QObject,
   void getGiftStore() override {
     if (panel_) panel_->getGiftStore();
   }
+  bool isReqStore() const override { return panel_ && panel_->isReqStore; }
   void selectBtnStore() override {
     if (panel_) panel_->selectBtnStore();
   }

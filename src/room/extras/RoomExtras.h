@@ -165,9 +165,11 @@ class RoomExtras : public QObject,
   void hideCarView();
   int carBottom() const { return carBottom_; }
 
+  // The login alert for a guest (then true); false for a logged-in viewer.
+  bool loginAlert();
+
  private:
   void openDialog(QWidget* content, bool family);
-  bool loginAlert();
   void applyShakeReply(const QVariant& reply, const QString& mallVersionAsked, bool fromShake);
   void layCarView();
 

@@ -23,6 +23,8 @@ class RoomGiftPanel {
   // The user becomes the receiver (and joins the receiver list).
   virtual void insertUser(const UserInfo& user) = 0;
   virtual void getGiftStore() = 0;
+  // Whether the panel wants its store (again): set until a store reply was taken.
+  virtual bool isReqStore() const = 0;
   virtual void selectBtnStore() = 0;
   virtual void clear() = 0;
 };

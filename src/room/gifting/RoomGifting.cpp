@@ -67,6 +67,10 @@ void RoomGifting::updateGiftStore() {
   if (panel_) panel_->getGiftStore();
 }
 
+void RoomGifting::reloadGiftStoreIfAsked() {
+  if (panel_ && panel_->isReqStore()) panel_->getGiftStore();
+}
+
 void RoomGifting::insertGiftReceiver(const UserInfo& user) {
   if (panel_) panel_->insertUser(user);
 }

@@ -29,6 +29,8 @@ class RoomGifting : public QObject {
   void hideGiftPanel();
   bool giftPanelShown() const;
   void openStoreHourse();
+  // Loads the store when the panel asks for it (after a login made in the room).
+  void reloadGiftStoreIfAsked();
   void updateGiftStore();
   // The card's or a row's user becomes the panel's receiver.
   void insertGiftReceiver(const UserInfo& user);
