@@ -71,7 +71,8 @@ struct Table {
   // Presents the login screen (no server-zone choice) in a navigation controller from `from`.
   // `onSuccess` runs on a login or registration made from it, with the room state's uid and
   // bean balance; `onGone` runs once the login screen has gone, whatever the outcome.
-  std::function<void(Screen* from, std::function<void(const QVariant& uid, const QVariant& amount)> onSuccess,
+  std::function<void(Screen* from,
+                     std::function<void(const QVariant& uid, const QVariant& amount)> onSuccess,
                      std::function<void()> onGone)>
       openLogin;
 };

@@ -29,6 +29,7 @@
 #include <QPointer>
 
 #include "account/BindPhoneNumberController.h"
+#include "account/KAVSettingViewController.h"
 #include "account/LoginViewController.h"
 #include "account/SetPasswordController.h"
 
@@ -148,6 +149,9 @@ class LoginReturn : public QObject, public LoginSuccessDelegate {
 
 void installAccount(AppLinks::Table& links) {
   using platform::ScreenFactory;
+  if (!ScreenFactory::hasNib("KAVSettingViewController"))
+    ScreenFactory::registerNibScreen("KAVSettingViewController",
+                                     [] { return new KAVSettingViewController(); });
   if (!ScreenFactory::hasNib("BindPhoneNumberController"))
     ScreenFactory::registerNibScreen("BindPhoneNumberController",
                                      [] { return new BindPhoneNumberController(); });

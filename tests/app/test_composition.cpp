@@ -1,12 +1,48 @@
 // The program's own composition root, run as main() runs it (offscreen): every link of the
-// table is installed, whatever subsystem is built yet.
+// table is installed, every screen name the code asks the screen factory for is registered,
+// the menus' rows open what they name, and the main road reaches the stand-in service:
+// hall -> gift and mount catalogues -> room -> gift panel -> send -> effect.
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSet>
+#include <QTest>
+#include <functional>
+
 #include "core/AppLinks.h"
+#include "gifts/GiftDownload.h"
+#include "gifts/GiftEffectQueue.h"
+#include "gifts/GiftPage.h"
+#include "gifts/GiftPanel.h"
+#include "gifts/MountDownload.h"
+#include "hall/HallCollectionView.h"
+#include "hall/HallTabs.h"
+#include "hall/LiveHallViewController.h"
+#include "platform/MainWindow.h"
+#include "platform/NavigationController.h"
+#include "platform/ScreenFactory.h"
+#include "platform/UserDefaults.h"
+#include "platform/WebView.h"
+#include "room/ChatService.h"
+#include "room/ChatroomInfo.h"
+#include "room/KAVChatRoomViewController.h"
+#include "shell/AppDelegate.h"
 #include "shell/Composition.h"
+#include "shell/LeftViewController.h"
+#include "shell/ViewController.h"
+#include "support/ManualClock.h"
 #include "support/core/ScreenState.h"
+#include "support/core/StandinFixture.h"
+#include "support/core/WidgetTestSupport.h"
 
 namespace {
+
+using coretest::U;
 
 TEST(Composition, InstallsEveryLinkOfTheTable) {
   coretest::ScreenState state;
@@ -14,6 +50,240 @@ TEST(Composition, InstallsEveryLinkOfTheTable) {
   ASSERT_FALSE(AppLinks::unset().isEmpty());  // the check sees an empty table
   Composition::install();
   EXPECT_EQ(AppLinks::unset(), QStringList());
+}
+
+// The screen names the sources ask the factory for: nib names and storyboard screens.
+struct AskedNames {
+  QSet<QString> nibs;
+  QSet<QPair<QString, QString>> screens;
+};
+
+AskedNames namesAskedInSources() {
+  AskedNames out;
+  static const QRegularExpression nib(R"((?:screenFromNib|pushFromNib)\(\s*"([A-Za-z0-9_]+)\")");
+  static const QRegularExpression board(
+      R"(instantiate\(\s*"([A-Za-z0-9_]+)\"\s*,\s*"([A-Za-z0-9_]+)\")");
+  QDirIterator files(QStringLiteral(KAVUNO_SOURCE_DIR) + "/src", {"*.cpp", "*.h"}, QDir::Files,
+                     QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    const QString path = files.next();
+    if (path.contains("/src/platform/")) continue;  // the factory itself
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    const QString text = QString::fromUtf8(f.readAll());
+    for (auto it = nib.globalMatch(text); it.hasNext();) out.nibs.insert(it.next().captured(1));
+    for (auto it = board.globalMatch(text); it.hasNext();) {
+      const auto m = it.next();
+      out.screens.insert({m.captured(1), m.captured(2)});
+    }
+  }
+  return out;
+}
+
+// The program as main() starts it, against the stand-in service, on the manual clock.
+class Program : public coretest::StandinSuite {
+ protected:
+  void SetUp() override {
+    StandinSuite::SetUp();
+    state = std::make_unique<coretest::ScreenState>();
+    ServerConfig::setServiceBase(standin->base());
+    widgettest::useBuildResources();
+    GiftDownload::resetSharedInstance();
+    MountDownload::resetSharedInstance();
+    GiftEffectQueue::resetSharedInstance();
+    ChatroomInfo::sharedInstance()->clearData();
+    ChatroomInfo::installRoomStateAccess();
+    standin->control("room-lively", {{"on", false}});
+  }
+  void TearDown() override {
+    app.reset();
+    testsupport::processEvents();
+    if (ChatService* s = ChatService::existingInstance()) s->close();
+    GiftEffectQueue::resetSharedInstance();
+    GiftDownload::resetSharedInstance();
+    MountDownload::resetSharedInstance();
+    ChatroomInfo::sharedInstance()->clearData();
+    testsupport::processEvents(20);
+    state.reset();
+  }
+  void launch() {
+    app = std::make_unique<AppDelegate>();
+    app->didFinishLaunchingWithOptions({});
+    app->window()->resize(375, 667);
+    testsupport::processEvents();
+  }
+  ViewController* drawer() const {
+    return qobject_cast<ViewController*>(app->window()->rootViewController());
+  }
+  platform::NavigationController* hallNav() const { return app->leftVC()->navLiveHallVC(); }
+  LiveHallViewController* hall() const {
+    return qobject_cast<LiveHallViewController*>(hallNav()->viewControllers().value(0));
+  }
+  // Runs the event loop with the clock moving on until cond holds.
+  bool pump(const std::function<bool()>& cond, int boundMs = 20000) {
+    return testsupport::runUntil(
+        [&] {
+          clock.advance(20);
+          return cond();
+        },
+        boundMs);
+  }
+  int count(int acid) { return static_cast<int>(standin->requests(acid).size()); }
+  // The top screen over the drawer: a presented one, else the centre's top.
+  platform::ViewController* topScreen() const {
+    platform::ViewController* top = drawer();
+    while (top->presentedViewController()) top = top->presentedViewController();
+    if (auto* nav = qobject_cast<platform::NavigationController*>(top))
+      return nav->topViewController();
+    if (top == drawer()) {
+      if (auto* nav =
+              qobject_cast<platform::NavigationController*>(drawer()->centerViewController()))
+        return nav->topViewController();
+    }
+    return top;
+  }
+
+  testsupport::ManualClock clock;
+  std::unique_ptr<coretest::ScreenState> state;
+  std::unique_ptr<AppDelegate> app;
+};
+
+TEST_F(Program, EveryScreenNameTheCodeAsksForIsRegistered) {
+  coretest::signInViewer();
+  launch();
+  ASSERT_NE(hall(), nullptr);
+  const AskedNames asked = namesAskedInSources();
+  ASSERT_FALSE(asked.nibs.isEmpty());
+  ASSERT_FALSE(asked.screens.isEmpty());
+  for (const QString& name : asked.nibs)
+    EXPECT_TRUE(platform::ScreenFactory::hasNib(name)) << "nib " << name.toStdString();
+  for (const auto& s : asked.screens)
+    EXPECT_TRUE(platform::ScreenFactory::hasScreen(s.first, s.second))
+        << "storyboard " << s.first.toStdString() << " / " << s.second.toStdString();
+}
+
+// Each row of the left menu, chosen with the mouse, opens the screen it names.
+TEST_F(Program, LeftMenuRowsOpenTheirScreens) {
+  coretest::signInViewer();
+  launch();
+  const struct {
+    int row;
+    const char* screen;
+  } rows[] = {{1, "RankingListViewController"},    {2, "KAVMallViewController"},
+              {3, "ActivityCenterViewController"}, {4, "KAVFruitViewController"},
+              {5, "KAVShareViewController"},       {0, "LiveHallViewController"}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.screen);
+    drawer()->openDrawerSide(platform::DrawerController::Side::Left, false);
+    testsupport::processEvents();
+    QListWidget* list = app->leftVC()->leftTabView();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(r.row)).center());
+    testsupport::processEvents();
+    ASSERT_NE(topScreen(), nullptr);
+    EXPECT_EQ(topScreen()->objectName(), r.screen);
+    if (drawer()->presentedViewController()) {
+      drawer()->dismissViewController(false);
+      testsupport::processEvents();
+    }
+  }
+}
+
+// Each row of the hall's more menu, chosen with the mouse, pushes its screen.
+TEST_F(Program, HallMenuRowsOpenTheirScreens) {
+  coretest::signInViewer();
+  launch();
+  const char* screens[] = {"KAVDailyAttendanceViewController", "KAVNewMissonViewController",
+                           "KAVSettingViewController"};
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(screens[row]);
+    QTest::mouseClick(hall()->moreBtn(), Qt::LeftButton);
+    QWidget* menu = hall()->menuView();
+    ASSERT_TRUE(pump([&] { return hall()->moreBtn()->isEnabled() && menu->height() > 150; }));
+    QTest::mouseClick(menu, Qt::LeftButton, {},
+                      QPoint(menu->width() / 2, menu->height() * (2 * row + 1) / 6));
+    testsupport::processEvents();
+    ASSERT_EQ(hallNav()->viewControllers().size(), 2);
+    EXPECT_EQ(hallNav()->topViewController()->objectName(), screens[row]);
+    hallNav()->popViewController(false);
+    testsupport::processEvents();
+  }
+}
+
+// The main road: the hall asks for the gift catalogue a second after it shows and for the
+// mount catalogue three seconds after it loads; the room's gift panel then shows gifts, and a
+// gift sent from it plays its effect over the video.
+TEST_F(Program, HallCataloguesRoomPanelSendAndEffect) {
+  coretest::signInViewer();
+  launch();
+  ASSERT_NE(hall(), nullptr);
+  testsupport::processEvents(50);
+  EXPECT_EQ(count(1066), 0);
+  clock.advance(990);
+  testsupport::processEvents(50);
+  EXPECT_EQ(count(1066), 0);
+  clock.advance(20);
+  ASSERT_TRUE(testsupport::runUntil([&] { return count(1066) == 1; }));
+  EXPECT_EQ(count(2184), 0);
+  clock.advance(2000);
+  ASSERT_TRUE(testsupport::runUntil([&] { return count(2184) == 1; }));
+  ASSERT_TRUE(pump(
+      [] { return !platform::UserDefaults::standard().arrayForKey("clientGiftData").isEmpty(); }));
+
+  // The first card of the hall is 主播甜甜's room.
+  AllViewController* all = hall()->allVC();
+  ASSERT_TRUE(pump([&] { return !all->cards().isEmpty() && !all->isRequestRunning(); }));
+  HallCollectionView* grid = all->collectionView();
+  QTest::mouseClick(
+      grid->viewport(), Qt::LeftButton, {},
+      grid->rectForItem(0).translated(0, -grid->verticalScrollBar()->value()).center());
+  testsupport::processEvents();
+  auto* room = dynamic_cast<KAVChatRoomViewController*>(hallNav()->topViewController());
+  ASSERT_NE(room, nullptr);
+  ASSERT_TRUE(pump([] {
+    return ChatService::existingInstance() && ChatService::existingInstance()->isChatConnect();
+  }));
+  EXPECT_EQ(ChatroomInfo::sharedInstance()->roomId, "1234");
+
+  // 礼物: the panel comes up on its 热门 tab, full of gifts.
+  auto* giftButton = room->findChild<QPushButton*>("ibtnSendGift");
+  ASSERT_NE(giftButton, nullptr);
+  QTest::mouseClick(giftButton, Qt::LeftButton);
+  auto* panel = room->findChild<GiftPanel*>();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(panel->isShow);
+  EXPECT_TRUE(panel->btnHot->isChecked());
+  ASSERT_TRUE(panel->tabList(0));
+  ASSERT_FALSE(panel->tabList(0)->isEmpty());
+  testsupport::processEvents(100);
+
+  // The first gift of the tab, tapped and sent.
+  GiftPage* page = panel->page(0);
+  ASSERT_NE(page, nullptr);
+  const int first = page->arrayGift->at(0)->id;
+  GiftCell* cell = nullptr;
+  for (int r = 0; r < 8 && !cell; ++r)
+    if (GiftPage::resetRow(r) == 0) cell = page->cellAt(0, r);
+  ASSERT_NE(cell, nullptr);
+  QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+  const quint64 tokensBefore = GiftEffectQueue::sharedInstance()->lastToken();
+  QTest::mouseClick(panel->btnSend, Qt::LeftButton);
+  ASSERT_TRUE(pump([&] { return count(1006) == 1; }));
+  EXPECT_EQ(Value::longLongValue(
+                coretest::Standin::dataOf(standin->requests(1006).last()).value("giftId")),
+            first);
+
+  // The gift comes back as a seed; its effect file is fetched and the effect plays over the
+  // video.
+  GiftEffectQueue* queue = GiftEffectQueue::sharedInstance();
+  ASSERT_TRUE(pump(
+      [&] { return queue->lastToken() > tokensBefore && !queue->lastGifTag().isEmpty(); }, 30000));
+  EXPECT_TRUE(QFile::exists(GiftEffectQueue::effectFilePath(first)));
+  platform::WebView* layer = queue->giftWebView();
+  ASSERT_NE(layer, nullptr);
+  EXPECT_TRUE(room->isAncestorOf(layer));
+  EXPECT_TRUE(layer->isVisible());
+  testsupport::renderToPng(app->window(), "app/gift_effect_in_room.png");
 }
 
 }  // namespace
