@@ -113,6 +113,12 @@ void KAVChatRoomViewController::viewDidLoad() {
   auto& center = platform::NotificationCenter::defaultCenter();
   center.addObserver(this, RoomNotifications::kSwitchPublicChat,
                      [this](const platform::Notification&) { didRoomClickTabButtonAction(0); });
+  center.addObserver(this, RoomNotifications::kNotificationLongPressChangeBeanAmount,
+                     [this](const platform::Notification& n) {
+                       if (gifting_)
+                         gifting_->longPressChangeBeanAmount(viewTabbarContent_->y() - 36,
+                                                             n.object);
+                     });
   center.addObserver(this, RoomNotifications::kRefreshAttentionAnchor,
                      [this](const platform::Notification&) {
                        ChatroomInfo::sharedInstance()->isFollow = 1;
@@ -274,6 +280,12 @@ void KAVChatRoomViewController::layoutRoom() {
     extras_->shakeButton()->move(W - 48, V - 48);
     extras_->shakeButton()->raise();
   }
+  if (giftView_) {
+    giftView_->setGeometry(W - 70, V - 120, 60, 60);
+    for (QWidget* combo : giftView_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      combo->setGeometry(giftView_->rect());
+    giftView_->raise();
+  }
   titleBar_->raise();
   privateChatIconView_->move(tabButtons_[1]->width() / 2 + 18, 6);
   if (gifting_) gifting_->layoutPanel();
@@ -347,6 +359,7 @@ void KAVChatRoomViewController::viewDidAppear(bool animated) {
     escapeRegistered_ = true;
     platform::MainWindow::setEscapeAction(this, [this] { didCloseRoom(); });
   }
+  if (gifting_) gifting_->giftLongPressView(giftView_);
   ChatroomInfo* room = ChatroomInfo::sharedInstance();
   if (room->isInChatroom && room->isLauchFruitVC) {
     room->isLauchFruitVC = false;
@@ -1022,6 +1035,9 @@ void KAVChatRoomViewController::setGiftPanel() {
   };
   gifting_ = new RoomGifting(this, std::move(host));
   gifting_->setGiftPanel();
+  // The combo-send view's container, over the video's right side.
+  giftView_ = new QWidget(this);
+  giftView_->setObjectName("giftView");
   if (chatInput_)
     connect(chatInput_->facePanel()->ibtnSendGift(), &QPushButton::clicked, this,
             [this] { didClickGiftButton(); });

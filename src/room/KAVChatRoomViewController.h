@@ -221,6 +221,7 @@ class KAVChatRoomViewController : public KAVHttpViewController,
   QLabel* noVideoTipsLab_ = nullptr;
   QLabel* loadingView_ = nullptr;
   QLabel* hornView_ = nullptr;
+  QWidget* giftView_ = nullptr;  // holds the combo-send view
   QPointer<QvMovieView> videoPlayerView_;
   QPointer<QWidget> tapView_;
 

@@ -35,6 +35,12 @@
 #include "shell/Composition.h"
 #include "shell/LeftViewController.h"
 #include "shell/ViewController.h"
+#include "account/LoginViewController.h"
+#include "room/extras/KAVNamePopView.h"
+#include "room/extras/KAVShakeMoreView.h"
+#include "room/extras/RoomExtras.h"
+#include "room/input/FacePanel.h"
+#include "room/input/RoomChatInput.h"
 #include "support/ManualClock.h"
 #include "support/core/ScreenState.h"
 #include "support/core/StandinFixture.h"
@@ -143,6 +149,41 @@ class Program : public coretest::StandinSuite {
     return top;
   }
 
+  // Taps the hall's first card (主播甜甜's room 1234) and waits for the room's connection.
+  KAVChatRoomViewController* enterRoom() {
+    AllViewController* all = hall()->allVC();
+    if (!pump([&] { return !all->cards().isEmpty() && !all->isRequestRunning(); })) {
+      ADD_FAILURE() << "the hall shows no cards";
+      return nullptr;
+    }
+    HallCollectionView* grid = all->collectionView();
+    QTest::mouseClick(
+        grid->viewport(), Qt::LeftButton, {},
+        grid->rectForItem(0).translated(0, -grid->verticalScrollBar()->value()).center());
+    testsupport::processEvents();
+    auto* room = dynamic_cast<KAVChatRoomViewController*>(hallNav()->topViewController());
+    if (!room) {
+      ADD_FAILURE() << "no room screen";
+      return nullptr;
+    }
+    if (!pump([] {
+          return ChatService::existingInstance() &&
+                 ChatService::existingInstance()->isChatConnect();
+        })) {
+      ADD_FAILURE() << "the room did not connect";
+      return nullptr;
+    }
+    return room;
+  }
+  // Back to the room: whatever was pushed over it or presented goes.
+  void backTo(KAVChatRoomViewController* room) {
+    platform::ViewController* top = drawer();
+    while (top->presentedViewController()) top = top->presentedViewController();
+    if (top != drawer()) drawer()->dismissViewController(false);
+    hallNav()->popToViewController(room, false);
+    testsupport::processEvents();
+  }
+
   testsupport::ManualClock clock;
   std::unique_ptr<coretest::ScreenState> state;
   std::unique_ptr<AppDelegate> app;
@@ -231,18 +272,8 @@ TEST_F(Program, HallCataloguesRoomPanelSendAndEffect) {
       [] { return !platform::UserDefaults::standard().arrayForKey("clientGiftData").isEmpty(); }));
 
   // The first card of the hall is 主播甜甜's room.
-  AllViewController* all = hall()->allVC();
-  ASSERT_TRUE(pump([&] { return !all->cards().isEmpty() && !all->isRequestRunning(); }));
-  HallCollectionView* grid = all->collectionView();
-  QTest::mouseClick(
-      grid->viewport(), Qt::LeftButton, {},
-      grid->rectForItem(0).translated(0, -grid->verticalScrollBar()->value()).center());
-  testsupport::processEvents();
-  auto* room = dynamic_cast<KAVChatRoomViewController*>(hallNav()->topViewController());
+  KAVChatRoomViewController* room = enterRoom();
   ASSERT_NE(room, nullptr);
-  ASSERT_TRUE(pump([] {
-    return ChatService::existingInstance() && ChatService::existingInstance()->isChatConnect();
-  }));
   EXPECT_EQ(ChatroomInfo::sharedInstance()->roomId, "1234");
 
   // 礼物: the panel comes up on its 热门 tab, full of gifts.
@@ -284,6 +315,159 @@ TEST_F(Program, HallCataloguesRoomPanelSendAndEffect) {
   EXPECT_TRUE(room->isAncestorOf(layer));
   EXPECT_TRUE(layer->isVisible());
   testsupport::renderToPng(app->window(), "app/gift_effect_in_room.png");
+}
+
+// Each entry of the room menu, pressed with the mouse, opens its screen or acts.
+TEST_F(Program, RoomMenuEntriesOpenOrAct) {
+  coretest::signInViewer();
+  launch();
+  KAVChatRoomViewController* room = enterRoom();
+  ASSERT_NE(room, nullptr);
+  const struct {
+    const char* caption;
+    std::function<bool()> done;
+  } entries[] = {
+      {"充值", [&] { return topScreen()->objectName() == "KAVNewPayViewController"; }},
+      {"水果机", [&] { return topScreen()->objectName() == "KAVFruitViewController"; }},
+      {"商城", [&] { return topScreen()->objectName() == "KAVMallViewController"; }},
+      {"全站喇叭", [&] { return room->chatInput()->hornFacelPanel()->isVisible(); }},
+      {"我的资料",
+       [&] {
+         KAVNamePopView* card = room->extras()->personCardView();
+         return card && card->isVisible() && card->nameLabel->text() == U("小鱼儿");
+       }},
+  };
+  for (const auto& e : entries) {
+    SCOPED_TRACE(e.caption);
+    QTest::mouseClick(room->extras()->shakeButton(), Qt::LeftButton);
+    KAVShakeMoreView* menu = nullptr;
+    ASSERT_TRUE(pump([&] {
+      menu = room->findChild<KAVShakeMoreView*>();
+      return menu && menu->isShakeViewShow() && menu->y() + menu->height() <= room->height();
+    }));
+    QPushButton* entry = nullptr;
+    for (QLabel* caption : menu->findChildren<QLabel*>("caption"))
+      if (caption->text() == U(e.caption))
+        for (QPushButton* b : menu->findChildren<QPushButton*>("entry"))
+          if (b->geometry().center().x() == caption->geometry().center().x() &&
+              b->geometry().bottom() < caption->geometry().top())
+            entry = b;
+    ASSERT_NE(entry, nullptr);
+    QTest::mouseClick(entry, Qt::LeftButton);
+    EXPECT_TRUE(pump(e.done, 10000));
+    backTo(room);
+    room->extras()->hideShakeFloatView();
+    room->extras()->closeDialogView();
+  }
+}
+
+// Each action of a user's card, pressed with the mouse, acts on that user; the host's name in
+// the title bar opens the host's profile.
+TEST_F(Program, UserCardActionsAndTheHostsName) {
+  coretest::signInViewer();
+  launch();
+  KAVChatRoomViewController* room = enterRoom();
+  ASSERT_NE(room, nullptr);
+  const struct {
+    int tag;
+    const char* what;
+    std::function<bool()> done;
+  } actions[] = {
+      {101, "盖章",
+       [&] {
+         QWidget* seal = room->findChild<QWidget*>("SealPanel");
+         return seal && seal->isVisible();
+       }},
+      {102, "送礼",
+       [&] {
+         auto* panel = room->findChild<GiftPanel*>();
+         return panel && panel->isShow && panel->currentGiftUserInfo() &&
+                panel->currentGiftUserInfo()->userId == 20001;
+       }},
+      {103, "公聊", [&] { return room->currentUserInfo().userId == 20001; }},
+      {104, "悄悄话",
+       [&] {
+         return room->currentUserInfo().userId == 20001 && room->chatInput()->isQiaoQiaoHua();
+       }},
+  };
+  for (const auto& a : actions) {
+    SCOPED_TRACE(a.what);
+    room->showPopView(U("主播甜甜"), 20001);
+    KAVNamePopView* card = nullptr;
+    ASSERT_TRUE(pump([&] {
+      card = room->extras()->personCardView();
+      return card && card->isVisible() && card->nameLabel->text() == U("主播甜甜");
+    }));
+    QPushButton* next = nullptr;
+    for (QPushButton* b : card->findChildren<QPushButton*>())
+      if (b->text() == U("›")) next = b;
+    ASSERT_NE(next, nullptr);
+    QTest::mouseClick(next, Qt::LeftButton);
+    QPushButton* action = nullptr;
+    for (QPushButton* b : card->findChildren<QPushButton*>("action"))
+      if (b->property("tag").toInt() == a.tag) action = b;
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(action->isVisible());
+    QTest::mouseClick(action, Qt::LeftButton);
+    EXPECT_TRUE(pump(a.done, 10000));
+    room->extras()->closeDialogView();
+    room->hideGiftPanel();
+    backTo(room);
+  }
+
+  // The host's name in the title bar.
+  room->showTitleBar();
+  auto* name = room->findChild<QPushButton*>("btnNickName");
+  ASSERT_NE(name, nullptr);
+  QTest::mouseClick(name, Qt::LeftButton);
+  EXPECT_EQ(topScreen()->objectName(), "KAVHostProfileViewController");
+}
+
+// A guest in the room: 充值 asks for a login; 现在登录 opens the login screen with the room
+// waiting for it; going back gives the room its player again, and a login made there enters
+// the room again as the viewer.
+TEST_F(Program, LoginFromTheRoom) {
+  // A record whose uid is 0 and that keeps no password: a guest on the drawer, not logged in
+  // again at start-up.
+  coretest::signInViewer(0);
+  QVariantMap stored = GlobalData::sharedInstance()->getUserInfo();
+  stored.remove("sessionId");
+  GlobalData::sharedInstance()->setUserInfoWithDictMailPasswordZone(
+      stored, stored.value("email"), QVariant(), stored.value("zoneId"));
+  launch();
+  ASSERT_NE(drawer(), nullptr);
+  KAVChatRoomViewController* room = enterRoom();
+  ASSERT_NE(room, nullptr);
+  const int entries = count(1004);
+
+  for (int way = 0; way < 2; ++way) {
+    SCOPED_TRACE(way == 0 ? "back" : "login");
+    QTest::mouseClick(room->extras()->shakeButton(), Qt::LeftButton);
+    KAVShakeMoreView* menu = nullptr;
+    ASSERT_TRUE(pump([&] {
+      menu = room->findChild<KAVShakeMoreView*>();
+      return menu && menu->isShakeViewShow();
+    }));
+    menu->rechargeBtnClick();
+    ASSERT_EQ(state->messages.alertTitles().size(), way + 1);
+    EXPECT_EQ(state->messages.alertTitles().last(), U("提示"));
+    EXPECT_EQ(topScreen(), room);            // no recharge for a guest
+    state->messages.tapAlertButton(way, 1);  // 现在登录
+    testsupport::processEvents();
+    auto* login = dynamic_cast<LoginViewController*>(topScreen());
+    ASSERT_NE(login, nullptr);
+    EXPECT_TRUE(room->isLoginning());
+    ASSERT_NE(login->loginSuccessDelegate(), nullptr);
+    if (way == 0) {
+      login->goBack();
+      ASSERT_TRUE(pump([&] { return !room->isLoginning(); }));
+      EXPECT_EQ(topScreen(), room);
+      continue;
+    }
+    login->loginSuccessDelegate()->onLoginSuccessWithUidWithAmount(10001, 8800);
+    EXPECT_FALSE(room->isLoginning());
+    ASSERT_TRUE(pump([&] { return count(1004) == entries + 1; }));
+  }
 }
 
 }  // namespace

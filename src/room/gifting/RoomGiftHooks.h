@@ -25,6 +25,12 @@ class RoomGiftPanel {
   virtual void getGiftStore() = 0;
   // Whether the panel wants its store (again): set until a store reply was taken.
   virtual bool isReqStore() const = 0;
+  // The combo-send view (which also runs the free-gift clock), made inside container; it sends
+  // through this panel.
+  virtual QWidget* makeComboView(QWidget* container) = 0;
+  // The bean tip of combo sends: the new balance at the right edge above tabTop in room,
+  // fading two seconds after the last one (made on first use).
+  virtual void showBeanAmount(QWidget* room, int tabTop, const QVariant& balance) = 0;
   virtual void selectBtnStore() = 0;
   virtual void clear() = 0;
 };
