@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -15,6 +16,7 @@
 #include "core/model/HixHelper.h"
 #include "core/widgets/ImageLevelUtil.h"
 #include "core/widgets/UserMessages.h"
+#include "platform/Animation.h"
 #include "platform/MainWindow.h"
 #include "platform/DeviceProfile.h"
 #include "platform/NavigationController.h"
@@ -27,6 +29,7 @@
 #include "room/RoomConfig.h"
 #include "room/RoomValues.h"
 #include "room/extras/ChatTargets.h"
+#include "room/extras/RoomOverlays.h"
 #include "room/input/RoomChatInput.h"
 #include "room/input/RoomScreenInput.h"
 
@@ -280,6 +283,8 @@ void KAVChatRoomViewController::layoutRoom() {
     extras_->shakeButton()->move(W - 48, V - 48);
     extras_->shakeButton()->raise();
   }
+  if (videoFunctionView_)
+    videoFunctionView_->move(W - videoFunctionView_->width() - 20, 50);
   if (giftView_) {
     giftView_->setGeometry(W - 70, V - 120, 60, 60);
     for (QWidget* combo : giftView_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -360,6 +365,13 @@ void KAVChatRoomViewController::viewDidAppear(bool animated) {
     platform::MainWindow::setEscapeAction(this, [this] { didCloseRoom(); });
   }
   if (gifting_) gifting_->giftLongPressView(giftView_);
+  // The one-time guide points at the follow button.
+  if (!guideMade_ && extras_ && window()) {
+    guideMade_ = true;
+    QPushButton* follow = extras_->focusBtn();
+    const QRect frame(follow->mapTo(window(), QPoint(0, 0)), follow->size());
+    NewGuideView::instanceNewGuideView()->addNewGuideWithFocusFrame(window(), frame);
+  }
   ChatroomInfo* room = ChatroomInfo::sharedInstance();
   if (room->isInChatroom && room->isLauchFruitVC) {
     room->isLauchFruitVC = false;
@@ -638,6 +650,7 @@ void KAVChatRoomViewController::releaseMemnory() {
   if (chatInput_) chatInput_->stop();
   if (gifting_) gifting_->clear();
   if (giftMessages_) giftMessages_->clearAllGiftAnimation();
+  delete videoFunctionView_.data();
 }
 
 void KAVChatRoomViewController::onLoginSuccess() {
@@ -804,6 +817,93 @@ void KAVChatRoomViewController::showSystemLottery(const QString& text) {
   });
 }
 
+void KAVChatRoomViewController::showMountEntrance(const QString& name, const QString& bannerHtml,
+                                                  const QString& carImagePath) {
+  RoomGiftBanners* maker = RoomGiftHooks::banners();
+  if (!maker) return;
+  QWidget* banner = maker->carBanner(this, name + U("乘着"), U("进来了..."), carImagePath, bannerHtml);
+  if (!banner) return;
+  banner->setObjectName("carBanner");
+  auto* fade = new QGraphicsOpacityEffect(banner);
+  fade->setOpacity(0);
+  banner->setGraphicsEffect(fade);
+  const int below = height();
+  const int above = height() - 100 - banner->height();
+  banner->move((width() - banner->width()) / 2, below);
+  banner->show();
+  banner->raise();
+  // A second later it rises into view, then fades and goes.
+  QPointer<QWidget> guard(banner);
+  QPointer<QGraphicsOpacityEffect> fx(fade);
+  platform::Scheduler::current().after(this, 1000, [this, guard, fx, below, above] {
+    if (!guard) return;
+    platform::animate(
+        guard, 2000, true,
+        [guard, fx, below, above](double t) {
+          if (guard) guard->move(guard->x(), int(below + (above - below) * t));
+          if (fx) fx->setOpacity(t);
+        },
+        [this, guard, fx] {
+          if (!guard) return;
+          platform::animate(
+              guard, 2000, true,
+              [fx](double t) {
+                if (fx) fx->setOpacity(1 - t);
+              },
+              [guard] {
+                if (guard) guard->deleteLater();
+              });
+        });
+  });
+}
+
+void KAVChatRoomViewController::playLotteryNum(const QString& prize) {
+  // An earlier number goes (its release comes first); the effects wait while this one shows.
+  delete lotteryView_.data();
+  if (RoomGiftEffects* effects = RoomGiftHooks::effects()) effects->setGiftCanPlay(false);
+  auto* view = new QLabel(this);
+  lotteryView_ = view;
+  view->setObjectName("lotteryNum");
+  view->setTextFormat(Qt::PlainText);
+  view->setText("+" + prize);
+  const bool golden = prize.toLongLong() > 1000;
+  view->setStyleSheet(golden ? "color: #ffc21a; font-size: 30px; font-weight: bold;"
+                             : "color: white; font-size: 30px; font-weight: bold;");
+  view->adjustSize();
+  view->move(width() - view->width() - 30, 240);
+  auto* fade = new QGraphicsOpacityEffect(view);
+  fade->setOpacity(0);
+  view->setGraphicsEffect(fade);
+  view->show();
+  view->raise();
+  QPointer<QLabel> guard(view);
+  QPointer<QGraphicsOpacityEffect> fx(fade);
+  auto release = [] {
+    if (RoomGiftEffects* effects = RoomGiftHooks::effects()) effects->setGiftCanPlay(true);
+  };
+  platform::animate(
+      view, 2000, true,
+      [guard, fx](double t) {
+        if (guard) guard->move(guard->x(), int(240 - 120 * t));
+        if (fx) fx->setOpacity(t);
+      },
+      [guard, fx, release] {
+        if (!guard) return release();
+        platform::animate(
+            guard, 1000, true,
+            [guard, fx](double t) {
+              if (guard) guard->move(guard->x(), int(120 - 120 * t));
+              if (fx) fx->setOpacity(1 - t);
+            },
+            [release] { release(); });
+      });
+  // The queue is never held past the animation, even when the view went with the room.
+  QPointer<KAVChatRoomViewController> self(this);
+  connect(view, &QObject::destroyed, this, [self, release] {
+    if (self) release();
+  });
+}
+
 void KAVChatRoomViewController::updateSeal(qint64 uid, int sealId) {
   if (extras_) extras_->audience()->updateSealWithSealId(uid, sealId);
 }
@@ -869,6 +969,9 @@ void KAVChatRoomViewController::didRoomClickTabButtonAction(int tag) {
     if (tag == 2) extras_->audience()->loadDataWithFirstPage();
   }
   facePanel_->setVisible(state.inputBarShown);
+  // The floats (the menu button with its dot, the combo view) show over the public tab only.
+  if (extras_) extras_->shakeButton()->setVisible(state.floatsShown);
+  if (giftView_) giftView_->setVisible(state.floatsShown);
   for (int i = 0; i < tabButtons_.size(); ++i) tabButtons_[i]->setChecked(i == tag);
   showPane(tag);
   layoutRoom();
@@ -919,7 +1022,41 @@ void KAVChatRoomViewController::showTitleBar() {
   titlebarTimer_ = s.after(this, 5000, [this] {
     titlebarTimer_ = 0;
     hideTitleBar();
+    hideVideoFunctionView();
   });
+}
+
+VideoFunctionView* KAVChatRoomViewController::videoFunctionView() {
+  if (!videoFunctionView_) {
+    videoFunctionView_ = VideoFunctionView::instanceVideoFunctionView(this);
+    if (!videoFunctionView_) return nullptr;
+    videoFunctionView_->clickVideoFunction = [this] {
+      if (giftMessages_) giftMessages_->clearAllGiftAnimation();
+    };
+    videoFunctionView_->hide();
+    layoutRoom();
+  }
+  return videoFunctionView_;
+}
+
+void KAVChatRoomViewController::showVideoFunctionView() {
+  if (VideoFunctionView* v = videoFunctionView()) {
+    v->show();
+    v->raise();
+  }
+}
+
+void KAVChatRoomViewController::hideVideoFunctionView() {
+  if (VideoFunctionView* v = videoFunctionView()) v->hide();
+}
+
+void KAVChatRoomViewController::tapVideoFunctionView() {
+  if (VideoFunctionView* v = videoFunctionView()) {
+    if (v->isHidden())
+      showVideoFunctionView();
+    else
+      hideVideoFunctionView();
+  }
 }
 
 void KAVChatRoomViewController::hideTitleBar() {
@@ -934,6 +1071,7 @@ void KAVChatRoomViewController::didTapToHide() {
     hideTitleBar();
   else
     showTitleBar();
+  tapVideoFunctionView();
   if (extras_) {
     extras_->guardBarSlide();
     extras_->hideShakeFloatView();
@@ -979,6 +1117,7 @@ void KAVChatRoomViewController::setExtras() {
   host.giftPanelShown = [this] { return gifting_ && gifting_->giftPanelShown(); };
   host.hideGiftPanel = [this] { hideGiftPanel(); };
   host.titleBarShown = [this] { return titleBarShown_; };
+  host.hideVideoFunctionView = [this] { hideVideoFunctionView(); };
   host.hideTitleBar = [this] { hideTitleBar(); };
   host.titleBarBottom = [this] { return titleBarShown_ ? titleBar_->geometry().bottom() + 1 : 0; };
   // Screens of subsystems above the room go through the program's table of links.
@@ -1044,6 +1183,10 @@ void KAVChatRoomViewController::setGiftPanel() {
 
   GiftMessages::Host messages;
   messages.roomView = this;
+  messages.isCloseGiftAnimation = [this] {
+    return videoFunctionView_ && videoFunctionView_->isCloseGiftAnimation();
+  };
+  messages.playLotteryNum = [this](const QString& prize, const QString&) { playLotteryNum(prize); };
   messages.tabContent = [this] { return viewTabbarContent_; };
   messages.videoPlayerView = [this]() -> QWidget* {
     return videoPlayerView_ ? static_cast<QWidget*>(videoPlayerView_.data()) : viewVideo_;

@@ -22,6 +22,7 @@
 class QLineEdit;
 class QPushButton;
 class RoomChatInput;
+class VideoFunctionView;
 
 // A chat target of the room (everybody, the host, chosen users, "more").
 struct RoomChatTarget {
@@ -78,6 +79,10 @@ class KAVChatRoomViewController : public KAVHttpViewController,
   void showHorn(const QString& content) override;
   void showSystemLottery(const QString& text) override;
   void updateSeal(qint64 uid, int sealId) override;
+  void showMountEntrance(const QString& name, const QString& bannerHtml,
+                         const QString& carImagePath) override;
+  // The beans the viewer won in a lottery rise over the room; the gift effects wait meanwhile.
+  void playLotteryNum(const QString& prize);
 
   // ---- QvMovieRoomScreen ----
   QWidget* viewVideo() override { return viewVideo_; }
@@ -107,6 +112,11 @@ class KAVChatRoomViewController : public KAVHttpViewController,
   // The title bar's close button (shown with the title bar).
   QPushButton* closeButton() const { return btnClose_; }
   void hideTitleBar();
+  // The gift-effect switch (VIP 7 and above; nullptr otherwise), made on first use.
+  VideoFunctionView* videoFunctionView();
+  void showVideoFunctionView();
+  void hideVideoFunctionView();
+  void tapVideoFunctionView();
   void didTapToHide();
   void updateUI();
 
@@ -222,6 +232,9 @@ class KAVChatRoomViewController : public KAVHttpViewController,
   QLabel* loadingView_ = nullptr;
   QLabel* hornView_ = nullptr;
   QWidget* giftView_ = nullptr;  // holds the combo-send view
+  QPointer<QLabel> lotteryView_;
+  QPointer<VideoFunctionView> videoFunctionView_;
+  bool guideMade_ = false;
   QPointer<QvMovieView> videoPlayerView_;
   QPointer<QWidget> tapView_;
 

@@ -12,17 +12,20 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
+#include <QUrl>
 #include <functional>
 
 #include "core/AppLinks.h"
 #include "gifts/GiftDownload.h"
 #include "gifts/GiftEffectQueue.h"
+#include "gifts/GiftLongPressView.h"
 #include "gifts/GiftPage.h"
 #include "gifts/GiftPanel.h"
 #include "gifts/MountDownload.h"
 #include "hall/HallCollectionView.h"
 #include "hall/HallTabs.h"
 #include "hall/LiveHallViewController.h"
+#include "platform/Animation.h"
 #include "platform/MainWindow.h"
 #include "platform/NavigationController.h"
 #include "platform/ScreenFactory.h"
@@ -468,6 +471,71 @@ TEST_F(Program, LoginFromTheRoom) {
     EXPECT_FALSE(room->isLoginning());
     ASSERT_TRUE(pump([&] { return count(1004) == entries + 1; }));
   }
+}
+
+// A seed as the room's message server sends it (msg percent-encoded).
+QString roomSeed(int type, int act, const QString& msg, qint64 fi, const QString& fn) {
+  return QString::fromUtf8(Value::toJson(
+      QVariantMap{{"code", 0},
+                  {"type", type},
+                  {"act", act},
+                  {"msg", QString::fromUtf8(QUrl::toPercentEncoding(msg))},
+                  {"fi", fi},
+                  {"fn", fn},
+                  {"ti", 20001},
+                  {"tn", U("主播甜甜")},
+                  {"roomId", "1234"}}));
+}
+
+// The floats follow the tabs; a user riding in gets the mount entrance banner, and the
+// viewer's lottery win rises over the room while the gift effects wait.
+TEST_F(Program, RoomFloatsMountEntranceAndLotteryNumber) {
+  coretest::signInViewer();
+  launch();
+  KAVChatRoomViewController* room = enterRoom();
+  ASSERT_NE(room, nullptr);
+  QWidget* giftView = room->findChild<QWidget*>("giftView");
+  ASSERT_NE(giftView, nullptr);
+  ASSERT_NE(giftView->findChild<GiftLongPressView*>(), nullptr);  // the combo view
+  auto tab = [&](const char* title) {
+    for (QPushButton* b : room->findChildren<QPushButton*>())
+      if (b->text().startsWith(U(title))) return b;
+    return static_cast<QPushButton*>(nullptr);
+  };
+  const struct {
+    const char* tab;
+    bool floats;
+  } tabs[] = {{"私聊", false}, {"观众", false}, {"荣誉", false}, {"公聊", true}};
+  for (const auto& t : tabs) {
+    SCOPED_TRACE(t.tab);
+    QPushButton* button = tab(t.tab);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(room->extras()->shakeButton()->isVisible(), t.floats);
+    EXPECT_EQ(giftView->isVisible(), t.floats);
+  }
+
+  // 黄蓉 (VIP 2) rides in on mount 1.
+  standin->control("room-seeds", {{"roomId", "1234"},
+                                  {"seeds", QVariantList{roomSeed(1, 1, "0|3|0|0|0|0|2|0|0|0|0|0|0|0|1",
+                                                                  30004, U("黄蓉"))}}});
+  QPointer<QWidget> banner;
+  ASSERT_TRUE(pump([&] { return (banner = room->findChild<QWidget*>("carBanner")) != nullptr; }));
+  EXPECT_EQ(banner->parentWidget(), room);
+  ASSERT_TRUE(pump([&] { return banner.isNull(); }));  // risen, faded and gone
+
+  // The viewer wins 5000 beans: the number shows, and the queue plays again once it is done.
+  GiftEffectQueue* queue = GiftEffectQueue::sharedInstance();
+  platform::setAnimationsInstant(false);  // the hold lasts as long as the animation runs
+  standin->control("room-seeds",
+                   {{"roomId", "1234"},
+                    {"seeds", QVariantList{roomSeed(4, 2, "5000|1008|3", 10001, U("小鱼儿"))}}});
+  QLabel* number = nullptr;
+  ASSERT_TRUE(pump([&] { return (number = room->findChild<QLabel*>("lotteryNum")) != nullptr; }));
+  EXPECT_EQ(number->text(), "+5000");
+  EXPECT_FALSE(queue->giftCanPlay());
+  EXPECT_TRUE(testsupport::runUntil([&] { return queue->giftCanPlay(); }, 15000));
+  platform::setAnimationsInstant(true);
 }
 
 }  // namespace

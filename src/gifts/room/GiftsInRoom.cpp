@@ -119,6 +119,7 @@ class QueueEffects : public RoomGiftEffects {
     GiftEffectQueue::sharedInstance()->handleGiftTimer(view);
   }
   void clearAll() override { GiftEffectQueue::sharedInstance()->clearAll(); }
+  void setGiftCanPlay(bool can) override { GiftEffectQueue::sharedInstance()->setGiftCanPlay(can); }
 };
 
 // The native banners, each also given its chat-line fragment.
@@ -138,6 +139,14 @@ class Banners : public RoomGiftBanners {
         left, right, picture(imagePath));
     banner->setParent(parent);
     banner->appendLotterySeed(html);
+    return banner;
+  }
+  QWidget* carBanner(QWidget* parent, const QString& left, const QString& right,
+                     const QString& imagePath, const QString& html) override {
+    auto* banner =
+        GiftHorizontalView::instanceCarHorizontalNativeViewWithLeftSeed(left, right, picture(imagePath));
+    banner->setParent(parent);
+    banner->appendCarSeed(html);
     return banner;
   }
   QWidget* longPressBanner(QWidget* parent) override {

@@ -57,6 +57,8 @@ class RoomGiftEffects {
   virtual void handleGiftTimer(QWidget* view) = 0;
   // Stops and empties every queued effect.
   virtual void clearAll() = 0;
+  // Holds the queue (false) while the room shows something in its place, and lets it go.
+  virtual void setGiftCanPlay(bool can) = 0;
 };
 
 // The big-gift, lottery and combo banners: left text, right text, the gift's picture (a local
@@ -69,6 +71,9 @@ class RoomGiftBanners {
   virtual QWidget* lotteryBanner(QWidget* parent, const QString& left, const QString& right,
                                  const QString& imagePath, const QString& html) = 0;
   virtual QWidget* longPressBanner(QWidget* parent) = 0;
+  // The mount entrance banner of a user riding in.
+  virtual QWidget* carBanner(QWidget* parent, const QString& left, const QString& right,
+                             const QString& imagePath, const QString& html) = 0;
   virtual void appendLongPressSeed(QWidget* banner, const QString& html) = 0;
   virtual void appendLongPressSeedWithLeftSeed(QWidget* banner, const QString& left,
                                                const QString& right, const QString& imagePath,
