@@ -283,8 +283,7 @@ void KAVChatRoomViewController::layoutRoom() {
     extras_->shakeButton()->move(W - 48, V - 48);
     extras_->shakeButton()->raise();
   }
-  if (videoFunctionView_)
-    videoFunctionView_->move(W - videoFunctionView_->width() - 20, 50);
+  if (videoFunctionView_) videoFunctionView_->move(W - videoFunctionView_->width() - 20, 50);
   if (giftView_) {
     giftView_->setGeometry(W - 70, V - 120, 60, 60);
     for (QWidget* combo : giftView_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -366,11 +365,11 @@ void KAVChatRoomViewController::viewDidAppear(bool animated) {
   }
   if (gifting_) gifting_->giftLongPressView(giftView_);
   // The one-time guide points at the follow button.
-  if (!guideMade_ && extras_ && window()) {
+  if (!guideMade_ && extras_) {
     guideMade_ = true;
     QPushButton* follow = extras_->focusBtn();
-    const QRect frame(follow->mapTo(window(), QPoint(0, 0)), follow->size());
-    NewGuideView::instanceNewGuideView()->addNewGuideWithFocusFrame(window(), frame);
+    const QRect frame(follow->mapTo(this, QPoint(0, 0)), follow->size());
+    NewGuideView::instanceNewGuideView()->addNewGuideWithFocusFrame(this, frame);
   }
   ChatroomInfo* room = ChatroomInfo::sharedInstance();
   if (room->isInChatroom && room->isLauchFruitVC) {
@@ -821,7 +820,8 @@ void KAVChatRoomViewController::showMountEntrance(const QString& name, const QSt
                                                   const QString& carImagePath) {
   RoomGiftBanners* maker = RoomGiftHooks::banners();
   if (!maker) return;
-  QWidget* banner = maker->carBanner(this, name + U("乘着"), U("进来了..."), carImagePath, bannerHtml);
+  QWidget* banner =
+      maker->carBanner(this, name + U("乘着"), U("进来了..."), carImagePath, bannerHtml);
   if (!banner) return;
   banner->setObjectName("carBanner");
   auto* fade = new QGraphicsOpacityEffect(banner);

@@ -42,6 +42,7 @@
 #include "room/extras/KAVNamePopView.h"
 #include "room/extras/KAVShakeMoreView.h"
 #include "room/extras/RoomExtras.h"
+#include "room/extras/RoomOverlays.h"
 #include "room/input/FacePanel.h"
 #include "room/input/RoomChatInput.h"
 #include "support/ManualClock.h"
@@ -475,16 +476,16 @@ TEST_F(Program, LoginFromTheRoom) {
 
 // A seed as the room's message server sends it (msg percent-encoded).
 QString roomSeed(int type, int act, const QString& msg, qint64 fi, const QString& fn) {
-  return QString::fromUtf8(Value::toJson(
-      QVariantMap{{"code", 0},
-                  {"type", type},
-                  {"act", act},
-                  {"msg", QString::fromUtf8(QUrl::toPercentEncoding(msg))},
-                  {"fi", fi},
-                  {"fn", fn},
-                  {"ti", 20001},
-                  {"tn", U("主播甜甜")},
-                  {"roomId", "1234"}}));
+  return QString::fromUtf8(
+      Value::toJson(QVariantMap{{"code", 0},
+                                {"type", type},
+                                {"act", act},
+                                {"msg", QString::fromUtf8(QUrl::toPercentEncoding(msg))},
+                                {"fi", fi},
+                                {"fn", fn},
+                                {"ti", 20001},
+                                {"tn", U("主播甜甜")},
+                                {"roomId", "1234"}}));
 }
 
 // The floats follow the tabs; a user riding in gets the mount entrance banner, and the
@@ -494,6 +495,20 @@ TEST_F(Program, RoomFloatsMountEntranceAndLotteryNumber) {
   launch();
   KAVChatRoomViewController* room = enterRoom();
   ASSERT_NE(room, nullptr);
+  // The one-time guide of a fresh installation: three taps and it is gone, never to return.
+  NewGuideView* guide = room->findChild<NewGuideView*>();
+  ASSERT_NE(guide, nullptr);
+  EXPECT_TRUE(guide->isVisible());
+  EXPECT_TRUE(platform::UserDefaults::standard().objectForKey("isShowNewGuideDailyNew").isValid());
+  QPointer<NewGuideView> guideGone(guide);
+  for (int step = 0; step < 3; ++step) {
+    EXPECT_EQ(guide->stepShown(), step);
+    QTest::mouseClick(guide, Qt::LeftButton, {}, guide->rect().center());
+  }
+  ASSERT_TRUE(pump([&] { return guideGone.isNull(); }));
+  // A viewer of VIP 2 has no gift-effect switch.
+  EXPECT_EQ(room->videoFunctionView(), nullptr);
+
   QWidget* giftView = room->findChild<QWidget*>("giftView");
   ASSERT_NE(giftView, nullptr);
   ASSERT_NE(giftView->findChild<GiftLongPressView*>(), nullptr);  // the combo view
@@ -516,9 +531,10 @@ TEST_F(Program, RoomFloatsMountEntranceAndLotteryNumber) {
   }
 
   // 黄蓉 (VIP 2) rides in on mount 1.
-  standin->control("room-seeds", {{"roomId", "1234"},
-                                  {"seeds", QVariantList{roomSeed(1, 1, "0|3|0|0|0|0|2|0|0|0|0|0|0|0|1",
-                                                                  30004, U("黄蓉"))}}});
+  standin->control(
+      "room-seeds",
+      {{"roomId", "1234"},
+       {"seeds", QVariantList{roomSeed(1, 1, "0|3|0|0|0|0|2|0|0|0|0|0|0|0|1", 30004, U("黄蓉"))}}});
   QPointer<QWidget> banner;
   ASSERT_TRUE(pump([&] { return (banner = room->findChild<QWidget*>("carBanner")) != nullptr; }));
   EXPECT_EQ(banner->parentWidget(), room);
@@ -536,6 +552,47 @@ TEST_F(Program, RoomFloatsMountEntranceAndLotteryNumber) {
   EXPECT_FALSE(queue->giftCanPlay());
   EXPECT_TRUE(testsupport::runUntil([&] { return queue->giftCanPlay(); }, 15000));
   platform::setAnimationsInstant(true);
+}
+
+// A viewer of VIP 7 switches the gift effects off (the playing one stops, received gifts play
+// none) and on again.
+TEST_F(Program, GiftEffectSwitchForVipSeven) {
+  // The record keeps no password, so no login at start-up replaces its VIP level.
+  coretest::signInViewer(10001, {{"vip", 7}});
+  const QVariantMap stored = GlobalData::sharedInstance()->getUserInfo();
+  GlobalData::sharedInstance()->setUserInfoWithDictMailPasswordZone(
+      stored, stored.value("email"), QVariant(), stored.value("zoneId"));
+  launch();
+  KAVChatRoomViewController* room = enterRoom();
+  ASSERT_NE(room, nullptr);
+  ASSERT_TRUE(pump([] {  // the catalogue the gift lines need
+    return !platform::UserDefaults::standard().arrayForKey("clientGiftData").isEmpty();
+  }));
+  VideoFunctionView* effectSwitch = room->videoFunctionView();
+  ASSERT_NE(effectSwitch, nullptr);
+  EXPECT_EQ(effectSwitch->geometry().right() + 1, room->width() - 20);
+  EXPECT_EQ(effectSwitch->y(), 50);
+  room->showVideoFunctionView();
+  GiftEffectQueue* queue = GiftEffectQueue::sharedInstance();
+  const QVariantList gift{roomSeed(4, 0, U("1008|50|棒棒糖||30002"), 30002, U("阿紫"))};
+
+  QTest::mouseClick(effectSwitch->giftAnimationBtn(), Qt::LeftButton);
+  EXPECT_TRUE(effectSwitch->isCloseGiftAnimation());
+  EXPECT_EQ(state->messages.eventsOf(RecordingUserMessages::Kind::Toast).last().text,
+            U("亲,你已屏蔽送礼效果"));
+  const quint64 before = queue->lastToken();
+  standin->control("room-seeds", {{"roomId", "1234"}, {"seeds", gift}});
+  int ticks = 0;
+  pump([&] { return ++ticks > 100; });  // two seconds of the room's clock
+  EXPECT_EQ(queue->lastToken(), before);
+  EXPECT_TRUE(queue->getGiftPlayList().isEmpty());
+
+  QTest::mouseClick(effectSwitch->giftAnimationBtn(), Qt::LeftButton);
+  EXPECT_FALSE(effectSwitch->isCloseGiftAnimation());
+  EXPECT_EQ(state->messages.eventsOf(RecordingUserMessages::Kind::Toast).last().text,
+            U("亲,你已开启送礼效果"));
+  standin->control("room-seeds", {{"roomId", "1234"}, {"seeds", gift}});
+  EXPECT_TRUE(pump([&] { return queue->lastToken() > before; }));
 }
 
 }  // namespace

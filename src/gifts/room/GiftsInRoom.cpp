@@ -143,8 +143,8 @@ class Banners : public RoomGiftBanners {
   }
   QWidget* carBanner(QWidget* parent, const QString& left, const QString& right,
                      const QString& imagePath, const QString& html) override {
-    auto* banner =
-        GiftHorizontalView::instanceCarHorizontalNativeViewWithLeftSeed(left, right, picture(imagePath));
+    auto* banner = GiftHorizontalView::instanceCarHorizontalNativeViewWithLeftSeed(
+        left, right, picture(imagePath));
     banner->setParent(parent);
     banner->appendCarSeed(html);
     return banner;

@@ -69,7 +69,9 @@ NewGuideView* NewGuideView::instanceNewGuideView() { return new NewGuideView(); 
 
 NewGuideView::NewGuideView() {
   setObjectName("NewGuideView");
-  const char* texts[] = {"关注主播，开播第一时间知道", "长按礼物按钮，连续送礼", "横过来看，画面更大"};
+  setAttribute(Qt::WA_StyledBackground);
+  const char* texts[] = {"关注主播，开播第一时间知道", "长按礼物按钮，连续送礼",
+                         "横过来看，画面更大"};
   for (const char* text : texts) {
     auto* step = new QLabel(U(text), this);
     step->setStyleSheet(
@@ -81,11 +83,13 @@ NewGuideView::NewGuideView() {
   hide();
 }
 
-void NewGuideView::addNewGuideWithFocusFrame(QWidget* window, const QRect& focusFrame) {
+void NewGuideView::addNewGuideWithFocusFrame(QWidget* screen, const QRect& focusFrame) {
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
-  if (defaults.objectForKey(kGuideKey).isValid() || !window) return;
-  setParent(window);
-  setGeometry(window->rect());
+  if (!screen) return;
+  // Made but not shown (the guide was seen before) it still goes with the screen.
+  setParent(screen);
+  if (defaults.objectForKey(kGuideKey).isValid()) return;
+  setGeometry(screen->rect());
   tapTime_ = 0;
   // Step one points at the follow button; the others sit in the middle.
   QLabel* first = steps_[0];
@@ -113,14 +117,16 @@ void NewGuideView::mouseReleaseEvent(QMouseEvent*) {
   const qint64 tap = tapTime_++;
   if (tap > 2) return;
   QPointer<NewGuideView> self(this);
-  platform::animate(this, 1000, true, [](double) {}, [self, tap] {
-    if (!self) return;
-    self->steps_[int(tap)]->hide();
-    if (tap < 2)
-      self->steps_[int(tap) + 1]->show();
-    else
-      self->deleteLater();
-  });
+  platform::animate(
+      this, 1000, true, [](double) {},
+      [self, tap] {
+        if (!self) return;
+        self->steps_[int(tap)]->hide();
+        if (tap < 2)
+          self->steps_[int(tap) + 1]->show();
+        else
+          self->deleteLater();
+      });
 }
 
 void NewGuideView::paintEvent(QPaintEvent*) {

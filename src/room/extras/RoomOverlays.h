@@ -39,9 +39,9 @@ class NewGuideView : public QWidget {
  public:
   static NewGuideView* instanceNewGuideView();
 
-  // Shows the guide over window with its first step pointing at focusFrame (the follow
-  // button's frame in window), unless it was shown before.
-  void addNewGuideWithFocusFrame(QWidget* window, const QRect& focusFrame);
+  // Shows the guide over screen (the room, which fills the window) with its first step
+  // pointing at focusFrame (the follow button's frame in screen), unless it was shown before.
+  void addNewGuideWithFocusFrame(QWidget* screen, const QRect& focusFrame);
   qint64 tapTime() const { return tapTime_; }
   int stepShown() const;  // 0 to 2, -1 when none
 
