@@ -364,13 +364,6 @@ void KAVChatRoomViewController::viewDidAppear(bool animated) {
     platform::MainWindow::setEscapeAction(this, [this] { didCloseRoom(); });
   }
   if (gifting_) gifting_->giftLongPressView(giftView_);
-  // The one-time guide points at the follow button.
-  if (!guideMade_ && extras_) {
-    guideMade_ = true;
-    QPushButton* follow = extras_->focusBtn();
-    const QRect frame(follow->mapTo(this, QPoint(0, 0)), follow->size());
-    NewGuideView::instanceNewGuideView()->addNewGuideWithFocusFrame(this, frame);
-  }
   ChatroomInfo* room = ChatroomInfo::sharedInstance();
   if (room->isInChatroom && room->isLauchFruitVC) {
     room->isLauchFruitVC = false;

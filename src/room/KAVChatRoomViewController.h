@@ -234,7 +234,6 @@ class KAVChatRoomViewController : public KAVHttpViewController,
   QWidget* giftView_ = nullptr;  // holds the combo-send view
   QPointer<QLabel> lotteryView_;
   QPointer<VideoFunctionView> videoFunctionView_;
-  bool guideMade_ = false;
   QPointer<QvMovieView> videoPlayerView_;
   QPointer<QWidget> tapView_;
 

@@ -495,17 +495,6 @@ TEST_F(Program, RoomFloatsMountEntranceAndLotteryNumber) {
   launch();
   KAVChatRoomViewController* room = enterRoom();
   ASSERT_NE(room, nullptr);
-  // The one-time guide of a fresh installation: three taps and it is gone, never to return.
-  NewGuideView* guide = room->findChild<NewGuideView*>();
-  ASSERT_NE(guide, nullptr);
-  EXPECT_TRUE(guide->isVisible());
-  EXPECT_TRUE(platform::UserDefaults::standard().objectForKey("isShowNewGuideDailyNew").isValid());
-  QPointer<NewGuideView> guideGone(guide);
-  for (int step = 0; step < 3; ++step) {
-    EXPECT_EQ(guide->stepShown(), step);
-    QTest::mouseClick(guide, Qt::LeftButton, {}, guide->rect().center());
-  }
-  ASSERT_TRUE(pump([&] { return guideGone.isNull(); }));
   // A viewer of VIP 2 has no gift-effect switch.
   EXPECT_EQ(room->videoFunctionView(), nullptr);
 

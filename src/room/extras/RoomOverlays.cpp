@@ -1,13 +1,9 @@
 #include "room/extras/RoomOverlays.h"
 
 #include <QMouseEvent>
-#include <QPainter>
 
-#include "core/api/AppInfo.h"
 #include "core/model/GlobalData.h"
 #include "core/widgets/UserMessages.h"
-#include "platform/Animation.h"
-#include "platform/UserDefaults.h"
 #include "platform/Value.h"
 
 namespace {
@@ -17,8 +13,6 @@ QString U(const char* s) { return QString::fromUtf8(s); }
 int viewerVip() {
   return Value::intValue(Value::describe(GlobalData::sharedInstance()->getUserInfo().value("vip")));
 }
-
-constexpr char kGuideKey[] = "isShowNewGuideDailyNew";
 
 }  // namespace
 
@@ -62,74 +56,3 @@ void VideoFunctionView::clearAnimation() {
 }
 
 void VideoFunctionView::mousePressEvent(QMouseEvent* event) { event->accept(); }
-
-// ---- the guide ----------------------------------------------------------------------------------
-
-NewGuideView* NewGuideView::instanceNewGuideView() { return new NewGuideView(); }
-
-NewGuideView::NewGuideView() {
-  setObjectName("NewGuideView");
-  setAttribute(Qt::WA_StyledBackground);
-  const char* texts[] = {"关注主播，开播第一时间知道", "长按礼物按钮，连续送礼",
-                         "横过来看，画面更大"};
-  for (const char* text : texts) {
-    auto* step = new QLabel(U(text), this);
-    step->setStyleSheet(
-        "background: rgba(255, 89, 85, 0.95); color: white; border-radius: 8px; padding: 8px; "
-        "font-size: 14px;");
-    step->adjustSize();
-    steps_ << step;
-  }
-  hide();
-}
-
-void NewGuideView::addNewGuideWithFocusFrame(QWidget* screen, const QRect& focusFrame) {
-  platform::UserDefaults& defaults = platform::UserDefaults::standard();
-  if (!screen) return;
-  // Made but not shown (the guide was seen before) it still goes with the screen.
-  setParent(screen);
-  if (defaults.objectForKey(kGuideKey).isValid()) return;
-  setGeometry(screen->rect());
-  tapTime_ = 0;
-  // Step one points at the follow button; the others sit in the middle.
-  QLabel* first = steps_[0];
-  first->move(qBound(0, focusFrame.right() - first->width(), qMax(0, width() - first->width())),
-              focusFrame.bottom() + 8);
-  for (int i = 1; i < steps_.size(); ++i) {
-    steps_[i]->move((width() - steps_[i]->width()) / 2, height() / 2);
-    steps_[i]->hide();
-  }
-  first->show();
-  show();
-  raise();
-  defaults.setObject(AppInfo::bundleShortVersion(), kGuideKey);
-  defaults.synchronize();
-}
-
-int NewGuideView::stepShown() const {
-  if (isHidden()) return -1;
-  for (int i = 0; i < steps_.size(); ++i)
-    if (!steps_[i]->isHidden()) return i;
-  return -1;
-}
-
-void NewGuideView::mouseReleaseEvent(QMouseEvent*) {
-  const qint64 tap = tapTime_++;
-  if (tap > 2) return;
-  QPointer<NewGuideView> self(this);
-  platform::animate(
-      this, 1000, true, [](double) {},
-      [self, tap] {
-        if (!self) return;
-        self->steps_[int(tap)]->hide();
-        if (tap < 2)
-          self->steps_[int(tap) + 1]->show();
-        else
-          self->deleteLater();
-      });
-}
-
-void NewGuideView::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.fillRect(rect(), QColor(0, 0, 0, 150));
-}

@@ -30,28 +30,3 @@ class VideoFunctionView : public QWidget {
   bool isCloseGiftAnimation_ = false;
   QPushButton* giftAnimationBtn_ = nullptr;
 };
-
-// The one-time guide over the room: three steps (follow the host, hold the gift button to send
-// again, turn the screen), each tap moving on; shown once per installation (the user default
-// "isShowNewGuideDailyNew" keeps the version it was shown with). Main thread only.
-class NewGuideView : public QWidget {
-  Q_OBJECT
- public:
-  static NewGuideView* instanceNewGuideView();
-
-  // Shows the guide over screen (the room, which fills the window) with its first step
-  // pointing at focusFrame (the follow button's frame in screen), unless it was shown before.
-  void addNewGuideWithFocusFrame(QWidget* screen, const QRect& focusFrame);
-  qint64 tapTime() const { return tapTime_; }
-  int stepShown() const;  // 0 to 2, -1 when none
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  NewGuideView();
-
-  qint64 tapTime_ = 0;
-  QList<QLabel*> steps_;
-};
