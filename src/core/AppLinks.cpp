@@ -29,6 +29,7 @@ QStringList unset() {
   check(bool(t.openFansRank), "openFansRank");
   check(bool(t.makeHonourPane), "makeHonourPane");
   check(bool(t.openFruit), "openFruit");
+  check(bool(t.openLogin), "openLogin");
   return names;
 }
 

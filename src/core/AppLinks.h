@@ -66,6 +66,15 @@ struct Table {
   // ---- fruit ----
   // The fruit room, opened from a screen (the left menu, the room's menu or horn banner).
   std::function<void(Screen* from)> openFruit;
+
+  // ---- account: the login screen opened from inside a screen (the room) ----
+  // Presents the login screen (no server-zone choice) in a navigation controller from `from`.
+  // `onSuccess` runs on a login or registration made from it, with the room state's uid and
+  // bean balance; `onGone` runs once the login screen has gone, whatever the outcome.
+  std::function<void(Screen* from,
+                     std::function<void(const QVariant& uid, const QVariant& amount)> onSuccess,
+                     std::function<void()> onGone)>
+      openLogin;
 };
 
 // The process's table.

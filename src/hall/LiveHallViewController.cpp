@@ -12,7 +12,9 @@
 #include "account/KAVRegisterFloatView.h"
 #include "account/KAVSettingViewController.h"
 #include "account/LoginViewController.h"
+#include "core/AppLinks.h"
 #include "core/api/AppNetwork.h"
+#include "core/screens/PlaceholderScreen.h"
 #include "core/model/GlobalData.h"
 #include "core/widgets/UserMessages.h"
 #include "hall/HallTabs.h"
@@ -132,6 +134,14 @@ void LiveHallViewController::registerHallScreens() {
   page("Popularity", [] { return new PopularityViewController(); });
   page("Star", [] { return new NewStarViewController(); });
   page("Attention", [] { return new AttentionViewController(); });
+  // The menu's sign-in and missions screens come later: placeholders under their names.
+  auto later = [](const char* nib, const char* willBe) {
+    if (!ScreenFactory::hasNib(nib))
+      ScreenFactory::registerNibScreen(
+          nib, [nib, willBe] { return new PlaceholderScreen(nib, QString::fromUtf8(willBe)); });
+  };
+  later("KAVDailyAttendanceViewController", "每日签到");
+  later("KAVNewMissonViewController", "新手任务");
   if (!ScreenFactory::hasNib("KAVSearchAnchorViewController"))
     ScreenFactory::registerNibScreen("KAVSearchAnchorViewController",
                                      [] { return new KAVSearchAnchorViewController(); });
@@ -191,9 +201,18 @@ void LiveHallViewController::viewDidLoad() {
   resizeEvent(&laidOut);
 
   // The account's start-up: the automatic login and the version check, whose answer hands the
-  // launch push on. The mount and badge catalogue checks belong to subsystems the hall does not
-  // reach; the shell may install them.
+  // launch push on. The mount and badge catalogues and the task state belong to subsystems the
+  // hall reaches through the table of links.
   automaticLogin_->senderRemote = [this] { senderRemote(); };
+  automaticLogin_->checkAndDownloadMount = [] {
+    if (AppLinks::table().checkAndDownloadMount) AppLinks::table().checkAndDownloadMount();
+  };
+  automaticLogin_->checkAndDownloadUserBadge = [] {
+    if (AppLinks::table().checkAndDownloadUserBadge) AppLinks::table().checkAndDownloadUserBadge();
+  };
+  automaticLogin_->requestAllTaskState = [] {
+    if (AppLinks::table().requestAllTaskState) AppLinks::table().requestAllTaskState();
+  };
   automaticLogin_->startUp();
 
   center().addObserver(this, HallNotifications::kGoLogin,
@@ -316,6 +335,10 @@ void LiveHallViewController::viewWillAppear(bool animated) {
     UserMessages::current().showAlert(QString::fromUtf8("网络不稳定"),
                                       QString::fromUtf8("连接服务器超时，请检查您的网络是否可用"),
                                       {QString::fromUtf8("确定")});
+  // The gift catalogue is checked a second after each appearance.
+  platform::Scheduler::current().after(this, 1000, [] {
+    if (AppLinks::table().checkAndDownloadGift) AppLinks::table().checkAndDownloadGift();
+  });
 }
 
 QList<platform::ViewController*> LiveHallViewController::appearanceChildren() const {

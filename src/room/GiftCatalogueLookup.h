@@ -6,9 +6,10 @@
 #include <QVariantMap>
 #include <optional>
 
-// What the room needs of the gift and mount catalogues, which the gifts subsystem keeps. The
-// room reads them through this interface only; the gifts subsystem installs its own keeper.
-// Until then the stored catalogue files are read.
+// What the room needs of the gift and mount catalogues, which the gifts subsystem keeps in its
+// files (the gift catalogue of action 1066, the mount catalogue of action 2184). The room reads
+// them through this interface only: the reader of those stored files, or a keeper a test
+// installs in its place.
 struct RoomGiftInfo {
   qint64 id = 0;
   QString name;
@@ -29,7 +30,7 @@ class GiftCatalogueLookup {
 
   // The keeper in force: the installed one, else the reader of the stored files.
   static GiftCatalogueLookup& current();
-  // Installs a keeper (not owned); nullptr returns to the stored files.
+  // Installs a keeper (not owned; tests); nullptr returns to the stored files.
   static void install(GiftCatalogueLookup* lookup);
 };
 

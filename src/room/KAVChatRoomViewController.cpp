@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -15,6 +16,7 @@
 #include "core/model/HixHelper.h"
 #include "core/widgets/ImageLevelUtil.h"
 #include "core/widgets/UserMessages.h"
+#include "platform/Animation.h"
 #include "platform/MainWindow.h"
 #include "platform/DeviceProfile.h"
 #include "platform/NavigationController.h"
@@ -27,6 +29,7 @@
 #include "room/RoomConfig.h"
 #include "room/RoomValues.h"
 #include "room/extras/ChatTargets.h"
+#include "room/extras/RoomOverlays.h"
 #include "room/input/RoomChatInput.h"
 #include "room/input/RoomScreenInput.h"
 
@@ -50,17 +53,6 @@ class TapFilter : public QObject {
 const char* kTabTitles[] = {"公聊", "私聊", "观众", "荣誉"};
 
 }  // namespace
-
-std::function<void(KAVChatRoomViewController*)>& KAVChatRoomViewController::giftTimerHook() {
-  static std::function<void(KAVChatRoomViewController*)> hook;
-  return hook;
-}
-
-std::function<void(KAVChatRoomViewController*)>&
-KAVChatRoomViewController::giftLongPressTimerHook() {
-  static std::function<void(KAVChatRoomViewController*)> hook;
-  return hook;
-}
 
 KAVChatRoomViewController::KAVChatRoomViewController(QWidget* parent)
     : KAVHttpViewController(parent) {
@@ -129,6 +121,12 @@ void KAVChatRoomViewController::viewDidLoad() {
   auto& center = platform::NotificationCenter::defaultCenter();
   center.addObserver(this, RoomNotifications::kSwitchPublicChat,
                      [this](const platform::Notification&) { didRoomClickTabButtonAction(0); });
+  center.addObserver(this, RoomNotifications::kNotificationLongPressChangeBeanAmount,
+                     [this](const platform::Notification& n) {
+                       if (gifting_)
+                         gifting_->longPressChangeBeanAmount(viewTabbarContent_->y() - 36,
+                                                             n.object);
+                     });
   center.addObserver(this, RoomNotifications::kRefreshAttentionAnchor,
                      [this](const platform::Notification&) {
                        ChatroomInfo::sharedInstance()->isFollow = 1;
@@ -170,6 +168,8 @@ void KAVChatRoomViewController::setTitleBarView() {
   layout->addWidget(ivLevel_);
   layout->addStretch();
   connect(btnClose_, &QPushButton::clicked, this, [this] { didCloseRoom(); });
+  btnNickName_->setObjectName("btnNickName");
+  connect(btnNickName_, &QPushButton::clicked, this, [this] { didProfile(); });
   titleBar_->hide();
 }
 
@@ -241,6 +241,7 @@ void KAVChatRoomViewController::setFacePanel() {
   sendButton_ = bar->ibtnSendChat();
   connect(bar->ibtnFace(), &QPushButton::clicked, this, [this] { didClickFaceButton(); });
   chatInput_->makeFlyScreen(viewVideo_);
+  connect(chatInput_, &RoomChatInput::hornTapped, this, [this] { myHornViewDidClick(); });
 }
 
 // ---- layout
@@ -290,6 +291,13 @@ void KAVChatRoomViewController::layoutRoom() {
     // The room menu's button sits at the video's bottom right corner.
     extras_->shakeButton()->move(W - 48, V - 48);
     extras_->shakeButton()->raise();
+  }
+  if (videoFunctionView_) videoFunctionView_->move(W - videoFunctionView_->width() - 20, 50);
+  if (giftView_) {
+    giftView_->setGeometry(W - 70, V - 120, 60, 60);
+    for (QWidget* combo : giftView_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      combo->setGeometry(giftView_->rect());
+    giftView_->raise();
   }
   titleBar_->raise();
   privateChatIconView_->move(tabButtons_[1]->width() / 2 + 18, 6);
@@ -364,6 +372,7 @@ void KAVChatRoomViewController::viewDidAppear(bool animated) {
     escapeRegistered_ = true;
     platform::MainWindow::setEscapeAction(this, [this] { didCloseRoom(); });
   }
+  if (gifting_) gifting_->giftLongPressView(giftView_);
   ChatroomInfo* room = ChatroomInfo::sharedInstance();
   if (room->isInChatroom && room->isLauchFruitVC) {
     room->isLauchFruitVC = false;
@@ -570,11 +579,9 @@ void KAVChatRoomViewController::registerTapRecoginizer(QWidget* view) {
   if (giftLongPressTimer_) scheduler.cancel(giftLongPressTimer_);
   auto gift = [this] {
     if (giftMessages_) giftMessages_->handleGiftTimer();
-    if (giftTimerHook()) giftTimerHook()(this);
   };
   auto combo = [this] {
     if (giftMessages_) giftMessages_->handleGiftLongPressTimer();
-    if (giftLongPressTimerHook()) giftLongPressTimerHook()(this);
   };
   giftTimer_ = scheduler.repeat(this, 100, gift);
   giftLongPressTimer_ = scheduler.repeat(this, 500, combo);
@@ -647,6 +654,7 @@ void KAVChatRoomViewController::releaseMemnory() {
   if (chatInput_) chatInput_->stop();
   if (gifting_) gifting_->clear();
   if (giftMessages_) giftMessages_->clearAllGiftAnimation();
+  delete videoFunctionView_.data();
 }
 
 void KAVChatRoomViewController::onLoginSuccess() {
@@ -661,7 +669,10 @@ void KAVChatRoomViewController::onLoginSuccess() {
   ChatroomInfo* room = ChatroomInfo::sharedInstance();
   requestGotoChatroom(room->uid, room->roomId);
   if (videoPlayerView_) videoPlayerView_->play();
+  // The login is over: the entry reply makes the logged-in viewer's player.
+  isLoginning_ = false;
   clearPanes();
+  if (gifting_) gifting_->reloadGiftStoreIfAsked();
 }
 
 void KAVChatRoomViewController::receivedRomoteNotification(const QVariantMap& payload) {
@@ -679,6 +690,47 @@ void KAVChatRoomViewController::receivedRomoteNotification(const QVariantMap& pa
   kavReqACID_ = 1004;
   requestGotoChatroom(userId_, roomId);
   clearPanes();
+  if (gifting_) gifting_->reloadGiftStoreIfAsked();
+}
+
+void KAVChatRoomViewController::myHornViewDidClick() {
+  const QString link = dispatcher_->mLinkId;
+  switch (Value::intValue(dispatcher_->mTypeId)) {
+    case 0:
+      if (AppLinks::table().openWebPage) AppLinks::table().openWebPage(this, link, QString());
+      break;
+    case 1:
+      resetChatRoom();
+      break;
+    case 2:
+      if (AppLinks::table().openFruit) AppLinks::table().openFruit(this);
+      break;
+    default:
+      break;
+  }
+}
+
+void KAVChatRoomViewController::resetChatRoom() {
+  const QString link = dispatcher_->mLinkId;
+  ChatroomInfo* room = ChatroomInfo::sharedInstance();
+  if (link == room->roomId || link == QString::number(room->hostId)) return;
+  stopVideo();
+  if (ChatService* service = ChatService::existingInstance()) {
+    service->setChatRoomViewControler(nullptr);
+    service->close();
+  }
+  room->clearData();
+  initVar();
+  ChatService::sharedInstance()->setChatRoomViewControler(this);
+  kavReqACID_ = 1004;
+  requestGotoChatroom(userId_, link);
+  clearPanes();
+  if (gifting_) gifting_->reloadGiftStoreIfAsked();
+}
+
+void KAVChatRoomViewController::didProfile() {
+  if (AppLinks::table().openProfile)
+    AppLinks::table().openProfile(this, qint64(ChatroomInfo::sharedInstance()->hostId), true);
 }
 
 void KAVChatRoomViewController::clearPanes() {
@@ -769,6 +821,94 @@ void KAVChatRoomViewController::showSystemLottery(const QString& text) {
   });
 }
 
+void KAVChatRoomViewController::showMountEntrance(const QString& name, const QString& bannerHtml,
+                                                  const QString& carImagePath) {
+  RoomGiftBanners* maker = RoomGiftHooks::banners();
+  if (!maker) return;
+  QWidget* banner =
+      maker->carBanner(this, name + U("乘着"), U("进来了..."), carImagePath, bannerHtml);
+  if (!banner) return;
+  banner->setObjectName("carBanner");
+  auto* fade = new QGraphicsOpacityEffect(banner);
+  fade->setOpacity(0);
+  banner->setGraphicsEffect(fade);
+  const int below = height();
+  const int above = height() - 100 - banner->height();
+  banner->move((width() - banner->width()) / 2, below);
+  banner->show();
+  banner->raise();
+  // A second later it rises into view, then fades and goes.
+  QPointer<QWidget> guard(banner);
+  QPointer<QGraphicsOpacityEffect> fx(fade);
+  platform::Scheduler::current().after(this, 1000, [this, guard, fx, below, above] {
+    if (!guard) return;
+    platform::animate(
+        guard, 2000, true,
+        [guard, fx, below, above](double t) {
+          if (guard) guard->move(guard->x(), int(below + (above - below) * t));
+          if (fx) fx->setOpacity(t);
+        },
+        [this, guard, fx] {
+          if (!guard) return;
+          platform::animate(
+              guard, 2000, true,
+              [fx](double t) {
+                if (fx) fx->setOpacity(1 - t);
+              },
+              [guard] {
+                if (guard) guard->deleteLater();
+              });
+        });
+  });
+}
+
+void KAVChatRoomViewController::playLotteryNum(const QString& prize) {
+  // An earlier number goes (its release comes first); the effects wait while this one shows.
+  delete lotteryView_.data();
+  if (RoomGiftEffects* effects = RoomGiftHooks::effects()) effects->setGiftCanPlay(false);
+  auto* view = new QLabel(this);
+  lotteryView_ = view;
+  view->setObjectName("lotteryNum");
+  view->setTextFormat(Qt::PlainText);
+  view->setText("+" + prize);
+  const bool golden = prize.toLongLong() > 1000;
+  view->setStyleSheet(golden ? "color: #ffc21a; font-size: 30px; font-weight: bold;"
+                             : "color: white; font-size: 30px; font-weight: bold;");
+  view->adjustSize();
+  view->move(width() - view->width() - 30, 240);
+  auto* fade = new QGraphicsOpacityEffect(view);
+  fade->setOpacity(0);
+  view->setGraphicsEffect(fade);
+  view->show();
+  view->raise();
+  QPointer<QLabel> guard(view);
+  QPointer<QGraphicsOpacityEffect> fx(fade);
+  auto release = [] {
+    if (RoomGiftEffects* effects = RoomGiftHooks::effects()) effects->setGiftCanPlay(true);
+  };
+  platform::animate(
+      view, 2000, true,
+      [guard, fx](double t) {
+        if (guard) guard->move(guard->x(), int(240 - 120 * t));
+        if (fx) fx->setOpacity(t);
+      },
+      [guard, fx, release] {
+        if (!guard) return release();
+        platform::animate(
+            guard, 1000, true,
+            [guard, fx](double t) {
+              if (guard) guard->move(guard->x(), int(120 - 120 * t));
+              if (fx) fx->setOpacity(1 - t);
+            },
+            [release] { release(); });
+      });
+  // The queue is never held past the animation, even when the view went with the room.
+  QPointer<KAVChatRoomViewController> self(this);
+  connect(view, &QObject::destroyed, this, [self, release] {
+    if (self) release();
+  });
+}
+
 void KAVChatRoomViewController::updateSeal(qint64 uid, int sealId) {
   if (extras_) extras_->audience()->updateSealWithSealId(uid, sealId);
 }
@@ -778,17 +918,32 @@ void KAVChatRoomViewController::showPopView(const QString& name, qint64 uid) {
 }
 
 void KAVChatRoomViewController::onClickCharge() {
-  if (Value::longLongValue(GlobalData::sharedInstance()->userId()) < 1) {
-    toLogin();
-    return;
-  }
+  // A guest gets the login alert and nothing more.
+  if (extras_ && extras_->loginAlert()) return;
+  if (Value::longLongValue(GlobalData::sharedInstance()->userId()) < 1) return;
   if (AppLinks::table().openRecharge) AppLinks::table().openRecharge(this);
 }
 
 void KAVChatRoomViewController::toLogin() {
+  if (!AppLinks::table().openLogin) return;
   isLoginning_ = true;
-  if (platform::ViewController* login = platform::ScreenFactory::instantiate("Login", "Login"))
-    presentViewController(new platform::NavigationController(login), true);
+  QPointer<KAVChatRoomViewController> self(this);
+  AppLinks::table().openLogin(
+      this,
+      [self](const QVariant&, const QVariant&) {
+        if (self) self->onLoginSuccess();
+      },
+      [self] {
+        if (self) self->loginScreenGone();
+      });
+}
+
+void KAVChatRoomViewController::loginScreenGone() {
+  if (!isLoginning_) return;
+  // Cancelled or backed out: the player kept paused for the login plays on, and the next
+  // stream start makes a player again.
+  isLoginning_ = false;
+  if (videoPlayerView_) videoPlayerView_->play();
 }
 
 // ---- panels
@@ -819,6 +974,9 @@ void KAVChatRoomViewController::didRoomClickTabButtonAction(int tag) {
     if (tag == 2) extras_->audience()->loadDataWithFirstPage();
   }
   facePanel_->setVisible(state.inputBarShown);
+  // The floats (the menu button with its dot, the combo view) show over the public tab only.
+  if (extras_) extras_->shakeButton()->setVisible(state.floatsShown);
+  if (giftView_) giftView_->setVisible(state.floatsShown);
   for (int i = 0; i < tabButtons_.size(); ++i) tabButtons_[i]->setChecked(i == tag);
   showPane(tag);
   layoutRoom();
@@ -883,7 +1041,41 @@ void KAVChatRoomViewController::showTitleBar() {
   titlebarTimer_ = s.after(this, 5000, [this] {
     titlebarTimer_ = 0;
     hideTitleBar();
+    hideVideoFunctionView();
   });
+}
+
+VideoFunctionView* KAVChatRoomViewController::videoFunctionView() {
+  if (!videoFunctionView_) {
+    videoFunctionView_ = VideoFunctionView::instanceVideoFunctionView(this);
+    if (!videoFunctionView_) return nullptr;
+    videoFunctionView_->clickVideoFunction = [this] {
+      if (giftMessages_) giftMessages_->clearAllGiftAnimation();
+    };
+    videoFunctionView_->hide();
+    layoutRoom();
+  }
+  return videoFunctionView_;
+}
+
+void KAVChatRoomViewController::showVideoFunctionView() {
+  if (VideoFunctionView* v = videoFunctionView()) {
+    v->show();
+    v->raise();
+  }
+}
+
+void KAVChatRoomViewController::hideVideoFunctionView() {
+  if (VideoFunctionView* v = videoFunctionView()) v->hide();
+}
+
+void KAVChatRoomViewController::tapVideoFunctionView() {
+  if (VideoFunctionView* v = videoFunctionView()) {
+    if (v->isHidden())
+      showVideoFunctionView();
+    else
+      hideVideoFunctionView();
+  }
 }
 
 void KAVChatRoomViewController::hideTitleBar() {
@@ -898,6 +1090,7 @@ void KAVChatRoomViewController::didTapToHide() {
     hideTitleBar();
   else
     showTitleBar();
+  tapVideoFunctionView();
   if (extras_) {
     extras_->guardBarSlide();
     extras_->hideShakeFloatView();
@@ -943,14 +1136,17 @@ void KAVChatRoomViewController::setExtras() {
   host.giftPanelShown = [this] { return gifting_ && gifting_->giftPanelShown(); };
   host.hideGiftPanel = [this] { hideGiftPanel(); };
   host.titleBarShown = [this] { return titleBarShown_; };
+  host.hideVideoFunctionView = [this] { hideVideoFunctionView(); };
   host.hideTitleBar = [this] { hideTitleBar(); };
   host.titleBarBottom = [this] { return titleBarShown_ ? titleBar_->geometry().bottom() + 1 : 0; };
   // Screens of subsystems above the room go through the program's table of links.
   host.didToProfile = [this](const UserInfo& u) {
     if (AppLinks::table().openProfile) AppLinks::table().openProfile(this, u.userId, u.isHost == 1);
   };
+  // The viewer's own card.
   host.pushToNewProfile = [this] {
-    if (AppLinks::table().openOwnProfile) AppLinks::table().openOwnProfile(this);
+    const QVariantMap record = GlobalData::sharedInstance()->getUserInfo();
+    showPopView(record.value("nickName").toString(), Value::longLongValue(record.value("uid")));
   };
   host.didToFansRank = [this] {
     if (AppLinks::table().openFansRank)
@@ -997,12 +1193,19 @@ void KAVChatRoomViewController::setGiftPanel() {
   };
   gifting_ = new RoomGifting(this, std::move(host));
   gifting_->setGiftPanel();
+  // The combo-send view's container, over the video's right side.
+  giftView_ = new QWidget(this);
+  giftView_->setObjectName("giftView");
   if (chatInput_)
     connect(chatInput_->facePanel()->ibtnSendGift(), &QPushButton::clicked, this,
             [this] { didClickGiftButton(); });
 
   GiftMessages::Host messages;
   messages.roomView = this;
+  messages.isCloseGiftAnimation = [this] {
+    return videoFunctionView_ && videoFunctionView_->isCloseGiftAnimation();
+  };
+  messages.playLotteryNum = [this](const QString& prize, const QString&) { playLotteryNum(prize); };
   messages.tabContent = [this] { return viewTabbarContent_; };
   messages.videoPlayerView = [this]() -> QWidget* {
     return videoPlayerView_ ? static_cast<QWidget*>(videoPlayerView_.data()) : viewVideo_;

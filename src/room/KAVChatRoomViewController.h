@@ -22,6 +22,7 @@
 class QLineEdit;
 class QPushButton;
 class RoomChatInput;
+class VideoFunctionView;
 
 // A chat target of the room (everybody, the host, chosen users, "more").
 struct RoomChatTarget {
@@ -40,11 +41,6 @@ class KAVChatRoomViewController : public KAVHttpViewController,
  public:
   explicit KAVChatRoomViewController(QWidget* parent = nullptr);
   ~KAVChatRoomViewController() override;
-
-  // Hooks of the gifts subsystem: the gift effect queue (every 0.1 s) and the combo banner
-  // queue (every 0.5 s), run while the video's tap recogniser is set.
-  static std::function<void(KAVChatRoomViewController*)>& giftTimerHook();
-  static std::function<void(KAVChatRoomViewController*)>& giftLongPressTimerHook();
 
   // ---- entry and lifecycle ----
   void requestGotoChatroom(const QVariant& uid, const QString& roomId);
@@ -83,6 +79,10 @@ class KAVChatRoomViewController : public KAVHttpViewController,
   void showHorn(const QString& content) override;
   void showSystemLottery(const QString& text) override;
   void updateSeal(qint64 uid, int sealId) override;
+  void showMountEntrance(const QString& name, const QString& bannerHtml,
+                         const QString& carImagePath) override;
+  // The beans the viewer won in a lottery rise over the room; the gift effects wait meanwhile.
+  void playLotteryNum(const QString& prize);
 
   // ---- QvMovieRoomScreen ----
   QWidget* viewVideo() override { return viewVideo_; }
@@ -104,10 +104,21 @@ class KAVChatRoomViewController : public KAVHttpViewController,
   void didTapPubViewOrPrivateToHidden();
   void addHornViewWithContent(const QString& content);
   void hideHornView();
+  // A tap on the horn banner: its link as a web page (kind 0), a room (1) or the fruit game (2).
+  void myHornViewDidClick();
+  // Switches to the room the horn links to, unless it is this room.
+  void resetChatRoom();
+  // The host's profile, from the host name in the title bar.
+  void didProfile();
   void showTitleBar();
   // The title bar's close button (shown with the title bar).
   QPushButton* closeButton() const { return btnClose_; }
   void hideTitleBar();
+  // The gift-effect switch (VIP 7 and above; nullptr otherwise), made on first use.
+  VideoFunctionView* videoFunctionView();
+  void showVideoFunctionView();
+  void hideVideoFunctionView();
+  void tapVideoFunctionView();
   void didTapToHide();
   void updateUI();
 
@@ -174,6 +185,8 @@ class KAVChatRoomViewController : public KAVHttpViewController,
   void clearPanes();
   void showPane(int tag);
   void failedEntry(const QString& message);
+  // The login screen opened from the room has gone (after a success, a cancel or going back).
+  void loginScreenGone();
 
   int kavReqACID_ = 1004;
   QVariant userId_;
@@ -224,6 +237,9 @@ class KAVChatRoomViewController : public KAVHttpViewController,
   // The container of the first-recharge banner (removed for good by the banner's close button).
   QPointer<QWidget> firstPayView_;
   void placeFirstPayBanner();
+  QWidget* giftView_ = nullptr;  // holds the combo-send view
+  QPointer<QLabel> lotteryView_;
+  QPointer<VideoFunctionView> videoFunctionView_;
   QPointer<QvMovieView> videoPlayerView_;
   QPointer<QWidget> tapView_;
 

@@ -79,6 +79,22 @@ platform::ViewController* pushRoomScreen(platform::ViewController* entry) {
   return screen;
 }
 
+platform::ViewController* presentRoomScreen(platform::ViewController* from) {
+  if (!from) return nullptr;
+  platform::ViewController* screen = platform::ScreenFactory::instantiate("ChatRoom", "ChatRoom");
+  if (!screen) return nullptr;
+  auto* nav = new platform::NavigationController(screen);
+  from->presentViewController(nav, true);
+  if (!nav->presentingViewController()) {
+    qWarning().noquote() << "==> room entry: the room screen could not be presented";
+    delete nav;
+    return nullptr;
+  }
+  openRoom() = screen;
+  ChatService::sharedInstance()->setChatRoomViewControler(screen);
+  return screen;
+}
+
 platform::ViewController* openRoomScreen() { return openRoom(); }
 
 }  // namespace RoomEntry

@@ -41,6 +41,11 @@ void fillRoomState(const Target& target);
 // Returns the room screen, or nullptr when there is no navigation controller or no room screen.
 platform::ViewController* pushRoomScreen(platform::ViewController* entry);
 
+// Makes the room screen and presents it from `from` in a navigation controller of its own (a
+// push notification opens the room this way). Returns the room screen, or nullptr when it
+// could not be presented (then nothing is left open).
+platform::ViewController* presentRoomScreen(platform::ViewController* from);
+
 // The room screen opened last through the hand-off while it exists.
 platform::ViewController* openRoomScreen();
 

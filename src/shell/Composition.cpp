@@ -14,6 +14,9 @@
 // ---- hall ----
 
 // ---- gifts ----
+#include "gifts/GiftDownload.h"
+#include "gifts/MountDownload.h"
+#include "gifts/room/GiftsInRoom.h"
 
 // ---- profile ----
 
@@ -27,6 +30,14 @@
 #include "room/ChatService.h"
 #include "room/ChatroomInfo.h"
 #include "room/KAVChatRoomViewController.h"
+
+// ---- account ----
+#include <QPointer>
+
+#include "account/BindPhoneNumberController.h"
+#include "account/KAVSettingViewController.h"
+#include "account/LoginViewController.h"
+#include "account/SetPasswordController.h"
 
 namespace {
 
@@ -67,8 +78,12 @@ void installHall(AppLinks::Table& links) {
 }
 
 void installGifts(AppLinks::Table& links) {
-  if (!links.checkAndDownloadGift) links.checkAndDownloadGift = [] {};
-  if (!links.checkAndDownloadMount) links.checkAndDownloadMount = [] {};
+  // The room's gift panel, effect queue, banners and the card's gift and mount actions.
+  GiftsInRoom::install();
+  if (!links.checkAndDownloadGift)
+    links.checkAndDownloadGift = [] { GiftDownload::sharedInstance()->loadGiftPlist(); };
+  if (!links.checkAndDownloadMount)
+    links.checkAndDownloadMount = [] { MountDownload::sharedInstance()->requestMountPlist(); };
 }
 
 void installProfile(AppLinks::Table& links) {
@@ -123,6 +138,49 @@ void installFruit(AppLinks::Table& links) {
   };
 }
 
+// Hands a login made from a screen back to it.
+class LoginReturn : public QObject, public LoginSuccessDelegate {
+ public:
+  LoginReturn(QObject* parent, std::function<void(const QVariant&, const QVariant&)> onSuccess)
+      : QObject(parent), onSuccess_(std::move(onSuccess)) {}
+  void onLoginSuccessWithUidWithAmount(const QVariant& uid, const QVariant& amount) override {
+    if (onSuccess_) onSuccess_(uid, amount);
+  }
+
+ private:
+  std::function<void(const QVariant&, const QVariant&)> onSuccess_;
+};
+
+void installAccount(AppLinks::Table& links) {
+  using platform::ScreenFactory;
+  if (!ScreenFactory::hasNib("KAVSettingViewController"))
+    ScreenFactory::registerNibScreen("KAVSettingViewController",
+                                     [] { return new KAVSettingViewController(); });
+  if (!ScreenFactory::hasNib("BindPhoneNumberController"))
+    ScreenFactory::registerNibScreen("BindPhoneNumberController",
+                                     [] { return new BindPhoneNumberController(); });
+  if (!ScreenFactory::hasNib("SetPasswordController"))
+    ScreenFactory::registerNibScreen("SetPasswordController",
+                                     [] { return new SetPasswordController(); });
+  if (!links.openLogin) {
+    links.openLogin = [](Screen* from,
+                         std::function<void(const QVariant&, const QVariant&)> onSuccess,
+                         std::function<void()> onGone) {
+      auto* login =
+          dynamic_cast<LoginViewController*>(ScreenFactory::screenFromNib("LoginViewController"));
+      if (!login) login = new LoginViewController();
+      login->setIsChooseSVREnabled(false);
+      // The hand-back lives as long as the login screen (a registration from it takes it on).
+      login->setLoginSuccessDelegate(new LoginReturn(login, std::move(onSuccess)));
+      auto* nav = new platform::NavigationController(login);
+      if (onGone) QObject::connect(nav, &QObject::destroyed, [onGone] { onGone(); });
+      if (from) from->presentViewController(nav, true);
+      // Refused (the screen already presents one): nothing opened, nothing to wait for.
+      if (!from || !nav->presentingViewController()) delete nav;
+    };
+  }
+}
+
 }  // namespace
 
 namespace Composition {
@@ -137,6 +195,7 @@ void install() {
   installFamily(links);
   installRanking(links);
   installFruit(links);
+  installAccount(links);
 }
 
 }  // namespace Composition

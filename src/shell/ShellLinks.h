@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QVariant>
-#include <functional>
 
 #include "core/services/OutsideServices.h"
 
@@ -10,18 +8,12 @@ namespace platform {
 class ViewController;
 }
 
-// What the application shell asks of subsystems that come later: the live room's state and
-// message service, and the account subsystem's WeChat login tool. Each subsystem installs its
-// answer when it exists; until then the calls are logged and remembered here (tests read them).
+// What the application shell hands to the live room's message service and to the account's
+// WeChat login tool, remembered for the tests that read it.
 namespace ShellLinks {
 
-// The room state's uid (`ChatroomInfo` setUid:). Its room id is RoomStateAccess's.
-void setRoomUid(int uid);
-int roomUid();
-// The message service's room screen (`ChatService` setChatRoomViewControler:).
-void setChatRoomViewController(platform::ViewController* screen);
-platform::ViewController* chatRoomViewController();
-// The message service's message receiver (`ChatService` setMsgDelegate:).
+// The message service's message receiver (`ChatService` setMsgDelegate:): the fruit screen when
+// it receives room messages; any other screen receives none.
 void setMsgDelegate(platform::ViewController* screen);
 platform::ViewController* msgDelegate();
 // The WeChat login tool (`UserLoginTool` getWeixinLoginAccessTokenWithCode:).
@@ -29,14 +21,7 @@ void getWeixinLoginAccessTokenWithCode(const WeChatReply& reply);
 int weixinLoginCount();
 QString lastWeixinCode();
 
-struct Handlers {
-  std::function<void(int)> setRoomUid;
-  std::function<void(platform::ViewController*)> setChatRoomViewController;
-  std::function<void(platform::ViewController*)> setMsgDelegate;
-  std::function<void(const WeChatReply&)> weixinLogin;
-};
-void install(const Handlers& handlers);
-// Forgets installed handlers and what was remembered (tests).
+// Forgets what was remembered (tests).
 void reset();
 
 }  // namespace ShellLinks

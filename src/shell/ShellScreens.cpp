@@ -13,7 +13,6 @@
 #include "account/RegisterViewController.h"
 #include "account/AccountLinks.h"
 #include "room/ChatroomInfo.h"
-#include "gifts/room/GiftsInRoom.h"
 #include "platform/ScreenFactory.h"
 #include "shell/AppDelegate.h"
 #include "shell/ViewController.h"
@@ -49,7 +48,6 @@ void registerDefaults() {
   storyboard<LiveHallViewController>("LiveHall", "LiveVC");
   storyboard<KAVFruitViewController>("Fruit", "Fruit");
   storyboard<KAVChatRoomViewController>("ChatRoom", "ChatRoom");
-  GiftsInRoom::install();
 
   // A login from the registration guide ends in the drawer root; outside apps (the WeChat
   // sign-in) come back through the application's URL handling.

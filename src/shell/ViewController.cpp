@@ -8,7 +8,8 @@
 #include "shell/RemoteNotificationWebViewController.h"
 #include "core/model/RoomStateAccess.h"
 #include "shell/Notifications.h"
-#include "shell/ShellLinks.h"
+#include "room/ChatroomInfo.h"
+#include "room/RoomEntry.h"
 #include "core/widgets/UserMessages.h"
 #include "platform/Value.h"
 #include "platform/NavigationController.h"
@@ -63,24 +64,18 @@ void ViewController::receivedRomoteNotification(const QVariantMap& payload) {
       center.post(ShellNotifications::kFruitRoomRemoteNotificationThird, payload);
       return;
     }
-    platform::ViewController* room = platform::ScreenFactory::instantiate("ChatRoom", "ChatRoom");
-    if (!room) return;
-    auto* nav = new platform::NavigationController(room);
-    const int oldUid = ShellLinks::roomUid();
-    const QVariant oldRoomId = RoomStateAccess::roomId();
-    ShellLinks::setRoomUid(Value::intValue(record.value("uid")));
-    RoomStateAccess::setRoomId(payload.value("roomid"));
-    presentViewController(nav, true);
-    if (presentedViewController() != nav) {
-      // Refused (the root already presents a screen): no room opened, so the room state must
-      // not say one is, or every later push would go to a room that is not there.
-      qWarning().noquote() << "==> host push: the room screen could not be presented";
-      ShellLinks::setRoomUid(oldUid);
-      RoomStateAccess::setRoomId(oldRoomId);
-      delete nav;
-      return;
+    // Refused (the root already presents a screen): no room opened, so the room state must
+    // not say one is, or every later push would go to a room that is not there.
+    ChatroomInfo* state = ChatroomInfo::sharedInstance();
+    const qint64 oldUid = state->uid;
+    const QString oldRoomId = state->roomId;
+    RoomEntry::Target target;
+    target.roomId = payload.value("roomid");
+    RoomEntry::fillRoomState(target);
+    if (!RoomEntry::presentRoomScreen(this)) {
+      state->uid = oldUid;
+      state->roomId = oldRoomId;
     }
-    ShellLinks::setChatRoomViewController(room);
     return;
   }
   if (type == "activity") {

@@ -177,6 +177,7 @@ TEST_F(GiftPanelInTheRoom, CardSealAndMountReachTheGiftsSide) {
 TEST_F(GiftPanelInTheRoom, RechargeAndLoginPromptsGoToTheRoom) {
   QStringList opened;
   AppLinks::table().openRecharge = [&opened](AppLinks::Screen*) { opened << "pay"; };
+  AppLinks::table().openLogin = [&opened](AppLinks::Screen*, auto, auto) { opened << "login"; };
   KAVChatRoomViewController* screen = open(false);
   ASSERT_TRUE(panel);
   // A guest's store tab: the login alert, whose "现在登录" opens the room's login screen.
@@ -186,13 +187,14 @@ TEST_F(GiftPanelInTheRoom, RechargeAndLoginPromptsGoToTheRoom) {
   EXPECT_FALSE(screen->isLoginning());
   state->messages.tapAlertButton(0, 1);
   EXPECT_TRUE(screen->isLoginning());
+  EXPECT_EQ(opened, QStringList{"login"});
 
   // Signed in: the charge button and the low-balance alert both open recharge.
   coretest::signInViewer(10001, {{"richLevel", 5}});
   panel->btnCharge->click();
-  EXPECT_EQ(opened, QStringList{"pay"});
+  EXPECT_EQ(opened, (QStringList{"login", "pay"}));
   panel->alertViewClickedButtonAtIndex(GiftPanel::kLowBalanceAlertTag, 1);
-  EXPECT_EQ(opened, (QStringList{"pay", "pay"}));
+  EXPECT_EQ(opened, (QStringList{"login", "pay", "pay"}));
 }
 
 // A gift seed as the room's message server sends it.

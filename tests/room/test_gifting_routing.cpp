@@ -56,6 +56,7 @@ struct Recorder : RoomGiftEffects, RoomGiftBanners {
     viewsPlayedIn << view;
   }
   void clearAll() override { log << "clearAll"; }
+  void setGiftCanPlay(bool can) override { log << QString("canPlay:%1").arg(can); }
 
   QWidget* make(QWidget* parent, const QString& kind) {
     auto* w = new QWidget(parent);
@@ -75,6 +76,11 @@ struct Recorder : RoomGiftEffects, RoomGiftBanners {
     return make(parent, "lotteryBanner");
   }
   QWidget* longPressBanner(QWidget* parent) override { return make(parent, "comboBanner"); }
+  QWidget* carBanner(QWidget* parent, const QString& left, const QString& right, const QString&,
+                     const QString&) override {
+    log << "car-banner:" + left + "|" + right;
+    return make(parent, "carBanner");
+  }
   void appendLongPressSeed(QWidget*, const QString& html) override { comboHtml = html; }
   void appendLongPressSeedWithLeftSeed(QWidget*, const QString& left, const QString& right,
                                        const QString&, const QString& times) override {

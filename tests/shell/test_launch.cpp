@@ -256,9 +256,8 @@ TEST(LaunchAgainstStandin, ShowsTheTwoRoots) {
 
 }  // namespace
 
-// The shell ties the subsystems together: the account screens' login fields are the room state's,
-// and the shell's room uid reaches the room state.
-TEST(ShellWiring, AccountLoginFieldsAndRoomUidReachTheRoomState) {
+// The shell ties the subsystems together: the account screens' login fields are the room state's.
+TEST(ShellWiring, AccountLoginFieldsReachTheRoomState) {
   shelltest::ShellState state;
   ShellScreens::registerDefaults();
   ChatroomInfo* room = ChatroomInfo::sharedInstance();
@@ -271,7 +270,5 @@ TEST(ShellWiring, AccountLoginFieldsAndRoomUidReachTheRoomState) {
   EXPECT_FALSE(room->hasLogin);
   EXPECT_EQ(room->uid, 0);
   EXPECT_EQ(AccountLinks::roomLogin().uid, 0);
-  ShellLinks::setRoomUid(10002);
-  EXPECT_EQ(room->uid, 10002);
   room->clearData();
 }

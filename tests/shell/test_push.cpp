@@ -5,7 +5,10 @@
 #include <QGuiApplication>
 
 #include "ShellTestSupport.h"
+#include "room/ChatService.h"
+#include "room/ChatroomInfo.h"
 #include "room/KAVChatRoomViewController.h"
+#include "room/RoomEntry.h"
 #include "shell/LeftViewController.h"
 #include "shell/RemoteNotificationWebViewController.h"
 #include "core/model/RoomStateAccess.h"
@@ -27,6 +30,9 @@ class Push : public ::testing::Test {
     app = std::make_unique<AppDelegate>();
     app->didFinishLaunchingWithOptions({});
     testsupport::processEvents();
+    // The room state answers for the room id, as in the program (a fresh data folder undid it).
+    ChatroomInfo::sharedInstance()->clearData();
+    ChatroomInfo::installRoomStateAccess();
   }
   ViewController* drawer() {
     return qobject_cast<ViewController*>(app->window()->rootViewController());
@@ -105,9 +111,11 @@ TEST_F(Push, OpenedFromTheBackgroundIsRoutedByTheDrawer) {
     ASSERT_NE(nav, nullptr);
     auto* room = dynamic_cast<KAVChatRoomViewController*>(nav->topViewController());
     ASSERT_NE(room, nullptr);
-    EXPECT_EQ(ShellLinks::chatRoomViewController(), room);
-    EXPECT_EQ(ShellLinks::roomUid(), 10001);
-    EXPECT_EQ(RoomStateAccess::roomId(), QVariant(8001));  // as sent
+    // Opened through the room entry: the message service reports to it, the viewer enters.
+    EXPECT_EQ(ChatService::sharedInstance()->chatRoomViewControler(), room);
+    EXPECT_EQ(RoomEntry::openRoomScreen(), room);
+    EXPECT_EQ(ChatroomInfo::sharedInstance()->uid, 10001);
+    EXPECT_EQ(RoomStateAccess::roomId(), QVariant("8001"));  // kept as text
     app.reset();
     testsupport::processEvents();
   }
@@ -130,7 +138,7 @@ TEST_F(Push, HostPushWhileARoomIsOpenSwitchesThatRoom) {
 TEST_F(Push, HostPushThatCannotPresentLeavesTheRoomStateAlone) {
   signInViewer();
   launch();
-  ShellLinks::setRoomUid(5);
+  ChatroomInfo::sharedInstance()->uid = 5;
   drawer()->receivedRomoteNotification({{"type", "activity"}, {"url", "http://a/1.html"}});
   platform::ViewController* page = drawer()->presentedViewController();
   ASSERT_NE(page, nullptr);
@@ -138,8 +146,8 @@ TEST_F(Push, HostPushThatCannotPresentLeavesTheRoomStateAlone) {
   drawer()->receivedRomoteNotification({{"type", "host"}, {"roomid", "8001"}});
   EXPECT_EQ(drawer()->presentedViewController(), page);
   EXPECT_FALSE(RoomStateAccess::roomId().isValid());
-  EXPECT_EQ(ShellLinks::roomUid(), 5);
-  EXPECT_EQ(ShellLinks::chatRoomViewController(), nullptr);
+  EXPECT_EQ(ChatroomInfo::sharedInstance()->uid, 5);
+  EXPECT_EQ(ChatService::sharedInstance()->chatRoomViewControler(), nullptr);
 
   drawer()->dismissViewController(false);
   testsupport::processEvents();
@@ -147,9 +155,9 @@ TEST_F(Push, HostPushThatCannotPresentLeavesTheRoomStateAlone) {
   EXPECT_TRUE(recorder.names().isEmpty());  // not swallowed as a switch of an open room
   auto* nav = qobject_cast<platform::NavigationController*>(drawer()->presentedViewController());
   ASSERT_NE(nav, nullptr);
-  EXPECT_EQ(ShellLinks::chatRoomViewController(), nav->topViewController());
+  EXPECT_EQ(ChatService::sharedInstance()->chatRoomViewControler(), nav->topViewController());
   EXPECT_EQ(RoomStateAccess::roomId(), QVariant("8002"));
-  EXPECT_EQ(ShellLinks::roomUid(), 10001);
+  EXPECT_EQ(ChatroomInfo::sharedInstance()->uid, 10001);
 }
 
 // With a room open, a host push that names no room leaves it where it is.

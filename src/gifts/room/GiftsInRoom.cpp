@@ -4,6 +4,8 @@
 
 #include "gifts/GiftEffectQueue.h"
 #include "gifts/GiftHorizontalView.h"
+#include "gifts/GiftLongPressView.h"
+#include "gifts/MyGoldenBeansView.h"
 #include "gifts/GiftPackageView.h"
 #include "gifts/GiftPanel.h"
 #include "room/extras/RoomExtras.h"
@@ -30,6 +32,7 @@ class RoomPanel : public QObject,
   }
   ~RoomPanel() override {
     if (panel_) panel_->giftShowPayControllerDelegate = nullptr;
+    if (combo_) combo_->setDelegate(nullptr);
   }
 
   QWidget* view() override { return panel_; }
@@ -45,6 +48,24 @@ class RoomPanel : public QObject,
   }
   void getGiftStore() override {
     if (panel_) panel_->getGiftStore();
+  }
+  bool isReqStore() const override { return panel_ && panel_->isReqStore; }
+  QWidget* makeComboView(QWidget* container) override {
+    if (!panel_) return nullptr;
+    auto* combo = GiftLongPressView::instanceGiftLongPressView(container);
+    combo->giftPanel = panel_;
+    combo->setDelegate(this);
+    combo->show();
+    combo_ = combo;
+    return combo;
+  }
+  void showBeanAmount(QWidget* room, int tabTop, const QVariant& balance) override {
+    if (!beanTip_) {
+      beanTip_ = MyGoldenBeansView::instanceGiftLongPressView();
+      beanTip_->parkIn(room, tabTop);
+    }
+    beanTip_->raise();
+    beanTip_->longPressChangeBeanAmount(balance);
   }
   void selectBtnStore() override {
     if (panel_) panel_->selectBtnStore();
@@ -63,6 +84,8 @@ class RoomPanel : public QObject,
 
  private:
   QPointer<GiftPanel> panel_;
+  QPointer<MyGoldenBeansView> beanTip_;
+  QPointer<GiftLongPressView> combo_;
   RoomGiftPanelHost host_;
 };
 
@@ -96,6 +119,7 @@ class QueueEffects : public RoomGiftEffects {
     GiftEffectQueue::sharedInstance()->handleGiftTimer(view);
   }
   void clearAll() override { GiftEffectQueue::sharedInstance()->clearAll(); }
+  void setGiftCanPlay(bool can) override { GiftEffectQueue::sharedInstance()->setGiftCanPlay(can); }
 };
 
 // The native banners, each also given its chat-line fragment.
@@ -115,6 +139,14 @@ class Banners : public RoomGiftBanners {
         left, right, picture(imagePath));
     banner->setParent(parent);
     banner->appendLotterySeed(html);
+    return banner;
+  }
+  QWidget* carBanner(QWidget* parent, const QString& left, const QString& right,
+                     const QString& imagePath, const QString& html) override {
+    auto* banner = GiftHorizontalView::instanceCarHorizontalNativeViewWithLeftSeed(
+        left, right, picture(imagePath));
+    banner->setParent(parent);
+    banner->appendCarSeed(html);
     return banner;
   }
   QWidget* longPressBanner(QWidget* parent) override {

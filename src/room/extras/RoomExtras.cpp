@@ -7,6 +7,7 @@
 #include <QNetworkReply>
 #include <QUrlQuery>
 
+#include "core/AppLinks.h"
 #include "core/api/HixProtocolHelper.h"
 #include "core/model/GlobalData.h"
 #include "core/model/HixHelper.h"
@@ -72,10 +73,6 @@ std::function<void(QWidget*)>& RoomExtrasHooks::updateGiftStore() {
 std::function<QWidget*(const QVariantMap&, int, std::function<void(int)>)>&
 RoomExtrasHooks::mountDetailView() {
   static std::function<QWidget*(const QVariantMap&, int, std::function<void(int)>)> hook;
-  return hook;
-}
-std::function<QWidget*(int, std::function<void()>)>& RoomExtrasHooks::badgeDetailView() {
-  static std::function<QWidget*(int, std::function<void()>)> hook;
   return hook;
 }
 
@@ -205,7 +202,7 @@ void RoomExtras::closeNamePOPView() { closeDialogView(); }
 
 void RoomExtras::postBadgeIdToBadgeView(int badgeId) {
   closeDialogView();
-  auto& make = RoomExtrasHooks::badgeDetailView();
+  auto& make = AppLinks::table().badgeDetailView;
   if (!make) {
     qInfo().noquote() << "==> no badge detail view installed; badge" << badgeId;
     return;

@@ -47,14 +47,13 @@ struct RoomExtrasHost {
 
 // What the gifts subsystem (above the room) installs for the room: the gift panel for a user,
 // the store reload after a stamp, and the mount detail view of the card's mount (its buttons:
-// 1 close, 2 buy). The shell installs the badge detail view (profiles).
+// 1 close, 2 buy). The badge detail view comes through the program's table of links.
 struct RoomExtrasHooks {
   static std::function<void(QWidget* room, const UserInfo& receiver)>& showGiftPanel();
   static std::function<void(QWidget* room)>& updateGiftStore();
   static std::function<QWidget*(const QVariantMap& mount, int carId,
                                 std::function<void(int type)> onButton)>&
   mountDetailView();
-  static std::function<QWidget*(int badgeId, std::function<void()> onClose)>& badgeDetailView();
 };
 
 // The room screen's extras: the audience pane, the user card and its actions (gag, kick, seal,
@@ -165,9 +164,11 @@ class RoomExtras : public QObject,
   void hideCarView();
   int carBottom() const { return carBottom_; }
 
+  // The login alert for a guest (then true); false for a logged-in viewer.
+  bool loginAlert();
+
  private:
   void openDialog(QWidget* content, bool family);
-  bool loginAlert();
   void applyShakeReply(const QVariant& reply, const QString& mallVersionAsked, bool fromShake);
   void layCarView();
 

@@ -23,6 +23,14 @@ class RoomGiftPanel {
   // The user becomes the receiver (and joins the receiver list).
   virtual void insertUser(const UserInfo& user) = 0;
   virtual void getGiftStore() = 0;
+  // Whether the panel wants its store (again): set until a store reply was taken.
+  virtual bool isReqStore() const = 0;
+  // The combo-send view (which also runs the free-gift clock), made inside container; it sends
+  // through this panel.
+  virtual QWidget* makeComboView(QWidget* container) = 0;
+  // The bean tip of combo sends: the new balance at the right edge above tabTop in room,
+  // fading two seconds after the last one (made on first use).
+  virtual void showBeanAmount(QWidget* room, int tabTop, const QVariant& balance) = 0;
   virtual void selectBtnStore() = 0;
   virtual void clear() = 0;
 };
@@ -49,6 +57,8 @@ class RoomGiftEffects {
   virtual void handleGiftTimer(QWidget* view) = 0;
   // Stops and empties every queued effect.
   virtual void clearAll() = 0;
+  // Holds the queue (false) while the room shows something in its place, and lets it go.
+  virtual void setGiftCanPlay(bool can) = 0;
 };
 
 // The big-gift, lottery and combo banners: left text, right text, the gift's picture (a local
@@ -61,6 +71,9 @@ class RoomGiftBanners {
   virtual QWidget* lotteryBanner(QWidget* parent, const QString& left, const QString& right,
                                  const QString& imagePath, const QString& html) = 0;
   virtual QWidget* longPressBanner(QWidget* parent) = 0;
+  // The mount entrance banner of a user riding in.
+  virtual QWidget* carBanner(QWidget* parent, const QString& left, const QString& right,
+                             const QString& imagePath, const QString& html) = 0;
   virtual void appendLongPressSeed(QWidget* banner, const QString& html) = 0;
   virtual void appendLongPressSeedWithLeftSeed(QWidget* banner, const QString& left,
                                                const QString& right, const QString& imagePath,

@@ -67,6 +67,20 @@ void RoomGifting::updateGiftStore() {
   if (panel_) panel_->getGiftStore();
 }
 
+void RoomGifting::reloadGiftStoreIfAsked() {
+  if (panel_ && panel_->isReqStore()) panel_->getGiftStore();
+}
+
+QWidget* RoomGifting::giftLongPressView(QWidget* container) {
+  if (!comboView_ && panel_ && container) comboView_ = panel_->makeComboView(container);
+  return comboView_;
+}
+
+void RoomGifting::longPressChangeBeanAmount(int tabTop, const QVariant& balance) {
+  if (!balance.isValid() || balance.isNull()) return;
+  if (panel_ && viewRoot_) panel_->showBeanAmount(viewRoot_, tabTop, balance);
+}
+
 void RoomGifting::insertGiftReceiver(const UserInfo& user) {
   if (panel_) panel_->insertUser(user);
 }

@@ -29,7 +29,13 @@ class RoomGifting : public QObject {
   void hideGiftPanel();
   bool giftPanelShown() const;
   void openStoreHourse();
+  // Loads the store when the panel asks for it (after a login made in the room).
+  void reloadGiftStoreIfAsked();
   void updateGiftStore();
+  // The combo view in container, made on first use.
+  QWidget* giftLongPressView(QWidget* container);
+  // "NotificationLongPressChangeBeanAmount": the bean tip shows balance (none: ignored).
+  void longPressChangeBeanAmount(int tabTop, const QVariant& balance);
   // The card's or a row's user becomes the panel's receiver.
   void insertGiftReceiver(const UserInfo& user);
   // The room closes: the panel empties and goes.
@@ -43,4 +49,5 @@ class RoomGifting : public QObject {
   QPointer<QWidget> viewRoot_;
   Host host_;
   std::unique_ptr<RoomGiftPanel> panel_;
+  QPointer<QWidget> comboView_;
 };
