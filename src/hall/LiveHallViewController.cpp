@@ -12,10 +12,13 @@
 #include "account/KAVRegisterFloatView.h"
 #include "account/KAVSettingViewController.h"
 #include "account/LoginViewController.h"
+#include "core/AppLinks.h"
 #include "core/api/AppNetwork.h"
 #include "core/model/GlobalData.h"
 #include "core/widgets/UserMessages.h"
 #include "hall/HallTabs.h"
+#include "hall/KAVDailyAttendanceViewController.h"
+#include "hall/KAVNewMissonViewController.h"
 #include "hall/KAVSearchAnchorViewController.h"
 #include "hall/Notifications.h"
 #include "platform/Animation.h"
@@ -45,6 +48,11 @@ QPushButton* barButton(const QString& imageName, const QString& objectName) {
       "QPushButton { border: none; background: transparent; }"
       " QPushButton:pressed { background: rgba(255, 255, 255, 40); border-radius: 4px; }");
   return button;
+}
+
+QPointer<LiveHallViewController>& currentHall() {
+  static QPointer<LiveHallViewController> hall;
+  return hall;
 }
 
 platform::DrawerController* drawerOf(platform::ViewController* screen) {
@@ -135,13 +143,18 @@ void LiveHallViewController::registerHallScreens() {
   if (!ScreenFactory::hasNib("KAVSearchAnchorViewController"))
     ScreenFactory::registerNibScreen("KAVSearchAnchorViewController",
                                      [] { return new KAVSearchAnchorViewController(); });
+  ScreenFactory::registerNibScreen("KAVDailyAttendanceViewController", [] { return new KAVDailyAttendanceViewController(); });
+  ScreenFactory::registerNibScreen("KAVNewMissonViewController", [] { return new KAVNewMissonViewController(); });
 }
+
+LiveHallViewController* LiveHallViewController::liveHall() { return currentHall(); }
 
 LiveHallViewController::LiveHallViewController(QWidget* parent)
     : KAVMainListViewController(parent) {
   setObjectName("LiveHallViewController");
   setTitle(QString::fromUtf8("直播大厅"));
   registerHallScreens();
+  currentHall() = this;
   automaticLogin_ = new AutomaticLogin(this);
   // Observed from the start: the launch push may be posted before the hall's view has loaded.
   center().addObserver(
@@ -194,7 +207,12 @@ void LiveHallViewController::viewDidLoad() {
   // launch push on. The mount and badge catalogue checks belong to subsystems the hall does not
   // reach; the shell may install them.
   automaticLogin_->senderRemote = [this] { senderRemote(); };
+  automaticLogin_->requestAllTaskState = [] {
+    if (AppLinks::table().requestAllTaskState) AppLinks::table().requestAllTaskState();
+  };
+  addAllTaskView();
   automaticLogin_->startUp();
+  requestAllTaskState();
 
   center().addObserver(this, HallNotifications::kGoLogin,
                        [this](const platform::Notification&) { loadOrdinaryLogin(); });
@@ -206,6 +224,13 @@ void LiveHallViewController::viewDidLoad() {
                        [this](const platform::Notification&) { showRegisterFloatView(); });
   center().addObserver(this, HallNotifications::kInitLiveHall,
                        [this](const platform::Notification&) { initLiveHall(); });
+  // A login or registration gives a new task button for the new user.
+  center().addObserver(
+      this, HallNotifications::kLoginRefreshDailyTaskState,
+      [this](const platform::Notification&) { loginRefreshDailyTaskStateNotification(); });
+  center().addObserver(
+      this, HallNotifications::kRefreshAllTaskStateFromRegisterVC,
+      [this](const platform::Notification&) { loginRefreshDailyTaskStateNotification(); });
 }
 
 void LiveHallViewController::initTitle() {
@@ -287,10 +312,12 @@ void LiveHallViewController::showRegisterFloatView() {
     registerFloatView_->show();
     registerFloatView_->raise();
   }
+  placeTaskView();
 }
 
 void LiveHallViewController::hideRegisterFloatView() {
   if (registerFloatView_) registerFloatView_->hide();
+  placeTaskView();
 }
 
 void LiveHallViewController::resizeEvent(QResizeEvent* event) {
@@ -312,6 +339,7 @@ void LiveHallViewController::viewWillAppear(bool animated) {
     hideRegisterFloatView();
   else
     showRegisterFloatView();
+  requestYearFestivalTaskData();
   if (!AppNetwork::hasNetwork())
     UserMessages::current().showAlert(QString::fromUtf8("网络不稳定"),
                                       QString::fromUtf8("连接服务器超时，请检查您的网络是否可用"),
@@ -460,7 +488,15 @@ void LiveHallViewController::didSelectMenuRow(int row) {
   } else if (row == 1) {
     if (customAlertView_.showLoginAlertViewWithTag(0)) return;
     // The missions screen tells the hall when a reward was claimed (its delegate).
-    pushFromNib("KAVNewMissonViewController");
+    platform::ViewController* screen =
+        platform::ScreenFactory::screenFromNib("KAVNewMissonViewController");
+    if (auto* missions = qobject_cast<KAVNewMissonViewController*>(screen))
+      missions->setDelegate(this);
+    if (!screen) return;
+    if (platform::NavigationController* nav = navigationController())
+      nav->pushViewController(screen, true);
+    else
+      delete screen;
   } else {
     if (platform::ScreenFactory::hasNib("KAVSettingViewController"))
       pushFromNib("KAVSettingViewController");
