@@ -25,7 +25,9 @@ namespace {
 
 // A reply's text at a key, or a plain message when the reply has none.
 QString replyText(const QVariantMap& holder, const char* key) {
-  const QString text = Value::describe(holder.value(key));
+  const QVariant value = holder.value(key);
+  const QString text =
+      Value::isString(value) || Value::isNumber(value) ? Value::describe(value) : QString();
   return text.isEmpty() ? QString::fromUtf8("数据请求失败") : text;
 }
 
