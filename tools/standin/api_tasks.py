@@ -42,7 +42,7 @@ from http_api import NUMBER, TEXT_OR_NUMBER, ApiError, action, control
 from api_account import as_int, expand
 from api_hall import Canvas, PALETTES
 
-_lock = threading.Lock()
+_lock = threading.RLock()
 
 DEFAULTS = {
     "summary": {"hasFestivalTask": 0, "newUserTask": 0, "dayTask": 0, "festivalTask": 0,
