@@ -31,7 +31,8 @@ class ActivityRow : public platform::ImageView {
  public:
   ActivityRow(ActivityCenterViewController* screen, int row, QWidget* parent)
       : platform::ImageView(parent), screen_(screen), row_(row) {
-    setObjectName(isPlusPhone() ? "ActivityCenterTableViewCellPlus" : "ActivityCenterTableViewCell");
+    setObjectName(isPlusPhone() ? "ActivityCenterTableViewCellPlus"
+                                : "ActivityCenterTableViewCell");
     setCursor(Qt::PointingHandCursor);
     setContentMode(ContentMode::ScaleToFill);
   }
@@ -179,7 +180,8 @@ void ActivityCenterViewController::didFinishLoadingData(const std::optional<QByt
     avtivityContentArr_.clear();
     for (const QVariant& entry : avtivityData_.value("activities").toList()) {
       if (!Value::isDictionary(entry)) continue;
-      const ActivityCenterContent content = ActivityCenterContent::initWithDictionary(entry.toMap());
+      const ActivityCenterContent content =
+          ActivityCenterContent::initWithDictionary(entry.toMap());
       qInfo().noquote() << content.imgUrl;
       avtivityContentArr_.append(content);
     }

@@ -228,7 +228,9 @@ void KAVDailyAttendanceViewController::layoutGrid() {
   if (!signInCollectionView_) return;
   const platform::DeviceProfile& device = platform::DeviceProfile::current();
   const int longer = device.longerSide();
-  const int top = device.isPhone() && longer == 736 ? 18 : device.isPhone() && longer == 667 ? 12 : 8;
+  const int top = device.isPhone() && longer == 736   ? 18
+                  : device.isPhone() && longer == 667 ? 12
+                                                      : 8;
   const QSizeF item = itemSize();
   const double w = width();
   const double gap = qMax(0.0, (w - 10 - 7 * item.width()) / 6.0);
@@ -313,8 +315,8 @@ void KAVDailyAttendanceViewController::send(int acid, const QByteArray& body) {
 }
 
 void KAVDailyAttendanceViewController::loadDailyAttendance() {
-  send(Acid::kSignInMonth,
-       HixProtocolHelper::JSONForMydataSouce(GlobalData::sharedInstance()->getUserInfo().value("uid")));
+  send(Acid::kSignInMonth, HixProtocolHelper::JSONForMydataSouce(
+                               GlobalData::sharedInstance()->getUserInfo().value("uid")));
 }
 
 void KAVDailyAttendanceViewController::didSelectItem(int i) {
@@ -402,13 +404,27 @@ void KAVDailyAttendanceViewController::didFinishLoadingData(const std::optional<
   }
   if (acid == Acid::kSignInAward) restoreClaimedBox();
   switch (code) {
-    case 401: showToast(QString::fromUtf8("session超时")); break;
-    case 501: showToast(QString::fromUtf8("系统无响应")); break;
-    case 701: showToast(QString::fromUtf8("请求参数错误")); break;
-    case 1000: showToast(QString::fromUtf8("您今天已经签到")); break;
-    case 1002: showToast(QString::fromUtf8("VIP用户才可以补签哦~")); break;
-    case 10361: showToast(QString::fromUtf8("今天已领取，明天在领取哦~")); break;
-    default: showToast(Value::describe(map.value("message"))); break;
+    case 401:
+      showToast(QString::fromUtf8("session超时"));
+      break;
+    case 501:
+      showToast(QString::fromUtf8("系统无响应"));
+      break;
+    case 701:
+      showToast(QString::fromUtf8("请求参数错误"));
+      break;
+    case 1000:
+      showToast(QString::fromUtf8("您今天已经签到"));
+      break;
+    case 1002:
+      showToast(QString::fromUtf8("VIP用户才可以补签哦~"));
+      break;
+    case 10361:
+      showToast(QString::fromUtf8("今天已领取，明天在领取哦~"));
+      break;
+    default:
+      showToast(Value::describe(map.value("message")));
+      break;
   }
 }
 

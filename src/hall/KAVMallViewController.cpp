@@ -116,7 +116,8 @@ void KAVMallViewController::build() {
 
 void KAVMallViewController::drop() {
   // Pages the tab view never showed are not its children.
-  for (KAVMallWebViewController* page : {vipWebViewController_.data(), carWebViewController_.data()})
+  for (KAVMallWebViewController* page :
+       {vipWebViewController_.data(), carWebViewController_.data()})
     if (page && !page->parent()) delete page;
   if (tabSlideView_) {
     tabSlideView_->hide();

@@ -52,8 +52,7 @@ KAVNewMissonTableViewCell::KAVNewMissonTableViewCell(QWidget* parent) : QWidget(
 void KAVNewMissonTableViewCell::setStatusText(const QString& text, const QColor& color) {
   statusLab_->setText(text);
   statusLab_->setProperty("textColor", color);
-  statusLab_->setStyleSheet(
-      QString("QLabel { color: %1; font-size: 14px; }").arg(color.name()));
+  statusLab_->setStyleSheet(QString("QLabel { color: %1; font-size: 14px; }").arg(color.name()));
 }
 
 void KAVNewMissonTableViewCell::paintEvent(QPaintEvent*) {
@@ -145,8 +144,8 @@ void KAVNewMissonViewController::send(int acid, const QByteArray& body) {
 }
 
 void KAVNewMissonViewController::loadNewMisson() {
-  send(Acid::kNewMissions,
-       HixProtocolHelper::JSONForMydataSouce(GlobalData::sharedInstance()->getUserInfo().value("uid")));
+  send(Acid::kNewMissions, HixProtocolHelper::JSONForMydataSouce(
+                               GlobalData::sharedInstance()->getUserInfo().value("uid")));
 }
 
 void KAVNewMissonViewController::reloadData() {
@@ -207,7 +206,8 @@ void KAVNewMissonViewController::didSelectRow(int row) {
       enterRoom(true);
       break;
     case 4: {
-      platform::ViewController* bind = platform::ScreenFactory::screenFromNib("BindPhoneNumberController");
+      platform::ViewController* bind =
+          platform::ScreenFactory::screenFromNib("BindPhoneNumberController");
       if (!bind) bind = new BindPhoneNumberController();
       presentViewController(new platform::NavigationController(bind), true);
       break;

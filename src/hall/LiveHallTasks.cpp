@@ -261,9 +261,9 @@ void LiveHallViewController::closeDailyTaskView(int code) {
       break;
     case 1005:
       closeDialog(getTaskDownAView_);
-      showDialog(getTaskDownAView_,
-                 addGetTaskDownAlertView(QString::fromUtf8(
-                     "你今日送礼物还没有获得100倍大奖,继续加油!")));
+      showDialog(
+          getTaskDownAView_,
+          addGetTaskDownAlertView(QString::fromUtf8("你今日送礼物还没有获得100倍大奖,继续加油!")));
       break;
     default:
       break;

@@ -143,8 +143,10 @@ void LiveHallViewController::registerHallScreens() {
   if (!ScreenFactory::hasNib("KAVSearchAnchorViewController"))
     ScreenFactory::registerNibScreen("KAVSearchAnchorViewController",
                                      [] { return new KAVSearchAnchorViewController(); });
-  ScreenFactory::registerNibScreen("KAVDailyAttendanceViewController", [] { return new KAVDailyAttendanceViewController(); });
-  ScreenFactory::registerNibScreen("KAVNewMissonViewController", [] { return new KAVNewMissonViewController(); });
+  ScreenFactory::registerNibScreen("KAVDailyAttendanceViewController",
+                                   [] { return new KAVDailyAttendanceViewController(); });
+  ScreenFactory::registerNibScreen("KAVNewMissonViewController",
+                                   [] { return new KAVNewMissonViewController(); });
 }
 
 LiveHallViewController* LiveHallViewController::liveHall() { return currentHall(); }

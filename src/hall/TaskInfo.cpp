@@ -14,9 +14,9 @@ KAVtaskInfo KAVtaskInfo::initWithDictionary(const QVariantMap& d) {
 }
 
 KAVFestivalTaskList KAVFestivalTaskList::initWithDictionary(const QVariantMap& d) {
-  return {d.value("idx"),     d.value("taskDesc"), d.value("type"),       d.value("giftId"),
-          d.value("period"),  d.value("floorNum"), d.value("curNum"),     d.value("rewardTips"),
-          d.value("status"),  d.value("icon")};
+  return {d.value("idx"),    d.value("taskDesc"), d.value("type"),   d.value("giftId"),
+          d.value("period"), d.value("floorNum"), d.value("curNum"), d.value("rewardTips"),
+          d.value("status"), d.value("icon")};
 }
 
 KAVFestivalTaskInfo KAVFestivalTaskInfo::initWithDictionary(const QVariantMap& d) {

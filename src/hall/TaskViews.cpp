@@ -57,8 +57,9 @@ QPushButton* closeCross(QWidget* parent) {
   auto* b = new QPushButton(QString::fromUtf8("×"), parent);
   b->setObjectName("closeButton");
   b->setCursor(Qt::PointingHandCursor);
-  b->setStyleSheet("QPushButton { color: #ffe9a5; font-size: 22px; border: none;"
-                   " background: transparent; }");
+  b->setStyleSheet(
+      "QPushButton { color: #ffe9a5; font-size: 22px; border: none;"
+      " background: transparent; }");
   return b;
 }
 
@@ -273,10 +274,9 @@ void KAVDailyTaskViewCell::setButton(const QString& title, const QString& backgr
   if (!title.isNull()) receiveButton_->setText(title);
   receiveButton_->setEnabled(enabled);
   const QString path = platform::imagePathNamed(background);
-  receiveButton_->setStyleSheet(
-      QString("QPushButton { color: white; font-size: 13px; border: none;"
-              " border-image: url(\"%1\"); }")
-          .arg(path));
+  receiveButton_->setStyleSheet(QString("QPushButton { color: white; font-size: 13px; border: none;"
+                                        " border-image: url(\"%1\"); }")
+                                    .arg(path));
 }
 
 void KAVDailyTaskViewCell::resizeEvent(QResizeEvent*) {
@@ -464,9 +464,8 @@ void KAVFestivalTaskView::reloadData() {
       cell->receiveButton()->hide();
       const QString cur = HallValues::text(task.curNum);
       const QString floor = HallValues::text(task.floorNum);
-      cell->moneyNumLabel()->setText(
-          QString("<span style=\"color:#B69F3E\">%1</span>/%2")
-              .arg(cur.toHtmlEscaped(), floor.toHtmlEscaped()));
+      cell->moneyNumLabel()->setText(QString("<span style=\"color:#B69F3E\">%1</span>/%2")
+                                         .arg(cur.toHtmlEscaped(), floor.toHtmlEscaped()));
       cell->moneyNumLabel()->setProperty("plainText", cur + "/" + floor);
       cell->moneyNumLabel()->show();
     }
@@ -528,8 +527,8 @@ void KAVSureAlertView::initInstance(int row) {
   if (row == 0) {
     text = QString::fromUtf8("完成任务可以领取奖励50金豆!");
   } else if (row == 1) {
-    text = QString::fromUtf8(
-        "内含数量不等的精灵, 助阵精灵女神之战! 礼包领取后请到直播间仓库内打开哦");
+    text =
+        QString::fromUtf8("内含数量不等的精灵, 助阵精灵女神之战! 礼包领取后请到直播间仓库内打开哦");
   } else {
     const QString site = QUrl(ServerConfig::mallBase()).host();
     text = QString::fromUtf8("农场里的高端品种, 送出5个神龙果可到 %1 领取更多精灵哦").arg(site);
@@ -552,7 +551,8 @@ KAVGetTaskDownAlertView::KAVGetTaskDownAlertView(QWidget* parent) : QWidget(pare
   titleLabel_->setObjectName("titleLabel");
   titleLabel_->setWordWrap(true);
   titleLabel_->setAlignment(Qt::AlignCenter);
-  titleLabel_->setStyleSheet("QLabel { color: #ffe9a5; font-size: 15px; background: transparent; }");
+  titleLabel_->setStyleSheet(
+      "QLabel { color: #ffe9a5; font-size: 15px; background: transparent; }");
   titleLabel_->setGeometry(16, 10, 248, 80);
   closeButton_ = closeCross(this);
   closeButton_->setGeometry(248, 2, 30, 30);

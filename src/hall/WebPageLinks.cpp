@@ -32,17 +32,18 @@ QString userQuery(bool withSession) {
   QString userId = QStringLiteral("-1");
   if (Value::isNumber(uid) || Value::isString(uid)) userId = QString::number(Value::intValue(uid));
   const QVariant session = record.value("sessionId");
-  const QString sessionId = withSession && Value::isString(session) ? session.toString() : QString();
-  return "userId=" + encoded(userId) + "&sessionId=" + encoded(sessionId) + "&roomId=" +
-         "&fromType=" + encoded(QString::fromLatin1(HixProtocolHelper::kClientType)) +
+  const QString sessionId =
+      withSession && Value::isString(session) ? session.toString() : QString();
+  return "userId=" + encoded(userId) + "&sessionId=" + encoded(sessionId) +
+         "&roomId=" + "&fromType=" + encoded(QString::fromLatin1(HixProtocolHelper::kClientType)) +
          "&v=" + encoded(AppInfo::bundleShortVersion());
 }
 
 bool isServiceHost(const QUrl& url) {
   const QString host = url.host().toLower();
   if (host.isEmpty()) return false;
-  const QStringList bases = {ServerConfig::apiBase(), ServerConfig::loginBase(),
-                             ServerConfig::fruitBase(), ServerConfig::mallBase(),
+  const QStringList bases = {ServerConfig::apiBase(),       ServerConfig::loginBase(),
+                             ServerConfig::fruitBase(),     ServerConfig::mallBase(),
                              ServerConfig::playerAddress(), ServerConfig::serviceBase()};
   for (const QString& base : bases) {
     if (base.isEmpty()) continue;

@@ -104,8 +104,8 @@ TEST_F(CompositionHall, TheRoomsMenuOpensTheMall) {
   auto* mall = qobject_cast<KAVMallViewController*>(top());
   EXPECT_EQ(mall->from(), 1);
   ASSERT_NE(mall->vipWebViewController(), nullptr);
-  EXPECT_TRUE(mall->vipWebViewController()->loadedAddress().startsWith(
-      standin->base() + "/mall/vip?userId=10001&"));
+  EXPECT_TRUE(mall->vipWebViewController()->loadedAddress().startsWith(standin->base() +
+                                                                       "/mall/vip?userId=10001&"));
 }
 
 TEST_F(CompositionHall, TheHallsMenuOpensTheSignInAndTheMissions) {
@@ -144,8 +144,8 @@ TEST_F(CompositionHall, TheTableReachesTheActivityCentreAndTheTaskState) {
   ASSERT_TRUE(testsupport::runUntil([&] { return !standin->requests(2163).isEmpty(); }, 10000));
   const int before = int(standin->requests(2163).size());
   AppLinks::table().requestAllTaskState();
-  EXPECT_TRUE(testsupport::runUntil(
-      [&] { return standin->requests(2163).size() == before + 1; }, 10000));
+  EXPECT_TRUE(
+      testsupport::runUntil([&] { return standin->requests(2163).size() == before + 1; }, 10000));
   AppLinks::table().openActivity(hall, {});
   EXPECT_NE(qobject_cast<ActivityCenterViewController*>(top()), nullptr);
   AppLinks::table().openActivity(

@@ -43,17 +43,21 @@ class Missions : public HallSuite {
     return screen;
   }
   bool waitRows(KAVNewMissonViewController* screen, int replies) {
-    return testsupport::runUntil([&] { return standin->requests(1037).size() >= replies; }, 10000) &&
+    return testsupport::runUntil([&] { return standin->requests(1037).size() >= replies; },
+                                 10000) &&
            testsupport::runUntil(
                [&] { return screen->NetRequestState() == KAVHttpViewController::kRequestLoaded; },
                10000);
   }
   void setMissions(const QVariantList& list) {
-    standin->control("tasks", {{"uid", 10001},
-                               {"set", QVariantMap{{"missions", QVariantMap{{"missionList", list}}}}}});
+    standin->control(
+        "tasks",
+        {{"uid", 10001}, {"set", QVariantMap{{"missions", QVariantMap{{"missionList", list}}}}}});
   }
   static QVariantMap mission(int id, int status) {
-    return {{"id", id}, {"missionName", QString("m%1").arg(id)}, {"rewardCurrency", "50"},
+    return {{"id", id},
+            {"missionName", QString("m%1").arg(id)},
+            {"rewardCurrency", "50"},
             {"status", status}};
   }
 };
@@ -107,7 +111,8 @@ TEST_F(Missions, OpenRowsLeadWhereTheMissionIsDone) {
     testsupport::processEvents();
     QString shown;
     if (nav->topViewController() != screen) shown = nav->topViewController()->objectName();
-    if (auto* presented = qobject_cast<platform::NavigationController*>(screen->presentedViewController()))
+    if (auto* presented =
+            qobject_cast<platform::NavigationController*>(screen->presentedViewController()))
       shown = presented->topViewController()->objectName();
     EXPECT_EQ(shown, c.screen);
     EXPECT_TRUE(standin->requests(1038).isEmpty());
@@ -166,7 +171,8 @@ class Activities : public HallSuite {
     return centre;
   }
   bool waitLoaded(ActivityCenterViewController* centre, int replies = 1) {
-    return testsupport::runUntil([&] { return standin->requests(2001).size() >= replies; }, 10000) &&
+    return testsupport::runUntil([&] { return standin->requests(2001).size() >= replies; },
+                                 10000) &&
            testsupport::runUntil(
                [&] { return centre->NetRequestState() != KAVHttpViewController::kRequestRunning; },
                10000);
@@ -212,7 +218,8 @@ TEST_F(Activities, AListThatNeverLoadedIsAskedForAgainOnAppearing) {
   nav->popViewController(false);
   testsupport::processEvents();
   ASSERT_TRUE(waitLoaded(centre, 2));
-  EXPECT_TRUE(testsupport::runUntil([&] { return centre->avtivityContentArr().size() == 2; }, 10000));
+  EXPECT_TRUE(
+      testsupport::runUntil([&] { return centre->avtivityContentArr().size() == 2; }, 10000));
 }
 
 }  // namespace

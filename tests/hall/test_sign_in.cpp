@@ -30,8 +30,8 @@ class SignIn : public HallSuite {
   void month(const QDate& today, const QVariantList& signedDays, const QVariantList& awards = {},
              bool vip = false) {
     KAVDailyAttendanceViewController::calendarToday() = [today] { return today; };
-    QVariantMap signIn{{"today", today.toString("yyyy-MM-dd")}, {"signed", signedDays},
-                       {"vip", vip}};
+    QVariantMap signIn{
+        {"today", today.toString("yyyy-MM-dd")}, {"signed", signedDays}, {"vip", vip}};
     if (!awards.isEmpty()) signIn.insert("awards", awards);
     standin->control("tasks", {{"uid", 10001}, {"set", QVariantMap{{"signIn", signIn}}}});
   }
@@ -55,13 +55,14 @@ class SignIn : public HallSuite {
     return screen;
   }
   bool waitMonth(int replies) {
-    return testsupport::runUntil(
-        [&] { return standin->requests(1045).size() >= replies; }, 10000) &&
+    return testsupport::runUntil([&] { return standin->requests(1045).size() >= replies; },
+                                 10000) &&
            testsupport::runUntil([&] { return screenLoaded(); }, 10000);
   }
   bool screenLoaded() {
     auto* s = qobject_cast<KAVDailyAttendanceViewController*>(nav->topViewController());
-    return s && !s->arrList().isEmpty() && s->NetRequestState() != KAVHttpViewController::kRequestRunning;
+    return s && !s->arrList().isEmpty() &&
+           s->NetRequestState() != KAVHttpViewController::kRequestRunning;
   }
   static QString look(SignInCollectionViewCell* c) {
     return QString("%1|%2|%3|%4")
@@ -185,7 +186,8 @@ TEST_F(SignIn, SigningInAndMakingUpADay) {
     state.messages.clear();
     const QString before = look(screen->cell(c.cell));
     QTest::mouseClick(screen->cell(c.cell), Qt::LeftButton);
-    ASSERT_TRUE(testsupport::runUntil([&] { return !state.messages.toastTexts().isEmpty(); }, 10000));
+    ASSERT_TRUE(
+        testsupport::runUntil([&] { return !state.messages.toastTexts().isEmpty(); }, 10000));
     EXPECT_EQ(state.messages.toastTexts().first(), c.toast);
     EXPECT_EQ(Standin::dataOf(standin->requests(1046).first()).value("targetDate"),
               QString("2026-03-%1").arg(c.cell + 1, 2, 10, QChar('0')));
@@ -219,7 +221,9 @@ TEST_F(SignIn, UnreadableMonthRepliesKeepTheCalendar) {
   const Case cases[] = {
       {"not JSON", {{"nonJson", true}}, U("数据请求失败")},
       {"lists of the wrong type",
-       {{"body", "{\"code\":200,\"data\":{\"accumuSignedAwardList\":7,\"signedDateList\":[1,\"x\",{\"signedDate\":\"2026-03-99\"}]}}"}},
+       {{"body",
+         "{\"code\":200,\"data\":{\"accumuSignedAwardList\":7,\"signedDateList\":[1,\"x\",{"
+         "\"signedDate\":\"2026-03-99\"}]}}"}},
        QString()},
       {"501", {{"code", 501}}, U("系统无响应")},
   };

@@ -55,7 +55,8 @@ TEST_F(Tasks, TheButtonSitsAboveTheGuestBarAndMovesWhenItGoes) {
     // A login: the hall rebuilds the button for the new user, who has no guest bar.
     signInViewer();
     QPointer<KAVTaskView> old = hall->allTaskView();
-    platform::NotificationCenter::defaultCenter().post(HallNotifications::kLoginRefreshDailyTaskState);
+    platform::NotificationCenter::defaultCenter().post(
+        HallNotifications::kLoginRefreshDailyTaskState);
     testsupport::processEvents();
     ASSERT_NE(hall->allTaskView(), nullptr);
     EXPECT_NE(hall->allTaskView(), old.data());
@@ -113,7 +114,8 @@ TEST_F(Tasks, TheYearFestivalFlagFollowsTheLastReply) {
     }
     openAndSettle();
     ASSERT_TRUE(testsupport::runUntil(
-        [&] { return GlobalData::sharedInstance()->getUserInfo().value("isOpenYear") != 7; }, 5000));
+        [&] { return GlobalData::sharedInstance()->getUserInfo().value("isOpenYear") != 7; },
+        5000));
     EXPECT_EQ(GlobalData::sharedInstance()->getUserInfo().value("isOpenYear"), c.stored);
     window.reset();
     testsupport::processEvents();
@@ -152,8 +154,9 @@ TEST_F(Tasks, DuringAFestivalTheFirstTapUnfoldsElseItOpensTheDailyPopUp) {
 
 TEST_F(Tasks, DailyClaimsSendTheRowsTaskIdAndOnlyTheLoginRewardRefreshesTheBalance) {
   signInViewer();
-  setTasks(10001, {{"daily", QVariantMap{{"login", 1}, {"gift100", 1}, {"rechargeAny", 1},
-                                         {"freshmanTask", 1}}}});
+  setTasks(10001,
+           {{"daily",
+             QVariantMap{{"login", 1}, {"gift100", 1}, {"rechargeAny", 1}, {"freshmanTask", 1}}}});
   openAndSettle();
   coretest::NotificationRecorder posts({HallNotifications::kRecharged});
   hall->showTaskView(1);
@@ -171,7 +174,8 @@ TEST_F(Tasks, DailyClaimsSendTheRowsTaskIdAndOnlyTheLoginRewardRefreshesTheBalan
     ASSERT_TRUE(testsupport::runUntil([&] { return !claim->isEnabled(); }, 10000));
     EXPECT_EQ(claim->text(), U("已领取"));
     ASSERT_NE(hall->getTaskDownAView(), nullptr);
-    auto* message = qobject_cast<KAVGetTaskDownAlertView*>(hall->getTaskDownAView()->containerView());
+    auto* message =
+        qobject_cast<KAVGetTaskDownAlertView*>(hall->getTaskDownAView()->containerView());
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->titleLabel()->text(), U(messages[row]));
     EXPECT_EQ(hall->mainTaskAlerView()->containerView(), daily);  // still open beneath
@@ -188,8 +192,9 @@ TEST_F(Tasks, DailyClaimsSendTheRowsTaskIdAndOnlyTheLoginRewardRefreshesTheBalan
 
 TEST_F(Tasks, DailyButtonsOfOpenRows) {
   signInViewer();
-  setTasks(10001, {{"daily", QVariantMap{{"login", 2}, {"gift100", 0}, {"rechargeAny", 0},
-                                         {"freshmanTask", 1}}}});
+  setTasks(10001,
+           {{"daily",
+             QVariantMap{{"login", 2}, {"gift100", 0}, {"rechargeAny", 0}, {"freshmanTask", 1}}}});
   int recharges = 0;
   AppLinks::table().openRecharge = [&](AppLinks::Screen*) { ++recharges; };
   openAndSettle();
@@ -204,7 +209,8 @@ TEST_F(Tasks, DailyButtonsOfOpenRows) {
   QTest::mouseClick(daily->cellForRow(1)->receiveButton(), Qt::LeftButton);
   ASSERT_NE(hall->getTaskDownAView(), nullptr);
   EXPECT_EQ(qobject_cast<KAVGetTaskDownAlertView*>(hall->getTaskDownAView()->containerView())
-                ->titleLabel()->text(),
+                ->titleLabel()
+                ->text(),
             U("你今日送礼物还没有获得100倍大奖,继续加油!"));
   EXPECT_NE(hall->mainTaskAlerView(), nullptr);
   // Row 2 open: the pop-up closes and the recharge entry runs.
@@ -258,10 +264,14 @@ TEST_F(Tasks, RepliesThatCannotBeReadEndInAMessage) {
       {"summary 701", 2163, {{"code", 701}}, U("服务器异常")},
       {"summary without a message", 2163, {{"body", "{\"code\": 10999}"}}, U("数据请求失败")},
       {"daily not JSON", 2155, {{"nonJson", true}}, U("每日任务结果请求失败,请检查网络")},
-      {"daily refusal without msg", 2155, {{"body", "{\"code\": 10356, \"data\": \"x\"}"}},
+      {"daily refusal without msg",
+       2155,
+       {{"body", "{\"code\": 10356, \"data\": \"x\"}"}},
        U("数据请求失败")},
-      {"daily huge msg", 2155,
-       {{"body", QString("{\"code\": 1, \"data\": {\"msg\": \"%1\"}}").arg(huge)}}, huge},
+      {"daily huge msg",
+       2155,
+       {{"body", QString("{\"code\": 1, \"data\": {\"msg\": \"%1\"}}").arg(huge)}},
+       huge},
       {"festival server error", 2161, {{"status", 500}, {"body", "oops"}}, U("网络异常！")},
   };
   for (const Case& c : cases) {
@@ -277,7 +287,8 @@ TEST_F(Tasks, RepliesThatCannotBeReadEndInAMessage) {
     if (c.acid == 2163) hall->requestAllTaskState();
     if (c.acid == 2155) hall->showTaskView(1);
     if (c.acid == 2161) hall->showTaskView(2);
-    ASSERT_TRUE(testsupport::runUntil([&] { return !state.messages.toastTexts().isEmpty(); }, 15000));
+    ASSERT_TRUE(
+        testsupport::runUntil([&] { return !state.messages.toastTexts().isEmpty(); }, 15000));
     EXPECT_EQ(state.messages.toastTexts().first(), c.toast);
     EXPECT_EQ(hall->mainTaskAlerView(), nullptr);  // no half-made pop-up
     window.reset();

@@ -52,7 +52,8 @@ TEST_F(TasksLook, HallTaskButtonAndPopUps) {
   hall->showTaskView(1);
   ASSERT_TRUE(testsupport::runUntil([&] { return hall->dailyTaskV() != nullptr; }, 10000));
   const QImage daily = shot("daily_popup");
-  const QRect card = QRect(hall->dailyTaskV()->mapTo(window.get(), QPoint()), hall->dailyTaskV()->size());
+  const QRect card =
+      QRect(hall->dailyTaskV()->mapTo(window.get(), QPoint()), hall->dailyTaskV()->size());
   EXPECT_TRUE(hasColour(daily, card, QColor(160, 30, 30)));
   hall->closeDailyTaskView(1001);
   hall->showTaskView(2);
@@ -66,9 +67,10 @@ TEST_F(TasksLook, SignInMissionsActivitiesAndPages) {
   signInViewer();
   KAVDailyAttendanceViewController::calendarToday() = [] { return QDate(2026, 3, 10); };
   QVariantList days{1, 3, 4, 5, 6, 7};
-  standin->control("tasks", {{"uid", 10001},
-                             {"set", QVariantMap{{"signIn", QVariantMap{{"today", "2026-03-10"},
-                                                                        {"signed", days}}}}}});
+  standin->control(
+      "tasks",
+      {{"uid", 10001},
+       {"set", QVariantMap{{"signIn", QVariantMap{{"today", "2026-03-10"}, {"signed", days}}}}}});
   open();
   auto* signIn = new KAVDailyAttendanceViewController();
   nav->pushViewController(signIn, false);
@@ -87,7 +89,8 @@ TEST_F(TasksLook, SignInMissionsActivitiesAndPages) {
 
   auto* centre = new ActivityCenterViewController();
   nav->pushViewController(centre, false);
-  ASSERT_TRUE(testsupport::runUntil([&] { return centre->avtivityContentArr().size() == 2; }, 10000));
+  ASSERT_TRUE(
+      testsupport::runUntil([&] { return centre->avtivityContentArr().size() == 2; }, 10000));
   testsupport::runUntil([&] { return !centre->rowImage(0)->image().isNull(); }, 5000);
   shot("activity_centre");
   nav->popViewController(false);

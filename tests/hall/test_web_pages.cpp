@@ -37,7 +37,9 @@ class WebPages : public HallSuite {
   }
   bool waitLoaded(KAVWebViewController* web) {
     return testsupport::runUntil(
-        [&] { return !web->wvContainer()->isLoading() && state.messages.visibleLoadingCount() == 0; },
+        [&] {
+          return !web->wvContainer()->isLoading() && state.messages.visibleLoadingCount() == 0;
+        },
         20000);
   }
   void tap(platform::WebView* view, const QString& id) {
@@ -50,7 +52,8 @@ class WebPages : public HallSuite {
          {static_cast<platform::ViewController*>(nav), static_cast<platform::ViewController*>(hall),
           nav ? nav->topViewController() : nullptr})
       if (from)
-        if (auto* navc = qobject_cast<platform::NavigationController*>(from->presentedViewController()))
+        if (auto* navc =
+                qobject_cast<platform::NavigationController*>(from->presentedViewController()))
           if (qobject_cast<LoginViewController*>(navc->topViewController())) seen.insert(navc);
     return int(seen.size());
   }
@@ -107,10 +110,11 @@ TEST_F(WebPages, RoomLinkEntersTheRoomAndTheTitleComesFromThePage) {
   signInViewer();
   KAVWebViewController* web = openPage(page("activity/festival.html"));
   ASSERT_TRUE(waitLoaded(web));
-  EXPECT_TRUE(testsupport::runUntil([&] { return web->titleLabel()->text() == U("元宵灯会"); }, 5000));
+  EXPECT_TRUE(
+      testsupport::runUntil([&] { return web->titleLabel()->text() == U("元宵灯会"); }, 5000));
   tap(web->wvContainer(), "enterRoom");
-  ASSERT_TRUE(testsupport::runUntil([&] { return topScreenName() == "KAVChatRoomViewController"; },
-                                    10000));
+  ASSERT_TRUE(
+      testsupport::runUntil([&] { return topScreenName() == "KAVChatRoomViewController"; }, 10000));
   EXPECT_EQ(ChatroomInfo::sharedInstance()->roomId, "1234");
   EXPECT_EQ(ChatroomInfo::sharedInstance()->uid, 10001);
   EXPECT_EQ(messageServiceRoom(), nav->topViewController());
@@ -131,7 +135,13 @@ TEST_F(WebPages, LinkWordsActInsteadOfLoading) {
       {"viewer recharge recharges", true, {}, "recharge", 0, 1, {}},
       {"login logs in even when signed in", true, {}, "login", 1, 0, {}},
       {"a host is refused a room", true, 1, "enterRoom", 0, 0, {U("您已经是主播不能观看他人直播")}},
-      {"a host is refused any number", true, 1, "number", 0, 0, {U("您已经是主播不能观看他人直播")}},
+      {"a host is refused any number",
+       true,
+       1,
+       "number",
+       0,
+       0,
+       {U("您已经是主播不能观看他人直播")}},
       {"a viewer's other number does nothing", true, {}, "number", 0, 0, {}},
   };
   for (const Case& c : cases) {
@@ -145,8 +155,11 @@ TEST_F(WebPages, LinkWordsActInsteadOfLoading) {
     const QUrl shown = web->wvContainer()->url();
     state.messages.clear();
     tap(web->wvContainer(), c.link);
-    testsupport::runUntil([&] { return loginsPresented() + recharges > 0 ||
-                                       !state.messages.alertTitles().isEmpty(); }, 3000);
+    testsupport::runUntil(
+        [&] {
+          return loginsPresented() + recharges > 0 || !state.messages.alertTitles().isEmpty();
+        },
+        3000);
     testsupport::processEvents();
     EXPECT_EQ(loginsPresented(), c.logins);
     EXPECT_EQ(recharges, c.recharges);
@@ -183,7 +196,8 @@ TEST_F(WebPages, AFirstAddressThatIsALinkWordNeverLoadsAndLeavesNoOverlay) {
 TEST_F(WebPages, AFailedPageDropsTheOverlayWithAMessage) {
   KAVWebViewController* web =
       openPage(QString("http://127.0.0.1:%1/gone.html").arg(Standin::closedPort()), {}, U("活动"));
-  ASSERT_TRUE(testsupport::runUntil([&] { return state.messages.visibleLoadingCount() == 0; }, 20000));
+  ASSERT_TRUE(
+      testsupport::runUntil([&] { return state.messages.visibleLoadingCount() == 0; }, 20000));
   EXPECT_TRUE(state.messages.toastTexts().contains(U("网页加载失败")));
   // The back button still closes the page.
   qobject_cast<QPushButton*>(web->navigationItem()->leftItem())->click();
@@ -210,7 +224,8 @@ TEST_F(WebPages, MallShowsTheRightButtonAndAsksAGuestToLogIn) {
     SCOPED_TRACE(link);
     state.messages.clear();
     vip->mallWebView()->evaluateScript(QString("document.getElementById('%1').click()").arg(link));
-    ASSERT_TRUE(testsupport::runUntil([&] { return !state.messages.alertTitles().isEmpty(); }, 5000));
+    ASSERT_TRUE(
+        testsupport::runUntil([&] { return !state.messages.alertTitles().isEmpty(); }, 5000));
     EXPECT_EQ(state.messages.alertTitles(), QStringList{U("提示")});
   }
   // "现在登录" opens the login screen over the mall.
@@ -266,7 +281,8 @@ TEST_F(WebPages, SignedInMallLinksRechargeOrDoNothing) {
   EXPECT_EQ(vip->mallWebView()->url(), shown);
   // The numbered link loads in the mall (no room links here); login did nothing.
   vip->mallWebView()->evaluateScript("document.getElementById('number').click()");
-  EXPECT_TRUE(testsupport::runUntil([&] { return vip->mallWebView()->url().path() == "/mall/vip/8888"; }, 5000));
+  EXPECT_TRUE(testsupport::runUntil(
+      [&] { return vip->mallWebView()->url().path() == "/mall/vip/8888"; }, 5000));
   EXPECT_TRUE(state.messages.alertTitles().isEmpty());
   EXPECT_EQ(mall->presentedViewController(), nullptr);
 }

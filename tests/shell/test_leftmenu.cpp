@@ -320,7 +320,8 @@ TEST_F(LeftMenu, BackItemOfAPresentedHttpScreenCloses) {
 TEST_F(LeftMenu, PlaceholderPresentedAloneHasACloseButton) {
   signInViewer();
   launch();
-  auto* placeholder = new PlaceholderScreen("KAVFamilyHomeViewController", QString::fromUtf8("家族"));
+  auto* placeholder =
+      new PlaceholderScreen("KAVFamilyHomeViewController", QString::fromUtf8("家族"));
   drawer->presentViewController(placeholder, false);
   ASSERT_TRUE(placeholder->closeButton()->isVisible());
   placeholder->closeButton()->click();
