@@ -183,10 +183,11 @@ TEST_F(WebPages, AFirstAddressThatIsALinkWordNeverLoadsAndLeavesNoOverlay) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     KAVWebViewController* web = openPage(standin->base() + c.path);
-    testsupport::runUntil([&] { return loginsPresented() == c.logins; }, 3000);
+    // The engine offers the address to the link rules on a later turn.
+    EXPECT_TRUE(testsupport::runUntil(
+        [&] { return state.messages.visibleLoadingCount() == 0; }, 10000));
     testsupport::processEvents();
     EXPECT_EQ(loginsPresented(), c.logins);
-    EXPECT_EQ(state.messages.visibleLoadingCount(), 0);
     EXPECT_NE(web->wvContainer()->url().path(), QString(c.path));
     window.reset();
     testsupport::processEvents();
