@@ -143,10 +143,12 @@ void LiveHallViewController::registerHallScreens() {
   if (!ScreenFactory::hasNib("KAVSearchAnchorViewController"))
     ScreenFactory::registerNibScreen("KAVSearchAnchorViewController",
                                      [] { return new KAVSearchAnchorViewController(); });
-  ScreenFactory::registerNibScreen("KAVDailyAttendanceViewController",
-                                   [] { return new KAVDailyAttendanceViewController(); });
-  ScreenFactory::registerNibScreen("KAVNewMissonViewController",
-                                   [] { return new KAVNewMissonViewController(); });
+  // The hall's own screens replace whatever stood in for them.
+  auto real = [](const char* nib, ScreenFactory::ScreenCreator make) {
+    ScreenFactory::registerNibScreen(nib, std::move(make));
+  };
+  real("KAVDailyAttendanceViewController", [] { return new KAVDailyAttendanceViewController(); });
+  real("KAVNewMissonViewController", [] { return new KAVNewMissonViewController(); });
 }
 
 LiveHallViewController* LiveHallViewController::liveHall() { return currentHall(); }
