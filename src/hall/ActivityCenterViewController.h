@@ -1,9 +1,70 @@
 #pragma once
 
-#include "core/screens/PlaceholderScreen.h"
+#include <QList>
+#include <QPointer>
+#include <QVariantMap>
 
-// 活动中心: a placeholder until its subsystem is built.
-class ActivityCenterViewController : public PlaceholderScreenOf<KAVHttpViewController> {
+#include "core/screens/KAVMainListViewController.h"
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+namespace platform {
+class ImageView;
+}
+
+// One activity of the centre's list.
+struct ActivityCenterContent {
+  QString imgUrl;  // "imgUrl": the row's picture
+  QString tips;    // "tips": the title of the page the row opens
+  QString url;     // "url": the activity's page
+  static ActivityCenterContent initWithDictionary(const QVariantMap& dict);
+};
+
+// 活动中心: the service's current activities as full-width pictures; a tap opens the activity's
+// page. The list is asked for once (action 2001); a page that has never loaded asks again when it
+// appears.
+class ActivityCenterViewController : public KAVMainListViewController {
+  Q_OBJECT
  public:
   explicit ActivityCenterViewController(QWidget* parent = nullptr);
+  ~ActivityCenterViewController() override;
+
+  void loadActivity();
+  void leftDrawerButtonPress();
+  void didSelectRow(int row);
+
+  QList<ActivityCenterContent> avtivityContentArr() const { return avtivityContentArr_; }
+  QVariantMap avtivityData() const { return avtivityData_; }
+  QWidget* activityTableView() const;
+  platform::ImageView* rowImage(int row) const;
+  QWidget* emptyImg() const;
+  QLabel* emptyLab() const { return emptyLab_; }
+  // Row and header heights by the phone (167 and 10 on a 736-point phone, else 136 and 3).
+  static int rowHeight();
+  static int headerHeight();
+
+  void didFinishLoadingData(const std::optional<QByteArray>& data) override;
+  void didFailWithError(const QString& error) override;
+
+ protected:
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void initWithTitle();
+  void reloadData();
+  void setDrawerGestures(bool on);
+
+  QVariantMap avtivityData_;
+  QList<ActivityCenterContent> avtivityContentArr_;
+  QScrollArea* scroll_ = nullptr;
+  QWidget* rows_ = nullptr;
+  QVBoxLayout* rowsLayout_ = nullptr;
+  QList<QPointer<platform::ImageView>> rowImages_;
+  platform::ImageView* emptyImg_ = nullptr;
+  QLabel* emptyLab_ = nullptr;
+  bool loaded_ = false;
 };

@@ -18,6 +18,8 @@
 #include "core/model/GlobalData.h"
 #include "core/widgets/UserMessages.h"
 #include "hall/HallTabs.h"
+#include "hall/KAVDailyAttendanceViewController.h"
+#include "hall/KAVNewMissonViewController.h"
 #include "hall/KAVSearchAnchorViewController.h"
 #include "hall/Notifications.h"
 #include "platform/Animation.h"
@@ -47,6 +49,11 @@ QPushButton* barButton(const QString& imageName, const QString& objectName) {
       "QPushButton { border: none; background: transparent; }"
       " QPushButton:pressed { background: rgba(255, 255, 255, 40); border-radius: 4px; }");
   return button;
+}
+
+QPointer<LiveHallViewController>& currentHall() {
+  static QPointer<LiveHallViewController> hall;
+  return hall;
 }
 
 platform::DrawerController* drawerOf(platform::ViewController* screen) {
@@ -134,24 +141,25 @@ void LiveHallViewController::registerHallScreens() {
   page("Popularity", [] { return new PopularityViewController(); });
   page("Star", [] { return new NewStarViewController(); });
   page("Attention", [] { return new AttentionViewController(); });
-  // The menu's sign-in and missions screens come later: placeholders under their names.
-  auto later = [](const char* nib, const char* willBe) {
-    if (!ScreenFactory::hasNib(nib))
-      ScreenFactory::registerNibScreen(
-          nib, [nib, willBe] { return new PlaceholderScreen(nib, QString::fromUtf8(willBe)); });
-  };
-  later("KAVDailyAttendanceViewController", "每日签到");
-  later("KAVNewMissonViewController", "新手任务");
   if (!ScreenFactory::hasNib("KAVSearchAnchorViewController"))
     ScreenFactory::registerNibScreen("KAVSearchAnchorViewController",
                                      [] { return new KAVSearchAnchorViewController(); });
+  // The hall's own screens replace whatever stood in for them.
+  auto real = [](const char* nib, ScreenFactory::ScreenCreator make) {
+    ScreenFactory::registerNibScreen(nib, std::move(make));
+  };
+  real("KAVDailyAttendanceViewController", [] { return new KAVDailyAttendanceViewController(); });
+  real("KAVNewMissonViewController", [] { return new KAVNewMissonViewController(); });
 }
+
+LiveHallViewController* LiveHallViewController::liveHall() { return currentHall(); }
 
 LiveHallViewController::LiveHallViewController(QWidget* parent)
     : KAVMainListViewController(parent) {
   setObjectName("LiveHallViewController");
   setTitle(QString::fromUtf8("直播大厅"));
   registerHallScreens();
+  currentHall() = this;
   automaticLogin_ = new AutomaticLogin(this);
   // Observed from the start: the launch push may be posted before the hall's view has loaded.
   center().addObserver(
@@ -213,7 +221,9 @@ void LiveHallViewController::viewDidLoad() {
   automaticLogin_->requestAllTaskState = [] {
     if (AppLinks::table().requestAllTaskState) AppLinks::table().requestAllTaskState();
   };
+  addAllTaskView();
   automaticLogin_->startUp();
+  requestAllTaskState();
 
   center().addObserver(this, HallNotifications::kGoLogin,
                        [this](const platform::Notification&) { loadOrdinaryLogin(); });
@@ -225,6 +235,13 @@ void LiveHallViewController::viewDidLoad() {
                        [this](const platform::Notification&) { showRegisterFloatView(); });
   center().addObserver(this, HallNotifications::kInitLiveHall,
                        [this](const platform::Notification&) { initLiveHall(); });
+  // A login or registration gives a new task button for the new user.
+  center().addObserver(
+      this, HallNotifications::kLoginRefreshDailyTaskState,
+      [this](const platform::Notification&) { loginRefreshDailyTaskStateNotification(); });
+  center().addObserver(
+      this, HallNotifications::kRefreshAllTaskStateFromRegisterVC,
+      [this](const platform::Notification&) { loginRefreshDailyTaskStateNotification(); });
 }
 
 void LiveHallViewController::initTitle() {
@@ -306,10 +323,12 @@ void LiveHallViewController::showRegisterFloatView() {
     registerFloatView_->show();
     registerFloatView_->raise();
   }
+  placeTaskView();
 }
 
 void LiveHallViewController::hideRegisterFloatView() {
   if (registerFloatView_) registerFloatView_->hide();
+  placeTaskView();
 }
 
 void LiveHallViewController::resizeEvent(QResizeEvent* event) {
@@ -331,6 +350,7 @@ void LiveHallViewController::viewWillAppear(bool animated) {
     hideRegisterFloatView();
   else
     showRegisterFloatView();
+  requestYearFestivalTaskData();
   if (!AppNetwork::hasNetwork())
     UserMessages::current().showAlert(QString::fromUtf8("网络不稳定"),
                                       QString::fromUtf8("连接服务器超时，请检查您的网络是否可用"),
@@ -483,7 +503,15 @@ void LiveHallViewController::didSelectMenuRow(int row) {
   } else if (row == 1) {
     if (customAlertView_.showLoginAlertViewWithTag(0)) return;
     // The missions screen tells the hall when a reward was claimed (its delegate).
-    pushFromNib("KAVNewMissonViewController");
+    platform::ViewController* screen =
+        platform::ScreenFactory::screenFromNib("KAVNewMissonViewController");
+    if (auto* missions = qobject_cast<KAVNewMissonViewController*>(screen))
+      missions->setDelegate(this);
+    if (!screen) return;
+    if (platform::NavigationController* nav = navigationController())
+      nav->pushViewController(screen, true);
+    else
+      delete screen;
   } else {
     if (platform::ScreenFactory::hasNib("KAVSettingViewController"))
       pushFromNib("KAVSettingViewController");

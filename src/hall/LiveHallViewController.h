@@ -3,16 +3,23 @@
 #include <QPointer>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
+#include <optional>
 
 #include "account/AutomaticLogin.h"
 #include "account/LoginViewController.h"
 #include "core/screens/KAVMainListViewController.h"
 #include "core/widgets/CustomAlertView.h"
+#include "core/widgets/DialogView.h"
 #include "core/widgets/ZvFixTabedSlideView.h"
 #include "platform/Scheduler.h"
 
 #include "hall/HallTabs.h"
+#include "hall/KAVNewMissonViewController.h"
+#include "hall/TaskInfo.h"
+#include "hall/TaskViews.h"
 
+class DialogView;
 class HallMoreMenu;
 class QPushButton;
 
@@ -23,13 +30,22 @@ class QPushButton;
 // is where the guest bar's login buttons land.
 class LiveHallViewController : public KAVMainListViewController,
                                public ZvFixTabedSlideViewDelegate,
-                               public CustomAlertViewDelegate {
+                               public CustomAlertViewDelegate,
+                               public KAVTaskViewDelegate,
+                               public KAVDailyTaskViewDelegate,
+                               public KAVFestivalTaskViewDelegate,
+                               public KAVSureAlertViewDelegate,
+                               public KAVGetTaskDownAlertViewDelegate,
+                               public KAVNewMissonViewControllerDelegate {
   Q_OBJECT
  public:
   static constexpr qint64 kRefreshIntervalMs = 200 * 1000;
 
   explicit LiveHallViewController(QWidget* parent = nullptr);
   ~LiveHallViewController() override;
+
+  // The hall on screen or last made (the task state request of the table of links reaches it).
+  static LiveHallViewController* liveHall();
 
   // Registers the hall's own screens (its four tab pages and the search) with the screen
   // factory unless something else already did.
@@ -81,6 +97,35 @@ class LiveHallViewController : public KAVMainListViewController,
   AutomaticLogin* automaticLogin() const { return automaticLogin_; }
   LoginViewController* loginVC() const { return loginVC_; }
 
+  // ---- tasks ----
+  // The floating task button (nullptr once it removed itself) and its place.
+  KAVTaskView* allTaskView() const { return allTaskView_; }
+  static int taskViewY(bool signedIn);
+  void addAllTaskView();
+  void loginRefreshDailyTaskStateNotification();
+  void requestAllTaskState();
+  void requestYearFestivalTaskData();
+  void requestFestivalTaskData();
+  void dailyTaskStatePost();
+  void showTaskView(int which) override;
+  void popSureCustomAlertView(int row) override;
+  void closeDailyTaskView(int code) override;
+  void receiveDailyTaskRequest(int row) override;
+  void closeFestivalTaskView(int code) override;
+  void popFestivalAlertView(int row) override;
+  void receiveFestivalTask(QPushButton* button) override;
+  void closeSureAlertView() override;
+  void getTaskDownAlertViewClose() override;
+  void nnewUserTaskState() override;
+  void pushToPay();
+  DialogView* mainTaskAlerView() const { return mainTaskAlerView_; }
+  DialogView* sureCustomAView() const { return sureCustomAView_; }
+  DialogView* getTaskDownAView() const { return getTaskDownAView_; }
+  KAVDailyTaskView* dailyTaskV() const { return dailyTaskV_; }
+  KAVFestivalTaskView* festivalTaskV() const { return festivalTaskV_; }
+  int freshManTaskNum() const { return freshManTaskNum_; }
+  QVariantList festivalMArray() const { return festivalMArray_; }
+
   // ZvFixTabedSlideViewDelegate
   qint64 numberOfTabsInZvTabedSlideView(ZvFixTabedSlideView* view) override;
   platform::ViewController* zvFixTabedSlideViewControllerAt(ZvFixTabedSlideView* view,
@@ -103,6 +148,15 @@ class LiveHallViewController : public KAVMainListViewController,
   void pushFromNib(const QString& nibName);
   QRect menuRectShown() const;
   QRect menuRectCorner(double scale) const;
+  void placeTaskView();
+  void postTask(int acid, const QVariantMap& envelope, std::function<void(const QVariantMap&)> ok,
+                std::function<void()> failed);
+  void taskStateFailed(const QVariantMap& reply);
+  QWidget* addDailyTaskView();
+  QWidget* addFestivalTaskView();
+  QWidget* addGetTaskDownAlertView(const QString& text);
+  void showDialog(QPointer<DialogView>& slot, QWidget* content);
+  void closeDialog(QPointer<DialogView>& slot);
 
   QPointer<AllViewController> allVC_;
   QPointer<PopularityViewController> popularityVC_;
@@ -125,4 +179,17 @@ class LiveHallViewController : public KAVMainListViewController,
   AutomaticLogin* automaticLogin_ = nullptr;
   // A login screen made only to run the WeChat login; never shown.
   QPointer<LoginViewController> loginVC_;
+
+  QPointer<KAVTaskView> allTaskView_;
+  std::optional<KAVAllTaskInfo> allTaskInfo_;
+  KAVtaskInfo dayTaskInfo_;
+  int freshManTaskNum_ = 0;
+  KAVFestivalTaskInfo festivalInfo_;
+  QVariantList festivalMArray_;
+  QPointer<KAVDailyTaskView> dailyTaskV_;
+  QPointer<KAVFestivalTaskView> festivalTaskV_;
+  int sureAViewTag_ = 0;
+  QPointer<DialogView> mainTaskAlerView_;
+  QPointer<DialogView> sureCustomAView_;
+  QPointer<DialogView> getTaskDownAView_;
 };

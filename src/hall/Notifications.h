@@ -16,6 +16,8 @@ inline constexpr char kRemoteNotificationFirst[] = "RemoteNotificationFirst";
 inline constexpr char kRemoteNotificationGetDeviceToken[] = "RemoteNotificationGetDeviceToken";
 inline constexpr char kRefreshAllTaskStateFromRegisterVC[] = "kRefreshALLTaskStateFromRegisterVC";
 inline constexpr char kLoginRefreshDailyTaskState[] = "loginRefreshDailyTaskState";
+// Posted after the daily login reward was claimed: the left menu refreshes the balance.
+inline constexpr char kRecharged[] = "充值";
 // The guest bar's login buttons.
 inline constexpr char kGoLogin[] = "GOLOGIN";
 inline constexpr char kGoQQLogin[] = "GOQQLOGIN";

@@ -12,6 +12,10 @@
 #include "recharge/RechargeEntry.h"
 
 // ---- hall ----
+#include "hall/ActivityCenterViewController.h"
+#include "hall/KAVMallViewController.h"
+#include "hall/KAVWebViewController.h"
+#include "hall/LiveHallViewController.h"
 
 // ---- gifts ----
 #include "gifts/GiftDownload.h"
@@ -59,22 +63,44 @@ void showPlaceholder(Screen* from, const QString& className, const QString& will
 void installRecharge(AppLinks::Table& links) { RechargeEntry::install(links); }
 
 void installHall(AppLinks::Table& links) {
-  if (!links.openWebPage) {
-    links.openWebPage = [](Screen* from, const QString&, const QString& title) {
-      showPlaceholder(from, "KAVWebViewController", title);
-    };
-  }
-  if (!links.openMall) {
-    links.openMall = [](Screen* from, int) {
-      showPlaceholder(from, "KAVMallViewController", QString::fromUtf8("商城"));
-    };
-  }
-  if (!links.openActivity) {
-    links.openActivity = [](Screen* from, const QVariantMap&) {
-      showPlaceholder(from, "ActivityCenterViewController", QString::fromUtf8("活动中心"));
-    };
-  }
-  if (!links.requestAllTaskState) links.requestAllTaskState = [] {};
+  // Pushed where `from` has a navigation controller, presented in one otherwise.
+  auto show = [](Screen* from, Screen* screen) {
+    if (!from) {
+      delete screen;
+      return;
+    }
+    if (platform::NavigationController* nav = from->navigationController())
+      nav->pushViewController(screen, true);
+    else
+      from->presentViewController(new platform::NavigationController(screen), true);
+  };
+  links.openWebPage = [show](Screen* from, const QString& url, const QString& title) {
+    auto* web = new KAVWebViewController();
+    web->setWebUrl(url);
+    web->setWebTitle(title);
+    show(from, web);
+  };
+  links.openMall = [show](Screen* from, int fromType) {
+    auto* mall = new KAVMallViewController();
+    mall->setFrom(fromType);
+    show(from, mall);
+  };
+  // The room's activity buttons name their page; without one the centre opens.
+  links.openActivity = [show](Screen* from, const QVariantMap& activity) {
+    const QString url = activity.value("activityUrl").toString();
+    if (url.isEmpty()) {
+      show(from, new ActivityCenterViewController());
+      return;
+    }
+    auto* web = new KAVWebViewController();
+    web->setWebUrl(url);
+    web->setWebTitle(activity.value("activityName").toString());
+    show(from, web);
+  };
+  links.requestAllTaskState = [] {
+    if (LiveHallViewController* hall = LiveHallViewController::liveHall())
+      hall->requestAllTaskState();
+  };
 }
 
 void installGifts(AppLinks::Table& links) {

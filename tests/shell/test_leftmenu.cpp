@@ -18,6 +18,7 @@
 #include "core/api/ServerConfig.h"
 #include "shell/ViewController.h"
 #include "hall/KAVMallViewController.h"
+#include "core/screens/PlaceholderScreen.h"
 #include "core/model/RoomStateAccess.h"
 #include "platform/ImageView.h"
 #include "platform/MainWindow.h"
@@ -322,13 +323,14 @@ TEST_F(LeftMenu, BackItemOfAPresentedHttpScreenCloses) {
 TEST_F(LeftMenu, PlaceholderPresentedAloneHasACloseButton) {
   signInViewer();
   launch();
-  auto* mall = new KAVMallViewController();
-  drawer->presentViewController(mall, false);
-  ASSERT_TRUE(mall->closeButton()->isVisible());
-  mall->closeButton()->click();
+  auto* placeholder =
+      new PlaceholderScreen("KAVFamilyHomeViewController", QString::fromUtf8("家族"));
+  drawer->presentViewController(placeholder, false);
+  ASSERT_TRUE(placeholder->closeButton()->isVisible());
+  placeholder->closeButton()->click();
   EXPECT_EQ(drawer->presentedViewController(), nullptr);
   // Inside a navigation controller the bar's close button serves instead.
-  auto* inNav = new KAVMallViewController();
+  auto* inNav = new PlaceholderScreen("KAVFamilyHomeViewController", QString::fromUtf8("家族"));
   auto* nav = new platform::NavigationController(inNav);
   drawer->presentViewController(nav, false);
   EXPECT_FALSE(inNav->closeButton()->isVisible());

@@ -221,3 +221,180 @@ KAVUNO_IMAGES(hall) {
   save(clearIcon(QColor(140, 140, 140)), "kav_search_quxiao.png");
   save(noLogin(), "kav_main_nologin.png");
 }
+
+// ---- tasks, sign-in and activities --------------------------------------------------------------
+
+namespace {
+
+// A rounded fill with a soft top highlight: the claim buttons' backgrounds.
+QImage pill(const QColor& color, int w = 120, int h = 48) {
+  QImage image = canvas(w, h);
+  QPainter p(&image);
+  begin(p);
+  QLinearGradient g(0, 0, 0, h);
+  g.setColorAt(0, color.lighter(118));
+  g.setColorAt(1, color);
+  p.setPen(Qt::NoPen);
+  p.setBrush(g);
+  p.drawRoundedRect(QRectF(1, 1, w - 2, h - 2), h / 2.0 - 1, h / 2.0 - 1);
+  return image;
+}
+
+// A gift box: the body, the lid and a ribbon; `open` lifts the lid.
+QImage giftBox(const QColor& body, const QColor& ribbon, bool open, int size = 90) {
+  QImage image = canvas(size, size);
+  QPainter p(&image);
+  begin(p);
+  const double s = size / 90.0;
+  p.scale(s, s);
+  p.setPen(Qt::NoPen);
+  p.setBrush(body);
+  p.drawRoundedRect(QRectF(16, 42, 58, 40), 5, 5);
+  p.setBrush(body.lighter(115));
+  const double lift = open ? -16 : 0;
+  p.save();
+  if (open) {
+    p.translate(45, 40);
+    p.rotate(-18);
+    p.translate(-45, -40);
+  }
+  p.drawRoundedRect(QRectF(11, 28 + lift, 68, 16), 4, 4);
+  p.setBrush(ribbon);
+  p.drawRect(QRectF(40, 28 + lift, 10, 16));
+  p.restore();
+  p.setBrush(ribbon);
+  p.drawRect(QRectF(40, 42, 10, 40));
+  if (!open) {
+    p.drawEllipse(QRectF(28, 16, 17, 13));
+    p.drawEllipse(QRectF(45, 16, 17, 13));
+  } else {
+    p.setBrush(QColor(255, 236, 140, 200));
+    p.drawEllipse(QRectF(30, 10, 30, 30));
+  }
+  return image;
+}
+
+// The floating task button's face: a red medallion with a scroll.
+QImage taskFace() {
+  QImage image = canvas(110, 90);
+  QPainter p(&image);
+  begin(p);
+  QRadialGradient g(QPointF(45, 40), 44);
+  g.setColorAt(0, QColor(255, 120, 90));
+  g.setColorAt(1, QColor(211, 31, 30));
+  p.setPen(QPen(QColor(255, 220, 120), 3));
+  p.setBrush(g);
+  p.drawEllipse(QRectF(4, 2, 84, 84));
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(255, 243, 210));
+  p.drawRoundedRect(QRectF(28, 22, 36, 42), 4, 4);
+  p.setPen(QPen(QColor(211, 31, 30), 3, Qt::SolidLine, Qt::RoundCap));
+  for (int y : {33, 43, 53}) p.drawLine(QPointF(35, y), QPointF(57, y));
+  return image;
+}
+
+// One frame of the task button's glint: a light sweeping round the face.
+QImage glintFrame(int i, int count) {
+  QImage image = canvas(110, 90);
+  QPainter p(&image);
+  begin(p);
+  const double a = 2 * M_PI * i / count;
+  const QPointF c(46 + 38 * qCos(a), 44 + 38 * qSin(a));
+  QRadialGradient g(c, 16);
+  g.setColorAt(0, QColor(255, 255, 220, 230));
+  g.setColorAt(1, QColor(255, 255, 220, 0));
+  p.setPen(Qt::NoPen);
+  p.setBrush(g);
+  p.drawEllipse(c, 16, 16);
+  return image;
+}
+
+// A round icon with a symbol: the unfolded task icons and the daily rows.
+QImage roundIcon(const QColor& color, const QString& symbol, int size = 110) {
+  QImage image = canvas(size, size * 9 / 11);
+  QPainter p(&image);
+  begin(p);
+  const double d = size * 0.78;
+  p.setPen(Qt::NoPen);
+  p.setBrush(color);
+  p.drawEllipse(QRectF((size - d) / 2, 2, d, d));
+  p.setPen(Qt::white);
+  p.setFont(font(int(d * 0.42), true));
+  p.drawText(QRectF((size - d) / 2, 2, d, d * 0.92), Qt::AlignCenter, symbol);
+  return image;
+}
+
+// The calendar's "today" marker: a small tag that swings between two angles.
+QImage todayTag(double angle) {
+  QImage image = canvas(60, 60);
+  QPainter p(&image);
+  begin(p);
+  p.translate(30, 8);
+  p.rotate(angle);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(255, 89, 85));
+  p.drawRoundedRect(QRectF(-20, 0, 40, 24), 5, 5);
+  p.setPen(Qt::white);
+  p.setFont(font(14, true));
+  p.drawText(QRectF(-20, 0, 40, 24), Qt::AlignCenter, QString::fromUtf8("签到"));
+  return image;
+}
+
+// A glow behind a claimable box, bright or dim.
+QImage boxGlow(bool bright) {
+  QImage image = giftBox(QColor(255, 120, 90), QColor(255, 215, 80), false);
+  QImage out = canvas(90, 90);
+  QPainter p(&out);
+  begin(p);
+  QRadialGradient g(QPointF(45, 50), 45);
+  g.setColorAt(0, QColor(255, 240, 150, bright ? 220 : 90));
+  g.setColorAt(1, QColor(255, 240, 150, 0));
+  p.setPen(Qt::NoPen);
+  p.setBrush(g);
+  p.drawEllipse(QPointF(45, 50), 45, 45);
+  p.drawImage(0, 0, image);
+  return out;
+}
+
+// The empty activity list: a calendar page with a question mark.
+QImage emptyActivities() {
+  QImage image = canvas(240, 240);
+  QPainter p(&image);
+  begin(p);
+  p.setPen(QPen(QColor(200, 200, 200), 8));
+  p.setBrush(QColor(248, 248, 248));
+  p.drawRoundedRect(QRectF(40, 50, 160, 150), 18, 18);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(255, 89, 85, 200));
+  p.drawRoundedRect(QRectF(40, 50, 160, 40), 18, 18);
+  p.drawRect(QRectF(40, 70, 160, 20));
+  p.setPen(QColor(190, 190, 190));
+  p.setFont(font(80, true));
+  p.drawText(QRectF(40, 90, 160, 110), Qt::AlignCenter, "?");
+  return image;
+}
+
+}  // namespace
+
+KAVUNO_IMAGES(hall_tasks) {
+  save(taskFace(), "kav_dt_floatWindowBg.png");
+  // Seventeen frames: 01 to 09, then 010 to 017.
+  for (int i = 1; i <= 17; ++i)
+    save(glintFrame(i - 1, 17), QString("kavi_dt_animation0%1.png").arg(i));
+  save(roundIcon(QColor(255, 150, 40), QString::fromUtf8("日")), "kav_dt_bg_icon.png");
+  save(roundIcon(QColor(200, 60, 160), QString::fromUtf8("节")), "kav_fs_bg_icon.png");
+  save(roundIcon(QColor(190, 190, 190), QString::fromUtf8("任")), "kav_dt_bg_default.png");
+  save(roundIcon(QColor(80, 170, 250), QString::fromUtf8("登"), 88), "kav_dt_icon00.png");
+  save(roundIcon(QColor(250, 120, 80), QString::fromUtf8("礼"), 88), "kav_dt_icon01.png");
+  save(roundIcon(QColor(250, 190, 40), QString::fromUtf8("充"), 88), "kav_dt_icon02.png");
+  save(pill(QColor(170, 170, 170)), "kav_dt_grayBg.png");
+  save(pill(QColor(240, 180, 40)), "kav_dt_yellowBg.png");
+  save(pill(QColor(252, 90, 88)), "kav_dt_redBg.png");
+  save(todayTag(-8), "kav_signin_unissued_tips1.png");
+  save(todayTag(8), "kav_signin_unissued_tips2.png");
+  save(boxGlow(true), "kav_signin_get_gift_tip1.png");
+  save(boxGlow(false), "kav_signin_get_gift_tip2.png");
+  save(giftBox(QColor(250, 130, 90), QColor(255, 215, 80), false), "kav_signin_gift.png");
+  save(giftBox(QColor(200, 200, 200), QColor(230, 230, 230), true), "kav_signin_gift_wind.png");
+  save(emptyActivities(), "kav_activity_empty.png");
+}

@@ -90,6 +90,10 @@ GENERATED_STATIC = {}
 # (status, HTML bytes).
 GENERATED_PAGES = {}
 
+# Pages of the service's other hosts served from the same address: path prefix -> fn(rest of the
+# path) -> (bytes, content type), or None for "no such page".
+PAGE_ROUTES = {}
+
 
 def control(name, method="POST"):
     """Registers fn(service, args) -> (status, reply dict) as /__standin/<name> for method."""
@@ -405,6 +409,12 @@ def _make_handler(service):
                 else:
                     self._send(made[0], made[1], made[2])
             else:
+                for prefix, make in PAGE_ROUTES.items():
+                    if url.path.startswith(prefix):
+                        made = make(url.path[len(prefix):])
+                        if made is not None:
+                            self._send(200, made[0], made[1])
+                            return
                 self._send(404, b"not found", "text/plain; charset=utf-8")
 
         do_HEAD = do_GET

@@ -49,6 +49,16 @@ inline constexpr int kClaimGiftPackage = 1102;
 // Hall
 inline constexpr int kHallPage = 2075;
 inline constexpr int kSearch = 2000;
+inline constexpr int kActivities = 2001;
+inline constexpr int kNewMissions = 1037;  // claims go to kMissionReward
+inline constexpr int kSignInMonth = 1045;
+inline constexpr int kSignIn = 1046;
+inline constexpr int kSignInAward = 1047;
+inline constexpr int kDailyTaskState = 2155;
+inline constexpr int kDailyTaskReward = 2156;
+inline constexpr int kFestivalData = 2161;
+inline constexpr int kFestivalReward = 2162;
+inline constexpr int kAllTaskState = 2163;
 
 // Profiles
 inline constexpr int kFollow = 1025;

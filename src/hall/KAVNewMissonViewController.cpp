@@ -1,0 +1,289 @@
+#include "hall/KAVNewMissonViewController.h"
+
+#include <QDebug>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "account/BindPhoneNumberController.h"
+#include "account/Notifications.h"
+#include "core/api/Acid.h"
+#include "core/api/HixProtocolHelper.h"
+#include "core/model/GlobalData.h"
+#include "hall/AnchorInfo.h"
+#include "hall/HallUi.h"
+#include "platform/NavigationController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ScreenFactory.h"
+#include "platform/UserDefaults.h"
+#include "platform/Value.h"
+#include "room/KAVChatRoomViewController.h"
+#include "room/RoomEntry.h"
+
+namespace {
+constexpr int kRowHeight = 60;
+const char* const kRed = "#fc5a58";
+}  // namespace
+
+NewMissonContent NewMissonContent::initWithDictionary(const QVariantMap& d) {
+  return {d.value("id"), d.value("missionName"), d.value("rewardCurrency"), d.value("status")};
+}
+
+// ---- KAVNewMissonTableViewCell ------------------------------------------------------------------
+
+KAVNewMissonTableViewCell::KAVNewMissonTableViewCell(QWidget* parent) : QWidget(parent) {
+  setObjectName("MissonCell");
+  setCursor(Qt::PointingHandCursor);
+  setFixedHeight(kRowHeight);
+  missonName_ = new QLabel(this);
+  missonName_->setObjectName("missonName");
+  missonName_->setStyleSheet("QLabel { color: #333333; font-size: 15px; }");
+  missonGlod_ = new QLabel(this);
+  missonGlod_->setObjectName("missonGlod");
+  missonGlod_->setStyleSheet("QLabel { color: #f39800; font-size: 12px; }");
+  statusLab_ = new QLabel(this);
+  statusLab_->setObjectName("statusLab");
+  statusLab_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void KAVNewMissonTableViewCell::setStatusText(const QString& text, const QColor& color) {
+  statusLab_->setText(text);
+  statusLab_->setProperty("textColor", color);
+  statusLab_->setStyleSheet(QString("QLabel { color: %1; font-size: 14px; }").arg(color.name()));
+}
+
+void KAVNewMissonTableViewCell::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), Qt::white);
+  p.setPen(QColor(230, 230, 230));
+  p.drawLine(15, height() - 1, width(), height() - 1);
+}
+
+void KAVNewMissonTableViewCell::resizeEvent(QResizeEvent*) {
+  missonName_->setGeometry(15, 8, width() - 130, 24);
+  missonGlod_->setGeometry(15, 32, width() - 130, 20);
+  statusLab_->setGeometry(width() - 115, 0, 100, height());
+}
+
+void KAVNewMissonTableViewCell::mousePressEvent(QMouseEvent* event) { event->accept(); }
+
+void KAVNewMissonTableViewCell::mouseReleaseEvent(QMouseEvent* event) {
+  if (onTap && rect().contains(event->position().toPoint())) onTap();
+}
+
+// ---- KAVNewMissonViewController -----------------------------------------------------------------
+
+KAVNewMissonViewController::KAVNewMissonViewController(QWidget* parent)
+    : KAVHttpViewController(parent) {
+  setObjectName("KAVNewMissonViewController");
+  setTitle(QString::fromUtf8("做任务赢金豆"));
+}
+
+KAVNewMissonViewController::~KAVNewMissonViewController() {
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void KAVNewMissonViewController::viewDidLoad() {
+  KAVHttpViewController::viewDidLoad();
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, QColor(242, 242, 242));
+  setPalette(pal);
+  navigationItem()->setTitleView(
+      HallUi::titleLabel(QString::fromUtf8("做任务赢金豆"), 120, 20, 20));
+  QPushButton* back = HallUi::barButton("kav_main_back", "leftButton");
+  connect(back, &QPushButton::clicked, this, [this] { leftDrawerButtonPress(); });
+  navigationItem()->setLeftItem(back);
+  notReceiving_ = 0;
+  received_ = 0;
+  missonContentArray_.clear();
+  missonTabView_ = new QScrollArea(this);
+  missonTabView_->setObjectName("missonTabView");
+  missonTabView_->setFrameShape(QFrame::NoFrame);
+  missonTabView_->setWidgetResizable(true);
+  missonTabView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  rows_ = new QWidget();
+  rowsLayout_ = new QVBoxLayout(rows_);
+  rowsLayout_->setContentsMargins(0, 0, 0, 0);
+  rowsLayout_->setSpacing(0);
+  missonTabView_->setWidget(rows_);
+  missonTabView_->setGeometry(rect());
+  platform::NotificationCenter::defaultCenter().addObserver(
+      this, AccountNotifications::kRefreshMission,
+      [this](const platform::Notification&) { loadNewMisson(); });
+}
+
+void KAVNewMissonViewController::resizeEvent(QResizeEvent* event) {
+  KAVHttpViewController::resizeEvent(event);
+  if (missonTabView_) missonTabView_->setGeometry(rect());
+}
+
+void KAVNewMissonViewController::viewWillAppear(bool animated) {
+  KAVHttpViewController::viewWillAppear(true);
+  Q_UNUSED(animated);
+  HallUi::tintBar(this);
+  missonContentArray_.clear();
+  loadNewMisson();
+}
+
+KAVNewMissonTableViewCell* KAVNewMissonViewController::cell(int row) const {
+  return row >= 0 && row < cells_.size() ? cells_[row].data() : nullptr;
+}
+
+void KAVNewMissonViewController::send(int acid, const QByteArray& body) {
+  const std::optional<QString> url = HixProtocolHelper::urlWithACID(acid);
+  if (!url) {
+    qWarning().noquote() << "==> ACID" << acid << ": no server for this zone; nothing sent";
+    return;
+  }
+  pendingAcid_ = acid;
+  POSTDataWithHUD(*url, body, false);
+}
+
+void KAVNewMissonViewController::loadNewMisson() {
+  send(Acid::kNewMissions, HixProtocolHelper::JSONForMydataSouce(
+                               GlobalData::sharedInstance()->getUserInfo().value("uid")));
+}
+
+void KAVNewMissonViewController::reloadData() {
+  for (const QPointer<KAVNewMissonTableViewCell>& c : cells_) delete c.data();
+  cells_.clear();
+  QLayoutItem* item;
+  while ((item = rowsLayout_->takeAt(0))) delete item;
+  for (int row = 0; row < missonContentArray_.size(); ++row) {
+    const NewMissonContent& m = missonContentArray_[row];
+    auto* c = new KAVNewMissonTableViewCell(rows_);
+    c->missonName()->setText(HallValues::text(m.missionName));
+    c->missonGlod()->setText(Value::describe(m.rewardCurrency));
+    const QVariant status = m.status;
+    const qint64 s = HallValues::integer(status);
+    const bool known = Value::isNumber(status) || Value::isString(status);
+    if (known && s == 0) {
+      c->setStatusText(QString::fromUtf8("做任务"), hexStringToColor(kRed));
+      notReceiving_ = 1;
+    } else if (known && s == 1) {
+      c->setStatusText(QString::fromUtf8("立即领取"), hexStringToColor(kRed));
+      notReceiving_ = 1;
+    } else if (known && s == 2) {
+      c->setStatusText(QString::fromUtf8("已领取"), Qt::darkGray);
+      received_ = 1;
+    }
+    c->onTap = [this, row] { didSelectRow(row); };
+    rowsLayout_->addWidget(c);
+    cells_.append(c);
+  }
+  rowsLayout_->addStretch(1);  // no separators after the last row
+}
+
+void KAVNewMissonViewController::didSelectRow(int row) {
+  if (row < 0 || row >= missonContentArray_.size()) return;
+  indexPath_ = row;
+  const NewMissonContent& m = missonContentArray_[row];
+  if (HallValues::integer(m.status) != 0) {
+    send(Acid::kMissionReward,
+         HixProtocolHelper::JSONForMissonBeanMissionId(
+             GlobalData::sharedInstance()->getUserInfo().value("uid"), m.missonId));
+    return;
+  }
+  platform::NavigationController* nav = navigationController();
+  switch (row) {
+    case 1:
+      if (platform::ViewController* signIn =
+              platform::ScreenFactory::screenFromNib("KAVDailyAttendanceViewController")) {
+        if (nav)
+          nav->pushViewController(signIn, true);
+        else
+          delete signIn;
+      }
+      break;
+    case 2:
+      enterRoom(false);
+      break;
+    case 3:
+      enterRoom(true);
+      break;
+    case 4: {
+      platform::ViewController* bind =
+          platform::ScreenFactory::screenFromNib("BindPhoneNumberController");
+      if (!bind) bind = new BindPhoneNumberController();
+      presentViewController(new platform::NavigationController(bind), true);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void KAVNewMissonViewController::enterRoom(bool roseJob) {
+  // Missions enter a room without refusing a viewer who is a host.
+  RoomEntry::Target target;
+  target.roomId = roomId_;
+  if (roseJob) {
+    target.knowsHost = true;
+    target.hostId = HallValues::integer(emceeId_);
+    platform::UserDefaults::standard().setObject(QStringLiteral("10"), "rose");
+  }
+  RoomEntry::fillRoomState(target);
+  platform::ViewController* screen = RoomEntry::pushRoomScreen(this);
+  if (roseJob)
+    if (auto* chatRoom = qobject_cast<KAVChatRoomViewController*>(screen)) chatRoom->setRoseJob(10);
+}
+
+void KAVNewMissonViewController::leftDrawerButtonPress() {
+  // A reward claimed during this visit changes the hall's task state as well.
+  if ((notReceiving_ == 0 && received_ == 1) || claimedThisVisit_)
+    if (auto* d = dynamic_cast<KAVNewMissonViewControllerDelegate*>(delegate_.data()))
+      d->nnewUserTaskState();
+  if (platform::NavigationController* nav = navigationController()) nav->popViewController(true);
+}
+
+void KAVNewMissonViewController::didFailWithError(const QString& error) {
+  KAVHttpViewController::didFailWithError(error);  // the rows stay as they were
+}
+
+void KAVNewMissonViewController::didFinishLoadingData(const std::optional<QByteArray>& data) {
+  hideIndicator(true);
+  setNetRequestState(kRequestLoaded);
+  bool ok = false;
+  const QVariant parsed = data ? Value::fromJson(*data, &ok) : QVariant();
+  if (!ok || !Value::isDictionary(parsed)) {
+    qWarning().noquote() << "==> missions: the reply of" << pendingAcid_ << "is not a JSON object";
+    showToast(QString::fromUtf8("数据请求失败"));
+    return;
+  }
+  const QVariantMap map = parsed.toMap();
+  const qint64 code = HallValues::integer(map.value("code"));
+  if (code == 200 && pendingAcid_ == Acid::kNewMissions) {
+    missonData_ = map.value("data").toMap();
+    missionList_ = missonData_.value("missionList").toList();
+    emceeId_ = HallValues::text(missonData_.value("emceeId"));
+    roomId_ = HallValues::text(missonData_.value("roomId"));
+    missonContentArray_.clear();
+    for (const QVariant& entry : missionList_)
+      if (Value::isDictionary(entry))
+        missonContentArray_.append(NewMissonContent::initWithDictionary(entry.toMap()));
+    reloadData();
+  } else if (code == 200 && pendingAcid_ == Acid::kMissionReward) {
+    missonData_ = map.value("data").toMap();
+    claimedThisVisit_ = true;
+    if (KAVNewMissonTableViewCell* c = cell(indexPath_))
+      c->setStatusText(QString::fromUtf8("已领取"), Qt::darkGray);
+    missonContentArray_.clear();
+    loadNewMisson();
+  } else if (code == 401) {
+    showToast(QString::fromUtf8("session超时"));
+  } else if (code == 501) {
+    showToast(QString::fromUtf8("系统无响应"));
+  } else if (code == 701) {
+    showToast(QString::fromUtf8("请求参数错误"));
+  } else if (code == 10381) {
+    showToast(QString::fromUtf8("完成任务才能领取哦~"));
+  } else if (code == 10382) {
+    showToast(QString::fromUtf8("已领取过任务"));
+  } else if (code != 200) {
+    showToast(Value::describe(map.value("message")));
+  }
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include "core/screens/KAVHttpViewController.h"
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+// One mission row.
+struct NewMissonContent {
+  QVariant missonId;        // "id"
+  QVariant missionName;     // "missionName"
+  QVariant rewardCurrency;  // "rewardCurrency"
+  QVariant status;          // "status": 0 open, 1 claimable, 2 claimed
+  static NewMissonContent initWithDictionary(const QVariantMap& dict);
+};
+
+// Told when the user leaves the missions having seen only claimed rows.
+class KAVNewMissonViewControllerDelegate {
+ public:
+  virtual ~KAVNewMissonViewControllerDelegate() = default;
+  virtual void nnewUserTaskState() = 0;
+};
+
+// A mission's row: its name, its reward and its state text.
+class KAVNewMissonTableViewCell : public QWidget {
+  Q_OBJECT
+ public:
+  explicit KAVNewMissonTableViewCell(QWidget* parent = nullptr);
+  QLabel* missonName() const { return missonName_; }
+  QLabel* missonGlod() const { return missonGlod_; }
+  QLabel* statusLab() const { return statusLab_; }
+  void setStatusText(const QString& text, const QColor& color);
+  std::function<void()> onTap;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  QLabel* missonName_;
+  QLabel* missonGlod_;
+  QLabel* statusLab_;
+};
+
+// 做任务赢金豆: the new-user missions (action 1037), a claim of a finished one (1038), and the way
+// to the place where an open one is done (sign-in, a host's room, the rose job, phone binding).
+class KAVNewMissonViewController : public KAVHttpViewController {
+  Q_OBJECT
+ public:
+  explicit KAVNewMissonViewController(QWidget* parent = nullptr);
+  ~KAVNewMissonViewController() override;
+
+  void setDelegate(QObject* delegate) { delegate_ = delegate; }
+  QObject* delegate() const { return delegate_; }
+
+  void loadNewMisson();
+  void didSelectRow(int row);
+  void leftDrawerButtonPress();
+
+  QList<NewMissonContent> missonContentArray() const { return missonContentArray_; }
+  KAVNewMissonTableViewCell* cell(int row) const;
+  QString emceeId() const { return emceeId_; }
+  QString roomId() const { return roomId_; }
+  int notReceiving() const { return notReceiving_; }
+  int received() const { return received_; }
+
+  void didFinishLoadingData(const std::optional<QByteArray>& data) override;
+  void didFailWithError(const QString& error) override;
+
+ protected:
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void reloadData();
+  void send(int acid, const QByteArray& body);
+  void enterRoom(bool roseJob);
+
+  QPointer<QObject> delegate_;
+  QList<NewMissonContent> missonContentArray_;
+  QVariantMap missonData_;
+  QVariantList missionList_;
+  QString emceeId_;
+  QString roomId_;
+  int indexPath_ = -1;
+  int pendingAcid_ = 0;
+  int notReceiving_ = 0;
+  int received_ = 0;
+  bool claimedThisVisit_ = false;
+  QScrollArea* missonTabView_ = nullptr;
+  QWidget* rows_ = nullptr;
+  QVBoxLayout* rowsLayout_ = nullptr;
+  QList<QPointer<KAVNewMissonTableViewCell>> cells_;
+};

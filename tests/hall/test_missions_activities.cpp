@@ -1,0 +1,225 @@
+// The new-user missions and the activity centre against the stand-in.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QTest>
+
+#include "HallTestSupport.h"
+#include "account/BindPhoneNumberController.h"
+#include "account/Notifications.h"
+#include "hall/ActivityCenterViewController.h"
+#include "hall/KAVDailyAttendanceViewController.h"
+#include "hall/KAVNewMissonViewController.h"
+#include "hall/KAVWebViewController.h"
+#include "platform/ImageView.h"
+#include "platform/UserDefaults.h"
+
+using namespace halltest;
+
+namespace {
+
+class Missions : public HallSuite {
+ protected:
+  void SetUp() override {
+    HallSuite::SetUp();
+    signInViewer();
+    LiveHallViewController::registerHallScreens();
+  }
+  void openBare() {
+    window = std::make_unique<platform::MainWindow>();
+    nav = new platform::NavigationController(new platform::ViewController());
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    testsupport::processEvents();
+  }
+  KAVNewMissonViewController* openMissions(QObject* delegate = nullptr) {
+    openBare();
+    auto* screen = new KAVNewMissonViewController();
+    screen->setDelegate(delegate);
+    nav->pushViewController(screen, false);
+    testsupport::processEvents();
+    EXPECT_TRUE(waitRows(screen, 1));
+    return screen;
+  }
+  bool waitRows(KAVNewMissonViewController* screen, int replies) {
+    return testsupport::runUntil([&] { return standin->requests(1037).size() >= replies; },
+                                 10000) &&
+           testsupport::runUntil(
+               [&] { return screen->NetRequestState() == KAVHttpViewController::kRequestLoaded; },
+               10000);
+  }
+  void setMissions(const QVariantList& list) {
+    standin->control(
+        "tasks",
+        {{"uid", 10001}, {"set", QVariantMap{{"missions", QVariantMap{{"missionList", list}}}}}});
+  }
+  static QVariantMap mission(int id, int status) {
+    return {{"id", id},
+            {"missionName", QString("m%1").arg(id)},
+            {"rewardCurrency", "50"},
+            {"status", status}};
+  }
+};
+
+struct Delegate : QObject, KAVNewMissonViewControllerDelegate {
+  int told = 0;
+  void nnewUserTaskState() override { ++told; }
+};
+
+TEST_F(Missions, RowsShowTheirStateAndARefreshListsEachOnce) {
+  KAVNewMissonViewController* screen = openMissions();
+  ASSERT_EQ(screen->missonContentArray().size(), 5);
+  EXPECT_EQ(screen->cell(0)->statusLab()->text(), U("立即领取"));
+  EXPECT_EQ(screen->cell(1)->statusLab()->text(), U("做任务"));
+  EXPECT_EQ(screen->roomId(), "1234");
+  platform::NotificationCenter::defaultCenter().post(AccountNotifications::kRefreshMission);
+  ASSERT_TRUE(waitRows(screen, 2));
+  EXPECT_EQ(screen->missonContentArray().size(), 5);
+  EXPECT_NE(screen->cell(4), nullptr);
+  EXPECT_EQ(screen->cell(5), nullptr);
+}
+
+TEST_F(Missions, ClaimsAndTheirRefusals) {
+  KAVNewMissonViewController* screen = openMissions();
+  QTest::mouseClick(screen->cell(0), Qt::LeftButton);
+  ASSERT_TRUE(waitRows(screen, 2));  // the claim reloads the list
+  EXPECT_EQ(Standin::dataOf(standin->requests(1038).first()).value("missionId"), 1);
+  EXPECT_EQ(screen->cell(0)->statusLab()->text(), U("已领取"));
+  // A claimed row is sent again; the service refuses it.
+  QTest::mouseClick(screen->cell(0), Qt::LeftButton);
+  ASSERT_TRUE(testsupport::runUntil([&] { return !state.messages.toastTexts().isEmpty(); }, 10000));
+  EXPECT_EQ(state.messages.toastTexts().last(), U("已领取过任务"));
+}
+
+TEST_F(Missions, OpenRowsLeadWhereTheMissionIsDone) {
+  struct Case {
+    int row;
+    const char* screen;
+  };
+  for (const Case& c : {Case{0, ""}, Case{1, "KAVDailyAttendanceViewController"},
+                        Case{2, "KAVChatRoomViewController"}, Case{3, "KAVChatRoomViewController"},
+                        Case{4, "BindPhoneNumberController"}, Case{5, ""}}) {
+    SCOPED_TRACE(c.row);
+    QVariantList list;
+    for (int id = 1; id <= 6; ++id) list.append(mission(id, 0));
+    setMissions(list);
+    platform::UserDefaults::standard().removeObjectForKey("rose");
+    ChatroomInfo::sharedInstance()->clearData();
+    KAVNewMissonViewController* screen = openMissions();
+    QTest::mouseClick(screen->cell(c.row), Qt::LeftButton);
+    testsupport::processEvents();
+    QString shown;
+    if (nav->topViewController() != screen) shown = nav->topViewController()->objectName();
+    if (auto* presented =
+            qobject_cast<platform::NavigationController*>(screen->presentedViewController()))
+      shown = presented->topViewController()->objectName();
+    EXPECT_EQ(shown, c.screen);
+    EXPECT_TRUE(standin->requests(1038).isEmpty());
+    if (c.row == 2 || c.row == 3) EXPECT_EQ(ChatroomInfo::sharedInstance()->roomId, "1234");
+    EXPECT_EQ(platform::UserDefaults::standard().objectForKey("rose"),
+              c.row == 3 ? QVariant("10") : QVariant());
+    if (c.row == 3) EXPECT_EQ(ChatroomInfo::sharedInstance()->hostId, 20001);
+    window.reset();
+    testsupport::processEvents();
+  }
+}
+
+TEST_F(Missions, LeavingTellsTheHallWhenOnlyClaimedRowsWereSeenOrARewardWasClaimed) {
+  struct Case {
+    const char* name;
+    QVariantList list;
+    bool claim;
+    int told;
+  };
+  const Case cases[] = {
+      {"all claimed", {mission(1, 2), mission(2, 2)}, false, 1},
+      {"open rows seen", {mission(1, 2), mission(2, 0)}, false, 0},
+      {"a reward claimed here", {mission(1, 1), mission(2, 2)}, true, 1},
+      {"empty list", {}, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setMissions(c.list);
+    Delegate delegate;
+    KAVNewMissonViewController* screen = openMissions(&delegate);
+    EXPECT_EQ(screen->missonContentArray().size(), c.list.size());
+    if (c.claim) {
+      const int before = int(standin->requests(1037).size());
+      QTest::mouseClick(screen->cell(0), Qt::LeftButton);
+      ASSERT_TRUE(waitRows(screen, before + 1));
+    }
+    screen->leftDrawerButtonPress();
+    EXPECT_EQ(delegate.told, c.told);
+    window.reset();
+    testsupport::processEvents();
+  }
+}
+
+class Activities : public HallSuite {
+ protected:
+  ActivityCenterViewController* openCentre(QSize screen = QSize(375, 667)) {
+    platform::DeviceProfile profile;
+    profile.screenSize = screen;
+    platform::DeviceProfile::setCurrent(profile);
+    window = std::make_unique<platform::MainWindow>();
+    auto* centre = new ActivityCenterViewController();
+    nav = new platform::NavigationController(centre);
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    testsupport::processEvents();
+    return centre;
+  }
+  bool waitLoaded(ActivityCenterViewController* centre, int replies = 1) {
+    return testsupport::runUntil([&] { return standin->requests(2001).size() >= replies; },
+                                 10000) &&
+           testsupport::runUntil(
+               [&] { return centre->NetRequestState() != KAVHttpViewController::kRequestRunning; },
+               10000);
+  }
+};
+
+TEST_F(Activities, RowsOpenTheirPageAndTheListIsAskedOnce) {
+  ActivityCenterViewController* centre = openCentre();
+  ASSERT_TRUE(waitLoaded(centre));
+  ASSERT_EQ(centre->avtivityContentArr().size(), 2);
+  EXPECT_EQ(Standin::dataOf(standin->requests(2001).first()).value("uid"), -1);
+  ASSERT_NE(centre->rowImage(1), nullptr);
+  EXPECT_EQ(centre->rowImage(0)->height(), 136);
+  EXPECT_FALSE(centre->emptyLab()->isVisible());
+  QTest::mouseClick(centre->rowImage(1), Qt::LeftButton);
+  auto* web = qobject_cast<KAVWebViewController*>(nav->topViewController());
+  ASSERT_NE(web, nullptr);
+  EXPECT_EQ(web->webTitle(), U("新人礼包"));
+  EXPECT_EQ(web->webUrl(), standin->base() + "/static/mall/activity/newcomer.html");
+  nav->popViewController(false);
+  testsupport::processEvents(100);
+  EXPECT_EQ(standin->requests(2001).size(), 1);
+}
+
+TEST_F(Activities, AnEmptyListShowsThePlaceholderAndPlusPhonesTallerRows) {
+  standin->control("tasks", {{"uid", -1}, {"set", QVariantMap{{"activities", QVariantList{}}}}});
+  ActivityCenterViewController* centre = openCentre(QSize(414, 736));
+  ASSERT_TRUE(waitLoaded(centre));
+  EXPECT_TRUE(centre->emptyLab()->isVisible());
+  EXPECT_TRUE(centre->emptyImg()->isVisible());
+  EXPECT_FALSE(centre->activityTableView()->isVisible());
+  EXPECT_EQ(ActivityCenterViewController::rowHeight(), 167);
+  EXPECT_EQ(ActivityCenterViewController::headerHeight(), 10);
+}
+
+TEST_F(Activities, AListThatNeverLoadedIsAskedForAgainOnAppearing) {
+  standin->fault({{"acid", 2001}, {"times", 1}, {"nonJson", true}});
+  ActivityCenterViewController* centre = openCentre();
+  ASSERT_TRUE(waitLoaded(centre));
+  EXPECT_TRUE(state.messages.toastTexts().contains(U("数据请求失败")));
+  EXPECT_TRUE(centre->avtivityContentArr().isEmpty());
+  nav->pushViewController(new platform::ViewController(), false);
+  nav->popViewController(false);
+  testsupport::processEvents();
+  ASSERT_TRUE(waitLoaded(centre, 2));
+  EXPECT_TRUE(
+      testsupport::runUntil([&] { return centre->avtivityContentArr().size() == 2; }, 10000));
+}
+
+}  // namespace
