@@ -14,7 +14,6 @@
 #include "account/LoginViewController.h"
 #include "core/AppLinks.h"
 #include "core/api/AppNetwork.h"
-#include "core/screens/PlaceholderScreen.h"
 #include "core/model/GlobalData.h"
 #include "core/widgets/UserMessages.h"
 #include "hall/HallTabs.h"
