@@ -129,10 +129,14 @@ int sendAcknowledgement(RtmpConnection* c, uint32_t timestamp) {
   return sendPayload(c, 2, kAcknowledgement, timestamp + 1, payload, 4);
 }
 
-// Counts the bytes of a received message and acknowledges them when the window asks for it.
+// Counts the bytes of a received message and acknowledges them once a window's worth has come:
+// the server's window acknowledgement size, or the report size when that is smaller. A server
+// that holds to its window sends nothing more until it has the acknowledgement.
 int countReceived(RtmpConnection* c, int bytes, uint32_t timestamp) {
   c->bytesRead += uint32_t(bytes);
-  if (c->bytesRead - c->lastBytesRead > c->reportSize) return sendAcknowledgement(c, timestamp);
+  uint32_t unacknowledged = c->bytesRead - c->lastBytesRead;
+  if (unacknowledged > c->reportSize || unacknowledged >= uint32_t(c->serverBandwidth))
+    return sendAcknowledgement(c, timestamp);
   return 0;
 }
 
@@ -635,6 +639,12 @@ int rtmp_open(RtmpConnection* c, const char* address, int flags) {
     return rc;
   }
   while (c->state != RtmpConnection::State::Connected) {
+    // Messages that keep coming before the reply do not stretch the open's bound.
+    if (c->transport->pastDeadline()) {
+      log(LogLevel::Error, "No connect reply within %d ms", c->openTimeoutMs);
+      rtmp_close(c);
+      return kErrIo;
+    }
     rtmp_packet packet;
     int n = rtmp_packet_read(*c->transport, c->inChunkSize, c->received, &packet, -1, true);
     if (n < 0) {

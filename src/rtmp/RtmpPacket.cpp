@@ -220,7 +220,8 @@ int rtmp_packet_read(Transport& transport, int chunkSize, ChunkHeader* received,
   }
 
   // Messages of usual size get their whole length at once; a larger declared length grows
-  // with the bytes that actually come, so a few header bytes cannot claim 16 MB.
+  // with the bytes that actually come (whatever the chunk size), so a few header bytes cannot
+  // claim 16 MB.
   int capacity = size < kUpFrontPayload ? size : kUpFrontPayload;
   int rc = rtmp_packet_create(packet, channel, type, timestamp, capacity);
   if (rc < 0) return rc;
@@ -231,20 +232,23 @@ int rtmp_packet_read(Transport& transport, int chunkSize, ChunkHeader* received,
   int offset = 0;
   while (offset < size) {
     int piece = size - offset < chunkSize ? size - offset : chunkSize;
-    if (offset + piece > capacity) {
-      long grown =
-          long(capacity) * 2 > long(offset) + piece ? long(capacity) * 2 : long(offset) + piece;
-      capacity = grown < size ? int(grown) : size;
-      auto* data = static_cast<uint8_t*>(std::realloc(packet->data, size_t(capacity)));
-      if (!data) {
-        rtmp_packet_destroy(packet);
-        return kErrNoMemory;
+    for (int got = 0; got < piece;) {
+      if (offset + got == capacity) {
+        long grown = long(capacity) * 2;
+        capacity = grown < size ? int(grown) : size;
+        auto* data = static_cast<uint8_t*>(std::realloc(packet->data, size_t(capacity)));
+        if (!data) {
+          rtmp_packet_destroy(packet);
+          return kErrNoMemory;
+        }
+        packet->data = data;
       }
-      packet->data = data;
-    }
-    if (!in.take(packet->data + offset, piece)) {
-      rtmp_packet_destroy(packet);
-      return kErrIo;
+      int step = piece - got < capacity - (offset + got) ? piece - got : capacity - (offset + got);
+      if (!in.take(packet->data + offset + got, step)) {
+        rtmp_packet_destroy(packet);
+        return kErrIo;
+      }
+      got += step;
     }
     consumed += piece;
     offset += piece;
