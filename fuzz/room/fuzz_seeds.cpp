@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 
 #include "core/api/ServerConfig.h"
@@ -35,6 +36,9 @@ struct World {
     static char name[] = "fuzz_room_seeds";
     static char* argv[] = {name, nullptr};
     app = new QCoreApplication(argc, argv);
+    // Nothing per input goes to the log: a run makes millions of them.
+    QLoggingCategory::setFilterRules(QStringLiteral("*=false"));
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     platform::setAppDataDir(dir.path());
     platform::UserDefaults::resetStandard(dir.path());
     // Pictures are never fetched from afar.

@@ -59,6 +59,11 @@ void KAVChatPaneBase::viewDidLoad() {
     webView_->evaluateScript(readResource("jquery.min.js"));
     isReady_ = true;
     pageDidBecomeReady();
+    if (!early_.isEmpty()) {
+      for (const QString& line : std::as_const(early_)) sendNow(line);
+      early_.clear();
+      flushNow();
+    }
     if (onReady_) onReady_();
   });
   loadPage();
@@ -70,8 +75,18 @@ void KAVChatPaneBase::loadPage() {
 }
 
 void KAVChatPaneBase::appendSeed(const QString& html) {
-  if (!isReady_) return;
-  sendNow(html);
+  if (isReady_) {
+    sendNow(html);
+    return;
+  }
+  if (early_.size() >= kMaxLines) {
+    // The page would have scrolled it away by now.
+    early_.removeFirst();
+    if (linesDropped_++ % 1000 == 0)
+      qInfo().noquote() << "chat pane not ready: dropped the oldest waiting line ("
+                        << linesDropped_ << "so far)";
+  }
+  early_.append(html);
 }
 
 void KAVChatPaneBase::sendNow(const QString& html) {
@@ -109,13 +124,6 @@ void KAVChatPaneBase::clearSeed() {
   if (!isReady_) return;
   queued_.clear();
   webView_->evaluateScript(QStringLiteral("clear()"));
-}
-
-void KAVChatPaneBase::holdOrAppend(const QString& html) {
-  if (isReady_)
-    sendNow(html);
-  else if (!pendingSeed_)
-    pendingSeed_ = html;
 }
 
 void KAVChatPaneBase::handleLink(const QUrl& url) {
@@ -164,7 +172,6 @@ void KAVPublicChatViewController::appendWelcomeSeed() {
 
 void KAVPublicChatViewController::pageDidBecomeReady() {
   appendWelcomeSeed();
-  if (pendingSeed_) sendNow(*pendingSeed_);
 }
 
 KAVPrivateChatViewController::KAVPrivateChatViewController(QWidget* parent)
@@ -173,7 +180,6 @@ KAVPrivateChatViewController::KAVPrivateChatViewController(QWidget* parent)
 }
 
 void KAVPrivateChatViewController::pageDidBecomeReady() {
-  if (pendingSeed_) sendNow(*pendingSeed_);
   flushNow();
   webView()->evaluateScript(QStringLiteral("initGiftInfo()"));
 }

@@ -374,4 +374,6 @@ def _room_server_config(service, args):
     server = _server(service)
     if server is None:
         return 409, {"ok": False, "error": "no room message server"}
-    return 200, server.control(dict(args, cmd="config"))
+    reply = server.control(dict(args, cmd="config"))
+    reply["port"] = server.port
+    return 200, reply

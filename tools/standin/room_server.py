@@ -69,22 +69,23 @@ class Participant:
             except OSError:
                 return False
 
-    def _hold_for_window(self, length):
-        """With the server holding to its window: waits until the client has acknowledged
-        enough that `length` more bytes stay within the window (or the connection ends)."""
+    def _hold_for_window(self):
+        """With the server holding to its window: once a window's worth has gone out without an
+        acknowledgement, waits for one (or for the connection to end). The message that crosses
+        the window still goes, so a client acknowledging at the window size is answered."""
         window = self.server.window
         with self.ack_changed:
-            if self.bytes_sent - self.acked + length <= window:
+            if self.bytes_sent - self.acked < window:
                 return True
             self.server.record('window_held', uid=self.uid, sent=self.bytes_sent, acked=self.acked)
-            while self.bytes_sent - self.acked + length > window:
+            while self.bytes_sent - self.acked >= window:
                 if self.closed or not self.server._running:
                     return False
                 self.ack_changed.wait(0.2)
         return True
 
     def send(self, cs, type_, payload, timestamp=0, stream_id=0, held=False):
-        if held and self.server.hold_window and not self._hold_for_window(len(payload) + 64):
+        if held and self.server.hold_window and not self._hold_for_window():
             return False
         with self.write_lock:
             if self.closed or self.stalled:
