@@ -33,9 +33,9 @@ class RecordingScreen : public QObject, public ChatServiceRoomScreen {
   void didCloseRoom() override {}
 };
 
-// The number in each text, in order ("line 17" gives 17).
+// The number after "line" in each text, in order ("line 17" and "line%2017" give 17).
 QList<int> numbers(const QStringList& texts) {
-  static const QRegularExpression digits("(\\d+)\\D*$");
+  static const QRegularExpression digits("line(?: |%20)(\\d+)");
   QList<int> out;
   for (const QString& t : texts) out << digits.match(t).captured(1).toInt();
   return out;
@@ -141,7 +141,8 @@ TEST_P(ChatServiceLoad, AFloodFromTheConnectOnReachesThePageWholeAndInOrder) {
            QVariantMap{{"calls", total},
                        {"rate", 0},
                        {"per_call", 1},
-                       {"seeds", QStringList{seed({{"type", 2},
+                       {"seeds", QStringList{seed({{"code", 0},
+                                                   {"type", 2},
                                                    {"act", 0},
                                                    {"ti", -1},
                                                    {"fi", 30001},
@@ -161,9 +162,12 @@ TEST_P(ChatServiceLoad, AFloodFromTheConnectOnReachesThePageWholeAndInOrder) {
   // Every call arrived, once each, in the order sent.
   EXPECT_EQ(numbers(screen.seeds), range(0, total));
   ASSERT_TRUE(pump([&] { return pub->isReady(); }, 30000));
-  const QStringList texts = paneTexts(pub).filter("flood");
+  const QStringList all = paneTexts(pub);
+  const QStringList texts = all.filter("line");
   // The page keeps its newest lines; none is missing among them and they end with the last.
-  ASSERT_EQ(texts.size(), KAVChatPaneBase::kMaxLines);
+  ASSERT_EQ(texts.size(), KAVChatPaneBase::kMaxLines) << all.join("\n").left(400).toStdString() << " appended "
+      << eval(pub, "seedsAppended()").toInt() << " sent " << pub->linesSent() << " dropped "
+      << pub->linesDropped() << " count " << eval(pub, "seedCount()").toInt();
   EXPECT_EQ(numbers(texts), range(total - KAVChatPaneBase::kMaxLines, total));
   EXPECT_EQ(eval(pub, "seedsAppended()").toInt() + pub->linesDropped(), total + 2);
   EXPECT_TRUE(service->isChatConnect());
@@ -175,17 +179,16 @@ TEST_P(ChatServiceLoad, AServerHoldingToItsWindowKeepsSendingForManyWindows) {
   // such a server going.
   const int window = 16384;
   server({{"hold_window", true}, {"window", window}, {"peer_bandwidth", 50000000}});
-  const qint64 uid = 10101;
+  const qint64 uid = QString(GetParam()) == "rtmp" ? 10101 : 10102;  // the events stay
   ChatService* service = connect("3103", uid);
   ASSERT_TRUE(pump([&] { return service->isChatConnect(); }));
   const int calls = 200;  // about a kilobyte each: a dozen windows
   standin->control("room-flood", {{"roomId", "3103"},
                                   {"calls", calls},
                                   {"rate", 0},
-                                  {"seeds", QStringList{"{n}-" + QString(1000, 'w')}}});
+                                  {"seeds", QStringList{"line {n} " + QString(1000, 'w')}}});
   ASSERT_TRUE(pump([&] { return screen.seeds.size() >= calls; }, 30000)) << screen.seeds.size();
-  EXPECT_EQ(numbers(QStringList(screen.seeds).replaceInStrings(QRegularExpression("-w+$"), "")),
-            range(0, calls));
+  EXPECT_EQ(numbers(screen.seeds), range(0, calls));
   EXPECT_FALSE(events("window_held", uid).isEmpty());
   // Each acknowledgement on the wire tells the bytes received, at a message's end, once a
   // window's worth more has come.
