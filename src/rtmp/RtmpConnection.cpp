@@ -556,6 +556,7 @@ int rtmp_open(RtmpConnection* c, const char* address, int flags) {
   c->state = RtmpConnection::State::Start;
   std::memset(static_cast<void*>(c->received), 0, sizeof c->received);
   std::memset(static_cast<void*>(c->sent), 0, sizeof c->sent);
+  c->partials.clear();
   c->invokeCounter = 0;
   c->streamCounter = 0;
 
@@ -646,7 +647,8 @@ int rtmp_open(RtmpConnection* c, const char* address, int flags) {
       return kErrIo;
     }
     rtmp_packet packet;
-    int n = rtmp_packet_read(*c->transport, c->inChunkSize, c->received, &packet, -1, true);
+    int n = rtmp_packet_read(*c->transport, c->inChunkSize, c->received, &packet, -1, true,
+                            &c->partials);
     if (n < 0) {
       rtmp_close(c);
       return n == kErrEndOfStream ? kErrEndOfStream : n;
@@ -768,7 +770,8 @@ int rtmp_read(RtmpConnection* c, uint8_t* buffer, int size) {
   c->transport->setDeadline(Clock::now() + std::chrono::milliseconds(c->readTimeoutMs));
   rtmp_packet packet;
   // Handled and destroyed before the next read: the packet may borrow the received bytes.
-  int n = rtmp_packet_read(*c->transport, c->inChunkSize, c->received, &packet, first, true);
+  int n = rtmp_packet_read(*c->transport, c->inChunkSize, c->received, &packet, first, true,
+                            &c->partials);
   if (n < 0) {
     c->transport->clearDeadline();
     return n;
@@ -817,6 +820,7 @@ int rtmp_close(RtmpConnection* c) {
   c->tracked.clear();
   releaseInfo(&c->current_info);
   releaseInfo(&c->info_passing);
+  c->partials.clear();
   if (c->transport) {
     c->transport->close();
     c->transport.reset();

@@ -285,6 +285,7 @@ TEST(FlyScreenLayer, TenQueuedFlyFourSecondsApart) {
 
 TEST(FlyScreenLayer, AFloodKeepsOnlyTheNewestLinesWaiting) {
   coretest::ScreenState state;
+  platform::setAnimationsInstant(false);
   testsupport::ManualClock clock;
   QWidget video;
   video.resize(375, 281);

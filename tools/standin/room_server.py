@@ -168,12 +168,13 @@ class Participant:
             payload = amf.encode_all(['sendMsg', 0.0, None, 'y' * (size + 100)])
             with self.write_lock:
                 data = bytearray(self.writer.frame(3, COMMAND_AMF0, 0, payload))
-                # The first continuation header names another chunk stream.
+                # The first continuation header names a chunk stream that never carried a
+                # message: there is nothing its form-3 header could repeat.
                 continuations = (len(payload) + size - 1) // size - 1
                 header = len(data) - len(payload) - continuations
                 first_cont = header + size
                 if first_cont < len(data):
-                    data[first_cont] = 0xC2
+                    data[first_cont] = 0xC0 | 62
                 try:
                     self.sock.sendall(bytes(data))
                 except OSError:
