@@ -139,10 +139,11 @@ int main(int argc, char** argv) {
 
   // Chat lines as a busy room sends them, each with its number.
   const QString enc = HixHelper::urlEncode(U("第")).value_or(QString());
-  const std::string seed =
-      QString("{\"code\":0,\"type\":2,\"act\":0,\"ti\":-1,\"fi\":30001,\"fn\":\"%1\",\"msg\":\"%2{n}\"}")
-          .arg(U("观众"), enc)
-          .toStdString();
+  const std::string seed = QString(
+                               "{\"code\":0,\"type\":2,\"act\":0,\"ti\":-1,\"fi\":30001,\"fn\":\"%"
+                               "1\",\"msg\":\"%2{n}\"}")
+                               .arg(U("观众"), enc)
+                               .toStdString();
   std::string escaped;
   for (char c : seed) {
     if (c == '"' || c == '\\') escaped += '\\';

@@ -1,11 +1,8 @@
 #include "room/ChatService.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QDebug>
 #include <QLoggingCategory>
-#include <QMutex>
-#include <QThread>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -81,10 +78,12 @@ struct ChatService::Event {
 };
 
 // What the main thread and the connection's worker share. The worker alone touches the handle.
-struct ChatService::Link {
+struct ChatService::Link : std::enable_shared_from_this<ChatService::Link> {
   std::string address;
   std::vector<std::string> params;
-  QString uid;
+  // What the connect presents: the same client as the stream's.
+  std::string flashVersion;
+  std::string playerAddress;
 
   std::mutex lock;
   std::condition_variable wake;  // the worker waits here for room in the queue or for stop
@@ -93,7 +92,6 @@ struct ChatService::Link {
   bool wakePosted = false;
   std::deque<std::pair<std::string, std::vector<std::string>>> outbox;
   bool stop = false;
-  QPointer<ChatService> service;
 
   // Worker side.
   QStringList results;
@@ -110,7 +108,8 @@ thread_local ChatService::Link* currentLink = nullptr;
 
 qint64 sizeOf(const QVariantList& values) {
   qint64 n = 64;
-  for (const QVariant& v : values) n += 32 + (v.typeId() == QMetaType::QString ? v.toString().size() * 2 : 0);
+  for (const QVariant& v : values)
+    n += 32 + (v.typeId() == QMetaType::QString ? v.toString().size() * 2 : 0);
   return n;
 }
 
@@ -168,10 +167,12 @@ void ChatService::Link::push(Event&& e) {
     wakePosted = true;
   }
   if (!post) return;
-  QPointer<ChatService> target = service;
-  Link* self = this;
-  platform::postToMain([target, self] {
-    if (target && target->link_.get() == self) target->drain();
+  std::weak_ptr<Link> self = weak_from_this();
+  platform::postToMain([self] {
+    // Only the service's current connection is drained; a closed or replaced one says nothing.
+    ChatService* service = ChatService::existingInstance();
+    std::shared_ptr<Link> link = self.lock();
+    if (service && link && service->link_ == link) service->drain();
   });
 }
 
@@ -179,14 +180,13 @@ void ChatService::Link::run() {
   currentLink = this;
   rpc_handle* h = rpc_handle_new(0, chatServiceCallback, nullptr);
   if (h) {
-    // The message connection presents the same client as the stream's.
-    rpc_handle_set_text(h, "rtmp_flashver", ServerConfig::flashVersion().toUtf8().constData());
-    rpc_handle_set_text(h, "rtmp_swfurl", ServerConfig::playerAddress().toUtf8().constData());
+    rpc_handle_set_text(h, "rtmp_flashver", flashVersion.c_str());
+    rpc_handle_set_text(h, "rtmp_swfurl", playerAddress.c_str());
   }
   Event done;
   done.kind = Event::Connected;
-  done.status = h ? ff_proto_connect(h, address.c_str(), connectResultHandler,
-                                     connectStatusHandler, stringParams(params))
+  done.status = h ? ff_proto_connect(h, address.c_str(), connectResultHandler, connectStatusHandler,
+                                     stringParams(params))
                   : RPC_ERR_ALLOC;
   done.results = results;
   bool polling = false;
@@ -308,7 +308,8 @@ void ChatService::connectNow() {
   auto link = std::make_shared<Link>();
   link->address = address_.toStdString();
   for (const QString& p : params_) link->params.push_back(p.toStdString());
-  link->service = this;
+  link->flashVersion = ServerConfig::flashVersion().toStdString();
+  link->playerAddress = ServerConfig::playerAddress().toStdString();
   link_ = link;
   connecting_ = true;
   // The thread keeps the link alive until it has closed its connection.
@@ -518,8 +519,7 @@ void ChatService::serverCall(const QString& method, const QVariantList& values) 
     for (const QVariant& v : values)
       if (v.typeId() == QMetaType::Bool) onLive_ = v.toBool();
     if (values.size() > 3 && Value::isString(values[2]) && values[2].toString() == "0" &&
-        values[3].typeId() == QMetaType::Double && sameId(values[3].toDouble(), theHostId_) &&
-        room)
+        values[3].typeId() == QMetaType::Double && sameId(values[3].toDouble(), theHostId_) && room)
       room->startVideoPlay();
   } else if (method == QLatin1String("videoStartAndStop")) {
     const qint64 first =

@@ -83,8 +83,8 @@ void KAVChatPaneBase::appendSeed(const QString& html) {
     // The page would have scrolled it away by now.
     early_.removeFirst();
     if (linesDropped_++ % 1000 == 0)
-      qInfo().noquote() << "chat pane not ready: dropped the oldest waiting line ("
-                        << linesDropped_ << "so far)";
+      qInfo().noquote() << "chat pane not ready: dropped the oldest waiting line (" << linesDropped_
+                        << "so far)";
   }
   early_.append(html);
 }
@@ -170,9 +170,7 @@ void KAVPublicChatViewController::appendWelcomeSeed() {
              platform::htmlEscape(RoomConfig::webSiteAddress()));
 }
 
-void KAVPublicChatViewController::pageDidBecomeReady() {
-  appendWelcomeSeed();
-}
+void KAVPublicChatViewController::pageDidBecomeReady() { appendWelcomeSeed(); }
 
 KAVPrivateChatViewController::KAVPrivateChatViewController(QWidget* parent)
     : KAVChatPaneBase(Kind::Private, parent) {

@@ -648,7 +648,7 @@ int rtmp_open(RtmpConnection* c, const char* address, int flags) {
     }
     rtmp_packet packet;
     int n = rtmp_packet_read(*c->transport, c->inChunkSize, c->received, &packet, -1, true,
-                            &c->partials);
+                             &c->partials);
     if (n < 0) {
       rtmp_close(c);
       return n == kErrEndOfStream ? kErrEndOfStream : n;
@@ -771,7 +771,7 @@ int rtmp_read(RtmpConnection* c, uint8_t* buffer, int size) {
   rtmp_packet packet;
   // Handled and destroyed before the next read: the packet may borrow the received bytes.
   int n = rtmp_packet_read(*c->transport, c->inChunkSize, c->received, &packet, first, true,
-                            &c->partials);
+                           &c->partials);
   if (n < 0) {
     c->transport->clearDeadline();
     return n;

@@ -71,7 +71,9 @@ class ChatServiceLoad : public ::testing::TestWithParam<const char*> {
     kavuno::rtmp::setRpcTimeouts({});
   }
 
-  QVariantMap server(const QVariantMap& settings) { return standin->control("room-server", settings); }
+  QVariantMap server(const QVariantMap& settings) {
+    return standin->control("room-server", settings);
+  }
 
   // The viewer (uid) in a room of its own, connected over the test's scheme.
   ChatService* connect(const QString& roomId, qint64 uid = kViewer) {
@@ -102,7 +104,8 @@ class ChatServiceLoad : public ::testing::TestWithParam<const char*> {
 
   QVariantList events(const QString& kind, qint64 uid) {
     QVariantList out;
-    for (const QVariant& e : standin->control("room-events", {{"kind", kind}}).value("events").toList())
+    for (const QVariant& e :
+         standin->control("room-events", {{"kind", kind}}).value("events").toList())
       if (e.toMap().value("uid").toString() == QString::number(uid)) out << e;
     return out;
   }
@@ -125,10 +128,11 @@ TEST_P(ChatServiceLoad, ADribblingServerNeverHoldsTheMainThreadAndTheLossStillRe
   server({{"drip_interval", 0.3}});
   ChatService* service = connect("3101");
   ASSERT_TRUE(pump([&] { return service->isChatConnect(); }));
-  ASSERT_EQ(standin->control("room-fault", {{"kind", "drip"}, {"roomId", "3101"}}).value("count"), 1);
+  ASSERT_EQ(standin->control("room-fault", {{"kind", "drip"}, {"roomId", "3101"}}).value("count"),
+            1);
   qint64 longest = 0;
-  ASSERT_TRUE(pump([&] { return service->reConnectNum() == 1 && service->isChatConnect(); },
-                   20000, &longest));
+  ASSERT_TRUE(pump([&] { return service->reConnectNum() == 1 && service->isChatConnect(); }, 20000,
+                   &longest));
   // Waiting on the socket in a tick would have taken the whole bound.
   EXPECT_LT(longest, t.readMs * 2 / 3);
   EXPECT_TRUE(screen.seeds.isEmpty());
@@ -137,17 +141,16 @@ TEST_P(ChatServiceLoad, ADribblingServerNeverHoldsTheMainThreadAndTheLossStillRe
 
 TEST_P(ChatServiceLoad, AFloodFromTheConnectOnReachesThePageWholeAndInOrder) {
   const int total = 10000;
-  server({{"flood_on_join",
-           QVariantMap{{"calls", total},
-                       {"rate", 0},
-                       {"per_call", 1},
-                       {"seeds", QStringList{seed({{"code", 0},
-                                                   {"type", 2},
-                                                   {"act", 0},
-                                                   {"ti", -1},
-                                                   {"fi", 30001},
-                                                   {"fn", "flood"},
-                                                   {"msg", "line%20{n}"}})}}}}});
+  server({{"flood_on_join", QVariantMap{{"calls", total},
+                                        {"rate", 0},
+                                        {"per_call", 1},
+                                        {"seeds", QStringList{seed({{"code", 0},
+                                                                    {"type", 2},
+                                                                    {"act", 0},
+                                                                    {"ti", -1},
+                                                                    {"fi", 30001},
+                                                                    {"fn", "flood"},
+                                                                    {"msg", "line%20{n}"}})}}}}});
   // The panes start loading with the connect: the first lines come before the page is ready.
   RoomChatPanes panes;
   SeedDispatcher dispatcher(&panes);
@@ -157,15 +160,15 @@ TEST_P(ChatServiceLoad, AFloodFromTheConnectOnReachesThePageWholeAndInOrder) {
   pub->show();
   pub->loadViewIfNeeded();
   ChatService* service = connect("3102");
-  ASSERT_TRUE(pump([&] { return screen.seeds.size() >= total; }, 120000))
-      << screen.seeds.size();
+  ASSERT_TRUE(pump([&] { return screen.seeds.size() >= total; }, 120000)) << screen.seeds.size();
   // Every call arrived, once each, in the order sent.
   EXPECT_EQ(numbers(screen.seeds), range(0, total));
   ASSERT_TRUE(pump([&] { return pub->isReady(); }, 30000));
   const QStringList all = paneTexts(pub);
   const QStringList texts = all.filter("line");
   // The page keeps its newest lines; none is missing among them and they end with the last.
-  ASSERT_EQ(texts.size(), KAVChatPaneBase::kMaxLines) << all.join("\n").left(400).toStdString() << " appended "
+  ASSERT_EQ(texts.size(), KAVChatPaneBase::kMaxLines)
+      << all.join("\n").left(400).toStdString() << " appended "
       << eval(pub, "seedsAppended()").toInt() << " sent " << pub->linesSent() << " dropped "
       << pub->linesDropped() << " count " << eval(pub, "seedCount()").toInt();
   EXPECT_EQ(numbers(texts), range(total - KAVChatPaneBase::kMaxLines, total));

@@ -191,7 +191,8 @@ TEST(ChunkReader, InterleavedChunkStreamsEachReassembleTheirMessage) {
     int channel, type;
     uint32_t ts;
     std::vector<uint8_t> payload;
-  } expected[] = {{3, 20, 0, pattern(5, 3)}, {5, 8, 20, pattern(200, 2)}, {4, 9, 10, pattern(300, 1)}};
+  } expected[] = {
+      {3, 20, 0, pattern(5, 3)}, {5, 8, 20, pattern(200, 2)}, {4, 9, 10, pattern(300, 1)}};
   size_t total = 0;
   for (bool borrow : {false, true}) {
     if (borrow) {
@@ -226,7 +227,9 @@ TEST(ChunkReader, InterleavingIsBounded) {
     int expected;
   } cases[] = {
       {"a new header on a chunk stream whose message is not complete", {}, kErrFailed},
-      {"a form-3 chunk on a chunk stream that never carried a message", {0xC9, 1, 2}, kErrInvalidData},
+      {"a form-3 chunk on a chunk stream that never carried a message",
+       {0xC9, 1, 2},
+       kErrInvalidData},
       {"more begun messages than kept", {}, kErrInvalidData},
   };
   {
