@@ -1,6 +1,7 @@
 // The room's message path under a flood: the stand-in room message server sends "sendMsg" calls
 // at a steady rate; the message service, the dispatcher and the HTML builder take each seed into
-// the real public page. Prints lines per second into the page, the lag when the flood ends (lines
+// the real public page. Prints lines per second into the page (lines the pane dropped because
+// more waited than the page keeps count as shown), the lag when the flood ends (lines
 // sent but not yet in the page) and how long the page then needs to catch up, the longest gap
 // between ticks of a 5 ms UI-thread timer (a stall), and the resident memory before and after.
 //
@@ -156,7 +157,9 @@ int main(int argc, char** argv) {
     if (asking) return;
     asking = true;
     pane->webView()->evaluateScript("seedsAppended()", [&](const QVariant& v) {
-      pageLines = v.toInt() - 2;  // the two welcome lines
+      // Lines the pane dropped because more were waiting than the page keeps count as shown:
+      // the page would have scrolled them away at once. Less the two welcome lines.
+      pageLines = v.toInt() + int(pane->linesDropped()) - 2;
       asking = false;
     });
   };
@@ -229,6 +232,8 @@ int main(int argc, char** argv) {
     std::printf("all %d lines in the page %lld ms after the flood ended\n", total, caughtUp);
   else
     std::printf("still %d lines missing 60 s after the flood ended\n", total - pageLines);
+  std::printf("lines the pane dropped as more waited than the page keeps: %lld\n",
+              pane->linesDropped());
   std::printf("longest UI-thread stall: %ld ms during the flood, %lld ms in all\n",
               longestDuringFlood, longest);
   std::printf("resident memory: %ld MB before, %ld MB after\n", rssBefore / 1024, rssAfter / 1024);

@@ -384,8 +384,21 @@ void ChatService::drain() {
     }
     link->wake.notify_all();  // room in the queue again
     if (batch.empty()) break;
-    for (Event& e : batch) {
+    while (!batch.empty()) {
       if (link_ != link || closed_) break;  // closed or replaced meanwhile: the rest is stale
+      if (budget.elapsed() >= kDrainBudgetMs) {
+        // Back to the front of the queue, for the next turn.
+        std::lock_guard<std::mutex> guard(link->lock);
+        for (auto it = batch.rbegin(); it != batch.rend(); ++it) {
+          link->inboxBytes += it->bytes;
+          link->inbox.push_front(std::move(*it));
+        }
+        batch.clear();
+        more = true;
+        break;
+      }
+      Event e = std::move(batch.front());
+      batch.pop_front();
       switch (e.kind) {
         case Event::Call:
           ++callsDelivered_;

@@ -27,8 +27,9 @@ class ChatPaneDelegate {
 // A chat pane: the page "ChatSeeds.html" of the resources in a web view, lines appended by the
 // page's appendSeed. Lines given within one turn of the run loop reach the page in one script,
 // each still through appendSeed and as a JavaScript string literal. Lines given before the page
-// is ready wait, in order, and follow the page's own first lines; no more wait than the page
-// keeps (the oldest go first, logged). Links of the page are acted on and refused, so the page
+// is ready wait, in order, and follow the page's own first lines. While the page is still
+// running earlier scripts, lines wait too. No more wait than the page keeps (the oldest go
+// first, logged). Links of the page are acted on and refused, so the page
 // is never replaced.
 class KAVChatPaneBase : public KAVHttpViewController {
   Q_OBJECT
@@ -39,6 +40,8 @@ class KAVChatPaneBase : public KAVHttpViewController {
 
   // The most lines the page keeps, and so the most that wait for it.
   static constexpr int kMaxLines = 300;
+  // Scripts of lines handed to the page and not yet run there.
+  static constexpr int kMaxScriptsInFlight = 4;
 
   // Adds a line; it waits while the page is not ready.
   void appendSeed(const QString& html);
@@ -64,6 +67,8 @@ class KAVChatPaneBase : public KAVHttpViewController {
   // The page's own first lines (the welcome, ...); lines given earlier follow them.
   virtual void pageDidBecomeReady() = 0;
   void sendNow(const QString& html);
+  // Queues the lines given before the page was ready, in order.
+  void sendEarlyLines();
   // Hands the queued lines to the page at once.
   void flushNow();
 
@@ -72,6 +77,7 @@ class KAVChatPaneBase : public KAVHttpViewController {
  private:
   void flush();
   void loadPage();
+  void dropOldest(QStringList& lines);
 
   platform::WebView* webView_ = nullptr;
   ChatPaneDelegate* delegate_ = nullptr;
@@ -81,6 +87,7 @@ class KAVChatPaneBase : public KAVHttpViewController {
   platform::TimerId flushTimer_ = 0;
   qint64 linesSent_ = 0;
   qint64 linesDropped_ = 0;
+  int scriptsInFlight_ = 0;
   std::function<void()> onReady_;
 };
 
