@@ -4,9 +4,8 @@
  * Threads: a handle has no lock of its own. Use it from one thread at a time (the room gives
  * each connection a worker thread of its own); the result, status and call handlers run on that
  * thread, inside ff_proto_connect (the connect's handlers) or rpc_poll (all others). Value
- * lists and parameter
- * blocks belong to whoever holds them and may move between threads. Different handles may be
- * used on different threads at the same time.
+ * lists and parameter blocks belong to whoever holds them and may move between threads.
+ * Different handles may be used on different threads at the same time.
  *
  * Blocking, with the default bounds (5 s each; the handlers' own time comes on top):
  *   rpc_handle_new, rpc_handle_set_text and every value, list and block call: never block.
