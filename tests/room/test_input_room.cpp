@@ -181,8 +181,11 @@ TEST_F(InputInRoom, TypedLinesHornAndFlyScreenReachTheOtherParticipant) {
   EXPECT_EQ(other.seedsWith(U("全站喇叭测试")).first().value("code").toInt(), 50);
   ASSERT_TRUE(pump([&] { return screen->hornShown(); }));
   EXPECT_EQ(input->hornBanner()->content(), U("全站喇叭测试`赞"));
-  EXPECT_EQ(Value::doubleValue(GlobalData::sharedInstance()->getUserInfo().value("beanNum")),
-            beans - 4000);
+  // The purchase's reply and the relayed horn come on different connections, in either order.
+  EXPECT_TRUE(pump([&] {
+    return Value::doubleValue(GlobalData::sharedInstance()->getUserInfo().value("beanNum")) ==
+           beans - 4000;
+  }));
   testsupport::processEvents(100);
   testsupport::renderToPng(nav, "room/input_in_room.png");
   input->hornListViewTap();
