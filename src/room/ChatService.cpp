@@ -172,7 +172,7 @@ void ChatService::Link::push(Event&& e) {
     // Only the service's current connection is drained; a closed or replaced one says nothing.
     ChatService* service = ChatService::existingInstance();
     std::shared_ptr<Link> link = self.lock();
-    if (service && link && service->link_ == link) service->drain();
+    if (service && link && service->link_ == link) service->drainSoon();
   });
 }
 
@@ -418,13 +418,18 @@ void ChatService::drain() {
     }
   }
   draining_ = false;
-  if (more && link_ == link) {
-    // The rest on a later turn, after painting and input.
-    QPointer<ChatService> self(this);
-    platform::postToMain([self, link] {
-      if (self && self->link_ == link) self->drain();
-    });
-  }
+  // The rest on a later turn, after painting and input.
+  if (more && link_ == link) drainSoon();
+}
+
+void ChatService::drainSoon() {
+  // On the scheduler like every other turn of the room, so calls are handled in the order of
+  // the room's own work.
+  if (drainTimer_) return;
+  drainTimer_ = platform::Scheduler::current().nextTurn(this, [this] {
+    drainTimer_ = 0;
+    drain();
+  });
 }
 
 void ChatService::queueCall(const char* method, std::vector<std::string> strings) {

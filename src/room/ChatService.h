@@ -108,6 +108,8 @@ class ChatService : public QObject {
   void handleRPCTimer();
   // Takes what the worker has queued, within the turn's budget.
   void drain();
+  // Drains on the next turn of the scheduler.
+  void drainSoon();
   void doReConnec();
   void lost();
   void serverCall(const QString& method, const QVariantList& values);
@@ -126,6 +128,7 @@ class ChatService : public QObject {
   bool closed_ = false;
   bool reconnecting_ = false;
   bool draining_ = false;
+  platform::TimerId drainTimer_ = 0;
   qint64 reConnectNum_ = 0;
   qint64 theUserId_ = 0;
   qint64 theHostId_ = 0;

@@ -164,6 +164,10 @@ TEST_P(ChatServiceLoad, AFloodFromTheConnectOnReachesThePageWholeAndInOrder) {
   // Every call arrived, once each, in the order sent.
   EXPECT_EQ(numbers(screen.seeds), range(0, total));
   ASSERT_TRUE(pump([&] { return pub->isReady(); }, 30000));
+  // Every line handed to the page (or dropped for newer ones while more waited than it keeps).
+  ASSERT_TRUE(
+      pump([&] { return eval(pub, "seedsAppended()").toInt() + pub->linesDropped() == total + 2; },
+           30000));
   const QStringList all = paneTexts(pub);
   const QStringList texts = all.filter("line");
   // The page keeps its newest lines; none is missing among them and they end with the last.
@@ -172,7 +176,6 @@ TEST_P(ChatServiceLoad, AFloodFromTheConnectOnReachesThePageWholeAndInOrder) {
       << eval(pub, "seedsAppended()").toInt() << " sent " << pub->linesSent() << " dropped "
       << pub->linesDropped() << " count " << eval(pub, "seedCount()").toInt();
   EXPECT_EQ(numbers(texts), range(total - KAVChatPaneBase::kMaxLines, total));
-  EXPECT_EQ(eval(pub, "seedsAppended()").toInt() + pub->linesDropped(), total + 2);
   EXPECT_TRUE(service->isChatConnect());
   screen.next = nullptr;
 }
