@@ -91,10 +91,12 @@ class Participant:
             if self.closed or self.stalled:
                 return False
             data = self.writer.frame(cs, type_, timestamp, payload, stream_id)
+            # Counted before the bytes leave: the client may acknowledge them before sendall
+            # returns here.
+            self.bytes_sent += len(data)
+            self.boundaries.add(self.bytes_sent)
             try:
                 self.sock.sendall(data)
-                self.bytes_sent += len(data)
-                self.boundaries.add(self.bytes_sent)
                 return True
             except OSError:
                 return False
@@ -112,9 +114,10 @@ class Participant:
         with self.write_lock:
             data = self.writer.frame(2, SET_CHUNK_SIZE, 0, struct.pack('>I', size))
             self.writer.chunk_size = size
+            self.bytes_sent += len(data)
+            self.boundaries.add(self.bytes_sent)
             try:
                 self.sock.sendall(data)
-                self.bytes_sent += len(data)
             except OSError:
                 pass
 
