@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int messages = 0; messages < 64; ++messages) {
     rtmp_packet packet;
     // As a poll reads: the packet may borrow the received bytes.
-    int n = rtmp_packet_read(*c->transport, c->inChunkSize, c->received, &packet, -1, true);
+    int n = rtmp_packet_read(*c->transport, c->inChunkSize, c->received, &packet, -1, true,
+                             &c->partials);
     if (n < 0) break;
     rtmp_handle_packet(c, packet);
     rtmp_packet_destroy(&packet);

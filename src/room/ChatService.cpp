@@ -1,10 +1,10 @@
 #include "room/ChatService.h"
 
-#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QDebug>
 #include <QLoggingCategory>
-#include <QMutex>
-#include <QThread>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -14,6 +14,7 @@
 #include "core/widgets/UserMessages.h"
 #include "platform/Value.h"
 #include "room/ChatroomInfo.h"
+#include "rtmp/RpcInternal.h"
 #include "rtmp/rpc.h"
 
 Q_LOGGING_CATEGORY(lcChat, "kavuno.room.chat", QtInfoMsg)
@@ -55,13 +56,67 @@ QVariantList takeValues(rpc_node* list) {
   return out;
 }
 
-// The result handler of a connect runs inside ff_proto_connect on the connecting thread.
-thread_local QStringList* connectResults = nullptr;
+// A number from the server names this id: its integer part, compared whole (ids are 64-bit).
+bool sameId(double number, qint64 id) {
+  if (!(number > -9.2e18 && number < 9.2e18)) return false;
+  return qint64(number) == id;
+}
+
+// How long the worker sleeps on a quiet socket before it looks at its queue of calls again.
+constexpr int kWorkerWaitMs = 10;
+
+}  // namespace
+
+// One server call, the connect's result or the loss, from the worker to the main thread.
+struct ChatService::Event {
+  enum Kind { Call, Connected, Lost } kind = Call;
+  QString method;
+  QVariantList values;
+  int status = RPC_ERR_IO;
+  QStringList results;
+  qint64 bytes = 0;
+};
+
+// What the main thread and the connection's worker share. The worker alone touches the handle.
+struct ChatService::Link : std::enable_shared_from_this<ChatService::Link> {
+  std::string address;
+  std::vector<std::string> params;
+  // What the connect presents: the same client as the stream's.
+  std::string flashVersion;
+  std::string playerAddress;
+
+  std::mutex lock;
+  std::condition_variable wake;  // the worker waits here for room in the queue or for stop
+  std::deque<Event> inbox;
+  qint64 inboxBytes = 0;
+  bool wakePosted = false;
+  std::deque<std::pair<std::string, std::vector<std::string>>> outbox;
+  bool stop = false;
+
+  // Worker side.
+  QStringList results;
+  bool roomFull() const {
+    return inbox.size() >= size_t(kMaxQueuedCalls) || inboxBytes >= kMaxQueuedBytes;
+  }
+  void push(Event&& e);
+  void run();
+};
+
+namespace {
+
+thread_local ChatService::Link* currentLink = nullptr;
+
+qint64 sizeOf(const QVariantList& values) {
+  qint64 n = 64;
+  for (const QVariant& v : values)
+    n += 32 + (v.typeId() == QMetaType::QString ? v.toString().size() * 2 : 0);
+  return n;
+}
 
 int connectResultHandler(rpc_node* list) {
   const QVariantList values = takeValues(list);
   for (const QVariant& v : values) {
-    if (connectResults && Value::isString(v)) connectResults->append(v.toString());
+    if (currentLink && Value::isString(v)) currentLink->results.append(v.toString());
     qCDebug(lcChat).noquote() << "connect result:" << Value::describe(v);
   }
   return 0;
@@ -73,75 +128,126 @@ int connectStatusHandler(rpc_node* list) {
   return 0;
 }
 
-// Handles in use by the service, so a call of the server finds its service.
-QMutex handlesLock;
-QList<rpc_handle*>& liveHandles() {
-  static QList<rpc_handle*> handles;
-  return handles;
-}
-
-rpc_handle* newHandle();
-
-}  // namespace
-
-struct ChatService::Connect {
-  rpc_handle* handle = nullptr;
-  std::string address;
-  std::vector<std::string> params;
-  int status = RPC_ERR_IO;
-  QStringList results;
-};
-
-int chatServiceCallback(void* wrapper, const char* method, rpc_node* list) {
-  const QString name = QString::fromUtf8(method ? method : "");
-  const QVariantList values = takeValues(list);
-  auto* handle = static_cast<rpc_handle*>(wrapper);
-  auto deliver = [handle, name, values] {
-    ChatService* service = ChatService::existingInstance();
-    {
-      QMutexLocker locker(&handlesLock);
-      // A connection since replaced says nothing.
-      const bool current = service && (service->handle_ == handle ||
-                                       (service->pending_ && service->pending_->handle == handle));
-      if (!current) return;
-    }
-    service->serverCall(name, values);
-  };
-  if (QThread::currentThread() == QCoreApplication::instance()->thread())
-    deliver();
-  else
-    platform::postToMain(deliver);  // a call that came with the connect reply
+// The server's calls, on the worker: queued for the main thread in the order they came.
+int chatServiceCallback(void*, const char* method, rpc_node* list) {
+  ChatService::Event e;
+  e.method = QString::fromUtf8(method ? method : "");
+  e.values = takeValues(list);
+  if (currentLink) currentLink->push(std::move(e));
   return 0;
 }
 
-namespace {
-rpc_handle* newHandle() {
-  rpc_handle* h = rpc_handle_new(0, chatServiceCallback, nullptr);
-  if (h) {
-    // The message connection presents the same client as the stream's.
-    rpc_handle_set_text(h, "rtmp_flashver", ServerConfig::flashVersion().toUtf8().constData());
-    rpc_handle_set_text(h, "rtmp_swfurl", ServerConfig::playerAddress().toUtf8().constData());
+rpc_param_block* stringParams(const std::vector<std::string>& p) {
+  switch (p.size()) {
+    case 1:
+      return rpc_params(nullptr, 1, TYPE_STRING, p[0].c_str());
+    case 2:
+      return rpc_params(nullptr, 2, TYPE_STRING, p[0].c_str(), TYPE_STRING, p[1].c_str());
+    case 10:
+      return rpc_params(nullptr, 10, TYPE_STRING, p[0].c_str(), TYPE_STRING, p[1].c_str(),
+                        TYPE_STRING, p[2].c_str(), TYPE_STRING, p[3].c_str(), TYPE_STRING,
+                        p[4].c_str(), TYPE_STRING, p[5].c_str(), TYPE_STRING, p[6].c_str(),
+                        TYPE_STRING, p[7].c_str(), TYPE_STRING, p[8].c_str(), TYPE_STRING,
+                        p[9].c_str());
+    default:
+      return nullptr;
   }
-  QMutexLocker locker(&handlesLock);
-  liveHandles().append(h);
-  return h;
 }
-void freeHandleNow(rpc_handle* h) {
-  if (!h) return;
-  {
-    QMutexLocker locker(&handlesLock);
-    liveHandles().removeAll(h);
-  }
-  rpc_handle_free(h);
-}
+
 }  // namespace
 
-ChatService::ChatService() { handle_ = newHandle(); }
+void ChatService::Link::push(Event&& e) {
+  e.bytes = sizeOf(e.values);
+  bool post = false;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    inboxBytes += e.bytes;
+    inbox.push_back(std::move(e));
+    post = !wakePosted;
+    wakePosted = true;
+  }
+  if (!post) return;
+  std::weak_ptr<Link> self = weak_from_this();
+  platform::postToMain([self] {
+    // Only the service's current connection is drained; a closed or replaced one says nothing.
+    ChatService* service = ChatService::existingInstance();
+    std::shared_ptr<Link> link = self.lock();
+    if (service && link && service->link_ == link) service->drainSoon();
+  });
+}
+
+void ChatService::Link::run() {
+  currentLink = this;
+  rpc_handle* h = rpc_handle_new(0, chatServiceCallback, nullptr);
+  if (h) {
+    rpc_handle_set_text(h, "rtmp_flashver", flashVersion.c_str());
+    rpc_handle_set_text(h, "rtmp_swfurl", playerAddress.c_str());
+  }
+  Event done;
+  done.kind = Event::Connected;
+  done.status = h ? ff_proto_connect(h, address.c_str(), connectResultHandler, connectStatusHandler,
+                                     stringParams(params))
+                  : RPC_ERR_ALLOC;
+  done.results = results;
+  bool polling = false;
+  for (const QString& r : results)
+    if (r.compare("NetConnection.Connect.Success", Qt::CaseInsensitive) == 0) polling = true;
+  polling = polling && done.status == RPC_OK;
+  push(std::move(done));
+
+  // Connected with another code: the connection stays open and unread, as the room leaves it.
+  while (polling) {
+    std::deque<std::pair<std::string, std::vector<std::string>>> calls;
+    {
+      std::unique_lock<std::mutex> guard(lock);
+      // A full queue: the rest waits in the socket until the main thread has caught up.
+      wake.wait(guard, [&] { return stop || !outbox.empty() || !roomFull(); });
+      if (stop) break;
+      calls.swap(outbox);
+    }
+    for (auto& [method, strings] : calls)
+      rpc_call(h, method.c_str(), nullptr, nullptr, stringParams(strings));
+    bool lostNow = false;
+    int handled = 0;
+    for (;;) {
+      const int r = rpc_poll(h);
+      if (r == RPC_POLL_LOST) {
+        lostNow = true;
+        break;
+      }
+      if (r == RPC_POLL_IDLE) break;
+      // Between messages: calls to send, a stop, or a full queue come first.
+      if (++handled >= 64) break;
+    }
+    if (lostNow) {
+      Event e;
+      e.kind = Event::Lost;
+      push(std::move(e));
+      break;
+    }
+    if (handled == 0) {
+      bool calm = false;
+      {
+        std::lock_guard<std::mutex> guard(lock);
+        calm = outbox.empty() && !stop;
+      }
+      if (calm) kavuno::rtmp::rpcWaitReadable(h, kWorkerWaitMs);
+    }
+  }
+  if (!polling) {
+    std::unique_lock<std::mutex> guard(lock);
+    wake.wait(guard, [&] { return stop; });
+  }
+  rpc_handle_free(h);
+  currentLink = nullptr;
+}
+
+ChatService::ChatService() = default;
 
 ChatService::~ChatService() {
   if (pollTimer_) platform::Scheduler::current().cancel(pollTimer_);
   if (retryTimer_) platform::Scheduler::current().cancel(retryTimer_);
-  freeHandle();
+  dropLink();
 }
 
 ChatService* ChatService::existingInstance() {
@@ -150,14 +256,9 @@ ChatService* ChatService::existingInstance() {
 }
 
 ChatService* ChatService::sharedInstance() {
-  ChatService* s = nullptr;
-  {
-    std::lock_guard<std::mutex> guard(instanceLock());
-    if (!instanceSlot()) instanceSlot() = new ChatService;
-    s = instanceSlot();
-  }
-  if (!s->handle_ && !s->connecting_) s->handle_ = newHandle();
-  return s;
+  std::lock_guard<std::mutex> guard(instanceLock());
+  if (!instanceSlot()) instanceSlot() = new ChatService;
+  return instanceSlot();
 }
 
 void ChatService::setMsgDelegate(MsgRecvDelegate* delegate) { msgDelegate() = delegate; }
@@ -168,14 +269,16 @@ ChatServiceRoomScreen* ChatService::screen() const {
   return screen_ ? dynamic_cast<ChatServiceRoomScreen*>(screen_.data()) : nullptr;
 }
 
-void ChatService::freeHandle() {
-  rpc_handle* h = nullptr;
+void ChatService::dropLink() {
+  if (!link_) return;
   {
-    QMutexLocker locker(&handlesLock);
-    h = handle_;
-    handle_ = nullptr;
+    std::lock_guard<std::mutex> guard(link_->lock);
+    link_->stop = true;
+    link_->inbox.clear();
+    link_->inboxBytes = 0;
   }
-  freeHandleNow(h);
+  link_->wake.notify_all();
+  link_.reset();
 }
 
 void ChatService::goConnect(ChatroomInfo* room) {
@@ -201,48 +304,23 @@ void ChatService::goConnect(ChatroomInfo* room) {
 
 void ChatService::connectNow() {
   if (connecting_) return;
-  if (!handle_) handle_ = newHandle();
-  auto attempt = std::make_shared<Connect>();
-  {
-    QMutexLocker locker(&handlesLock);
-    attempt->handle = handle_;
-    handle_ = nullptr;  // the connecting thread owns it until the result is back
-  }
-  attempt->address = address_.toStdString();
-  for (const QString& p : params_) attempt->params.push_back(p.toStdString());
-  pending_ = attempt;
+  dropLink();
+  auto link = std::make_shared<Link>();
+  link->address = address_.toStdString();
+  for (const QString& p : params_) link->params.push_back(p.toStdString());
+  link->flashVersion = ServerConfig::flashVersion().toStdString();
+  link->playerAddress = ServerConfig::playerAddress().toStdString();
+  link_ = link;
   connecting_ = true;
-  QPointer<ChatService> self(this);
-  std::thread([attempt, self] {
-    const auto& p = attempt->params;
-    rpc_param_block* block =
-        rpc_params(nullptr, 10, TYPE_STRING, p[0].c_str(), TYPE_STRING, p[1].c_str(), TYPE_STRING,
-                   p[2].c_str(), TYPE_STRING, p[3].c_str(), TYPE_STRING, p[4].c_str(), TYPE_STRING,
-                   p[5].c_str(), TYPE_STRING, p[6].c_str(), TYPE_STRING, p[7].c_str(), TYPE_STRING,
-                   p[8].c_str(), TYPE_STRING, p[9].c_str());
-    connectResults = &attempt->results;
-    attempt->status = ff_proto_connect(attempt->handle, attempt->address.c_str(),
-                                       connectResultHandler, connectStatusHandler, block);
-    connectResults = nullptr;
-    platform::postToMain([attempt, self] {
-      if (self && self->pending_ == attempt)
-        self->connectDone(attempt);
-      else
-        freeHandleNow(attempt->handle);  // the service closed meanwhile
-    });
-  }).detach();
+  // The thread keeps the link alive until it has closed its connection.
+  std::thread([link] { link->run(); }).detach();
 }
 
-void ChatService::connectDone(const std::shared_ptr<Connect>& attempt) {
-  pending_.reset();
+void ChatService::connectDone(int status, const QStringList& results) {
   connecting_ = false;
-  {
-    QMutexLocker locker(&handlesLock);
-    handle_ = attempt->handle;
-  }
   const bool wasReconnect = reconnecting_;
   reconnecting_ = false;
-  for (const QString& r : attempt->results) {
+  for (const QString& r : results) {
     if (r.compare("NetConnection.Connect.Success", Qt::CaseInsensitive) == 0) {
       if (!pollTimer_) {
         pollTimer_ =
@@ -261,9 +339,9 @@ void ChatService::connectDone(const std::shared_ptr<Connect>& attempt) {
       qCInfo(lcChat) << "Chat Closed";
     }
   }
-  if (attempt->status != RPC_OK) {
-    qCInfo(lcChat).noquote() << "==> message connect failed:" << attempt->status
-                             << QString::fromStdString(attempt->address);
+  if (status != RPC_OK) {
+    qCInfo(lcChat).noquote() << "==> message connect failed:" << status << address_;
+    dropLink();
     emit connectFinished(false);
     // A reconnect that fails is one more loss, after a pause.
     if (wasReconnect) {
@@ -285,23 +363,98 @@ void ChatService::connectDone(const std::shared_ptr<Connect>& attempt) {
   emit connectFinished(true);
 }
 
+void ChatService::drain() {
+  // A seed handed on may run the event loop (a dialog); the outer drain goes on afterwards.
+  if (draining_) return;
+  draining_ = true;
+  QElapsedTimer budget;
+  budget.start();
+  const std::shared_ptr<Link> link = link_;
+  bool more = false;
+  while (link && link_ == link && !closed_) {
+    std::deque<Event> batch;
+    {
+      std::lock_guard<std::mutex> guard(link->lock);
+      for (int i = 0; i < 64 && !link->inbox.empty(); ++i) {
+        link->inboxBytes -= link->inbox.front().bytes;
+        batch.push_back(std::move(link->inbox.front()));
+        link->inbox.pop_front();
+      }
+      if (link->inbox.empty()) link->wakePosted = false;
+    }
+    link->wake.notify_all();  // room in the queue again
+    if (batch.empty()) break;
+    while (!batch.empty()) {
+      if (link_ != link || closed_) break;  // closed or replaced meanwhile: the rest is stale
+      if (budget.elapsed() >= kDrainBudgetMs) {
+        // Back to the front of the queue, for the next turn.
+        std::lock_guard<std::mutex> guard(link->lock);
+        for (auto it = batch.rbegin(); it != batch.rend(); ++it) {
+          link->inboxBytes += it->bytes;
+          link->inbox.push_front(std::move(*it));
+        }
+        batch.clear();
+        more = true;
+        break;
+      }
+      Event e = std::move(batch.front());
+      batch.pop_front();
+      switch (e.kind) {
+        case Event::Call:
+          ++callsDelivered_;
+          serverCall(e.method, e.values);
+          break;
+        case Event::Connected:
+          connectDone(e.status, e.results);
+          break;
+        case Event::Lost:
+          lost();
+          break;
+      }
+    }
+    if (budget.elapsed() >= kDrainBudgetMs) {
+      more = true;
+      break;
+    }
+  }
+  draining_ = false;
+  // The rest on a later turn, after painting and input.
+  if (more && link_ == link) drainSoon();
+}
+
+void ChatService::drainSoon() {
+  // On the scheduler like every other turn of the room, so calls are handled in the order of
+  // the room's own work.
+  if (drainTimer_) return;
+  drainTimer_ = platform::Scheduler::current().nextTurn(this, [this] {
+    drainTimer_ = 0;
+    drain();
+  });
+}
+
+void ChatService::queueCall(const char* method, std::vector<std::string> strings) {
+  if (!link_) return;
+  {
+    std::lock_guard<std::mutex> guard(link_->lock);
+    link_->outbox.emplace_back(method, std::move(strings));
+  }
+  link_->wake.notify_all();
+}
+
 void ChatService::handleRPCTimer() {
-  if (!streamInfoAsked_ && handle_) {
-    const std::string uid = QString::number(quint64(theUserId_)).toStdString();
-    rpc_call(handle_, "getStreamInfo", nullptr, nullptr,
-             rpc_params(nullptr, 1, TYPE_STRING, uid.c_str()));
+  if (!streamInfoAsked_ && link_) {
+    queueCall("getStreamInfo", {QString::number(quint64(theUserId_)).toStdString()});
     streamInfoAsked_ = true;
   }
-  if (!handle_ || !pollTimer_) return;
-  if (rpc_poll(handle_) == RPC_POLL_LOST) lost();
+  if (!link_ || !pollTimer_) return;
+  drain();
 }
 
 void ChatService::lost() {
-  freeHandle();
+  dropLink();
   isChatConnect_ = false;
   if (pollTimer_) platform::Scheduler::current().cancel(pollTimer_);
   pollTimer_ = 0;
-  handle_ = newHandle();
   emit connectionLost();
   doReConnec();
 }
@@ -326,11 +479,8 @@ void ChatService::doReConnec() {
 }
 
 void ChatService::sendMsg(const QString& channel, const QString& seed) {
-  if (!isChatConnect_ || !handle_) return;
-  const std::string s = seed.toStdString();
-  const std::string c = channel.toStdString();
-  rpc_call(handle_, "sendMsg", nullptr, nullptr,
-           rpc_params(nullptr, 2, TYPE_STRING, s.c_str(), TYPE_STRING, c.c_str()));
+  if (!isChatConnect_ || !link_) return;
+  queueCall("sendMsg", {seed.toStdString(), channel.toStdString()});
 }
 
 void ChatService::close() {
@@ -342,10 +492,9 @@ void ChatService::close() {
   if (retryTimer_) scheduler.cancel(retryTimer_);
   retryTimer_ = 0;
   scheduler.cancelAll(this);
-  pending_.reset();  // a connect still running frees its own handle when it ends
   connecting_ = false;
   isChatConnect_ = false;
-  freeHandle();
+  dropLink();  // the worker closes its connection on its own thread
   screen_ = nullptr;
   {
     std::lock_guard<std::mutex> guard(instanceLock());
@@ -388,14 +537,13 @@ void ChatService::serverCall(const QString& method, const QVariantList& values) 
     for (const QVariant& v : values)
       if (v.typeId() == QMetaType::Bool) onLive_ = v.toBool();
     if (values.size() > 3 && Value::isString(values[2]) && values[2].toString() == "0" &&
-        values[3].typeId() == QMetaType::Double &&
-        qint32(qint64(values[3].toDouble())) == qint32(theHostId_) && room)
+        values[3].typeId() == QMetaType::Double && sameId(values[3].toDouble(), theHostId_) && room)
       room->startVideoPlay();
   } else if (method == QLatin1String("videoStartAndStop")) {
     const qint64 first =
         values.size() > 0 && Value::isString(values[0]) ? Value::longLongValue(values[0]) : 0;
     if (values.size() > 1 && Value::isString(values[1]) && values[1].toString() == "stopBroad" &&
-        qint32(first) == qint32(theHostId_) && room) {
+        first == theHostId_ && room) {
       qCInfo(lcChat).noquote() << QString::fromUtf8("==> 本房间暂无直播");
       room->stopBroad();
     }

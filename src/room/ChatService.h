@@ -11,7 +11,6 @@
 #include "platform/Scheduler.h"
 
 class ChatroomInfo;
-struct rpc_handle;
 
 // What the message service asks of the room screen.
 class ChatServiceRoomScreen {
@@ -39,14 +38,19 @@ class MsgRecvDelegate {
 };
 
 // The one message connection of the room: connects to the room's message server with the ten
-// parameters of the room state, polls it every 0.1 s, asks once for the stream state, reconnects
-// after a loss (three times), sends chat seeds and turns the server's calls into actions of the
-// room screen and of the second receiver.
+// parameters of the room state, asks once for the stream state, reconnects after a loss (three
+// times), sends chat seeds and turns the server's calls into actions of the room screen and of
+// the second receiver.
 //
-// The connect runs on a worker thread (bounded by the RTMP layer's time limits) and its result
-// comes back on the main thread, so the window never freezes; everything else runs on the main
-// thread. A reconnect that fails counts as a loss, after a pause, so the loss alert appears at
-// the limit instead of the room going silent.
+// The connection lives on a worker thread of its own (connect, reads, acknowledgements, sends),
+// so a slow, dribbling or silent server never holds the window. The worker queues the server's
+// calls, the connect's result and a loss; the main thread drains that queue on every 0.1 s tick
+// and as soon as something arrives, taking everything that has come within a time budget per
+// turn (so a flood cannot starve painting). Loss handling (reconnect, the alert at the fourth
+// loss) stays on the main thread and on the scheduler. A reconnect that fails counts as a loss,
+// after a pause, so the loss alert appears at the limit instead of the room going silent. The
+// worker stops reading while the queue is full, so a flood the room cannot keep up with waits
+// in the socket instead of in memory.
 class ChatService : public QObject {
   Q_OBJECT
  public:
@@ -55,8 +59,17 @@ class ChatService : public QObject {
   static ChatService* existingInstance();
   static void setMsgDelegate(MsgRecvDelegate* delegate);
 
+  // Internal: what the connection's worker shares with the service, and what it queues.
+  struct Link;
+  struct Event;
+
   static constexpr qint64 kPollMs = 100;
   static constexpr qint64 kFailedReconnectPauseMs = 2000;
+  // The main thread's share of one turn for the server's calls.
+  static constexpr qint64 kDrainBudgetMs = 8;
+  // The worker stops reading while this many calls or bytes of them wait for the main thread.
+  static constexpr int kMaxQueuedCalls = 20000;
+  static constexpr qint64 kMaxQueuedBytes = 16 * 1024 * 1024;
   static constexpr const char* kConnectGuid = "7B1C59F2-6E3D-4b81-9C47-E5A06B2D13F8";
 
   // The room screen that receives seeds and stream events (a QObject implementing
@@ -78,6 +91,8 @@ class ChatService : public QObject {
   // The address and the ten parameters of the last connect.
   QString lastAddress() const { return address_; }
   QStringList lastParameters() const { return params_; }
+  // Server calls handed on to the room so far (for the tests and the benchmark).
+  qint64 callsDelivered() const { return callsDelivered_; }
 
  signals:
   // A connect ended: ok tells whether it was made (the reply may still not be a success).
@@ -88,26 +103,32 @@ class ChatService : public QObject {
  private:
   ChatService();
   ~ChatService() override;
-  struct Connect;
   void connectNow();
-  void connectDone(const std::shared_ptr<Connect>& attempt);
+  void connectDone(int status, const QStringList& results);
   void handleRPCTimer();
+  // Takes what the worker has queued, within the turn's budget.
+  void drain();
+  // Drains on the next turn of the scheduler.
+  void drainSoon();
   void doReConnec();
   void lost();
   void serverCall(const QString& method, const QVariantList& values);
   ChatServiceRoomScreen* screen() const;
-  void freeHandle();
+  // Stops the worker of the current connection (it closes the connection on its own thread).
+  void dropLink();
+  // Queues a call for the worker to send.
+  void queueCall(const char* method, std::vector<std::string> strings);
 
-  friend int chatServiceCallback(void*, const char*, struct rpc_node*);
-
-  rpc_handle* handle_ = nullptr;
-  std::shared_ptr<Connect> pending_;
+  std::shared_ptr<Link> link_;
+  qint64 callsDelivered_ = 0;
   bool connecting_ = false;
   bool isChatConnect_ = false;
   bool onLive_ = false;
   bool streamInfoAsked_ = false;
   bool closed_ = false;
   bool reconnecting_ = false;
+  bool draining_ = false;
+  platform::TimerId drainTimer_ = 0;
   qint64 reConnectNum_ = 0;
   qint64 theUserId_ = 0;
   qint64 theHostId_ = 0;

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "core/model/GlobalData.h"
@@ -59,6 +60,7 @@ void KAVChatPaneBase::viewDidLoad() {
     webView_->evaluateScript(readResource("jquery.min.js"));
     isReady_ = true;
     pageDidBecomeReady();
+    sendEarlyLines();
     if (onReady_) onReady_();
   });
   loadPage();
@@ -70,12 +72,31 @@ void KAVChatPaneBase::loadPage() {
 }
 
 void KAVChatPaneBase::appendSeed(const QString& html) {
-  if (!isReady_) return;
-  sendNow(html);
+  if (isReady_) {
+    sendNow(html);
+    return;
+  }
+  early_.append(html);
+  // The page would have scrolled it away by now.
+  if (early_.size() > kMaxLines) dropOldest(early_);
+}
+
+void KAVChatPaneBase::dropOldest(QStringList& lines) {
+  lines.removeFirst();
+  if (linesDropped_++ % 1000 == 0)
+    qInfo().noquote() << "chat pane: more lines waiting than the page keeps, dropped the oldest ("
+                      << linesDropped_ << "so far)";
+}
+
+void KAVChatPaneBase::sendEarlyLines() {
+  for (const QString& line : std::as_const(early_)) sendNow(line);
+  early_.clear();
 }
 
 void KAVChatPaneBase::sendNow(const QString& html) {
   queued_.append(html);
+  // More lines at once than the page keeps: the page would drop the oldest at once.
+  if (queued_.size() > kMaxLines) dropOldest(queued_);
   if (!flushTimer_)
     flushTimer_ = platform::Scheduler::current().nextTurn(this, [this] {
       flushTimer_ = 0;
@@ -91,6 +112,9 @@ void KAVChatPaneBase::flushNow() {
 
 void KAVChatPaneBase::flush() {
   if (queued_.isEmpty()) return;
+  // The page runs scripts more slowly than a flood brings lines: a few scripts wait in the
+  // engine at most, the lines meanwhile wait here (bounded like the page's list).
+  if (scriptsInFlight_ >= kMaxScriptsInFlight) return;
   QString script;
   qsizetype size = 0;
   for (const QString& line : queued_) size += line.size() + 16;
@@ -102,20 +126,23 @@ void KAVChatPaneBase::flush() {
   }
   linesSent_ += queued_.size();
   queued_.clear();
-  webView_->evaluateScript(script);
+  ++scriptsInFlight_;
+  QPointer<KAVChatPaneBase> self(this);
+  webView_->evaluateScript(script, [self](const QVariant&) {
+    if (!self) return;
+    --self->scriptsInFlight_;
+    if (!self->queued_.isEmpty() && !self->flushTimer_)
+      self->flushTimer_ = platform::Scheduler::current().nextTurn(self, [pane = self.data()] {
+        pane->flushTimer_ = 0;
+        pane->flush();
+      });
+  });
 }
 
 void KAVChatPaneBase::clearSeed() {
   if (!isReady_) return;
   queued_.clear();
   webView_->evaluateScript(QStringLiteral("clear()"));
-}
-
-void KAVChatPaneBase::holdOrAppend(const QString& html) {
-  if (isReady_)
-    sendNow(html);
-  else if (!pendingSeed_)
-    pendingSeed_ = html;
 }
 
 void KAVChatPaneBase::handleLink(const QUrl& url) {
@@ -164,7 +191,7 @@ void KAVPublicChatViewController::appendWelcomeSeed() {
 
 void KAVPublicChatViewController::pageDidBecomeReady() {
   appendWelcomeSeed();
-  if (pendingSeed_) sendNow(*pendingSeed_);
+  sendEarlyLines();
 }
 
 KAVPrivateChatViewController::KAVPrivateChatViewController(QWidget* parent)
@@ -173,7 +200,7 @@ KAVPrivateChatViewController::KAVPrivateChatViewController(QWidget* parent)
 }
 
 void KAVPrivateChatViewController::pageDidBecomeReady() {
-  if (pendingSeed_) sendNow(*pendingSeed_);
+  sendEarlyLines();
   flushNow();
   webView()->evaluateScript(QStringLiteral("initGiftInfo()"));
 }

@@ -26,8 +26,11 @@ class ChatPaneDelegate {
 
 // A chat pane: the page "ChatSeeds.html" of the resources in a web view, lines appended by the
 // page's appendSeed. Lines given within one turn of the run loop reach the page in one script,
-// each still through appendSeed and as a JavaScript string literal. Links of the page are acted
-// on and refused, so the page is never replaced.
+// each still through appendSeed and as a JavaScript string literal. Lines given before the page
+// is ready wait, in order, and follow the page's own first lines. While the page is still
+// running earlier scripts, lines wait too. No more wait than the page keeps (the oldest go
+// first, logged). Links of the page are acted on and refused, so the page
+// is never replaced.
 class KAVChatPaneBase : public KAVHttpViewController {
   Q_OBJECT
  public:
@@ -35,7 +38,12 @@ class KAVChatPaneBase : public KAVHttpViewController {
   KAVChatPaneBase(Kind kind, QWidget* parent = nullptr);
   ~KAVChatPaneBase() override;
 
-  // Adds a line; dropped while the page is not ready.
+  // The most lines the page keeps, and so the most that wait for it.
+  static constexpr int kMaxLines = 300;
+  // Scripts of lines handed to the page and not yet run there.
+  static constexpr int kMaxScriptsInFlight = 4;
+
+  // Adds a line; it waits while the page is not ready.
   void appendSeed(const QString& html);
   // Empties the pane (nothing before the page is ready).
   void clearSeed();
@@ -45,6 +53,8 @@ class KAVChatPaneBase : public KAVHttpViewController {
   platform::WebView* webView() const { return webView_; }
   // Lines handed to the page so far (each exactly once).
   qint64 linesSent() const { return linesSent_; }
+  // Lines that waited for the page and were dropped for newer ones.
+  qint64 linesDropped() const { return linesDropped_; }
   // Called (once) when the page has become ready.
   void setOnReady(std::function<void()> fn) { onReady_ = std::move(fn); }
 
@@ -53,26 +63,31 @@ class KAVChatPaneBase : public KAVHttpViewController {
 
  protected:
   void viewDidLoad() override;
-  // The pane's first line held back until the page is ready (one at most).
-  void holdOrAppend(const QString& html);
+  void holdOrAppend(const QString& html) { appendSeed(html); }
+  // The page's own first lines (the welcome, ...); lines given earlier follow them.
   virtual void pageDidBecomeReady() = 0;
   void sendNow(const QString& html);
+  // Queues the lines given before the page was ready, in order.
+  void sendEarlyLines();
   // Hands the queued lines to the page at once.
   void flushNow();
 
   Kind kind_;
-  std::optional<QString> pendingSeed_;
 
  private:
   void flush();
   void loadPage();
+  void dropOldest(QStringList& lines);
 
   platform::WebView* webView_ = nullptr;
   ChatPaneDelegate* delegate_ = nullptr;
   bool isReady_ = false;
   QStringList queued_;
+  QStringList early_;  // lines given before the page was ready
   platform::TimerId flushTimer_ = 0;
   qint64 linesSent_ = 0;
+  qint64 linesDropped_ = 0;
+  int scriptsInFlight_ = 0;
   std::function<void()> onReady_;
 };
 

@@ -45,6 +45,12 @@ namespace kavuno::rtmp {
 
 RtmpConnection* rpcHandleConnection(rpc_handle* h) { return h ? h->connection : nullptr; }
 
+int rpcWaitReadable(rpc_handle* h, int timeoutMs) {
+  RtmpConnection* c = rpcHandleConnection(h);
+  if (!c || !c->transport) return -1;
+  return c->transport->waitReadable(timeoutMs);
+}
+
 RpcTimeouts rpcTimeouts() { return timeoutSlot(); }
 
 void setRpcTimeouts(const RpcTimeouts& timeouts) { timeoutSlot() = timeouts; }

@@ -18,6 +18,10 @@ struct RpcTimeouts {
 // longer than RPC_MAX_LIST_VALUES was dropped, so the caller can drop the call as well.
 rpc_node* convertServerCallArgs(const uint8_t* bytes, int length, bool* tooMany);
 
+// Waits at most timeoutMs for the handle's connection to have something to read (see
+// Transport::waitReadable); RPC_POLL_LOST's meaning (negative) when it has no connection.
+int rpcWaitReadable(rpc_handle* h, int timeoutMs);
+
 RpcTimeouts rpcTimeouts();
 void setRpcTimeouts(const RpcTimeouts& timeouts);
 

@@ -129,10 +129,14 @@ int sendAcknowledgement(RtmpConnection* c, uint32_t timestamp) {
   return sendPayload(c, 2, kAcknowledgement, timestamp + 1, payload, 4);
 }
 
-// Counts the bytes of a received message and acknowledges them when the window asks for it.
+// Counts the bytes of a received message and acknowledges them once a window's worth has come:
+// the server's window acknowledgement size, or the report size when that is smaller. A server
+// that holds to its window sends nothing more until it has the acknowledgement.
 int countReceived(RtmpConnection* c, int bytes, uint32_t timestamp) {
   c->bytesRead += uint32_t(bytes);
-  if (c->bytesRead - c->lastBytesRead > c->reportSize) return sendAcknowledgement(c, timestamp);
+  uint32_t unacknowledged = c->bytesRead - c->lastBytesRead;
+  if (unacknowledged > c->reportSize || unacknowledged >= uint32_t(c->serverBandwidth))
+    return sendAcknowledgement(c, timestamp);
   return 0;
 }
 
@@ -552,6 +556,7 @@ int rtmp_open(RtmpConnection* c, const char* address, int flags) {
   c->state = RtmpConnection::State::Start;
   std::memset(static_cast<void*>(c->received), 0, sizeof c->received);
   std::memset(static_cast<void*>(c->sent), 0, sizeof c->sent);
+  c->partials.clear();
   c->invokeCounter = 0;
   c->streamCounter = 0;
 
@@ -635,8 +640,15 @@ int rtmp_open(RtmpConnection* c, const char* address, int flags) {
     return rc;
   }
   while (c->state != RtmpConnection::State::Connected) {
+    // Messages that keep coming before the reply do not stretch the open's bound.
+    if (c->transport->pastDeadline()) {
+      log(LogLevel::Error, "No connect reply within %d ms", c->openTimeoutMs);
+      rtmp_close(c);
+      return kErrIo;
+    }
     rtmp_packet packet;
-    int n = rtmp_packet_read(*c->transport, c->inChunkSize, c->received, &packet, -1, true);
+    int n = rtmp_packet_read(*c->transport, c->inChunkSize, c->received, &packet, -1, true,
+                             &c->partials);
     if (n < 0) {
       rtmp_close(c);
       return n == kErrEndOfStream ? kErrEndOfStream : n;
@@ -758,7 +770,8 @@ int rtmp_read(RtmpConnection* c, uint8_t* buffer, int size) {
   c->transport->setDeadline(Clock::now() + std::chrono::milliseconds(c->readTimeoutMs));
   rtmp_packet packet;
   // Handled and destroyed before the next read: the packet may borrow the received bytes.
-  int n = rtmp_packet_read(*c->transport, c->inChunkSize, c->received, &packet, first, true);
+  int n = rtmp_packet_read(*c->transport, c->inChunkSize, c->received, &packet, first, true,
+                           &c->partials);
   if (n < 0) {
     c->transport->clearDeadline();
     return n;
@@ -807,6 +820,7 @@ int rtmp_close(RtmpConnection* c) {
   c->tracked.clear();
   releaseInfo(&c->current_info);
   releaseInfo(&c->info_passing);
+  c->partials.clear();
   if (c->transport) {
     c->transport->close();
     c->transport.reset();

@@ -31,6 +31,8 @@ struct RtmpConnection {
   std::unique_ptr<Transport> transport;
   ChunkHeader received[kHeaderTableSize];
   ChunkHeader sent[kHeaderTableSize];
+  // Messages whose chunks interleave with those of other chunk streams, until complete.
+  PartialMessages partials;
   int inChunkSize = 128;
   int outChunkSize = 128;
   bool reading = false;

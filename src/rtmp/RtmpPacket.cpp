@@ -140,144 +140,183 @@ void rtmp_packet_destroy(rtmp_packet* packet) {
   packet->borrowed = false;
 }
 
+void PartialMessages::clear() {
+  for (Partial& p : open) rtmp_packet_destroy(&p.packet);
+  open.clear();
+  bytes = 0;
+}
+
+PartialMessages::Partial* PartialMessages::find(int channel) {
+  for (Partial& p : open)
+    if (p.packet.channel == channel) return &p;
+  return nullptr;
+}
+
+void PartialMessages::remove(int channel) {
+  for (auto it = open.begin(); it != open.end(); ++it) {
+    if (it->packet.channel != channel) continue;
+    bytes -= it->capacity;
+    open.erase(it);
+    return;
+  }
+}
+
+namespace {
+
+// Takes the next piece of a message (at most one chunk) into its payload, growing the buffer
+// only as far as the bytes that have come: a few header bytes cannot claim 16 MB.
+int takePiece(Cursor& in, PartialMessages::Partial& part, int chunkSize, long* held) {
+  rtmp_packet& packet = part.packet;
+  const int size = packet.size;
+  int piece = size - part.received < chunkSize ? size - part.received : chunkSize;
+  for (int got = 0; got < piece;) {
+    const int at = part.received + got;
+    if (at == part.capacity) {
+      long grown = part.capacity > 0 ? long(part.capacity) * 2 : long(kUpFrontPayload);
+      int capacity = grown < size ? int(grown) : size;
+      auto* data = static_cast<uint8_t*>(std::realloc(packet.data, size_t(capacity)));
+      if (!data) return kErrNoMemory;
+      if (held) *held += capacity - part.capacity;
+      packet.data = data;
+      part.capacity = capacity;
+    }
+    int step = piece - got < part.capacity - at ? piece - got : part.capacity - at;
+    if (!in.take(packet.data + at, step)) return kErrIo;
+    got += step;
+  }
+  part.received += piece;
+  return piece;
+}
+
+}  // namespace
+
 int rtmp_packet_read(Transport& transport, int chunkSize, ChunkHeader* received,
-                     rtmp_packet* packet, int firstByte, bool borrow) {
+                     rtmp_packet* packet, int firstByte, bool borrow, PartialMessages* partials) {
   *packet = rtmp_packet{};
   if (chunkSize <= 0) return kErrInvalidArgument;
   int consumed = 0;
-  uint8_t first;
   Cursor in(transport);
-  if (firstByte >= 0) {
-    first = uint8_t(firstByte);
-  } else if (!in.take(&first, 1)) {
-    // Nothing at all is the end of the stream, not a message cut short.
-    return in.endOfStream() ? kErrEndOfStream : kErrIo;
-  }
-  consumed += 1;
-  int form = first >> 6;
-  int channel = (first & 0x3F) >= 2 ? first & 0x3F : readChannel(in, first, &consumed);
-  if (channel < 0) return channel;
-  if (channel > kMaxChunkStreamId) return kErrInvalidData;
-
-  ChunkHeader& entry = received[channel];
-  int size = entry.size;
-  int type = entry.type;
-  uint32_t streamId = entry.streamId;
-  uint32_t timestamp = entry.delta;
-  bool extended = false;
-  if (form < 3) {
-    static constexpr int kHeaderLength[3] = {11, 7, 3};
-    uint8_t h[11];
-    int length = kHeaderLength[form];
-    if (!in.take(h, length)) return kErrIo;
-    consumed += length;
-    timestamp = get24(h);
-    if (form <= 1) {
-      size = int(get24(h + 3));
-      type = h[6];
-    }
-    if (form == 0)
-      streamId =
-          uint32_t(h[7]) | uint32_t(h[8]) << 8 | uint32_t(h[9]) << 16 | uint32_t(h[10]) << 24;
-    if (timestamp == kExtended) {
-      uint8_t e[4];
-      if (!in.take(e, 4)) return kErrIo;
-      consumed += 4;
-      timestamp = get32(e);
-      extended = true;
-    }
-  } else if (entry.extended) {
-    // A form-3 header after an extended one repeats the 4-byte field.
-    uint8_t e[4];
-    if (!in.take(e, 4)) return kErrIo;
-    consumed += 4;
-    timestamp = get32(e);
-    extended = true;
-  }
-  if (form != 0) timestamp += entry.timestamp;
-
-  entry.delta = timestamp - entry.timestamp;
-  entry.channel = channel;
-  entry.type = type;
-  entry.size = size;
-  entry.timestamp = timestamp;
-  entry.streamId = streamId;
-  entry.extended = extended;
-
-  // A message of one chunk already received needs no copy of its own.
-  if (borrow && size > 0 && size <= chunkSize) {
-    if (const uint8_t* at = in.borrow(size)) {
-      packet->channel = channel;
-      packet->type = type;
-      packet->timestamp = timestamp;
-      packet->size = size;
-      packet->streamId = streamId;
-      packet->tsDelta = entry.delta;
-      packet->data = const_cast<uint8_t*>(at);
-      packet->borrowed = true;
-      return consumed + size;
-    }
-  }
-
-  // Messages of usual size get their whole length at once; a larger declared length grows
-  // with the bytes that actually come, so a few header bytes cannot claim 16 MB.
-  int capacity = size < kUpFrontPayload ? size : kUpFrontPayload;
-  int rc = rtmp_packet_create(packet, channel, type, timestamp, capacity);
-  if (rc < 0) return rc;
-  packet->size = size;
-  packet->streamId = streamId;
-  packet->tsDelta = entry.delta;
-
-  int offset = 0;
-  while (offset < size) {
-    int piece = size - offset < chunkSize ? size - offset : chunkSize;
-    if (offset + piece > capacity) {
-      long grown =
-          long(capacity) * 2 > long(offset) + piece ? long(capacity) * 2 : long(offset) + piece;
-      capacity = grown < size ? int(grown) : size;
-      auto* data = static_cast<uint8_t*>(std::realloc(packet->data, size_t(capacity)));
-      if (!data) {
-        rtmp_packet_destroy(packet);
-        return kErrNoMemory;
-      }
-      packet->data = data;
-    }
-    if (!in.take(packet->data + offset, piece)) {
-      rtmp_packet_destroy(packet);
-      return kErrIo;
-    }
-    consumed += piece;
-    offset += piece;
-    if (offset >= size) break;
-    // Continuation: a form-3 basic header of the same chunk stream.
-    uint8_t c;
-    if (!in.take(&c, 1)) {
-      rtmp_packet_destroy(packet);
-      return kErrIo;
+  // Without the caller's record of begun messages, one message at a time: its chunks must
+  // follow each other.
+  PartialMessages single;
+  PartialMessages& open = partials ? *partials : single;
+  int current = -1;  // the message being read when one at a time
+  for (;;) {
+    uint8_t first;
+    if (firstByte >= 0) {
+      first = uint8_t(firstByte);
+      firstByte = -1;
+    } else if (!in.take(&first, 1)) {
+      // Nothing at all is the end of the stream, not a message cut short.
+      return consumed == 0 && in.endOfStream() ? kErrEndOfStream : kErrIo;
     }
     consumed += 1;
-    int continued = channel;
-    if ((c >> 6) == 3) {
-      continued = readChannel(in, c, &consumed);
-      if (continued < 0) {
-        rtmp_packet_destroy(packet);
-        return continued;
+    int form = first >> 6;
+    int channel = (first & 0x3F) >= 2 ? first & 0x3F : readChannel(in, first, &consumed);
+    if (channel < 0) return channel;
+    if (current >= 0 && (form != 3 || channel != current)) return kErrFailed;
+    if (channel > kMaxChunkStreamId) return kErrInvalidData;
+    ChunkHeader& entry = received[channel];
+
+    PartialMessages::Partial* part = open.find(channel);
+    if (part) {
+      // The next chunk of a message begun on this chunk stream.
+      if (form != 3) return kErrFailed;
+      if (entry.extended) {
+        uint8_t e[4];
+        if (!in.take(e, 4)) return kErrIo;
+        consumed += 4;
       }
-    }
-    if ((c >> 6) != 3 || continued != channel) {
-      rtmp_packet_destroy(packet);
-      return kErrFailed;
-    }
-    if (extended) {
-      uint8_t e[4];
-      if (!in.take(e, 4)) {
-        rtmp_packet_destroy(packet);
-        return kErrIo;
+    } else {
+      // A chunk stream that never carried a message has nothing a form-3 header could repeat.
+      if (partials && form == 3 && entry.channel == 0) return kErrInvalidData;
+      int size = entry.size;
+      int type = entry.type;
+      uint32_t streamId = entry.streamId;
+      uint32_t timestamp = entry.delta;
+      bool extended = false;
+      if (form < 3) {
+        static constexpr int kHeaderLength[3] = {11, 7, 3};
+        uint8_t h[11];
+        int length = kHeaderLength[form];
+        if (!in.take(h, length)) return kErrIo;
+        consumed += length;
+        timestamp = get24(h);
+        if (form <= 1) {
+          size = int(get24(h + 3));
+          type = h[6];
+        }
+        if (form == 0)
+          streamId =
+              uint32_t(h[7]) | uint32_t(h[8]) << 8 | uint32_t(h[9]) << 16 | uint32_t(h[10]) << 24;
+        if (timestamp == kExtended) {
+          uint8_t e[4];
+          if (!in.take(e, 4)) return kErrIo;
+          consumed += 4;
+          timestamp = get32(e);
+          extended = true;
+        }
+      } else if (entry.extended) {
+        // A form-3 header after an extended one repeats the 4-byte field.
+        uint8_t e[4];
+        if (!in.take(e, 4)) return kErrIo;
+        consumed += 4;
+        timestamp = get32(e);
+        extended = true;
       }
-      consumed += 4;
+      if (form != 0) timestamp += entry.timestamp;
+
+      entry.delta = timestamp - entry.timestamp;
+      entry.channel = channel;
+      entry.type = type;
+      entry.size = size;
+      entry.timestamp = timestamp;
+      entry.streamId = streamId;
+      entry.extended = extended;
+
+      rtmp_packet started;
+      started.channel = channel;
+      started.type = type;
+      started.timestamp = timestamp;
+      started.size = size;
+      started.streamId = streamId;
+      started.tsDelta = entry.delta;
+      if (size <= chunkSize) {
+        // A message of one chunk: nothing to keep between chunks.
+        if (borrow && size > 0) {
+          if (const uint8_t* at = in.borrow(size)) {
+            *packet = started;
+            packet->data = const_cast<uint8_t*>(at);
+            packet->borrowed = true;
+            return consumed + size;
+          }
+        }
+        PartialMessages::Partial whole{started};
+        int rc = takePiece(in, whole, chunkSize, nullptr);
+        if (rc < 0) {
+          rtmp_packet_destroy(&whole.packet);
+          return rc;
+        }
+        *packet = whole.packet;
+        return consumed + rc;
+      }
+      if (int(open.open.size()) >= PartialMessages::kMaxMessages) return kErrInvalidData;
+      open.open.push_back(PartialMessages::Partial{started});
+      part = &open.open.back();
+      if (!partials) current = channel;
+    }
+
+    int rc = takePiece(in, *part, chunkSize, &open.bytes);
+    if (rc < 0) return rc;  // what was begun goes with the connection
+    consumed += rc;
+    if (open.bytes > PartialMessages::kMaxBytes) return kErrInvalidData;
+    if (part->received == part->packet.size) {
+      *packet = part->packet;
+      part->packet.data = nullptr;
+      open.remove(channel);
+      return consumed;
     }
   }
-  return consumed;
 }
 
 int rtmp_packet_frame(const rtmp_packet& packet, int chunkSize, ChunkHeader* sent, uint8_t** out,

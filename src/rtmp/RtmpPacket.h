@@ -3,8 +3,9 @@
 #include "rtmp/Transport.h"
 
 #include <cstdint>
+#include <vector>
 
-// The RTMP chunk stream: one message at a time framed into chunks and back.
+// The RTMP chunk stream: messages framed into chunks and back.
 namespace kavuno::rtmp {
 
 // Message types the client meets.
@@ -51,16 +52,43 @@ struct ChunkHeader {
   bool extended = false;  // the header carried an extended timestamp
 };
 
+// Messages begun but not complete, one per chunk stream: a peer may interleave the chunks of
+// messages of different chunk streams. Bounded in number and in bytes held.
+struct PartialMessages {
+  struct Partial {
+    rtmp_packet packet;  // size is the declared length; data holds `received` bytes so far
+    int received = 0;
+    int capacity = 0;
+  };
+  static constexpr int kMaxMessages = 64;
+  static constexpr long kMaxBytes = 32L * 1024 * 1024;
+
+  PartialMessages() = default;
+  PartialMessages(const PartialMessages&) = delete;
+  PartialMessages& operator=(const PartialMessages&) = delete;
+  ~PartialMessages() { clear(); }
+  void clear();
+  Partial* find(int channel);
+  void remove(int channel);
+
+  std::vector<Partial> open;
+  long bytes = 0;  // buffer bytes held by the messages in `open`
+};
+
 int rtmp_packet_create(rtmp_packet* packet, int channel, int type, uint32_t timestamp, int size);
 void rtmp_packet_destroy(rtmp_packet* packet);
 
 // Reads one whole message. `firstByte` is the first header byte when the caller has read it
-// already (else -1). Returns the number of stream bytes the message took, or a negative error;
-// on error the packet holds nothing. With `borrow`, a message that lies whole in the
-// transport's receive buffer is not copied: the packet borrows those bytes, for a caller that
-// handles the message and destroys the packet before it reads again.
+// already (else -1). Returns the number of stream bytes read (the message's chunks and those of
+// other messages read on the way), or a negative error; on error the packet holds nothing.
+// With `borrow`, a message that lies whole in the transport's receive buffer is not copied: the
+// packet borrows those bytes, for a caller that handles the message and destroys the packet
+// before it reads again. With `partials`, chunks of different chunk streams may interleave: the
+// messages begun stay there between calls and the first one completed is returned. Without,
+// a message's chunks must follow each other (else kErrFailed).
 int rtmp_packet_read(Transport& transport, int chunkSize, ChunkHeader* received,
-                     rtmp_packet* packet, int firstByte = -1, bool borrow = false);
+                     rtmp_packet* packet, int firstByte = -1, bool borrow = false,
+                     PartialMessages* partials = nullptr);
 
 // Frames one message into the bytes that go on the wire (appended to `out`), recording its
 // header in `sent`. Returns the number of bytes appended or a negative error.

@@ -252,6 +252,8 @@ int RtmptTunnel::open() {
 int RtmptTunnel::read(uint8_t* buffer, int size, bool blocking) {
   if (!initialized_ || !http_) return kErrIo;
   if (size <= 0) return 0;
+  // Bytes already buffered do not stretch a bound either.
+  if (!finishing_ && pastDeadline()) return kErrIo;
   Clock::time_point start = Clock::now();
   for (;;) {
     if (replyOutstanding_) {
@@ -291,6 +293,13 @@ int RtmptTunnel::read(uint8_t* buffer, int size, bool blocking) {
     if (waited > timeoutMs_ || (deadline_ != Clock::time_point::max() && Clock::now() >= deadline_))
       return kErrIo;
   }
+}
+
+int RtmptTunnel::waitReadable(int timeoutMs) {
+  if (!initialized_ || !http_) return kErrIo;
+  // Buffered reply bytes, or no request outstanding: the next read has work to do at once.
+  if (inStart_ < in_.size() || !replyOutstanding_) return 1;
+  return http_->waitReadable(timeoutMs);
 }
 
 int RtmptTunnel::write(const uint8_t* buffer, int size) {

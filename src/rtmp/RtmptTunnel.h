@@ -24,6 +24,7 @@ class RtmptTunnel final : public Transport {
   int write(const uint8_t* buffer, int size) override;
   void close() override;
 
+  int waitReadable(int timeoutMs) override;
   void setDeadline(Clock::time_point deadline) override;
   void setTimeout(int timeoutMs) override;
 

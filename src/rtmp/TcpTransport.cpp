@@ -10,6 +10,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <thread>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -24,6 +25,13 @@ int Transport::waitBudgetMs() const {
     if (left < budget) budget = int(left);
   }
   return budget;
+}
+
+int Transport::waitReadable(int timeoutMs) {
+  const uint8_t* data = nullptr;
+  if (peek(&data) > 0) return 1;
+  std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+  return 1;
 }
 
 int readFully(Transport& transport, uint8_t* buffer, int size) {
@@ -111,6 +119,9 @@ int TcpTransport::fill(bool blocking) {
 int TcpTransport::read(uint8_t* buffer, int size, bool blocking) {
   if (fd_ < 0) return kErrIo;
   if (size <= 0) return 0;
+  // A peer that keeps bytes coming must not stretch a bound: checked on every read, not only
+  // when the socket has run dry.
+  if (pastDeadline()) return kErrIo;
   if (bufferStart_ == bufferEnd_) {
     // Large reads go straight into the caller's buffer.
     if (size >= int(sizeof buffer_)) return receive(buffer, size, blocking);
@@ -121,6 +132,15 @@ int TcpTransport::read(uint8_t* buffer, int size, bool blocking) {
   std::memcpy(buffer, buffer_ + bufferStart_, size_t(n));
   bufferStart_ += n;
   return n;
+}
+
+int TcpTransport::waitReadable(int timeoutMs) {
+  if (fd_ < 0) return kErrIo;
+  if (bufferStart_ < bufferEnd_) return 1;
+  pollfd pfd{fd_, POLLIN, 0};
+  int rc = ::poll(&pfd, 1, timeoutMs);
+  if (rc < 0) return errno == EINTR ? 0 : kErrIo;
+  return rc > 0 ? 1 : 0;
 }
 
 int TcpTransport::write(const uint8_t* buffer, int size) {

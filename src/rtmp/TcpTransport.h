@@ -31,6 +31,8 @@ class TcpTransport final : public Transport {
   }
   void skip(int n) override { bufferStart_ += n; }
 
+  int waitReadable(int timeoutMs) override;
+
   bool isOpen() const { return fd_ >= 0; }
 
  private:

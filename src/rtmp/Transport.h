@@ -28,12 +28,21 @@ class Transport {
   }
   virtual void skip(int) {}
 
+  // Waits at most timeoutMs for something to read: 1 when a read may find bytes (or the end of
+  // the stream), 0 when the time ran out, or a negative error. Lets a reading thread sleep
+  // instead of probing.
+  virtual int waitReadable(int timeoutMs);
+
   // Limits every later blocking wait: a wait ends with kErrIo at `deadline` (when set) and
   // after `timeoutMs` of silence. Keeps a stalled peer from holding the caller for ever.
   virtual void setDeadline(Clock::time_point deadline) { deadline_ = deadline; }
   void clearDeadline() { setDeadline(Clock::time_point::max()); }
   virtual void setTimeout(int timeoutMs) { timeoutMs_ = timeoutMs; }
   int timeoutMs() const { return timeoutMs_; }
+  // The deadline is set and has passed.
+  bool pastDeadline() const {
+    return deadline_ != Clock::time_point::max() && Clock::now() >= deadline_;
+  }
 
  protected:
   // Milliseconds a blocking wait may last now, or -1 when the deadline has passed.

@@ -1,11 +1,11 @@
 /* The remote-call interface of the room's message connection: handles, typed value lists and
  * small integer status codes. Plain C so that any caller can use it; nothing here throws.
  *
- * Threads: a handle has no lock of its own. Use it from one thread at a time (the room uses one
- * thread for its whole life); the result, status and call handlers run on that thread, inside
- * ff_proto_connect (the connect's handlers) or rpc_poll (all others). Value lists and parameter
- * blocks belong to whoever holds them and may move between threads. Different handles may be
- * used on different threads at the same time.
+ * Threads: a handle has no lock of its own. Use it from one thread at a time (the room gives
+ * each connection a worker thread of its own); the result, status and call handlers run on that
+ * thread, inside ff_proto_connect (the connect's handlers) or rpc_poll (all others). Value
+ * lists and parameter blocks belong to whoever holds them and may move between threads.
+ * Different handles may be used on different threads at the same time.
  *
  * Blocking, with the default bounds (5 s each; the handlers' own time comes on top):
  *   rpc_handle_new, rpc_handle_set_text and every value, list and block call: never block.
@@ -15,7 +15,10 @@
  *     5 s, plus the host name lookup of the address.
  *   rpc_poll: returns at once when no byte is waiting. Once a message has begun it reads the
  *     rest and sends what the message asks for (acknowledgement, ping reply) within at most
- *     5 s in all; a message not complete by then ends the connection (RPC_POLL_LOST). Over
+ *     5 s in all, bytes that keep coming included; a message not complete by then ends the
+ *     connection (RPC_POLL_LOST). Chunks of other chunk streams read on the way are kept
+ *     until their messages are complete. Received bytes are acknowledged once a window's
+ *     worth has come (the server's window acknowledgement size). Over
  *     "rtmpt" a poll with nothing waiting sends the tunnel's next request without waiting for
  *     its reply, after a pause of 50 ms when the last reply carried nothing.
  *   rpc_call: sends the call; waits for the socket at most 5 s in all, never for the reply. */

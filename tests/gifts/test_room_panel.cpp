@@ -14,6 +14,7 @@
 #include "platform/WebView.h"
 #include "room/ChatService.h"
 #include "room/KAVChatRoomViewController.h"
+#include "room/NewSeedUtil.h"
 #include "room/gifting/RoomGiftHooks.h"
 #include "support/ManualClock.h"
 
@@ -224,6 +225,12 @@ TEST_F(GiftPanelInTheRoom, GiftSeedsReachTheEffectQueueAndTheBanners) {
     return n;
   };
   GiftEffectQueue* queue = GiftEffectQueue::sharedInstance();
+  // Gift seeds show as gifts once the room has its gift catalogue, which loads beside the
+  // message connection: seeds that came first would be plain lines.
+  ASSERT_TRUE(pump([&] {
+    NewSeedUtil* util = NewSeedUtil::sharedInstance();
+    return util->giftExists(1008) && util->giftExists(1612) && util->giftExists(1106);
+  }));
   const QVariantList seeds{
       giftSeed(0, U("1008|50|棒棒糖||30002"), 30002, U("阿紫")),       // 500 beans, 50 pieces
       giftSeed(0, U("1612|50|招财猫||30002"), 30002, U("阿紫")),       // 50 000 beans

@@ -410,25 +410,38 @@ TEST_F(ChatPage, LinksAreActedOnAndTheEnginePageStays) {
   EXPECT_EQ(links.calls.last(), "login");
 }
 
-TEST(ChatPageLoading, HeldLinesComeRightAfterTheWelcomeAndBeforeTheGiftContent) {
+TEST(ChatPageLoading, LinesBeforeTheLoadComeAfterTheWelcomeInOrderAndBeforeTheGiftContent) {
   coretest::ScreenState state;
   widgettest::useBuildResources();
   ServerConfig::setServiceBase("http://127.0.0.1:9");
   enterRoomState();  // nobody logged in
   RoomChatPanes panes;
-  // Before the pages load: the first held line stays, a second and any plain line are lost.
+  // Before the pages load every line waits, held lines and plain ones alike, in order; a clear
+  // before the load changes nothing.
   panes.publicPane()->appendSelfEnterSeed("own enter");
-  panes.publicPane()->appendSelfEnterSeed("second");
-  panes.publicPane()->appendSeed("lost");
+  panes.publicPane()->appendSeed("first");
+  panes.publicPane()->appendSelfEnterSeed("second enter");
+  panes.publicPane()->appendSeed("second");
   panes.privatePane()->appendRoomPriNoticeSeed("notice");
+  panes.privatePane()->appendSeed("private line");
   panes.publicPane()->clearSeed();
+  // More lines than the page keeps: the oldest go, the newest wait in order.
+  const int extra = 20;
+  QStringList horn;
+  for (int i = 0; i < KAVChatPaneBase::kMaxLines + extra; ++i) {
+    horn << QString("horn %1").arg(i);
+    panes.hornPane()->appendSeed(horn.last());
+  }
   loadPanes(panes);
   const QStringList pub = paneTexts(panes.publicPane());
-  ASSERT_EQ(pub.size(), 3);
+  ASSERT_EQ(pub.size(), 6);
   EXPECT_EQ(pub[0], U("【系统消息】欢迎进入房间，请 登录 ,与主播进行交流！"));
   EXPECT_EQ(pub[1], U("【系统消息】网页版地址：http://127.0.0.1:9"));
-  EXPECT_EQ(pub[2], "own enter");
-  EXPECT_EQ(paneTexts(panes.privatePane()), QStringList{"notice"});
+  EXPECT_EQ(pub.mid(2), QStringList({"own enter", "first", "second enter", "second"}));
+  EXPECT_EQ(paneTexts(panes.privatePane()), QStringList({"notice", "private line"}));
+  EXPECT_EQ(paneTexts(panes.hornPane()), horn.mid(extra));
+  EXPECT_EQ(panes.hornPane()->linesDropped(), extra);
+  EXPECT_EQ(panes.publicPane()->linesDropped(), 0);
   EXPECT_EQ(eval(panes.privatePane(), "document.getElementById('giftInfo').hidden").toBool(),
             false);
   panes.privatePane()->toggleUserWelcome(1);

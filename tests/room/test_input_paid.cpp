@@ -283,6 +283,29 @@ TEST(FlyScreenLayer, TenQueuedFlyFourSecondsApart) {
   EXPECT_EQ(clock.pendingCount(), 0);
 }
 
+TEST(FlyScreenLayer, AFloodKeepsOnlyTheNewestLinesWaiting) {
+  coretest::ScreenState state;
+  platform::setAnimationsInstant(false);
+  testsupport::ManualClock clock;
+  QWidget video;
+  video.resize(375, 281);
+  auto* layer = new ExtensionLabel(&video);
+  for (int i = 0; i < 300; ++i) layer->addMsg(QString("line %1").arg(i));
+  // The oldest went; the newest wait in their order and fly first to last.
+  ASSERT_EQ(layer->queue().size(), ExtensionLabel::kMaxQueued);
+  EXPECT_EQ(layer->queue().first(), QString("line %1").arg(300 - ExtensionLabel::kMaxQueued));
+  EXPECT_EQ(layer->queue().last(), "line 299");
+  clock.advance(4000);
+  ASSERT_EQ(layer->flyingLabels().size(), 1);
+  EXPECT_EQ(layer->flyingLabels().first()->text(),
+            QString("line %1").arg(300 - ExtensionLabel::kMaxQueued));
+  // The newest line is crossing within the queue's length of ticks, not minutes later.
+  clock.advance(qint64(ExtensionLabel::kMaxQueued - 1) * ExtensionLabel::kTickMs);
+  EXPECT_EQ(layer->flyingLabels().last()->text(), "line 299");
+  layer->stop();
+  testsupport::processEvents();
+}
+
 TEST(HornBanner, ScrollsAtSixtyPointsASecond) {
   EXPECT_NEAR(MyHornView::scrollSeconds(250, 320), 620.0 / 60, 1e-9);
   coretest::ScreenState state;

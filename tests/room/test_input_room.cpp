@@ -2,6 +2,7 @@
 // server, with a second participant in the room: typed lines, a whisper, a horn and a fly
 // screen reach the other participant; the horn comes back to the room as a banner.
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QUrl>
@@ -11,6 +12,7 @@
 #include "core/model/GlobalData.h"
 #include "platform/NavigationController.h"
 #include "room/ChatService.h"
+#include "room/input/ExtensionLabel.h"
 #include "room/input/RoomChatInput.h"
 #include "rtmp/rpc.h"
 #include "support/ManualClock.h"
@@ -179,8 +181,11 @@ TEST_F(InputInRoom, TypedLinesHornAndFlyScreenReachTheOtherParticipant) {
   EXPECT_EQ(other.seedsWith(U("全站喇叭测试")).first().value("code").toInt(), 50);
   ASSERT_TRUE(pump([&] { return screen->hornShown(); }));
   EXPECT_EQ(input->hornBanner()->content(), U("全站喇叭测试`赞"));
-  EXPECT_EQ(Value::doubleValue(GlobalData::sharedInstance()->getUserInfo().value("beanNum")),
-            beans - 4000);
+  // The purchase's reply and the relayed horn come on different connections, in either order.
+  EXPECT_TRUE(pump([&] {
+    return Value::doubleValue(GlobalData::sharedInstance()->getUserInfo().value("beanNum")) ==
+           beans - 4000;
+  }));
   testsupport::processEvents(100);
   testsupport::renderToPng(nav, "room/input_in_room.png");
   input->hornListViewTap();
@@ -198,9 +203,23 @@ TEST_F(InputInRoom, TypedLinesHornAndFlyScreenReachTheOtherParticipant) {
   // A fly-screen line crossing the video (incoming fly screens are queued by the gift-message
   // translator), then the bar with its emotions open.
   platform::setAnimationsInstant(false);
-  input->flyScreen()->addMsg(U("小鱼儿说:飞屏来了"));
-  clock.advance(ExtensionLabel::kTickMs + 3000);
-  EXPECT_EQ(input->flyScreen()->flyingLabels().size(), 1);
+  // The viewer's own fly screen comes back from the room too; whenever it comes, the line
+  // added here flies after it.
+  ExtensionLabel* layer = input->flyScreen();
+  auto layerTexts = [&] {
+    QStringList texts = layer->queue();
+    for (QLabel* label : layer->flyingLabels()) texts << label->text();
+    return texts;
+  };
+  ASSERT_TRUE(pump([&] { return !layerTexts().filter(U("飞屏来了")).isEmpty(); }));
+  layer->addMsg(U("小鱼儿说:飞屏来了"));
+  auto flying = [&](const QString& text) {
+    for (QLabel* label : layer->flyingLabels())
+      if (label->text() == text) return true;
+    return false;
+  };
+  ASSERT_TRUE(pump([&] { return flying(U("小鱼儿说:飞屏来了")); }));
+  clock.advance(3000);
   testsupport::processEvents(100);
   testsupport::renderToPng(nav, "room/input_in_room_fly.png");
   screen->didClickFaceButton();

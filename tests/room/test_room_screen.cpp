@@ -222,11 +222,22 @@ TEST_F(RoomScreen, ServerCallsStopAndStartTheStreamAndCloseOnALoginElsewhere) {
   auto push = [&](const QString& method, const QVariantList& args) {
     standin->control("room-push", {{"roomId", "1234"}, {"method", method}, {"args", args}});
   };
-  push("videoStartAndStop", {"20999", "stopBroad"});  // another host: nothing
+  // Another host, or one whose id differs by 2^32 (ids are compared whole): nothing.
+  ChatService* service = ChatService::existingInstance();
+  const qint64 alias = kHost + (qint64(1) << 32);
+  qint64 delivered = service->callsDelivered();
+  push("videoStartAndStop", {"20999", "stopBroad"});
+  push("videoStartAndStop", {QString::number(alias), "stopBroad"});
+  ASSERT_TRUE(pump([&] { return service->callsDelivered() >= delivered + 2; }));
+  EXPECT_TRUE(screen->videoPlayerView());
   push("videoStartAndStop", {"20001", "stopBroad"});
   ASSERT_TRUE(pump([&] { return !screen->videoPlayerView(); }));
   EXPECT_EQ(screen->noVideoText(), U("本房间暂无直播"));
+  delivered = service->callsDelivered();
   push("creatStream", {"stream", "1234", "1", 20001, true});  // not "0": nothing
+  push("creatStream", {"stream", "1234", "0", double(alias), true});
+  ASSERT_TRUE(pump([&] { return service->callsDelivered() >= delivered + 2; }));
+  EXPECT_FALSE(screen->videoPlayerView());
   push("creatStream", {"stream", "1234", "0", 20001, true});
   ASSERT_TRUE(pump([&] { return screen->videoPlayerView() != nullptr; }));
   EXPECT_TRUE(ChatService::existingInstance()->onLive());

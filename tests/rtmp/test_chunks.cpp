@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -140,6 +141,116 @@ TEST(ChunkReader, MalformedStreamsEndInErrorCodes) {
     rtmp_packet p;
     EXPECT_EQ(rtmp_packet_read(in, c.chunkSize, table.get(), &p), c.expected) << c.name;
     EXPECT_EQ(p.data, nullptr) << c.name;
+  }
+}
+
+// Chunks of one message: a form-0 header on `channel` (below 320), then form-3 continuations.
+std::vector<std::vector<uint8_t>> chunksOf(int channel, int type, uint32_t ts,
+                                           const std::vector<uint8_t>& payload, int chunkSize) {
+  std::vector<std::vector<uint8_t>> out;
+  for (size_t at = 0; at < payload.size() || out.empty(); at += size_t(chunkSize)) {
+    // Basic header: one byte below id 64, two up to 319.
+    std::vector<uint8_t> chunk;
+    const int form = at == 0 ? 0 : 3;
+    if (channel < 64)
+      chunk = {uint8_t(form << 6 | channel)};
+    else
+      chunk = {uint8_t(form << 6), uint8_t(channel - 64)};
+    if (at == 0) {
+      const size_t n = payload.size();
+      chunk.insert(chunk.end(), {uint8_t(ts >> 16), uint8_t(ts >> 8), uint8_t(ts), uint8_t(n >> 16),
+                                 uint8_t(n >> 8), uint8_t(n), uint8_t(type), 1, 0, 0, 0});
+    }
+    const size_t end = std::min(payload.size(), at + size_t(chunkSize));
+    chunk.insert(chunk.end(), payload.begin() + long(at), payload.begin() + long(end));
+    out.push_back(chunk);
+  }
+  return out;
+}
+
+TEST(ChunkReader, InterleavedChunkStreamsEachReassembleTheirMessage) {
+  const auto a = chunksOf(4, 9, 10, pattern(300, 1), 128);  // three chunks
+  const auto b = chunksOf(5, 8, 20, pattern(200, 2), 128);  // two
+  const auto c = chunksOf(3, 20, 0, pattern(5, 3), 128);    // one
+  std::vector<uint8_t> bytes;
+  for (const auto* chunk : {&a[0], &b[0], &c[0], &a[1], &b[1], &a[2]})
+    bytes.insert(bytes.end(), chunk->begin(), chunk->end());
+
+  // Read one message at a time, the second chunk stream's chunk fails the read.
+  {
+    auto table = std::make_unique<ChunkHeader[]>(kHeaderTableSize);
+    MemoryTransport in(bytes.data(), bytes.size());
+    rtmp_packet p;
+    EXPECT_EQ(rtmp_packet_read(in, 128, table.get(), &p), kErrFailed);
+  }
+  // With the begun messages kept, each comes whole as soon as its last chunk is in.
+  auto table = std::make_unique<ChunkHeader[]>(kHeaderTableSize);
+  PartialMessages partials;
+  MemoryTransport in(bytes.data(), bytes.size());
+  struct Expected {
+    int channel, type;
+    uint32_t ts;
+    std::vector<uint8_t> payload;
+  } expected[] = {
+      {3, 20, 0, pattern(5, 3)}, {5, 8, 20, pattern(200, 2)}, {4, 9, 10, pattern(300, 1)}};
+  size_t total = 0;
+  for (bool borrow : {false, true}) {
+    if (borrow) {
+      in.reset(bytes.data(), bytes.size());
+      table = std::make_unique<ChunkHeader[]>(kHeaderTableSize);
+      total = 0;
+    }
+    for (const Expected& e : expected) {
+      rtmp_packet p;
+      int n = rtmp_packet_read(in, 128, table.get(), &p, -1, borrow, &partials);
+      ASSERT_GT(n, 0) << e.channel;
+      total += size_t(n);
+      EXPECT_EQ(p.channel, e.channel);
+      EXPECT_EQ(p.type, e.type);
+      EXPECT_EQ(p.timestamp, e.ts);
+      EXPECT_EQ(p.streamId, 1u);
+      ASSERT_EQ(p.size, int(e.payload.size()));
+      EXPECT_EQ(std::vector<uint8_t>(p.data, p.data + p.size), e.payload) << e.channel;
+      rtmp_packet_destroy(&p);
+    }
+    // Every byte counted once, and nothing is left begun.
+    EXPECT_EQ(total, bytes.size());
+    EXPECT_TRUE(partials.open.empty());
+    EXPECT_EQ(partials.bytes, 0);
+  }
+}
+
+TEST(ChunkReader, InterleavingIsBounded) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int expected;
+  } cases[] = {
+      {"a new header on a chunk stream whose message is not complete", {}, kErrFailed},
+      {"a form-3 chunk on a chunk stream that never carried a message",
+       {0xC9, 1, 2},
+       kErrInvalidData},
+      {"more begun messages than kept", {}, kErrInvalidData},
+  };
+  {
+    auto first = chunksOf(4, 9, 0, pattern(300, 1), 128);
+    auto again = chunksOf(4, 9, 0, pattern(300, 1), 128);
+    cases[0].bytes = first[0];
+    cases[0].bytes.insert(cases[0].bytes.end(), again[0].begin(), again[0].end());
+  }
+  for (int channel = 2; channel < 2 + PartialMessages::kMaxMessages + 1; ++channel) {
+    auto chunks = chunksOf(channel, 9, 0, pattern(300, 1), 128);
+    cases[2].bytes.insert(cases[2].bytes.end(), chunks[0].begin(), chunks[0].end());
+  }
+  for (const Case& c : cases) {
+    auto table = std::make_unique<ChunkHeader[]>(kHeaderTableSize);
+    PartialMessages partials;
+    MemoryTransport in(c.bytes.data(), c.bytes.size());
+    rtmp_packet p;
+    EXPECT_EQ(rtmp_packet_read(in, 128, table.get(), &p, -1, false, &partials), c.expected)
+        << c.name;
+    EXPECT_EQ(p.data, nullptr) << c.name;
+    EXPECT_LE(int(partials.open.size()), PartialMessages::kMaxMessages) << c.name;
   }
 }
 

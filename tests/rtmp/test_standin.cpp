@@ -452,11 +452,12 @@ TEST_P(Standin, AStalledServerFailsTheOpenWithinItsBound) {
   RpcTimeouts t;
   t.openMs = 600;
   kavuno::rtmp::setRpcTimeouts(t);
-  for (const char* mode : {"stall_handshake", "no_reply"}) {
+  // A server that says nothing, and one that keeps sending calls but never the reply.
+  for (const char* mode : {"stall_handshake", "no_reply", "flood_before_reply"}) {
     if (std::string(mode) == "stall_handshake")
       server.config({{"stall_handshake", true}});
     else
-      server.config({{"stall_handshake", false}, {"connect_mode", "no_reply"}});
+      server.config({{"stall_handshake", false}, {"connect_mode", mode}});
     auto start = std::chrono::steady_clock::now();
     int status = -1;
     connect("1", "123", &status);

@@ -166,6 +166,43 @@ class RoomTest(unittest.TestCase):
         self.client('1', room='456')
         self.assertEqual(a.next_command(), ['userExist', 0.0, None, '1'])
 
+    def test_a_held_window_waits_for_the_acknowledgement_and_floods_are_numbered(self):
+        self.server.window = 4096
+        self.server.hold_window = True
+        a = self.client('1')
+        record = self.server.flood('123', calls=40, rate=0, per_call=2,
+                                   seeds=['s{n}-' + 'x' * 200])
+        got = []
+        # Without an acknowledgement no more than a window's worth comes.
+        deadline = time.monotonic() + 5
+        while not self.server.events_of('window_held') and time.monotonic() < deadline:
+            time.sleep(0.01)
+        self.assertTrue(self.server.events_of('window_held'))
+        time.sleep(0.2)
+        self.assertLess(record['sent_calls'], 40)
+        while len(got) < 80:
+            values = a.next_command()
+            if values[0] == 'sendMsg':
+                got += values[4].split('$%^')
+            # Acknowledge what came so far, as a client must.
+            a.sock.sendall(a.writer.frame(2, 3, 0, struct.pack('>I', a.reader.bytes_read)))
+        self.assertEqual([g.split('-')[0] for g in got], ['s%d' % i for i in range(80)])
+        self.assertTrue(self.server.wait_for('flood_done'))
+
+    def test_a_flood_before_the_connect_reply(self):
+        self.server.connect_mode = 'flood_before_reply'
+        self.server.flood_before_reply_s = 0.3
+        c = Client(self.server.port, '1', '123')
+        self.clients.append(c)
+        first = c.next_command()
+        self.assertEqual(first[0], 'sendMsg')
+        while True:
+            values = c.next_command()
+            if values[0] == '_result':
+                break
+        self.assertEqual(values[3]['code'], 'NetConnection.Connect.Success')
+        self.assertGreater(self.server.wait_for('flooded_before_reply')[0]['calls'], 1)
+
 
 class FfmpegTest(unittest.TestCase):
     """ffmpeg's own RTMP client reaches the connect over both schemes."""

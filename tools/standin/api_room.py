@@ -14,6 +14,11 @@ Controls (POST /__standin/<name>):
   room-lively   {"on": bool, "interval": s}  the lively room, on by default for rooms entered
   room-entry    {"roomId", "data": {...}} fields to put in (or, with null, take out of) the
                 entry reply of that room; {"roomId", "noData": true} leaves "data" out
+  room-flood    {"roomId", "calls", "rate", "perCall", "seeds": [...]}: numbered seeds ("{n}")
+                sent as "sendMsg" calls at a rate (calls a second, 0: at once); room-flood-status
+                {} tells how far the last flood got
+  room-server   {"hold_window", "window", "peer_bandwidth", "flood_on_join", ...}: settings
+                of the room message server (room_server.RoomServer.control "config")
 """
 
 import json
@@ -120,6 +125,13 @@ def _start_lively(service, room):
 
 
 def _reset(service):
+    server = getattr(service, "room_server", None)
+    if server is not None:
+        server.hold_window = False
+        server.flood_on_join = None
+        server.peer_bandwidth = None
+        server.window = 2500000
+        server.connect_mode = 'fms'
     state = _st(service)
     with _lock:
         state["kicked"].clear()
@@ -307,7 +319,8 @@ def _events(service, args):
     if server is None:
         return 409, {"ok": False, "error": "no room message server"}
     events = [{k: v for k, v in e.items() if k in ("kind", "uid", "room", "params", "method", "args",
-                                                    "flashVer", "swfUrl", "transport", "app", "tcUrl")}
+                                                    "flashVer", "swfUrl", "transport", "app", "tcUrl",
+                                                    "value", "sent", "at_message_end", "calls", "seeds")}
               for e in server.events_of(args.get("kind", "connect"))]
     return 200, {"ok": True, "events": events}
 
@@ -338,3 +351,31 @@ def _push(service, args):
         return 409, {"ok": False, "error": "no room message server"}
     values = [float(a) if isinstance(a, int) and not isinstance(a, bool) else a for a in args.get("args", [])]
     return 200, {"ok": True, "sent": server.push(str(args["roomId"]), args["method"], values)}
+
+
+@control("room-flood")
+def _flood(service, args):
+    server = _server(service)
+    if server is None:
+        return 409, {"ok": False, "error": "no room message server"}
+    record = server.flood(str(args["roomId"]), int(args.get("calls", 1000)), float(args.get("rate", 0)),
+                          int(args.get("perCall", 1)), args.get("seeds"))
+    return 200, {"ok": True, "flood": record["id"]}
+
+
+@control("room-flood-status")
+def _flood_status(service, args):
+    server = _server(service)
+    if server is None or not server.floods:
+        return 409, {"ok": False, "error": "no flood"}
+    return 200, {"ok": True, "flood": dict(server.floods[-1])}
+
+
+@control("room-server")
+def _room_server_config(service, args):
+    server = _server(service)
+    if server is None:
+        return 409, {"ok": False, "error": "no room message server"}
+    reply = server.control(dict(args, cmd="config"))
+    reply["port"] = server.port
+    return 200, reply

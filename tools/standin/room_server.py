@@ -7,7 +7,8 @@ id, ...). The server keeps rooms of participants, relays "sendMsg" seeds among t
 "getStreamInfo", tells others of a join ("participantJoined") and an account used twice
 ("userExist"). Tests drive it through RoomServer's methods: push any server call, choose the
 connect reply, inject faults (drop or stall in the middle of a chunk, malformed AMF0, a message
-dripped one byte at a time).
+dripped one byte at a time, a window that is held until the client acknowledges, a flood of
+calls before the connect reply) and flood a room with numbered seeds at a given rate.
 
 Standalone: python3 room_server.py --port N [--control]
 With --control, JSON commands on stdin ({"cmd": "push", ...}) are answered by one JSON line each
@@ -32,7 +33,8 @@ from rtmp_chunks import (ChunkReader, ChunkWriter, ProtocolError, SET_CHUNK_SIZE
 
 HANDSHAKE_SIZE = 1536
 SEED_SEPARATOR = '$%^'
-CONNECT_MODES = ('fms', 'red5', 'red5_error', 'reject', 'error', 'no_reply', 'no_code')
+CONNECT_MODES = ('fms', 'red5', 'red5_error', 'reject', 'error', 'no_reply', 'no_code',
+                 'flood_before_reply')
 
 
 class Participant:
@@ -53,6 +55,8 @@ class Participant:
         self.stalled = False
         self.bytes_sent = 0  # chunk stream bytes after the handshake
         self.boundaries = {0}  # bytes_sent after each whole message
+        self.acked = 0  # the sequence number of the client's last acknowledgement
+        self.ack_changed = threading.Condition()
 
     # -- output ------------------------------------------------------------------------
     def send_raw(self, data):
@@ -65,33 +69,55 @@ class Participant:
             except OSError:
                 return False
 
-    def send(self, cs, type_, payload, timestamp=0, stream_id=0):
+    def _hold_for_window(self):
+        """With the server holding to its window: once a window's worth has gone out without an
+        acknowledgement, waits for one (or for the connection to end). The message that crosses
+        the window still goes, so a client acknowledging at the window size is answered."""
+        window = self.server.window
+        with self.ack_changed:
+            if self.bytes_sent - self.acked < window:
+                return True
+            self.server.record('window_held', uid=self.uid, sent=self.bytes_sent, acked=self.acked)
+            while self.bytes_sent - self.acked >= window:
+                if self.closed or not self.server._running:
+                    return False
+                self.ack_changed.wait(0.2)
+        return True
+
+    def send(self, cs, type_, payload, timestamp=0, stream_id=0, held=False):
+        if held and self.server.hold_window and not self._hold_for_window():
+            return False
         with self.write_lock:
             if self.closed or self.stalled:
                 return False
             data = self.writer.frame(cs, type_, timestamp, payload, stream_id)
+            # Counted before the bytes leave: the client may acknowledge them before sendall
+            # returns here.
+            self.bytes_sent += len(data)
+            self.boundaries.add(self.bytes_sent)
             try:
                 self.sock.sendall(data)
-                self.bytes_sent += len(data)
-                self.boundaries.add(self.bytes_sent)
                 return True
             except OSError:
                 return False
 
-    def send_command(self, values, cs=3):
-        return self.send(cs, COMMAND_AMF0, amf.encode_all(values))
+    def send_command(self, values, cs=3, held=False):
+        return self.send(cs, COMMAND_AMF0, amf.encode_all(values), held=held)
 
-    def call(self, method, args, cs=3):
-        """A call of the server: method, transaction 0, null, then the arguments."""
-        return self.send_command([method, 0.0, None] + list(args), cs)
+    def call(self, method, args, cs=3, held=False):
+        """A call of the server: method, transaction 0, null, then the arguments. `held`: a
+        call from outside the connection's own thread, which waits for the window when the
+        server holds to it (the connection's thread must go on reading acknowledgements)."""
+        return self.send_command([method, 0.0, None] + list(args), cs, held)
 
     def set_chunk_size(self, size):
         with self.write_lock:
             data = self.writer.frame(2, SET_CHUNK_SIZE, 0, struct.pack('>I', size))
             self.writer.chunk_size = size
+            self.bytes_sent += len(data)
+            self.boundaries.add(self.bytes_sent)
             try:
                 self.sock.sendall(data)
-                self.bytes_sent += len(data)
             except OSError:
                 pass
 
@@ -145,12 +171,13 @@ class Participant:
             payload = amf.encode_all(['sendMsg', 0.0, None, 'y' * (size + 100)])
             with self.write_lock:
                 data = bytearray(self.writer.frame(3, COMMAND_AMF0, 0, payload))
-                # The first continuation header names another chunk stream.
+                # The first continuation header names a chunk stream that never carried a
+                # message: there is nothing its form-3 header could repeat.
                 continuations = (len(payload) + size - 1) // size - 1
                 header = len(data) - len(payload) - continuations
                 first_cont = header + size
                 if first_cont < len(data):
-                    data[first_cont] = 0xC2
+                    data[first_cont] = 0xC0 | 62
                 try:
                     self.sock.sendall(bytes(data))
                 except OSError:
@@ -199,6 +226,16 @@ class RoomServer:
         self.ping_interval = None
         self.stall_handshake = False
         self.drip_interval = 1.0  # seconds before each byte of a 'drip' fault
+        # Holding to the window: no more than `window` bytes go out unacknowledged (pushed calls
+        # and floods wait for the client's acknowledgement).
+        self.hold_window = False
+        # The Set Peer Bandwidth value; None: the same as the window.
+        self.peer_bandwidth = None
+        # A flood ({"calls", "rate", "per_call", "seeds"}) started for each newcomer right after
+        # its connect reply; None: none.
+        self.flood_on_join = None
+        self.flood_before_reply_s = 30.0
+        self.floods = []
 
     # -- life ------------------------------------------------------------------------------
     def start(self):
@@ -277,9 +314,46 @@ class RoomServer:
         for p in self.room_participants(room):
             if uid is not None and p.uid != str(uid):
                 continue
-            if p.call(method, args, chunk_stream):
+            if p.call(method, args, chunk_stream, held=True):
                 sent += 1
         return sent
+
+    def flood(self, room, calls, rate, per_call=1, seeds=None, uid=None):
+        """Sends `calls` "sendMsg" calls of `per_call` seeds each at `rate` calls a second (0: as
+        fast as the connection takes them) to a room, from a thread of its own. Seeds are the
+        texts of `seeds` in turn, "{n}" replaced by the number of the seed (from 0). Returns the
+        flood's record: {"sent_calls", "sent_seeds", "done", "started", "finished"}."""
+        seeds = seeds or ['{"type":2,"act":0,"ti":-1,"fi":30001,"fn":"flood","msg":"line%20{n}"}']
+        record = {'id': len(self.floods), 'sent_calls': 0, 'sent_seeds': 0, 'done': False,
+                  'started': time.monotonic(), 'finished': None, 'calls': calls}
+        self.floods.append(record)
+
+        def run():
+            n = 0
+            start = time.monotonic()
+            for i in range(calls):
+                if not self._running:
+                    break
+                if rate:
+                    due = start + i / float(rate)
+                    pause = due - time.monotonic()
+                    if pause > 0:
+                        time.sleep(pause)
+                texts = []
+                for _ in range(per_call):
+                    texts.append(seeds[n % len(seeds)].replace('{n}', str(n)))
+                    n += 1
+                targets = [p for p in self.room_participants(room) if uid is None or p.uid == str(uid)]
+                for p in targets:
+                    p.call('sendMsg', ['public', SEED_SEPARATOR.join(texts)], held=True)
+                record['sent_calls'] = i + 1
+                record['sent_seeds'] = n
+            record['done'] = True
+            record['finished'] = time.monotonic()
+            self.record('flood_done', room=str(room), calls=record['sent_calls'], seeds=n)
+
+        self._spawn(run)
+        return record
 
     def push_seeds(self, room, seeds, channel='public'):
         return self.push(room, 'sendMsg', [channel, SEED_SEPARATOR.join(seeds)])
@@ -296,6 +370,9 @@ class RoomServer:
         """A fault for the connected participants (of a room, or with a uid); returns how many."""
         if kind == 'stall_handshake':
             self.stall_handshake = True
+            return 0
+        if kind == 'hold_window':
+            self.hold_window = True
             return 0
         count = 0
         with self._lock:
@@ -384,8 +461,11 @@ class RoomServer:
             self.record('chunk_size', uid=p.uid, value=size)
         elif message.type == ACKNOWLEDGEMENT:
             value = struct.unpack('>I', message.payload[:4])[0]
+            with p.ack_changed:
+                p.acked = value
+                p.ack_changed.notify_all()
             self.record('ack', uid=p.uid, value=value, sent=p.bytes_sent,
-                        at_message_end=value in p.boundaries)
+                        at_message_end=value in p.boundaries, transport=p.transport)
         elif message.type == USER_CONTROL:
             event = struct.unpack('>H', message.payload[:2])[0]
             value = struct.unpack('>I', message.payload[2:6])[0] if len(message.payload) >= 6 else None
@@ -421,9 +501,22 @@ class RoomServer:
         if mode == 'no_reply':
             return
         p.send(2, WINDOW_ACK_SIZE, struct.pack('>I', self.window))
-        p.send(2, SET_PEER_BANDWIDTH, struct.pack('>IB', self.window, 2))
+        bandwidth = self.peer_bandwidth if self.peer_bandwidth is not None else self.window
+        p.send(2, SET_PEER_BANDWIDTH, struct.pack('>IB', bandwidth, 2))
         if self.chunk_size != 128:
             p.set_chunk_size(self.chunk_size)
+        if mode == 'flood_before_reply':
+            # Calls as fast as the client takes them, and the reply only after a long while.
+            deadline = time.monotonic() + self.flood_before_reply_s
+            count = 0
+            while time.monotonic() < deadline and not p.closed:
+                if not p.call('sendMsg', ['public', 'before the reply %d' % count]):
+                    break
+                count += 1
+            self.record('flooded_before_reply', uid=p.uid, calls=count)
+            if p.closed:
+                return
+            mode = 'fms'
         if self.send_onbwdone:
             p.send_command(['onBWDone', 0.0, None])
         success = {'level': 'status', 'code': 'NetConnection.Connect.Success',
@@ -462,6 +555,10 @@ class RoomServer:
             if o.room == p.room:
                 o.call('participantJoined', [p.uid or '', seed])
         self.record('joined', uid=p.uid, room=p.room)
+        if self.flood_on_join:
+            f = self.flood_on_join
+            self.flood(p.room, f.get('calls', 1000), f.get('rate', 0), f.get('per_call', 1),
+                       f.get('seeds'), uid=p.uid)
 
     def _client_call(self, p, name, txn, args, message):
         self.record('call', uid=p.uid, room=p.room, method=name, args=args, txn=txn,
@@ -615,7 +712,8 @@ class RoomServer:
         cmd = command.get('cmd')
         if cmd == 'config':
             for key in ('connect_mode', 'send_onbwdone', 'chunk_size', 'window', 'stall_handshake',
-                        'drip_interval'):
+                        'drip_interval', 'hold_window', 'peer_bandwidth', 'flood_on_join',
+                        'flood_before_reply_s'):
                 if key in command:
                     setattr(self, key, command[key])
             return {'ok': True}
@@ -626,6 +724,14 @@ class RoomServer:
         if cmd == 'seeds':
             return {'ok': True, 'sent': self.push_seeds(command['room'], command['seeds'],
                                                         command.get('channel', 'public'))}
+        if cmd == 'flood':
+            record = self.flood(command['room'], command.get('calls', 1000), command.get('rate', 0),
+                                command.get('per_call', 1), command.get('seeds'), command.get('uid'))
+            return {'ok': True, 'flood': record['id']}
+        if cmd == 'flood_status':
+            floods = self.floods
+            record = floods[command.get('id', len(floods) - 1)] if floods else None
+            return {'ok': record is not None, 'flood': record}
         if cmd == 'live':
             self.set_live(command['room'], command['live'], command.get('host_id'))
             return {'ok': True}

@@ -1,5 +1,6 @@
 #include "room/input/ExtensionLabel.h"
 
+#include <QDebug>
 #include <QFontMetrics>
 #include <QLabel>
 
@@ -14,7 +15,14 @@ ExtensionLabel::ExtensionLabel(QWidget* parent) : QWidget(parent) {
 
 ExtensionLabel::~ExtensionLabel() { stop(); }
 
-void ExtensionLabel::addMsg(const QString& text) { mAry_.append(text); }
+void ExtensionLabel::addMsg(const QString& text) {
+  // One line leaves every 4 s: a room that sends faster would wait minutes for its newest line.
+  while (mAry_.size() >= kMaxQueued) {
+    qInfo().noquote() << "fly screen: queue full, dropped the oldest line";
+    mAry_.removeFirst();
+  }
+  mAry_.append(text);
+}
 
 void ExtensionLabel::timerTodo() {
   if (mAry_.isEmpty()) return;

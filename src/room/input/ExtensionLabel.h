@@ -11,13 +11,16 @@ class QLabel;
 
 // ExtensionLabel: the fly-screen layer over the video. Every 4 seconds the first queued message
 // (if any) starts at the right edge, 110 points from the top, and crosses to the left in 10
-// seconds; up to three fly at once. Touches pass through to the video.
+// seconds; up to three fly at once. At most kMaxQueued lines wait. Touches pass through to the
+// video.
 class ExtensionLabel : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kTickMs = 4000;
   static constexpr int kFlightMs = 10000;
   static constexpr int kLineY = 110;
+  // Lines waiting beyond this many drop the oldest first.
+  static constexpr int kMaxQueued = 30;
 
   explicit ExtensionLabel(QWidget* parent = nullptr);
   ~ExtensionLabel() override;
