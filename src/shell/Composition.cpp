@@ -15,6 +15,7 @@
 // ---- gifts ----
 
 // ---- profile ----
+#include "profile/ProfileLinks.h"
 
 // ---- family ----
 
@@ -75,21 +76,12 @@ void installGifts(AppLinks::Table& links) {
 }
 
 void installProfile(AppLinks::Table& links) {
-  if (!links.openProfile) {
-    links.openProfile = [](Screen* from, qint64, bool isHost) {
-      showPlaceholder(from, "KAVHostProfileViewController",
-                      QString::fromUtf8(isHost ? "主播档案" : "个人档案"));
-    };
-  }
+  ProfileLinks::install(links);
   if (!links.openOwnProfile) {
     links.openOwnProfile = [](Screen* from) {
       showPlaceholder(from, "KAVUserProfileViewController", QString::fromUtf8("我的档案"));
     };
   }
-  if (!links.badgeDetailView) {
-    links.badgeDetailView = [](int, std::function<void()>) -> QWidget* { return nullptr; };
-  }
-  if (!links.checkAndDownloadUserBadge) links.checkAndDownloadUserBadge = [] {};
 }
 
 void installFamily(AppLinks::Table& links) {
