@@ -91,7 +91,7 @@ KAVUserProfileHeaderTableViewCell::KAVUserProfileHeaderTableViewCell(int width, 
                         "color: white; font-size: 17px; font-weight: bold;");
   userNameLabel->setObjectName("userNameLabel");
   userLevelImageView = imageView(this, QRect(98, 44, 36, 14), "userLevelImageView");
-  beautifulImageView = imageView(this, QRect(98, 44, 12, 12), "beautifulImageView");
+  beautifulImageView = imageView(this, QRect(138, 44, 13, 13), "beautifulImageView");
   beautifulImageView->hide();
   userIdLabel = new QLabel(this);
   userIdLabel->setObjectName("userIdLabel");
