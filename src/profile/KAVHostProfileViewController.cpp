@@ -65,7 +65,7 @@ void KAVHostProfileViewController::viewDidLoad() {
   mTableView_->setObjectName("mTableView");
   mTableView_->setFrameShape(QFrame::NoFrame);
   mTableView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  // A phone-like table: scrolled by the wheel or a drag, without a bar taking its width.
+  // A phone-like table: scrolled by the wheel, without a bar taking its width.
   mTableView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   mTableView_->setWidgetResizable(false);
   mTableView_->setStyleSheet("QScrollArea { background: #efeff4; }");
