@@ -93,6 +93,7 @@ TEST_F(ProfileScreen, RichHostSeenByAViewer) {
 
   testsupport::runUntil([&] { return !header->makeBadgeIdsImageView()[1]->image().isNull(); }, 3000);
   testsupport::renderToPng(state->window.get(), "profile/host_profile.png");
+  testsupport::renderToPng(screen->mTableView()->widget(), "profile/host_profile_table.png");
 }
 
 TEST_F(ProfileScreen, FollowWhileLoggedOutLogsInThenFollows) {
@@ -199,6 +200,8 @@ TEST_F(ProfileScreen, OwnGarageChoosesTheCarInUse) {
   auto* again = cell<KAVUserProfileParkingLotTableViewCell>(screen, 4, 0);
   EXPECT_EQ(again->selectOtherCarImg->image(), click);
   EXPECT_EQ(again->selectCarImg->image(), normal);
+  testsupport::runUntil([] { return false; }, 500);  // the car pictures arrive
+  testsupport::renderToPng(screen->mTableView()->widget(), "profile/own_profile_table.png");
 }
 
 TEST_F(ProfileScreen, RowsOpenTheirScreens) {
