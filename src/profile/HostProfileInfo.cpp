@@ -88,16 +88,40 @@ IdLine idLine(const HostProfileInfo& info) {
 
 int garageRows(int cars) { return cars <= 0 ? 0 : (cars + 1) / 2; }
 
+namespace {
+
+QString pair(const QVariant& a, const QVariant& b) {
+  return QStringLiteral("%1/%2").arg(Value::describe(a), Value::describe(b));
+}
+
+LevelRow hostRow(const HostProfileInfo& info) {
+  return {LevelRow::Host, QString::fromUtf8("主播等级"), pair(info.levelscore, info.nextlevelscore),
+          Value::intValue(info.level), info.nextlevelscore, info.levelscore};
+}
+
+LevelRow wealthRow(const HostProfileInfo& info) {
+  return {LevelRow::Wealth, QString::fromUtf8("财富等级"),
+          pair(info.levelamount, info.nextlevelamount), Value::intValue(info.richLevel),
+          info.nextlevelamount, info.levelamount};
+}
+
+}  // namespace
+
 QList<LevelRow> levelRows(const HostProfileInfo& info) {
-  const auto pair = [](const QVariant& a, const QVariant& b) {
-    return QStringLiteral("%1/%2").arg(Value::describe(a), Value::describe(b));
-  };
-  LevelRow wealth{QString::fromUtf8("财富等级"), pair(info.levelamount, info.nextlevelamount), false,
-                  Value::intValue(info.richLevel), info.nextlevelamount, info.levelamount};
-  if (!info.isHost()) return {wealth};
-  LevelRow host{QString::fromUtf8("主播等级"), pair(info.levelscore, info.nextlevelscore), true,
-                Value::intValue(info.level), info.nextlevelscore, info.levelscore};
-  return {host, wealth};
+  if (!info.isHost()) return {wealthRow(info)};
+  return {hostRow(info), wealthRow(info)};
+}
+
+QList<LevelRow> ownLevelRows(const HostProfileInfo& info) {
+  QList<LevelRow> rows;
+  if (integer(info.isAuthenticated) == 1) rows << hostRow(info);
+  // A negative VIP level counts as none.
+  if (Value::intValue(info.vip) > 0)
+    rows << LevelRow{LevelRow::Vip, QString::fromUtf8("VIP等级"),
+                     pair(info.vipChargeAmt, info.nextVipChargeAmt), Value::intValue(info.vip),
+                     info.nextVipChargeAmt, info.vipChargeAmt};
+  rows << wealthRow(info);
+  return rows;
 }
 
 double progressFillWidth(double barWidth, const QVariant& target, const QVariant& reached) {

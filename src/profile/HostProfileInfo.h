@@ -75,14 +75,18 @@ int garageRows(int cars);
 
 // One level row of the achievements section.
 struct LevelRow {
-  QString name;          // "主播等级" or "财富等级"
-  QString number;        // reached "/" target
-  bool hostLevel = false;  // the small (host level) pair; otherwise the big (wealth) pair
-  qint32 level = 0;      // the level whose picture is on the left (the next one on the right)
+  enum Kind { Host, Vip, Wealth };
+  Kind kind = Wealth;
+  QString name;      // "主播等级", "VIP等级" or "财富等级"
+  QString number;    // reached "/" target
+  qint32 level = 0;  // the level whose picture is on the left (the next one on the right)
   QVariant target;
   QVariant reached;
 };
+// Another user's profile: the host level (hosts only), then wealth.
 QList<LevelRow> levelRows(const HostProfileInfo& info);
+// The own profile: the host level (hosts), the VIP level (VIP above 0), then wealth.
+QList<LevelRow> ownLevelRows(const HostProfileInfo& info);
 
 // The fill of a progress bar barWidth wide: barWidth * reached / target, the whole bar for a
 // target of 0, and never outside the bar (above the target, negative or not a number).

@@ -96,11 +96,11 @@ TEST(ProfileModel, LevelRowsOfHostAndUser) {
   ASSERT_EQ(host.size(), 2);
   EXPECT_EQ(host[0].name, U("主播等级"));
   EXPECT_EQ(host[0].number, "52340/80000");
-  EXPECT_TRUE(host[0].hostLevel);
+  EXPECT_EQ(host[0].kind, ProfileRules::LevelRow::Host);
   EXPECT_EQ(host[0].level, 12);
   EXPECT_EQ(host[1].name, U("财富等级"));
   EXPECT_EQ(host[1].number, "100/300");
-  EXPECT_FALSE(host[1].hostLevel);
+  EXPECT_EQ(host[1].kind, ProfileRules::LevelRow::Wealth);
   EXPECT_EQ(host[1].level, 5);
 
   const QList<ProfileRules::LevelRow> user = ProfileRules::levelRows(
