@@ -5,12 +5,12 @@
 #include "account/LoginViewController.h"
 #include "core/api/HixProtocolHelper.h"
 #include "core/model/GlobalData.h"
-#include "core/screens/PlaceholderScreen.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Value.h"
 #include "profile/Notifications.h"
 #include "profile/ProfileCells.h"
+#include "profile/ProfileScreens.h"
 
 namespace {
 
@@ -157,11 +157,9 @@ void KAVHostProfileViewController::decorateHeader(KAVUserProfileHeaderTableViewC
   }
 }
 
-void KAVHostProfileViewController::openRelationList(int listType, const QVariant&) {
-  // The lists of another user arrive with the follow and fans lists.
+void KAVHostProfileViewController::openRelationList(int listType, const QVariant& total) {
   if (!navigationController()) return;
-  navigationController()->pushViewController(
-      new PlaceholderScreen("KAVHostOrVisitorProfileViewController",
-                            listType == 1 ? U("关注") : U("粉丝")),
-      true);
+  if (platform::ViewController* list =
+          ProfileScreens::userList(kav_uid_, listType, ProfileRules::integer(total)))
+    navigationController()->pushViewController(list, true);
 }

@@ -6,6 +6,7 @@
 #include "platform/ScreenFactory.h"
 #include "profile/KAVHostProfileViewController.h"
 #include "profile/KAVPersonBadgeView.h"
+#include "profile/ProfileScreens.h"
 #include "profile/UserBadgeDownload.h"
 
 namespace ProfileLinks {
@@ -25,10 +26,14 @@ void openProfile(AppLinks::Screen* from, qint64 uid, bool isHost) {
 }
 
 void install(AppLinks::Table& links) {
-  platform::ScreenFactory::registerNibScreen("KAVHostProfileViewController", [] {
-    return new KAVHostProfileViewController();
-  });
+  ProfileScreens::registerAll();
   links.openProfile = &openProfile;
+  links.openOwnProfile = [](AppLinks::Screen* from) {
+    if (!from) return;
+    if (platform::ViewController* own =
+            platform::ScreenFactory::screenFromNib("KAVUserProfileViewController"))
+      from->presentViewController(new platform::NavigationController(own), true);
+  };
   links.badgeDetailView = [](int badgeId, std::function<void()> onClose) -> QWidget* {
     auto* view = new KAVPersonBadgeView();
     view->resize(KAVPersonBadgeView::kWidth, KAVPersonBadgeView::kHeight);

@@ -77,11 +77,6 @@ void installGifts(AppLinks::Table& links) {
 
 void installProfile(AppLinks::Table& links) {
   ProfileLinks::install(links);
-  if (!links.openOwnProfile) {
-    links.openOwnProfile = [](Screen* from) {
-      showPlaceholder(from, "KAVUserProfileViewController", QString::fromUtf8("我的档案"));
-    };
-  }
 }
 
 void installFamily(AppLinks::Table& links) {

@@ -54,6 +54,28 @@ class Profiles(ServiceCase):
         self.assertEqual({c["carSn"]: c["isUse"] for c in cars}, {2: 0, 35: 1})
         self.assertEqual(self.call(1097, {"userId": 10001, "carSn": "4"}, VIEWER)["code"], 10097)
 
+    def test_list_pages_by_offset(self):
+        def page(begin, target=20001, kind=0):
+            reply = self.call(1017, {"begin": begin, "limit": 20, "targetUid": target,
+                                     "uid": 10001, "type": kind}, VIEWER)
+            return [row["uid"] for row in reply["data"]["fansList"]]
+        self.assertEqual(page(0), list(range(30001, 30021)))
+        self.assertEqual(page(40), list(range(30041, 30046)))
+        self.assertEqual(page(45), [])
+        self.assertEqual(len(page(0, target=10001, kind=0)), 20)
+        self.assertEqual(page(0, target=10001, kind=1), [20002, 20005, 20013, 20021, 20040, 20055])
+        # An unfollow takes the person out: the next page starts one earlier.
+        self.call(1026, {"uid": 10001, "followingUid": 20002}, VIEWER)
+        self.assertEqual(page(0, target=10001, kind=1), [20005, 20013, 20021, 20040, 20055])
+
+    def test_own_profile(self):
+        data = self.call(1020, {"uid": 10001}, VIEWER)["data"]
+        self.assertEqual(data["nickname"], "小鱼儿")
+        self.assertEqual(data["followingNum"], 6)
+        self.assertEqual(data["followedNum"], 25)
+        self.assertEqual(data["mobileNo"], "13800000001")
+        self.assertEqual(self.call(1020, {"uid": 10002}, VIEWER)["code"], 701)
+
     def test_badge_catalogue_and_its_controls(self):
         reply = self.call(2183, {"userId": None})
         self.assertEqual(reply["data"]["version"], "v1.0.9")

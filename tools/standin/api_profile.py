@@ -1,6 +1,8 @@
-"""Profiles on the stand-in: the profile of a user or host (ACID 1005), unfollow (1026), the car
-in use (1097) and the badge catalogue (2183). Follow (1025) lives with the room's extras and
-writes the same follow graph: the hall's "follows" (viewer uid -> followed uids).
+"""Profiles on the stand-in: the profile of a user or host (ACID 1005), the own profile (1020),
+follow and fans lists (1017, pages by row offset), unfollow (1026), the car in use (1097) and
+the badge catalogue (2183). Follow (1025) lives with the room's extras and writes the same follow
+graph: the hall's "follows" (viewer uid -> followed uids), to which made-up viewers 30001 to
+30045 are added as fans of host 20001, and 30001 to 30025 as fans of viewer 10001.
 
 Who has a profile: the world's users, the hall's and the rooms' hosts, and the rooms' made-up
 viewers (30001 and up). world/profiles.json adds to a uid's profile (badges, cars, families,
@@ -76,9 +78,22 @@ def _extras(world):
 
 # -- the follow graph -----------------------------------------------------------------------------
 
+FANS_OF_RICH_HOST = 45   # made-up viewers 30001.. follow host 20001
+FANS_OF_VIEWER = 25      # and the first of them viewer 10001
+
+
 def _follows(world):
     import api_hall
-    return api_hall.hall(world)["follows"]
+    data = api_hall.hall(world)
+    follows = data["follows"]
+    with _lock:
+        if not data.get("_profileFans"):
+            data["_profileFans"] = True
+            for n in range(FANS_OF_RICH_HOST):
+                follows.setdefault(str(30001 + n), []).append(20001)
+            for n in range(FANS_OF_VIEWER):
+                follows.setdefault(str(30001 + n), []).append(10001)
+    return follows
 
 
 def follow(ctx, viewer, target):
@@ -115,7 +130,7 @@ def _person(ctx, uid):
         return {"nickName": user.get("nickName", ""), "avatar": user.get("avatarUrl", ""),
                 "isHost": 1 if user.get("isAuthenticated") else 0, "vip": user.get("vip", 0),
                 "richLevel": user.get("richLevel", 0), "level": user.get("level", 0),
-                "fansBase": user.get("followerUser", 0)}
+                "fansBase": 0, "mobileNo": user.get("mobileNo", "")}
     import api_hall
     for host in api_hall.hall(ctx.world)["hosts"]:
         if host["uid"] == uid:
@@ -163,8 +178,46 @@ def profile(ctx, uid, viewer):
         "familyRoleInfo": copy.deepcopy(extra.get("familyRoleInfo",
                                                   {"hasFamily": 0, "isEmcee": person["isHost"],
                                                    "gustFamilyIds": []})),
+        "mobileNo": person.get("mobileNo", ""),
     }
     return out
+
+
+def _row(ctx, uid, viewer):
+    """One person of a follow or fans list."""
+    person = _person(ctx, uid)
+    if person is None:
+        person = {"nickName": "用户%d" % uid, "avatar": "", "isHost": 0, "vip": 0, "richLevel": 0,
+                  "level": 0}
+    return {"uid": uid, "nickName": person["nickName"], "imageUrl": _abs(ctx, person["avatar"]),
+            "richLevel": person["richLevel"], "vip": person["vip"], "level": person["level"],
+            "isAuthentication": person["isHost"],
+            "isFollowed": 1 if viewer is not None and uid in following(ctx.world, viewer) else 0}
+
+
+@action(1017, session="optional", fields={"begin": NUMBER, "limit": NUMBER, "targetUid": NUMBER,
+                                          "uid": NUMBER, "type": NUMBER})
+def follow_list(ctx, data):
+    target = as_int(data["targetUid"])
+    people = following(ctx.world, target) if as_int(data["type"]) == 1 else fans(ctx.world, target)
+    begin, limit = max(0, as_int(data["begin"])), max(0, as_int(data["limit"]))
+    page = people[begin:begin + limit]
+    return {"data": {"fansList": [_row(ctx, uid, ctx.uid) for uid in page]}}
+
+
+# The own profile's keys, by the other profile's.
+_OWN_KEYS = {"userNickname": "nickname", "userAvatarUrl": "avatarUrl",
+             "isAuthenticated": "isAuthentication"}
+
+
+@action(1020, fields={"uid": TEXT_OR_NUMBER})
+def own_profile(ctx, data):
+    if as_int(data["uid"]) != ctx.uid:
+        raise ApiError(701, "请求参数错误")
+    other = profile(ctx, ctx.uid, ctx.uid)
+    other.pop("isFollowingUser", None)
+    other.pop("zUserId", None)
+    return {"data": {_OWN_KEYS.get(k, k): v for k, v in other.items()}}
 
 
 @action(1005, session="optional", fields={"zUserId": TEXT_OR_NUMBER})
