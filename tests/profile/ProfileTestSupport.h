@@ -75,7 +75,7 @@ inline bool waitForReply(Standin* standin, KAVHttpViewController* screen, int ac
 
 // The texts of a section's rows, by the label that names each row.
 template <typename Cell>
-Cell* cell(KAVHostProfileViewController* screen, int section, int row) {
+Cell* cell(KAVProfileTableViewController* screen, int section, int row) {
   return qobject_cast<Cell*>(screen->cellAt(section, row));
 }
 

@@ -13,6 +13,7 @@ Controls (POST /__standin/<name>):
   badge-catalogue  {"version": text, "badgeInfos": bool}: the catalogue's version (default
                    "v1.0.9"); "badgeInfos": false answers without the badge list
   badge-bump       {}: the catalogue's version one step newer (v1.0.9 -> v1.0.10)
+  follow-graph     {"uid": n, "follow": [uids]}: uid follows each of them
 """
 
 import copy
@@ -278,3 +279,13 @@ def _bump(service, args):
     parts[-1] = str(int(parts[-1]) + 1)
     state["version"] = prefix + ".".join(parts)
     return 200, {"ok": True, "version": state["version"]}
+
+
+@control("follow-graph")
+def _follow_graph(service, args):
+    """{"uid": n, "follow": [uids]}: uid follows each of them (tests build larger lists)."""
+    class _Ctx:
+        world = service.world
+    for target in args.get("follow", []):
+        follow(_Ctx, int(args["uid"]), int(target))
+    return 200, {"ok": True, "following": following(service.world, int(args["uid"]))}
