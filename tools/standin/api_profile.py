@@ -197,8 +197,11 @@ def _row(ctx, uid, viewer):
 
 
 @action(1017, session="optional", fields={"begin": NUMBER, "limit": NUMBER, "targetUid": NUMBER,
-                                          "uid": NUMBER, "type": NUMBER})
+                                          "type": NUMBER})
 def follow_list(ctx, data):
+    # "uid" is the viewer: null for a guest looking at somebody's list.
+    if data.get("uid") is not None and not isinstance(data["uid"], (int, float)):
+        raise ApiError(701, "请求参数错误")
     target = as_int(data["targetUid"])
     people = following(ctx.world, target) if as_int(data["type"]) == 1 else fans(ctx.world, target)
     begin, limit = max(0, as_int(data["begin"])), max(0, as_int(data["limit"]))
