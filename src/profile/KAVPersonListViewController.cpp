@@ -132,6 +132,7 @@ void KAVPersonListViewController::viewDidLoad() {
   mTableView_->setFrameShape(QFrame::NoFrame);
   mTableView_->setSelectionMode(QAbstractItemView::NoSelection);
   mTableView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  mTableView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // rows keep the full width
   mTableView_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   mTableView_->setStyleSheet(
       "QListWidget { background: white; } QListWidget::item { border-bottom: 1px solid #e6e6ea; }");

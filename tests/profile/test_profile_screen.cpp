@@ -10,6 +10,7 @@
 
 #include "ProfileTestSupport.h"
 #include "account/LoginViewController.h"
+#include "profile/KAVPersonListViewController.h"
 #include "profile/Notifications.h"
 
 using namespace profiletest;
@@ -232,7 +233,21 @@ TEST_F(ProfileScreen, RowsOpenTheirScreens) {
   KAVHostProfileViewController* host = openLoaded(20001, true);
   QTest::mouseClick(host->cellAt(2, 1), Qt::LeftButton, {}, QPoint(200, 30));
   testsupport::processEvents();
-  EXPECT_NE(state->nav->topViewController(), host);
+  auto* fans = qobject_cast<KAVPersonListViewController*>(state->nav->topViewController());
+  ASSERT_NE(fans, nullptr);
+  EXPECT_EQ(fans->objectName(), "KAVHostOrVisitorProfileViewController");
+  EXPECT_EQ(fans->kavTargetId(), 20001);
+  EXPECT_EQ(fans->listtype(), 0);
+  EXPECT_EQ(fans->totalNum(), 45);
+  // A row of the list opens that person's profile, without a title.
+  ASSERT_TRUE(waitFor([&] { return fans->rowCount() == 20; }));
+  QTest::mouseClick(fans->mTableView()->viewport(), Qt::LeftButton, {},
+                    fans->mTableView()->visualItemRect(fans->mTableView()->item(1)).center());
+  testsupport::processEvents();
+  auto* person = qobject_cast<KAVHostProfileViewController*>(state->nav->topViewController());
+  ASSERT_NE(person, nullptr);
+  EXPECT_EQ(person->kav_uid(), 30002);
+  EXPECT_EQ(person->titleNameString(), QString());
 }
 
 TEST_F(ProfileScreen, MalformedAndRefusedProfileReplies) {

@@ -137,7 +137,7 @@ def _person(ctx, uid):
         if host["uid"] == uid:
             return {"nickName": host["nickName"], "avatar": host.get("avatarUrl", ""), "isHost": 1,
                     "vip": 0, "richLevel": 3, "level": host.get("level", 0),
-                    "fansBase": host.get("roomPeople", 0) // 10}
+                    "fansBase": 0}
     import api_room_extras
     person = api_room_extras._person(ctx, uid)
     if person is None:
