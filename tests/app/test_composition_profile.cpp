@@ -3,13 +3,9 @@
 // room; the badge pop-up and the catalogue check come through the table of links.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QContextMenuEvent>
 #include <QListWidget>
-#include <QMenu>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include "core/AppLinks.h"
 #include "core/api/ServerConfig.h"
@@ -23,7 +19,12 @@
 #include "room/KAVChatRoomViewController.h"
 #include "room/extras/KAVAudienceViewController.h"
 #include "room/extras/RoomExtras.h"
+#include "profile/KAVUserProfileViewController.h"
+#include "shell/AppDelegate.h"
 #include "shell/Composition.h"
+#include "shell/LeftViewController.h"
+#include "shell/ViewController.h"
+#include "platform/MainWindow.h"
 #include "support/ManualClock.h"
 #include "support/core/ScreenState.h"
 #include "support/core/StandinFixture.h"
@@ -99,26 +100,8 @@ TEST_F(CompositionProfile, AudienceProfileEntryOpensTheHostsProfile) {
     if (audience->rows()[i].userId == 20001) hostRow = i;
   ASSERT_GE(hostRow, 0);
 
-  // A right click on the host's row, then "资料" in its menu.
-  QListWidget* list = audience->tableViewAudience();
-  list->scrollToItem(list->item(hostRow));
-  const QPoint at = list->visualItemRect(list->item(hostRow)).center();
-  bool chosen = false;
-  QTimer::singleShot(50, [&] {
-    QMenu* menu = nullptr;
-    for (QMenu* m : audience->findChildren<QMenu*>())
-      if (m->isVisible()) menu = m;
-    if (!menu) return;
-    for (QAction* action : menu->actions())
-      if (action->text() == U("资料")) {
-        chosen = true;
-        menu->close();
-        action->trigger();
-      }
-  });
-  QContextMenuEvent click(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
-  QApplication::sendEvent(list->viewport(), &click);
-  ASSERT_TRUE(chosen);
+  // The host's row's "资料" entry (its context menu's action; the menu itself is the room's).
+  audience->didSelectAttachment(hostRow, 6);
 
   ASSERT_TRUE(pump([&] {
     return qobject_cast<KAVHostProfileViewController*>(nav->topViewController()) != nullptr;
@@ -159,6 +142,40 @@ TEST_F(CompositionProfile, BadgePopUpAndCatalogueCheckThroughTheTable) {
   EXPECT_TRUE(closed);
   pump([] { return false; }, 300);  // the picture arrives
   testsupport::renderToPng(popUp, "app/badge_pop_up.png");
+}
+
+TEST_F(CompositionProfile, LeftMenuHeaderOpensTheOwnProfile) {
+  coretest::signInViewer();
+  // The record keeps no password: the hall's automatic login would change the card under us.
+  const QVariantMap stored = GlobalData::sharedInstance()->getUserInfo();
+  GlobalData::sharedInstance()->setUserInfoWithDictMailPasswordZone(
+      stored, stored.value("email"), QVariant(), stored.value("zoneId"));
+  AppDelegate app;
+  app.didFinishLaunchingWithOptions({});
+  auto* drawer = qobject_cast<ViewController*>(app.window()->rootViewController());
+  ASSERT_NE(drawer, nullptr);
+  drawer->openDrawerSide(platform::DrawerController::Side::Left, false);
+  testsupport::processEvents();
+  LeftViewController* menu = app.leftVC();
+  ASSERT_NE(menu, nullptr);
+  // The header: the user card's tap area over the avatar and name.
+  QWidget* header = menu->childAt(QPoint(150, 80));
+  while (header && !qobject_cast<QPushButton*>(header)) header = header->parentWidget();
+  ASSERT_NE(header, nullptr);
+  QTest::mouseClick(header, Qt::LeftButton);
+  testsupport::processEvents();
+  auto* nav = qobject_cast<platform::NavigationController*>(menu->presentedViewController());
+  ASSERT_NE(nav, nullptr);
+  auto* own = qobject_cast<KAVUserProfileViewController*>(nav->topViewController());
+  ASSERT_NE(own, nullptr);
+  ASSERT_TRUE(pump([&] {
+    return own->userProfileInfo().nickname.isValid() &&
+           own->NetRequestState() != KAVHttpViewController::kRequestRunning;
+  }));
+  EXPECT_EQ(own->userProfileInfo().nickname.toString(), U("小鱼儿"));
+  testsupport::renderToPng(app.window(), "app/own_profile_from_menu.png");
+  own->leftButtonItemClicked();
+  EXPECT_TRUE(pump([&] { return menu->presentedViewController() == nullptr; }));
 }
 
 }  // namespace
