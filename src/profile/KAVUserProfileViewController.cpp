@@ -1,4 +1,181 @@
 #include "profile/KAVUserProfileViewController.h"
 
+#include <QDebug>
+#include <QPushButton>
+#include <QScrollArea>
+
+#include "account/LoginViewController.h"
+#include "core/api/HixProtocolHelper.h"
+#include "core/model/GlobalData.h"
+#include "core/screens/PlaceholderScreen.h"
+#include "platform/NavigationController.h"
+#include "platform/Scheduler.h"
+#include "platform/ScreenFactory.h"
+#include "platform/Value.h"
+#include "profile/ProfileCells.h"
+#include "profile/ProfileScreens.h"
+
+namespace {
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+QVariant recordUid() { return GlobalData::sharedInstance()->getUserInfo().value("uid"); }
+
+QVariant kept(const QVariantMap& dict, const char* key) {
+  const QVariant v = dict.value(QString::fromLatin1(key));
+  return Value::isNull(v) ? QVariant() : v;
+}
+
+}  // namespace
+
+UserProfileInfo UserProfileInfo::initWithDictionary(const QVariantMap& d) {
+  UserProfileInfo p;
+  p.nickname = kept(d, "nickname");
+  p.avatarUrlString = kept(d, "avatarUrl");
+  p.isAuthentication = kept(d, "isAuthentication");
+  p.gender = kept(d, "gender");
+  p.vip = kept(d, "vip");
+  p.vipChargeAmt = kept(d, "vipChargeAmt");
+  p.nextVipChargeAmt = kept(d, "nextVipChargeAmt");
+  p.levelscore = kept(d, "levelscore");
+  p.nextlevelscore = kept(d, "nextlevelscore");
+  p.levelamount = kept(d, "levelamount");
+  p.nextlevelamount = kept(d, "nextlevelamount");
+  p.followedNum = kept(d, "followedNum");
+  p.followingNum = kept(d, "followingNum");
+  p.richLevel = kept(d, "richLevel");
+  p.level = kept(d, "level");
+  p.goodnum = kept(d, "goodnum");
+  p.badgeIds = kept(d, "badgeIds");
+  p.mobileNo = kept(d, "mobileNo");
+  return p;
+}
+
+HostProfileInfo UserProfileInfo::view(const QVariant& uid) const {
+  HostProfileInfo v;
+  v.userNickname = nickname;
+  v.userAvatarUrl = avatarUrlString;
+  v.isAuthenticated = isAuthentication;
+  v.zUserId = uid;
+  v.gender = gender;
+  v.vip = vip;
+  v.vipChargeAmt = vipChargeAmt;
+  v.nextVipChargeAmt = nextVipChargeAmt;
+  v.levelscore = levelscore;
+  v.nextlevelscore = nextlevelscore;
+  v.levelamount = levelamount;
+  v.nextlevelamount = nextlevelamount;
+  v.followedNum = followedNum;
+  v.followingNum = followingNum;
+  v.richLevel = richLevel;
+  v.level = level;
+  v.goodnum = goodnum;
+  v.badgeIds = badgeIds;
+  return v;
+}
+
+std::optional<QString> UserProfileInfo::sexText() const {
+  const qint64 g = ProfileRules::integer(gender);
+  if (g == 2) return U("女");
+  if (g == 1) return U("男");
+  return std::nullopt;
+}
+
 KAVUserProfileViewController::KAVUserProfileViewController(QWidget* parent)
-    : PlaceholderScreenOf<KAVHttpViewController>("KAVUserProfileViewController", QString::fromUtf8("个人资料"), parent) {}
+    : KAVProfileTableViewController(parent) {
+  setObjectName("KAVUserProfileViewController");
+}
+
+void KAVUserProfileViewController::viewDidLoad() {
+  navigationTitle_ = U("我的档案");
+  KAVProfileTableViewController::viewDidLoad();
+}
+
+void KAVUserProfileViewController::viewWillAppear(bool animated) {
+  KAVProfileTableViewController::viewWillAppear(animated);
+  if (mTableView()) mTableView()->show();
+  if (navigationController()) navigationController()->setNavigationBarHidden(false, animated);
+  isUserRequest();
+}
+
+void KAVUserProfileViewController::isUserRequest() {
+  const std::optional<QString> url = HixProtocolHelper::urlWithACID(kAcidMine);
+  if (!url) return;
+  pendingAction_ = kAcidMine;
+  POSTDataWithHUD(*url, HixProtocolHelper::JSONForMydataSouce(recordUid()), true);
+}
+
+void KAVUserProfileViewController::leftButtonItemClicked() { dismissViewController(true); }
+
+QList<ProfileRules::LevelRow> KAVUserProfileViewController::levelRows() const {
+  return ProfileRules::ownLevelRows(hostProfileInfo());
+}
+
+QString KAVUserProfileViewController::plainId() const { return Value::describe(recordUid()); }
+
+void KAVUserProfileViewController::decorateHeader(KAVUserProfileHeaderTableViewCell* cell) {
+  cell->isCareButton->hide();
+  if (auto* edit = qobject_cast<QPushButton*>(ProfileCells::viewWithTag(cell, 100))) {
+    edit->show();
+    connect(edit, &QPushButton::clicked, this, [this] { changeUserInfoBtnClicked(); });
+  }
+}
+
+void KAVUserProfileViewController::changeUserInfoBtnClicked() {
+  if (!navigationController()) return;
+  platform::ViewController* screen =
+      ProfileScreens::changePersonInfo(userProfileInfo_.avatarUrlString, userProfileInfo_.nickname,
+                                       userProfileInfo_.mobileNo, userProfileInfo_.sexText());
+  if (screen) navigationController()->pushViewController(screen, true);
+}
+
+void KAVUserProfileViewController::openRelationList(int listType, const QVariant& total) {
+  if (!navigationController()) return;
+  platform::ViewController* list = ProfileScreens::ownList(listType, ProfileRules::integer(total));
+  if (list) navigationController()->pushViewController(list, true);
+}
+
+void KAVUserProfileViewController::pushLoginViewController() {
+  if (mTableView()) mTableView()->hide();
+  if (!navigationController()) return;
+  auto* login = qobject_cast<LoginViewController*>(
+      platform::ScreenFactory::screenFromNib("LoginViewController"));
+  if (!login) login = new LoginViewController();
+  login->setType_sessionId(LoginViewController::kSessionExpired);
+  login->setDelegate(this);
+  navigationController()->pushViewController(login, true);
+}
+
+void KAVUserProfileViewController::returnViewController() { isUserRequest(); }
+
+void KAVUserProfileViewController::didFinishLoadingData(const std::optional<QByteArray>& data) {
+  KAVHttpViewController::didFinishLoadingData(data);
+  const std::optional<QVariantMap> reply = replyObject(data, this, pendingAction_);
+  if (!reply) return;
+  const int code = Value::intValue(reply->value("code"));
+  switch (code) {
+    case 200:
+      if (pendingAction_ == kAcidMine) {
+        const QVariant body = reply->value("data");
+        if (!Value::isDictionary(body)) {
+          qWarning().noquote() << "==> own profile reply without a profile";
+          showToast(U("数据请求失败"));
+          return;
+        }
+        userProfileInfo_ = UserProfileInfo::initWithDictionary(body.toMap());
+        applyProfile(userProfileInfo_.view(recordUid()), body.toMap());
+      }
+      return;
+    case 401:
+    case 10032:
+    case 10254:
+      platform::Scheduler::current().after(this, 500, [this] { pushLoginViewController(); });
+      return;
+    case 501:
+    case 701:
+      showToast(U("服务器异常"));
+      return;
+    default:
+      return;
+  }
+}

@@ -23,6 +23,7 @@
 #include "gifts/room/GiftsInRoom.h"
 
 // ---- profile ----
+#include "profile/ProfileLinks.h"
 
 // ---- family ----
 
@@ -113,21 +114,7 @@ void installGifts(AppLinks::Table& links) {
 }
 
 void installProfile(AppLinks::Table& links) {
-  if (!links.openProfile) {
-    links.openProfile = [](Screen* from, qint64, bool isHost) {
-      showPlaceholder(from, "KAVHostProfileViewController",
-                      QString::fromUtf8(isHost ? "主播档案" : "个人档案"));
-    };
-  }
-  if (!links.openOwnProfile) {
-    links.openOwnProfile = [](Screen* from) {
-      showPlaceholder(from, "KAVUserProfileViewController", QString::fromUtf8("我的档案"));
-    };
-  }
-  if (!links.badgeDetailView) {
-    links.badgeDetailView = [](int, std::function<void()>) -> QWidget* { return nullptr; };
-  }
-  if (!links.checkAndDownloadUserBadge) links.checkAndDownloadUserBadge = [] {};
+  ProfileLinks::install(links);
 }
 
 void installFamily(AppLinks::Table& links) {

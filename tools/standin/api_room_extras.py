@@ -236,6 +236,8 @@ def kick(ctx, data):
 def follow(ctx, data):
     if as_int(data["uid"]) != ctx.uid:
         raise ApiError(701, "请求参数错误")
+    import api_profile  # the one follow graph, which profiles read
+    api_profile.follow(ctx, ctx.uid, as_int(data["followingUid"]))
     return {}
 
 

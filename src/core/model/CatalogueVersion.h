@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// The version rule of the catalogues the program keeps on the device (mounts, badges): a
+// version's first character is a prefix that takes no part; the rests compare with runs of
+// digits as numbers ("v1.0.10" is newer than "v1.0.9"), other characters one by one.
+namespace CatalogueVersion {
+
+// The numeric comparison of two texts: -1, 0 or 1.
+int compareNumeric(const QString& a, const QString& b);
+
+// Whether server is newer than stored. A server version of fewer than two characters is never
+// newer (it has nothing to compare); a stored one of fewer than two counts as none stored, so
+// any real server version is newer.
+bool isNewer(const QString& server, const QString& stored);
+
+}  // namespace CatalogueVersion

@@ -1,0 +1,144 @@
+#include "profile/HostProfileInfo.h"
+
+#include <cmath>
+
+#include "core/model/StringCommon.h"
+#include "platform/Value.h"
+
+namespace {
+
+QVariant kept(const QVariantMap& dict, const char* key) {
+  const QVariant v = dict.value(QString::fromLatin1(key));
+  return Value::isNull(v) ? QVariant() : v;
+}
+
+}  // namespace
+
+HostProfileInfo HostProfileInfo::initWithDictionary(const QVariantMap& d) {
+  HostProfileInfo p;
+  p.userNickname = kept(d, "userNickname");
+  p.userAvatarUrl = kept(d, "userAvatarUrl");
+  p.isAuthenticated = kept(d, "isAuthenticated");
+  p.isFollowingUser = kept(d, "isFollowingUser");
+  p.zUserId = kept(d, "zUserId");
+  p.gender = kept(d, "gender");
+  p.vip = kept(d, "vip");
+  p.vipChargeAmt = kept(d, "vipChargeAmt");
+  p.nextVipChargeAmt = kept(d, "nextVipChargeAmt");
+  p.levelscore = kept(d, "levelscore");
+  p.nextlevelscore = kept(d, "nextlevelscore");
+  p.levelamount = kept(d, "levelamount");
+  p.nextlevelamount = kept(d, "nextlevelamount");
+  p.followedNum = kept(d, "followedNum");
+  p.followingNum = kept(d, "followingNum");
+  p.richLevel = kept(d, "richLevel");
+  p.level = kept(d, "level");
+  p.goodnum = kept(d, "goodnum");
+  p.badgeIds = kept(d, "badgeIds");
+  return p;
+}
+
+bool HostProfileInfo::isHost() const { return ProfileRules::integer(isAuthenticated) != 0; }
+
+UserProfileCarList UserProfileCarList::initWithDictionary(const QVariantMap& d) {
+  return {kept(d, "carName"), kept(d, "carSn"), kept(d, "expireTime"), kept(d, "isUse")};
+}
+
+bool UserProfileCarList::inUse() const { return ProfileRules::integer(isUse) == 1; }
+
+QString UserProfileCarList::validityText() const {
+  const qint64 sn = ProfileRules::integer(carSn);
+  if (sn >= 11 && sn <= 99) return QString::fromUtf8("有效期至:永久");
+  return QString::fromUtf8("有效期至:") + ProfileRules::text(expireTime);
+}
+
+namespace ProfileRules {
+
+QString text(const QVariant& v) { return v.isValid() ? Value::describe(v) : QString(); }
+
+qint64 integer(const QVariant& v) {
+  if (Value::isNumber(v) || Value::isString(v)) return Value::longLongValue(v);
+  return 0;
+}
+
+QStringList badgeIds(const HostProfileInfo& info) {
+  // A badge text that is not a string (a number, say) is taken as its decimal text.
+  const QString ids = Value::isString(info.badgeIds) ? info.badgeIds.toString()
+                                                     : text(info.badgeIds);
+  return StringCommon::makeBedgeIdNsstringWithVipWith(ids, Value::intValue(info.vip),
+                                                      Value::intValue(info.richLevel));
+}
+
+int badgeIdMostCount(const QStringList& ids) { return qMin(int(ids.size()), 7); }
+
+IdLine idLine(const HostProfileInfo& info) {
+  IdLine line;
+  const QString pretty = Value::describe(info.goodnum);
+  // No pretty number ("0", or none sent): the user id.
+  if (pretty == QLatin1String("0") || !info.goodnum.isValid()) {
+    line.text = text(info.zUserId);
+    return line;
+  }
+  line.text = pretty;
+  line.pretty = true;
+  line.markImage = pretty.size() > 5 ? QStringLiteral("kav_profile_beautiful_other")
+                                     : QStringLiteral("kav_profile_beautiful");
+  return line;
+}
+
+int garageRows(int cars) { return cars <= 0 ? 0 : (cars + 1) / 2; }
+
+namespace {
+
+QString pair(const QVariant& a, const QVariant& b) {
+  return QStringLiteral("%1/%2").arg(Value::describe(a), Value::describe(b));
+}
+
+LevelRow hostRow(const HostProfileInfo& info) {
+  return {LevelRow::Host, QString::fromUtf8("主播等级"), pair(info.levelscore, info.nextlevelscore),
+          Value::intValue(info.level), info.nextlevelscore, info.levelscore};
+}
+
+LevelRow wealthRow(const HostProfileInfo& info) {
+  return {LevelRow::Wealth, QString::fromUtf8("财富等级"),
+          pair(info.levelamount, info.nextlevelamount), Value::intValue(info.richLevel),
+          info.nextlevelamount, info.levelamount};
+}
+
+}  // namespace
+
+QList<LevelRow> levelRows(const HostProfileInfo& info) {
+  if (!info.isHost()) return {wealthRow(info)};
+  return {hostRow(info), wealthRow(info)};
+}
+
+QList<LevelRow> ownLevelRows(const HostProfileInfo& info) {
+  QList<LevelRow> rows;
+  if (integer(info.isAuthenticated) == 1) rows << hostRow(info);
+  // A negative VIP level counts as none.
+  if (Value::intValue(info.vip) > 0)
+    rows << LevelRow{LevelRow::Vip, QString::fromUtf8("VIP等级"),
+                     pair(info.vipChargeAmt, info.nextVipChargeAmt), Value::intValue(info.vip),
+                     info.nextVipChargeAmt, info.vipChargeAmt};
+  rows << wealthRow(info);
+  return rows;
+}
+
+double progressFillWidth(double barWidth, const QVariant& target, const QVariant& reached) {
+  const double t = Value::doubleValue(target);
+  const double r = Value::doubleValue(reached);
+  if (t == 0) return barWidth;
+  const double w = barWidth * r / t;
+  if (std::isnan(w) || w < 0) return 0;
+  return qMin(w, barWidth);
+}
+
+QList<UserProfileCarList> cars(const QVariant& carValue) {
+  QList<UserProfileCarList> out;
+  if (!Value::isArray(carValue)) return out;
+  for (const QVariant& entry : carValue.toList())
+    if (Value::isDictionary(entry)) out << UserProfileCarList::initWithDictionary(entry.toMap());
+  return out;
+}
+
+}  // namespace ProfileRules

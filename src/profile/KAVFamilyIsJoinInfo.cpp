@@ -1,0 +1,92 @@
+#include "profile/KAVFamilyIsJoinInfo.h"
+
+#include "platform/Value.h"
+
+namespace {
+
+QVariant kept(const QVariantMap& dict, const char* key) {
+  const QVariant v = dict.value(QString::fromLatin1(key));
+  return Value::isNull(v) ? QVariant() : v;
+}
+
+}  // namespace
+
+KAVFamilyGustFamilyIdsInfo KAVFamilyGustFamilyIdsInfo::initWithDictionary(const QVariantMap& d) {
+  KAVFamilyGustFamilyIdsInfo g;
+  g.familyId = kept(d, "familyId");
+  g.familyName = kept(d, "familyName");
+  g.familyBadgeWord = kept(d, "familyBadgeWord");
+  g.userBadgeType = kept(d, "userBadgeType");
+  return g;
+}
+
+KAVFamilyIsJoinInfo KAVFamilyIsJoinInfo::initWithDictionary(const QVariant& value) {
+  KAVFamilyIsJoinInfo r;
+  if (!Value::isDictionary(value)) return r;
+  const QVariantMap d = value.toMap();
+  r.familyBadgeWord = kept(d, "familyBadgeWord");
+  r.hasFamily = kept(d, "hasFamily");
+  r.familyId = kept(d, "familyId");
+  r.familyName = kept(d, "familyName");
+  const QVariant guests = d.value("gustFamilyIds");
+  if (Value::isArray(guests)) {
+    for (const QVariant& entry : guests.toList()) {
+      if (Value::isDictionary(entry))
+        r.gustFamilyIdsMAry << KAVFamilyGustFamilyIdsInfo::initWithDictionary(entry.toMap());
+    }
+  }
+  r.isEmcee = kept(d, "isEmcee");
+  r.isFamilyGuest = kept(d, "isFamilyGuest");
+  r.userBadgeType = kept(d, "userBadgeType");
+  return r;
+}
+
+bool KAVFamilyIsJoinInfo::ownsFamily() const { return FamilyRoles::isOne(hasFamily); }
+bool KAVFamilyIsJoinInfo::isHost() const { return FamilyRoles::isOne(isEmcee); }
+bool KAVFamilyIsJoinInfo::isFamilyVip() const { return FamilyRoles::isOne(isFamilyGuest); }
+
+QList<QVariantMap> KAVFamilyIsJoinInfo::familyRoleRows() const {
+  using namespace FamilyRoles;
+  QList<QVariantMap> rows;
+  const QString guestRole = roleText(isHost() ? kResidentHost : kGuestVip);
+  for (const KAVFamilyGustFamilyIdsInfo& g : gustFamilyIdsMAry)
+    rows << makeRow(guestRole, g.familyId, g.familyBadgeWord, g.userBadgeType);
+  if (ownsFamily()) {
+    rows << makeRow(roleText(isFamilyVip() ? kFamilyVip : kMember), familyId, familyBadgeWord,
+                    userBadgeType);
+  }
+  return rows;
+}
+
+namespace FamilyRoles {
+
+QString roleText(int memberType) {
+  switch (memberType) {
+    case kMember: return QString::fromUtf8("家族成员");
+    case kGuestVip: return QString::fromUtf8("客座贵宾");
+    case kFamilyVip: return QString::fromUtf8("家族贵宾");
+    case kResidentHost: return QString::fromUtf8("入驻主播");
+    default: return QString();
+  }
+}
+
+bool isOne(const QVariant& flag) {
+  if (Value::isNumber(flag)) return Value::doubleValue(flag) == 1.0;
+  if (Value::isString(flag)) {
+    bool ok = false;
+    const qint64 n = flag.toString().trimmed().toLongLong(&ok);
+    return ok && n == 1;
+  }
+  return false;
+}
+
+QString badgeImageName(const QVariant& badgeKind) {
+  return QStringLiteral("kav_familyHp_badgeType") + Value::describe(badgeKind);
+}
+
+QVariantMap makeRow(const QString& role, const QVariant& familyId, const QVariant& badgeWord,
+                    const QVariant& badgeKind) {
+  return {{kRole, role}, {kFamilyId, familyId}, {kBadgeWord, badgeWord}, {kBadgeKind, badgeKind}};
+}
+
+}  // namespace FamilyRoles

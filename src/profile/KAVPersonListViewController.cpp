@@ -1,0 +1,402 @@
+#include "profile/KAVPersonListViewController.h"
+
+#include <QDebug>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "account/LoginViewController.h"
+#include "core/api/HixProtocolHelper.h"
+#include "core/api/JsonClient.h"
+#include "core/model/GlobalData.h"
+#include "core/widgets/ImageLevelUtil.h"
+#include "platform/DeviceProfile.h"
+#include "platform/ImageLoader.h"
+#include "platform/ImageView.h"
+#include "platform/NavigationController.h"
+#include "platform/ScreenFactory.h"
+#include "platform/Value.h"
+#include "profile/HostProfileInfo.h"
+#include "profile/KAVHostProfileViewController.h"
+
+namespace {
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+QVariant viewerUid() { return GlobalData::sharedInstance()->getUserInfo().value("uid"); }
+qint64 viewerId() { return Value::longLongValue(viewerUid()); }
+
+QVariant kept(const QVariantMap& dict, const char* key) {
+  const QVariant v = dict.value(QString::fromLatin1(key));
+  return Value::isNull(v) ? QVariant() : v;
+}
+
+const QString kFollowedText = QString::fromUtf8("已关注");
+
+}  // namespace
+
+UserCarelistInfo UserCarelistInfo::initWithDictionary(const QVariantMap& d) {
+  return {kept(d, "uid"),   kept(d, "nickName"), kept(d, "imageUrl"),
+          kept(d, "richLevel"), kept(d, "vip"),  kept(d, "level"),
+          kept(d, "isAuthentication"), kept(d, "isFollowed")};
+}
+
+QVariantMap UserCarelistInfo::toMap() const {
+  QVariantMap m;
+  const auto put = [&m](const char* key, const QVariant& v) {
+    if (v.isValid()) m.insert(QString::fromLatin1(key), v);
+  };
+  put("uid", uid);
+  put("nickName", nickName);
+  put("imageUrl", imageUrl);
+  put("richLevel", richLevel);
+  put("vip", vip);
+  put("level", level);
+  put("isAuthentication", isAuthentication);
+  put("isFollowed", isFollowed);
+  return m;
+}
+
+// ---- the row -----------------------------------------------------------------------------------
+
+KAVCareListTableViewCell::KAVCareListTableViewCell(int width, QWidget* parent) : QWidget(parent) {
+  setObjectName("KAVCareListTableViewCell");
+  setFixedSize(width, kHeight);
+  headImageView = new platform::ImageView(this);
+  headImageView->setGeometry(14, 8, 44, 44);
+  headImageView->setContentMode(platform::ImageView::ContentMode::AspectFill);
+  // Round, with a white ring.
+  headImageView->setCornerRadius(headImageView->height() / 2.0);
+  headImageView->setBorder(2, Qt::white);
+  nickNameLabel = new QLabel(this);
+  nickNameLabel->setGeometry(68, 9, width - 200, 20);
+  nickNameLabel->setStyleSheet("color: #585858; font-size: 15px;");
+  richLevelImageView = new platform::ImageView(this);
+  richLevelImageView->setGeometry(68, 34, 36, 16);
+  richLevelImageView->setContentMode(platform::ImageView::ContentMode::AspectFit);
+  hostLevelImageView = new platform::ImageView(this);
+  hostLevelImageView->setGeometry(68, 34, 36, 16);
+  hostLevelImageView->setContentMode(platform::ImageView::ContentMode::AspectFit);
+  vipImageView = new platform::ImageView(this);
+  vipImageView->setGeometry(110, 34, 36, 16);
+  vipImageView->setContentMode(platform::ImageView::ContentMode::AspectFit);
+  careLabel = new QLabel(this);
+  careLabel->setGeometry(width - 150, 20, 60, 20);
+  careLabel->setStyleSheet("color: #585858; font-size: 13px;");
+  careLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  actionButton = new QPushButton(this);
+  actionButton->setObjectName("rowAction");
+  actionButton->setGeometry(width - 80, 16, 64, 28);
+  actionButton->setCursor(Qt::PointingHandCursor);
+  actionButton->setStyleSheet(
+      "QPushButton { background: #FB3F44; color: white; border: none; border-radius: 14px;"
+      " font-size: 13px; } QPushButton:pressed { background: #d8363a; }");
+}
+
+// ---- the list ----------------------------------------------------------------------------------
+
+KAVPersonListViewController::KAVPersonListViewController(Kind kind, QWidget* parent)
+    : KAVProfileListViewController(parent), kind_(kind) {
+  if (kind == Kind::Follows) listtype_ = 1;
+  if (kind == Kind::Fans) listtype_ = 0;
+}
+
+KAVCareListViewController::KAVCareListViewController(QWidget* parent)
+    : KAVPersonListViewController(Kind::Follows, parent) {
+  setObjectName("KAVCareListViewController");
+}
+
+KAVFansListViewController::KAVFansListViewController(QWidget* parent)
+    : KAVPersonListViewController(Kind::Fans, parent) {
+  setObjectName("KAVFansListViewController");
+}
+
+KAVHostOrVisitorProfileViewController::KAVHostOrVisitorProfileViewController(QWidget* parent)
+    : KAVPersonListViewController(Kind::OfUser, parent) {
+  setObjectName("KAVHostOrVisitorProfileViewController");
+}
+
+void KAVPersonListViewController::viewDidLoad() {
+  KAVProfileListViewController::viewDidLoad();
+  const QString title = listtype_ == 1 ? U("关注") : U("粉丝");
+  setTitle(title);
+  customNavgationItemTitleWithFont(title, 22);
+  customNavgationLeftItem();
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  mTableView_ = new QListWidget(this);
+  mTableView_->setObjectName("mTableView");
+  mTableView_->setFrameShape(QFrame::NoFrame);
+  mTableView_->setSelectionMode(QAbstractItemView::NoSelection);
+  mTableView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  mTableView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // rows keep the full width
+  mTableView_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  mTableView_->setStyleSheet(
+      "QListWidget { background: white; } QListWidget::item { border-bottom: 1px solid #e6e6ea; }");
+  mTableView_->setContextMenuPolicy(Qt::CustomContextMenu);
+  layout->addWidget(mTableView_);
+  connect(mTableView_, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { didSelectRow(mTableView_->row(item)); });
+  connect(mTableView_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    const int row = mTableView_->row(mTableView_->itemAt(at));
+    const QString title = actionTitleForRow(row);
+    if (row < 0 || title.isEmpty()) return;
+    QMenu menu(this);
+    menu.addAction(title, this, [this, row] { commitActionForRow(row); });
+    menu.exec(mTableView_->viewport()->mapToGlobal(at));
+  });
+  addRefreshHeaderAndFooterView(mTableView_);
+  customAlertView_.setAlertDelegate(this);
+  pageDataArr_.clear();
+  loadDataWithFirstPage();
+}
+
+void KAVPersonListViewController::viewWillDisappear(bool animated) {
+  KAVProfileListViewController::viewWillDisappear(animated);
+}
+
+void KAVPersonListViewController::loadDataWithFirstPage() {
+  currentPage_ = 0;
+  loadDataWithCurrentpage(0);
+}
+
+void KAVPersonListViewController::loadDataWithCurrentpage(qint64 begin) {
+  KAVProfileListViewController::loadDataWithCurrentpage(begin);
+  const std::optional<QString> url = HixProtocolHelper::urlWithACID(1017);
+  if (!url) return;
+  const QVariant viewer = Value::int32Number(viewerUid());
+  const QVariant target = kind_ == Kind::OfUser ? QVariant(kavTargetId_) : viewer;
+  POSTDataWithHUD(*url,
+                  HixProtocolHelper::JSONForAttentionAndFanlistLimitTargetidUseridType(
+                      begin, kLimit, target, viewer, listtype_),
+                  kind_ == Kind::OfUser);
+}
+
+void KAVPersonListViewController::didFinishLoadingData(const std::optional<QByteArray>& data) {
+  KAVProfileListViewController::didFinishLoadingData(data);
+  bool ok = false;
+  const QVariant parsed = data && !data->isEmpty() ? Value::fromJson(*data, &ok) : QVariant();
+  if (!ok || !Value::isDictionary(parsed)) {
+    if (data && !data->isEmpty()) {
+      qWarning().noquote() << "==> person list reply is not a JSON object";
+      showToast(U("数据请求失败"));
+    }
+    endRefreshControlLoading();  // the pull ends whatever came back
+    return;
+  }
+  const QVariantMap reply = parsed.toMap();
+  const int code = Value::intValue(reply.value("code"));
+  if (code != 200) {
+    toastForCode(code);
+    endRefreshControlLoading();
+    return;
+  }
+  if (currentPage_ == 0) pageDataArr_.clear();
+  setTotalPages(totalNum_);
+  const QVariant list = reply.value("data").toMap().value("fansList");
+  if (Value::isArray(list)) {
+    for (const QVariant& entry : list.toList()) {
+      if (!Value::isDictionary(entry)) continue;
+      const UserCarelistInfo info = UserCarelistInfo::initWithDictionary(entry.toMap());
+      const bool followed = Value::isNumber(info.isFollowed) && Value::doubleValue(info.isFollowed) == 1;
+      pageDataArr_.append(QVariantMap{{kRecordKey, info.toMap()},
+                                      {kFollowedKey, followed ? kFollowedText : QString()}});
+    }
+  }
+  currentPage_ = pageDataArr_.size();
+  endRefreshControlLoading();
+}
+
+void KAVPersonListViewController::toastForCode(int code) {
+  if (kind_ == Kind::OfUser) {
+    if (code == 401) showToast(U("session超时"));
+    else if (code == 501) showToast(U("系统无响应"));
+    else if (code == 701) showToast(U("请求参数错误"));
+    return;
+  }
+  if (code == 501 || code == 701) showToast(U("服务器异常"));
+}
+
+// ---- rows --------------------------------------------------------------------------------------
+
+KAVCareListTableViewCell* KAVPersonListViewController::cellAt(int row) const {
+  if (!mTableView_ || row < 0 || row >= mTableView_->count()) return nullptr;
+  return qobject_cast<KAVCareListTableViewCell*>(mTableView_->itemWidget(mTableView_->item(row)));
+}
+
+void KAVPersonListViewController::reloadDataScrollView() {
+  if (mTableView_) {
+    const int width = platform::DeviceProfile::current().screenSize.width();
+    mTableView_->clear();
+    for (int row = 0; row < pageDataArr_.size(); ++row) {
+      const QVariantMap entry = pageDataArr_[row].toMap();
+      const QVariantMap info = entry.value(kRecordKey).toMap();
+      auto* item = new QListWidgetItem(mTableView_);
+      item->setSizeHint(QSize(width, KAVCareListTableViewCell::kHeight));
+      auto* cell = new KAVCareListTableViewCell(width);
+      cell->nickNameLabel->setText(ProfileRules::text(info.value("nickName")));
+      cell->headImageView->setImageWithURL(QUrl(ProfileRules::text(info.value("imageUrl"))),
+                                           platform::imageNamed("kav_profile_listHead"));
+      const QVariant host = info.value("isAuthentication");
+      if (Value::isNumber(host) && Value::intValue(host) == 0) {
+        cell->richLevelImageView->setImage(
+            ImageLevelUtil::getRichLevelImage(Value::intValue(info.value("richLevel"))));
+        cell->richLevelImageView->show();
+        cell->hostLevelImageView->hide();
+      } else if (Value::isNumber(host) && Value::intValue(host) == 1) {
+        cell->hostLevelImageView->setImage(
+            ImageLevelUtil::getHostLevelImage(Value::intValue(info.value("level"))));
+        cell->hostLevelImageView->show();
+        cell->richLevelImageView->hide();
+      }
+      const qint32 vip = Value::intValue(info.value("vip"));
+      cell->vipImageView->setVisible(vip > 0);
+      if (vip > 0) cell->vipImageView->setImage(ImageLevelUtil::getVipLevelImage(vip));
+      cell->careLabel->setVisible(kind_ != Kind::Follows);
+      cell->careLabel->setText(entry.value(kFollowedKey).toString());
+      const QString action = actionTitleForRow(row);
+      cell->actionButton->setText(action);
+      cell->actionButton->setVisible(!action.isEmpty());
+      // The button names its person, not its place: rows move when others go.
+      const qint64 uid = Value::longLongValue(info.value("uid"));
+      connect(cell->actionButton, &QPushButton::clicked, this, [this, uid] {
+        const int now = rowOfUid(uid);
+        if (now >= 0) commitActionForRow(now);
+      });
+      mTableView_->setItemWidget(item, cell);
+    }
+  }
+  KAVProfileListViewController::reloadDataScrollView();
+}
+
+int KAVPersonListViewController::rowOfUid(qint64 uid) const {
+  for (int row = 0; row < pageDataArr_.size(); ++row)
+    if (Value::longLongValue(pageDataArr_[row].toMap().value(kRecordKey).toMap().value("uid")) ==
+        uid)
+      return row;
+  return -1;
+}
+
+QString KAVPersonListViewController::actionTitleForRow(int row) const {
+  if (row < 0 || row >= pageDataArr_.size()) return QString();
+  const QVariantMap entry = pageDataArr_[row].toMap();
+  const bool followed = !entry.value(kFollowedKey).toString().isEmpty();
+  switch (kind_) {
+    case Kind::Follows: return U("删除");
+    case Kind::Fans: return followed ? QString() : U("关注");
+    case Kind::OfUser: {
+      const qint64 uid = Value::longLongValue(entry.value(kRecordKey).toMap().value("uid"));
+      if (uid == viewerId()) return QString();
+      return followed ? U("删除") : U("关注");
+    }
+  }
+  return QString();
+}
+
+void KAVPersonListViewController::commitActionForRow(int row) {
+  const QString action = actionTitleForRow(row);
+  if (action.isEmpty()) return;
+  const QVariant uid = rowAt(row).value(kRecordKey).toMap().value("uid");
+  if (action == U("删除"))
+    requestCancelCare(uid);
+  else
+    requestCare(Value::longLongValue(uid));
+}
+
+void KAVPersonListViewController::didSelectRow(int row) {
+  if (row < 0 || row >= pageDataArr_.size() || !navigationController()) return;
+  auto* profile = qobject_cast<KAVHostProfileViewController*>(
+      platform::ScreenFactory::screenFromNib("KAVHostProfileViewController"));
+  if (!profile) return;
+  profile->setKav_uid(Value::longLongValue(rowAt(row).value(kRecordKey).toMap().value("uid")));
+  navigationController()->pushViewController(profile, true);
+}
+
+// ---- follow and unfollow -----------------------------------------------------------------------
+
+void KAVPersonListViewController::requestCare(qint64 uid) {
+  followingId_ = uid;
+  if (kind_ == Kind::OfUser) {
+    if (customAlertView_.showLoginAlertViewWithTag(0)) return;
+    if (uid == viewerId()) return;
+  }
+  sendFollow(1025, QVariant(uid));
+}
+
+void KAVPersonListViewController::requestCancelCare(const QVariant& uid) { sendFollow(1026, uid); }
+
+void KAVPersonListViewController::sendFollow(int acid, const QVariant& uid) {
+  const std::optional<QString> url = HixProtocolHelper::urlWithACID(acid);
+  if (!url) return;
+  const QVariant envelope =
+      Value::fromJson(HixProtocolHelper::JSONForAttentionOrCacellWithfollowId(viewerUid(), uid));
+  showIndicator(true);
+  QPointer<KAVPersonListViewController> self(this);
+  const qint64 who = Value::longLongValue(uid);
+  getAfManager()->POST(
+      *url, envelope,
+      [self, acid, who](const QVariant& reply) {
+        if (!self) return;
+        self->hideIndicator(true);
+        self->followReply(acid, who, reply);
+      },
+      [self, acid](const QString& error) {
+        qWarning().noquote() << "==> follow request" << acid << "failed:" << error;
+        if (self) self->hideIndicator(true);
+      });
+}
+
+void KAVPersonListViewController::followReply(int acid, qint64 uid, const QVariant& reply) {
+  if (!Value::isDictionary(reply)) {
+    qWarning().noquote() << "==> follow reply is not a JSON object";
+    showToast(U("数据请求失败"));
+    return;
+  }
+  const int code = Value::intValue(reply.toMap().value("code"));
+  if (code != 200) {
+    toastForCode(code);
+    return;
+  }
+  const int row = rowOfUid(uid);
+  if (acid == 1026 && kind_ == Kind::Follows) {
+    if (row >= 0) {
+      pageDataArr_.removeAt(row);
+      // The person has left the list on the server too: the next page starts one earlier.
+      currentPage_ = qMax<qint64>(0, currentPage_ - 1);
+      totalNum_ = qMax<qint64>(0, totalNum_ - 1);
+      setTotalPages(totalNum_);
+      reloadDataScrollView();
+    }
+    showToast(U("取消关注成功"));
+    return;
+  }
+  if (row < 0) return;  // the list was reloaded without the person
+  QVariantMap entry = pageDataArr_[row].toMap();
+  const QString text = entry.value(kFollowedKey).toString();
+  if (acid == 1025 && text.isEmpty()) entry.insert(kFollowedKey, kFollowedText);
+  if (acid == 1026 && text == kFollowedText) entry.insert(kFollowedKey, QString());
+  pageDataArr_[row] = entry;
+  reloadDataScrollView();
+  if (acid == 1025 && kind_ == Kind::Fans) showToast(U("关注成功"));
+}
+
+// ---- login -------------------------------------------------------------------------------------
+
+void KAVPersonListViewController::alertViewClickedButtonAtIndex(int tag, int buttonIndex) {
+  if (tag == 0 && buttonIndex == 1) toLogin();
+}
+
+void KAVPersonListViewController::toLogin() {
+  auto* login = new LoginViewController();
+  login->setIsChooseSVREnabled(false);
+  login->setLoginSuccessDelegate(this);
+  presentViewController(new platform::NavigationController(login), true);
+}
+
+void KAVPersonListViewController::onLoginSuccessWithUidWithAmount(const QVariant&,
+                                                                  const QVariant&) {
+  requestCare(followingId_);
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QListWidget>
+#include <QPointer>
+#include <QVariantMap>
+
+#include "account/LoginDelegates.h"
+#include "core/screens/KAVProfileListViewController.h"
+#include "core/widgets/CustomAlertView.h"
+
+class QLabel;
+class QPushButton;
+namespace platform {
+class ImageView;
+}
+
+// One listed person of the follow and fans lists (an entry of the 1017 reply's "fansList"),
+// every field kept as received.
+struct UserCarelistInfo {
+  QVariant uid;
+  QVariant nickName;
+  QVariant imageUrl;
+  QVariant richLevel;
+  QVariant vip;
+  QVariant level;
+  QVariant isAuthentication;
+  QVariant isFollowed;
+
+  static UserCarelistInfo initWithDictionary(const QVariantMap& dict);
+  QVariantMap toMap() const;
+};
+
+// A row of the lists: avatar, nickname, level, VIP, the follow text and the row's action button
+// (the desktop's stand-in for a swipe; the same action sits in the row's context menu).
+class KAVCareListTableViewCell : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kHeight = 60;
+  explicit KAVCareListTableViewCell(int width, QWidget* parent = nullptr);
+
+  platform::ImageView* headImageView;
+  QLabel* nickNameLabel;
+  platform::ImageView* richLevelImageView;
+  platform::ImageView* hostLevelImageView;
+  platform::ImageView* vipImageView;
+  QLabel* careLabel;
+  QPushButton* actionButton;  // "删除" or "关注"; hidden when the row offers nothing
+};
+
+// The three person lists: the viewer's follows (KAVCareListViewController), the viewer's fans
+// (KAVFansListViewController) and another user's follows or fans
+// (KAVHostOrVisitorProfileViewController). Pages of 20 by row offset (1017); a row's action
+// unfollows (1026) or follows (1025); a tap opens the person's profile.
+//
+// Each follow or unfollow is its own request and its reply is applied to the row of the same
+// "uid" wherever that row is by then; an unfollow that removes a row lowers the paging offset
+// and the total by one, so the next page starts at the first person not yet shown.
+class KAVPersonListViewController : public KAVProfileListViewController,
+                                    public CustomAlertViewDelegate,
+                                    public LoginSuccessDelegate {
+  Q_OBJECT
+ public:
+  enum class Kind { Follows, Fans, OfUser };
+  static constexpr int kLimit = 20;
+  static inline const QString kRecordKey = QStringLiteral("UserCarelistInfo");
+  static inline const QString kFollowedKey = QStringLiteral("isFollowed");
+
+  void setTotalNum(qint64 total) { totalNum_ = total; }
+  qint64 totalNum() const { return totalNum_; }
+  void setListtype(qint64 type) { listtype_ = type; }
+  qint64 listtype() const { return listtype_; }
+  void setKavTargetId(qint64 id) { kavTargetId_ = id; }
+  qint64 kavTargetId() const { return kavTargetId_; }
+
+  void loadDataWithFirstPage();
+  void loadDataWithCurrentpage(qint64 begin) override;
+  void didFinishLoadingData(const std::optional<QByteArray>& data) override;
+
+  // The action a row offers now: "删除", "关注" or nothing (empty).
+  QString actionTitleForRow(int row) const;
+  // Runs the row's action (the swipe's confirmation).
+  void commitActionForRow(int row);
+  void didSelectRow(int row);
+  // Follow (1025) and unfollow (1026) of one person.
+  void requestCare(qint64 uid);
+  void requestCancelCare(const QVariant& uid);
+
+  void alertViewClickedButtonAtIndex(int tag, int buttonIndex) override;
+  using KAVHttpViewController::alertViewClickedButtonAtIndex;
+  void onLoginSuccessWithUidWithAmount(const QVariant& uid, const QVariant& amount) override;
+
+  int rowCount() const { return int(pageDataArr_.size()); }
+  QVariantMap rowAt(int row) const { return pageDataArr_.value(row).toMap(); }
+  QListWidget* mTableView() const { return mTableView_; }
+  KAVCareListTableViewCell* cellAt(int row) const;
+
+ protected:
+  KAVPersonListViewController(Kind kind, QWidget* parent);
+  void viewDidLoad() override;
+  void viewWillDisappear(bool animated) override;
+  void reloadDataScrollView() override;
+
+ private:
+  int rowOfUid(qint64 uid) const;
+  void sendFollow(int acid, const QVariant& uid);
+  void followReply(int acid, qint64 uid, const QVariant& reply);
+  void toastForCode(int code);
+  void toLogin();
+
+  Kind kind_;
+  qint64 totalNum_ = 0;
+  qint64 listtype_ = 1;
+  qint64 kavTargetId_ = 0;
+  qint64 followingId_ = 0;  // the person a follow waits for while the viewer logs in
+  CustomAlertView customAlertView_;
+  QListWidget* mTableView_ = nullptr;
+};
+
+class KAVCareListViewController : public KAVPersonListViewController {
+  Q_OBJECT
+ public:
+  explicit KAVCareListViewController(QWidget* parent = nullptr);
+};
+
+class KAVFansListViewController : public KAVPersonListViewController {
+  Q_OBJECT
+ public:
+  explicit KAVFansListViewController(QWidget* parent = nullptr);
+};
+
+class KAVHostOrVisitorProfileViewController : public KAVPersonListViewController {
+  Q_OBJECT
+ public:
+  explicit KAVHostOrVisitorProfileViewController(QWidget* parent = nullptr);
+};

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantMap>
+
+#include "core/screens/KAVHttpViewController.h"
+#include "platform/ImageView.h"
+#include "profile/HostProfileInfo.h"
+#include "profile/KAVFamilyIsJoinInfo.h"
+
+class QScrollArea;
+class KAVUserProfileHeaderTableViewCell;
+
+// The table both profile screens draw: header, levels, follows and fans, families and garage,
+// filled from a profile reply; a car tap on the viewer's own garage chooses the car in use
+// (1097). What differs (the request, the level rows, the header's button, where the relation
+// rows lead, the reply codes) is each screen's own.
+class KAVProfileTableViewController : public KAVHttpViewController {
+  Q_OBJECT
+ public:
+  enum Section { kHeader = 0, kLevels = 1, kRelations = 2, kFamilies = 3, kGarage = 4 };
+  static constexpr int kSectionCount = 5;
+  static constexpr int kSectionHeaderHeight = 42;
+  static constexpr int kAcidChangeCar = 1097;
+
+  explicit KAVProfileTableViewController(QWidget* parent = nullptr);
+
+  void cellviewTaped(platform::ImageView* image);
+
+  int numberOfRowsInSection(int section) const;
+  QString titleForHeaderInSection(int section) const;
+  virtual void didSelectRowAtIndexPath(int section, int row);
+  // The drawn row (nullptr when there is none).
+  QWidget* cellAt(int section, int row) const;
+  QScrollArea* mTableView() const { return mTableView_; }
+
+  // The profile shown, in the form of another user's profile.
+  const HostProfileInfo& hostProfileInfo() const { return hostProfileInfo_; }
+  QStringList badgeIdmAry() const { return badgeIdmAry_; }
+  int badgeIdMostCount() const { return badgeIdMostCount_; }
+  QString huiZhangUrlString() const { return huiZhangUrlString_; }
+  const QList<UserProfileCarList>& carListArr() const { return carListArr_; }
+  const QList<QVariantMap>& familyMAry() const { return familyMAry_; }
+  const KAVFamilyIsJoinInfo& familyIsJoinInfo() const { return familyIsJoinInfo_; }
+  int pendingAction() const { return pendingAction_; }
+  virtual bool isOwnProfile() const = 0;
+
+ protected:
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+
+  // The screen's profile request.
+  virtual void requestProfile() = 0;
+  virtual QList<ProfileRules::LevelRow> levelRows() const = 0;
+  // The follow button or the edit entry.
+  virtual void decorateHeader(KAVUserProfileHeaderTableViewCell* cell) = 0;
+  // The follow list (1) or the fans list (0) of the profile's user.
+  virtual void openRelationList(int listType, const QVariant& total) = 0;
+  // The id the header shows when there is no pretty number.
+  virtual QString plainId() const;
+
+  // Takes a profile reply's "data": the view, the shown badges, the garage, the family rows.
+  void applyProfile(const HostProfileInfo& view, const QVariantMap& data);
+  // Whether the reply bytes are a JSON object; says so (logged, toast) when not.
+  static std::optional<QVariantMap> replyObject(const std::optional<QByteArray>& data,
+                                                KAVHttpViewController* screen, int acid);
+  void reloadData();
+
+  int pendingAction_ = 0;
+  bool hasProfile_ = false;
+  QString navigationTitle_;
+
+ private:
+  QWidget* sectionHeader(int section);
+  QWidget* makeCell(int section, int row);
+  void fillHeader(KAVUserProfileHeaderTableViewCell* cell);
+
+  HostProfileInfo hostProfileInfo_;
+  QStringList badgeIdmAry_;
+  int badgeIdMostCount_ = 0;
+  QString huiZhangUrlString_;
+  QVariant carArr_;
+  QList<UserProfileCarList> carListArr_;
+  KAVFamilyIsJoinInfo familyIsJoinInfo_;
+  QList<QVariantMap> familyMAry_;
+  QPointer<platform::ImageView> lastImageView_;
+  QScrollArea* mTableView_ = nullptr;
+  QHash<QPair<int, int>, QWidget*> cells_;
+};

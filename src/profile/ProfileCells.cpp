@@ -1,0 +1,258 @@
+#include "profile/ProfileCells.h"
+
+#include <QDebug>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+#include "platform/ImageLoader.h"
+#include "platform/ImageView.h"
+#include "profile/HostProfileInfo.h"
+
+namespace {
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+QLabel* label(QWidget* parent, const QRect& frame, const char* style,
+              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
+  auto* l = new QLabel(parent);
+  l->setGeometry(frame);
+  l->setStyleSheet(QString::fromLatin1(style));
+  l->setAlignment(align);
+  return l;
+}
+
+platform::ImageView* imageView(QWidget* parent, const QRect& frame, const char* name,
+                               platform::ImageView::ContentMode mode =
+                                   platform::ImageView::ContentMode::AspectFit) {
+  auto* v = new platform::ImageView(parent);
+  v->setObjectName(QString::fromLatin1(name));
+  v->setGeometry(frame);
+  v->setContentMode(mode);
+  return v;
+}
+
+void setTag(QWidget* view, int tag) { view->setProperty("tag", tag); }
+
+}  // namespace
+
+namespace ProfileCells {
+
+QWidget* viewWithTag(QWidget* root, int tag) {
+  if (!root) return nullptr;
+  for (QWidget* child : root->findChildren<QWidget*>()) {
+    const QVariant t = child->property("tag");
+    if (t.isValid() && t.toInt() == tag) return child;
+  }
+  return nullptr;
+}
+
+Row::Row(int height, int width, QWidget* parent) : QWidget(parent) {
+  setFixedSize(width, height);
+  setAttribute(Qt::WA_StyledBackground, true);
+}
+
+void Row::setDisclosure(bool shown) {
+  disclosure_ = shown;
+  update();
+}
+
+void Row::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    emit tapped();
+  QWidget::mouseReleaseEvent(event);
+}
+
+void Row::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  if (!disclosure_) return;
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(0xc7, 0xc7, 0xcc), 2));
+  const int x = width() - 20, y = height() / 2;
+  p.drawLine(QPointF(x - 4, y - 6), QPointF(x + 2, y));
+  p.drawLine(QPointF(x + 2, y), QPointF(x - 4, y + 6));
+}
+
+}  // namespace ProfileCells
+
+// ---- header ------------------------------------------------------------------------------------
+
+KAVUserProfileHeaderTableViewCell::KAVUserProfileHeaderTableViewCell(int width, QWidget* parent)
+    : Row(kHeight, width, parent) {
+  setObjectName("KAVUserProfileHeaderTableViewCell");
+  userHeadImageView = imageView(this, QRect(14, 14, 72, 72), "userHeadImageView",
+                                platform::ImageView::ContentMode::AspectFill);
+  // A round avatar with a white ring.
+  userHeadImageView->setCornerRadius(userHeadImageView->height() / 2.0);
+  userHeadImageView->setBorder(2, Qt::white);
+  userNameLabel = label(this, QRect(98, 14, width - 190, 24),
+                        "color: white; font-size: 17px; font-weight: bold;");
+  userNameLabel->setObjectName("userNameLabel");
+  userLevelImageView = imageView(this, QRect(98, 44, 36, 14), "userLevelImageView");
+  beautifulImageView = imageView(this, QRect(138, 44, 13, 13), "beautifulImageView");
+  beautifulImageView->hide();
+  userIdLabel = new QLabel(this);
+  userIdLabel->setObjectName("userIdLabel");
+  userIdLabel->setGeometry(0, 0, 0, 0);
+  userIdLabel->setStyleSheet("background: transparent; color: white; font-size: 14px;");
+  for (int i = 0; i < 7; ++i) {
+    auto* badge = imageView(this, QRect(98 + i * 26, 66, 22, 22),
+                            qPrintable(QStringLiteral("badgeIdImageView%1").arg(i)));
+    badgeIdImageViews << badge;
+  }
+  const char* buttonStyle =
+      "QPushButton { border: 1px solid white; border-radius: 14px; color: white;"
+      " font-size: 14px; background: transparent; }";
+  changeUserInfoButton = new QPushButton(U("编辑"), this);
+  changeUserInfoButton->setObjectName("changeUserInfoButton");
+  changeUserInfoButton->setGeometry(width - 84, 36, 70, 28);
+  changeUserInfoButton->setStyleSheet(buttonStyle);
+  setTag(changeUserInfoButton, 100);
+  isCareButton = new QPushButton(U("关注"), this);
+  isCareButton->setObjectName("isCareButton");
+  isCareButton->setGeometry(width - 84, 36, 70, 28);
+  isCareButton->setStyleSheet(buttonStyle);
+  setTag(isCareButton, 101);
+}
+
+void KAVUserProfileHeaderTableViewCell::makeIdFrameWithVip(bool noVip) {
+  const QPoint o = userLevelImageView->pos();
+  if (noVip) {
+    userLevelImageView->hide();
+    beautifulImageView->setGeometry(o.x(), o.y(), 12, 12);
+    userIdLabel->setGeometry(o.x(), o.y(), 80, 13);
+  } else {
+    userIdLabel->setGeometry(o.x() + 40, o.y(), 80, 13);
+  }
+}
+
+void KAVUserProfileHeaderTableViewCell::makeBeautifulFrame(bool noPretty) {
+  if (noPretty) return;
+  const QPoint o = userLevelImageView->pos();
+  beautifulImageView->show();
+  userIdLabel->setGeometry(o.x() + 55, o.y(), 80, 13);
+}
+
+QList<platform::ImageView*> KAVUserProfileHeaderTableViewCell::makeBadgeIdsImageView() const {
+  return badgeIdImageViews;
+}
+
+// ---- levels ------------------------------------------------------------------------------------
+
+KAVUserProfileAchieveTableViewCell::KAVUserProfileAchieveTableViewCell(int width, QWidget* parent)
+    : Row(kHeight, width, parent) {
+  setObjectName("KAVUserProfileAchieveTableViewCell");
+  setStyleSheet("KAVUserProfileAchieveTableViewCell { background: white; }");
+  nameTitleLabel = label(this, QRect(14, 6, 120, 22), "font-size: 15px;");
+  numberLabel = label(this, QRect(width - 174, 6, 160, 22), "font-size: 13px;",
+                      Qt::AlignRight | Qt::AlignVCenter);
+  leftImageView_big = imageView(this, QRect(8, 34, 40, 18), "leftImageView_big");
+  rightImageView_big = imageView(this, QRect(width - 50, 34, 40, 18), "rightImageView_big");
+  leftImageView_small = imageView(this, QRect(12, 35, 36, 15), "leftImageView_small");
+  rightImageView_small = imageView(this, QRect(width - 48, 35, 36, 15), "rightImageView_small");
+  normalImageView = imageView(this, QRect(), "normalImageView",
+                              platform::ImageView::ContentMode::ScaleToFill);
+  normalImageView->setImage(platform::imageNamed("kav_profile_progress_normal"));
+  fillImageView = imageView(this, QRect(), "fillImageView",
+                            platform::ImageView::ContentMode::ScaleToFill);
+}
+
+void KAVUserProfileAchieveTableViewCell::makeFrameNormalWithFillWithCellWith(
+    const QVariant& target, const QVariant& reached, double width) {
+  normalImageView->setGeometry(53, 41, int(width - 110), 4);
+  fillImageView->setImage(platform::imageNamed("kav_profile_progress_fill"));
+  const double fill = ProfileRules::progressFillWidth(normalImageView->width(), target, reached);
+  fillImageView->setGeometry(normalImageView->x(), normalImageView->y(), qRound(fill),
+                             normalImageView->height());
+  fillImageView->raise();
+  qInfo().noquote() << "==> level bar fill" << fill;
+}
+
+// ---- relations ---------------------------------------------------------------------------------
+
+KAVUserProfileRelationTableViewCell::KAVUserProfileRelationTableViewCell(int width,
+                                                                         QWidget* parent)
+    : Row(kHeight, width, parent) {
+  setObjectName("KAVUserProfileRelationTableViewCell");
+  setStyleSheet("KAVUserProfileRelationTableViewCell { background: white; }");
+  titleLabel = label(this, QRect(14, 19, 120, 22), "font-size: 15px;");
+  rightLabel = label(this, QRect(width - 184, 19, 150, 22), "font-size: 15px;",
+                     Qt::AlignRight | Qt::AlignVCenter);
+  tiShiLabel = label(this, QRect(120, 19, width - 310, 22), "color: #a0a0a0; font-size: 12px;");
+}
+
+// ---- families ----------------------------------------------------------------------------------
+
+KAvProfileFamilysCell::KAvProfileFamilysCell(int width, QWidget* parent)
+    : Row(kHeight, width, parent) {
+  setObjectName("KAvProfileFamilysCell");
+  setStyleSheet("KAvProfileFamilysCell { background: white; }");
+  badgeImageView = imageView(this, QRect(14, 17, 60, 26), "badgeImageView",
+                             platform::ImageView::ContentMode::ScaleToFill);
+  badgeNameLabel = label(this, QRect(14, 17, 60, 26),
+                         "color: white; font-size: 14px; font-weight: bold; background: transparent;",
+                         Qt::AlignCenter);
+  shenFenLabel = label(this, QRect(88, 19, width - 130, 22), "color: #585858; font-size: 15px;");
+}
+
+// ---- garage ------------------------------------------------------------------------------------
+
+KAVUserProfileParkingLotTableViewCell::KAVUserProfileParkingLotTableViewCell(int width,
+                                                                             QWidget* parent)
+    : KAVUserProfileParkingLotTableViewCell(width, false, parent) {}
+
+KAVUserProfileParkingLotTableViewCell::KAVUserProfileParkingLotTableViewCell(int width, bool plus,
+                                                                             QWidget* parent)
+    : Row(kHeight, width, parent) {
+  build(width, plus);
+}
+
+void KAVUserProfileParkingLotTableViewCell::build(int width, bool plus) {
+  setObjectName(plus ? "KAVUserProfileParkingLotTableViewCellPlus"
+                     : "KAVUserProfileParkingLotTableViewCell");
+  setStyleSheet(objectName() + " { background: white; }");
+  const int half = width / 2;
+  const int side = plus ? 96 : 86;  // the larger phone draws larger cars
+  const auto place = [&](int x, platform::ImageView*& image, QLabel*& name, QLabel*& validity,
+                         platform::ImageView*& mark, int imageTag) {
+    // Each half is a parent of its own so that a mark is found beside its image.
+    auto* box = new QWidget(this);
+    box->setGeometry(x, 0, half, kHeight);
+    image = imageView(box, QRect((half - side) / 2, 8, side, side), imageTag == 100 ? "carImageView"
+                                                                                   : "carImgaeView1");
+    setTag(image, imageTag);
+    image->installEventFilter(this);
+    name = label(box, QRect(0, 8 + side + 2, half, 18), "color: #333333; font-size: 14px;",
+                 Qt::AlignCenter);
+    validity = label(box, QRect(0, 8 + side + 22, half, 16), "color: #8a8a8a; font-size: 11px;",
+                     Qt::AlignCenter);
+    mark = imageView(box, QRect((half + side) / 2 - 8, 8, 22, 22),
+                     imageTag == 100 ? "selectCarImg" : "selectOtherCarImg");
+    setTag(mark, imageTag + 1);
+  };
+  place(0, carImageView, carName, periodValidityLab, selectCarImg, 100);
+  place(half, carImgaeView1, carName1, periodValidityLab1, selectOtherCarImg, 200);
+}
+
+bool KAVUserProfileParkingLotTableViewCell::eventFilter(QObject* watched, QEvent* event) {
+  // The press is taken so that the release comes to the same picture.
+  if (event->type() == QEvent::MouseButtonPress && carTaps_ &&
+      qobject_cast<platform::ImageView*>(watched))
+    return true;
+  if (event->type() == QEvent::MouseButtonRelease && carTaps_) {
+    auto* image = qobject_cast<platform::ImageView*>(watched);
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (image && image->isVisible() && mouse->button() == Qt::LeftButton &&
+        image->rect().contains(mouse->position().toPoint())) {
+      emit carTapped(image);
+      return true;
+    }
+  }
+  return Row::eventFilter(watched, event);
+}
+
+KAVUserProfileParkingLotTableViewCellPlus::KAVUserProfileParkingLotTableViewCellPlus(
+    int width, QWidget* parent)
+    : KAVUserProfileParkingLotTableViewCell(width, true, parent) {}
