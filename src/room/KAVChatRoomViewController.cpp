@@ -819,6 +819,7 @@ void KAVChatRoomViewController::keyboardWillShow(int height) {
     return;
   }
   inputMode_ = RoomLayout::InputMode::Keyboard;
+  showSendButton(true);
   layoutRoom();
   if (chatInput_) chatInput_->keyboardWillShow(height);
 }
@@ -826,13 +827,22 @@ void KAVChatRoomViewController::keyboardWillShow(int height) {
 void KAVChatRoomViewController::didClickFaceButton() {
   inputMode_ = inputMode_ == RoomLayout::InputMode::Emotions ? RoomLayout::InputMode::Rest
                                                              : RoomLayout::InputMode::Emotions;
+  if (inputMode_ == RoomLayout::InputMode::Rest && textField_) textField_->clearFocus();
+  showSendButton(inputMode_ == RoomLayout::InputMode::Emotions);
   layoutRoom();
 }
 
 void KAVChatRoomViewController::didTapPubViewOrPrivateToHidden() {
   inputMode_ = RoomLayout::InputMode::Rest;
   if (textField_) textField_->clearFocus();
+  showSendButton(false);
   layoutRoom();
+}
+
+void KAVChatRoomViewController::showSendButton(bool sending) {
+  if (!chatInput_) return;
+  chatInput_->facePanel()->ibtnSendGift()->setVisible(!sending);
+  chatInput_->facePanel()->ibtnSendChat()->setVisible(sending);
 }
 
 void KAVChatRoomViewController::addHornViewWithContent(const QString& content) {
@@ -857,6 +867,7 @@ void KAVChatRoomViewController::showTitleBar() {
   titlebarTimer_ = s.after(this, 5000, [this] {
     titlebarTimer_ = 0;
     hideTitleBar();
+    if (extras_) extras_->dropIdleTapCatcher();
   });
 }
 

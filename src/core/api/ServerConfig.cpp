@@ -53,6 +53,11 @@ QString mallBase() {
   return base.isEmpty() ? QStringLiteral("http://mall.kavuno.com") : base;
 }
 
+QString staticHost() {
+  const QString base = serviceBase();
+  return base.isEmpty() ? QStringLiteral("http://img.kavuno.com") : base + QStringLiteral("/static");
+}
+
 QString flashVersion() { return QStringLiteral("KAVUNO_NATIVE 1,0,0,0"); }
 
 QString playerAddress() {
