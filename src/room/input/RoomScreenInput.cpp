@@ -1,5 +1,7 @@
 #include "room/input/RoomScreenInput.h"
 
+#include <QLineEdit>
+
 #include "room/KAVChatRoomViewController.h"
 #include "room/input/RoomChatInput.h"
 
