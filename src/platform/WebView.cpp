@@ -1,7 +1,9 @@
 #include "platform/WebView.h"
 
+#include <QChildEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QMouseEvent>
 #include <QTemporaryFile>
 #include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
@@ -13,12 +15,16 @@
 #include <QWebEngineView>
 #include <QtDebug>
 
+#include "platform/Scheduler.h"
+
 namespace platform {
 
 namespace {
 
 // Chromium takes inline pages as data: addresses, which it limits to 2 MB.
 constexpr qsizetype kInlinePageLimit = 1536 * 1024;
+// How far a press may move and still count as a tap.
+constexpr int kTapSlopPx = 10;
 
 const char kNoScrollScriptName[] = "kavuno-no-scroll";
 const char kNoScrollSource[] = R"JS(
@@ -113,6 +119,42 @@ WebView::WebView(QWidget* parent) : QWidget(parent), view_(new QWebEngineView(th
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
   connect(page_, &QWebEnginePage::loadingChanged, this, &WebView::onLoadingChanged);
+  // The engine's input goes to widgets it makes inside the view, now or later: taps are seen
+  // there.
+  view_->installEventFilter(this);
+  for (QWidget* child : view_->findChildren<QWidget*>()) child->installEventFilter(this);
+}
+
+bool WebView::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::ChildAdded:
+      if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+        child->installEventFilter(this);
+      break;
+    case QEvent::MouseButtonPress: {
+      auto* press = static_cast<QMouseEvent*>(event);
+      pressed_ = press->button() == Qt::LeftButton;
+      pressedAt_ = press->globalPosition().toPoint();
+      break;
+    }
+    case QEvent::MouseButtonRelease: {
+      auto* release = static_cast<QMouseEvent*>(event);
+      const bool tap = pressed_ && release->button() == Qt::LeftButton &&
+                       (release->globalPosition().toPoint() - pressedAt_).manhattanLength() <=
+                           kTapSlopPx;
+      pressed_ = false;
+      if (tap && didTap_) {
+        QPointer<WebView> self = this;
+        platform::Scheduler::current().nextTurn(this, [self] {
+          if (self && self->didTap_) self->didTap_();
+        });
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 WebView::~WebView() {

@@ -62,6 +62,9 @@ class WebView : public QWidget {
     didFail_ = std::move(callback);
   }
   void setNavigationVeto(NavigationVeto veto) { veto_ = std::move(veto); }
+  // A one-tap recogniser on the page: a press and release of the left button that stay close
+  // together call callback (on the next turn, after the page has had the click).
+  void setDidTap(std::function<void()> callback) { didTap_ = std::move(callback); }
 
   // Clear: the widgets behind the view show where the page paints no background.
   void setTransparentBackground(bool transparent);
@@ -73,6 +76,9 @@ class WebView : public QWidget {
   // The address of the page shown (the base address for loadHTMLString).
   QUrl url() const;
   QWebEngineView* engineView() const { return view_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   friend class WebPage;
@@ -91,6 +97,9 @@ class WebView : public QWidget {
   std::function<void()> didStart_;
   std::function<void()> didFinish_;
   std::function<void(const QString&)> didFail_;
+  std::function<void()> didTap_;
+  QPoint pressedAt_;
+  bool pressed_ = false;
   NavigationVeto veto_;
   QList<PendingScript> pending_;
   bool loading_ = false;

@@ -19,6 +19,7 @@
 #include "platform/DeviceProfile.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
+#include "platform/WebView.h"
 #include "platform/ScreenFactory.h"
 #include "platform/UserDefaults.h"
 #include "platform/Value.h"
@@ -204,6 +205,8 @@ void KAVChatRoomViewController::setTabViews() {
     pane->setParent(viewTabbarContent_);
     pane->setPaneDelegate(this);
     pane->loadViewIfNeeded();
+    // A tap on a chat pane lowers the input.
+    if (pane->webView()) pane->webView()->setDidTap([this] { didTapPubViewOrPrivateToHidden(); });
   }
   // The horn pane lives without being a child screen: its links reach no one.
   panes_->hornPane()->setParent(this);
