@@ -39,9 +39,12 @@ QString U(const char* s) { return QString::fromUtf8(s); }
 class TapFilter : public QObject {
  public:
   TapFilter(QObject* parent, std::function<void()> fn) : QObject(parent), fn_(std::move(fn)) {}
+  // The tap is taken: the player sits inside the video area, and the area's own recogniser
+  // must not see the same tap again (two toggles of the bars would show nothing).
   bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::MouseButtonRelease) fn_();
-    return false;
+    if (e->type() != QEvent::MouseButtonRelease) return false;
+    fn_();
+    return true;
   }
 
  private:
