@@ -66,8 +66,20 @@ class WebView : public QWidget {
   // together call callback (on the next turn, after the page has had the click).
   void setDidTap(std::function<void()> callback) { didTap_ = std::move(callback); }
 
-  // Clear: the widgets behind the view show where the page paints no background.
+  // Clear: the widgets behind the view show where the page paints no background. The engine
+  // can show them only by drawing a clear page above every widget of the window; so that a
+  // dialog, bar or panel laid over the view still hides it, a clear page is hidden while a
+  // widget stacked above it covers most of it (isCovered). Where the page sits on a plain
+  // colour, setBackgroundColor keeps the view in its place among the widgets instead.
   void setTransparentBackground(bool transparent);
+  // An opaque page background: the view stacks among the widgets like any other.
+  void setBackgroundColor(const QColor& color);
+  bool isTransparentBackground() const { return transparent_; }
+  // A clear page under a widget that covers most of it (the page is hidden meanwhile).
+  bool isCovered() const { return covered_; }
+  // Looks again whether a clear page is covered (done by itself whenever widgets of the
+  // window show, hide, move or change their stacking).
+  void updateCovered();
   // Off: the user cannot scroll the page (scripts still can).
   void setScrollEnabled(bool enabled);
   bool isScrollEnabled() const { return scrollEnabled_; }
@@ -100,6 +112,8 @@ class WebView : public QWidget {
   std::function<void()> didTap_;
   QPoint pressedAt_;
   bool pressed_ = false;
+  bool transparent_ = false;
+  bool covered_ = false;
   NavigationVeto veto_;
   QList<PendingScript> pending_;
   bool loading_ = false;

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QWebEngineView>
 
 #include "RoomTestSupport.h"
 #include "core/AppStrings.h"
@@ -150,6 +151,34 @@ TEST_F(RoomControls, TheGiftButtonComesBackOnceEditingEnds) {
     EXPECT_FALSE(bar->ibtnSendChat()->isVisible());
     EXPECT_EQ(screen->inputMode(), RoomLayout::InputMode::Rest);
   }
+}
+
+// Every web view of the room is drawn under what is laid over it: either it keeps its place
+// among the widgets, or (a clear page, which the engine draws above them all) it is hidden.
+TEST_F(RoomControls, BarsAndDialogsCoverTheChatPane) {
+  KAVChatRoomViewController* screen = open();
+  auto webViewsShowingThrough = [&] {
+    QStringList through;
+    for (platform::WebView* web : screen->window()->findChildren<platform::WebView*>()) {
+      if (!web->isVisible() || !web->engineView()->isVisible()) continue;
+      for (QWidget* inner : web->engineView()->findChildren<QWidget*>())
+        if (inner->testAttribute(Qt::WA_AlwaysStackOnTop))
+          through << web->parentWidget()->metaObject()->className();
+    }
+    return through;
+  };
+  // The guard bar slides over the chat pane.
+  clickAt(screen, QPoint(187, 120));
+  ASSERT_TRUE(screen->extras()->guardBar()->isShow);
+  EXPECT_EQ(webViewsShowingThrough(), QStringList());
+  clock.advance(5100);
+  // The fly screen's cost dialog over the whole room.
+  FacePanel* bar = screen->chatInput()->facePanel();
+  bar->iTextfieldChat()->setText(U("飞屏"));
+  QTest::mouseClick(bar->ibtnFlyPing(), Qt::LeftButton);
+  testsupport::processEvents();
+  ASSERT_TRUE(screen->chatInput()->dialogView());
+  EXPECT_EQ(webViewsShowingThrough(), QStringList());
 }
 
 TEST_F(RoomControls, OneTapOnTheVideoShowsTheBarsAfterTheyHidThemselves) {
