@@ -25,8 +25,8 @@ void Switch::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   const double r = track.height() / 2;
-  p.setPen(isChecked() ? Qt::NoPen : QPen(QColor(0xe5, 0xe5, 0xea), 1));
-  p.setBrush(isChecked() ? QColor(0x4c, 0xd9, 0x64) : QColor(0xff, 0xff, 0xff));
+  p.setPen(Qt::NoPen);
+  p.setBrush(isChecked() ? QColor(0x4c, 0xd9, 0x64) : QColor(0xe5, 0xe5, 0xea));
   p.drawRoundedRect(track, r, r);
   if (!isEnabled()) p.setOpacity(0.5);
   // The knob, with a soft shadow under it.
