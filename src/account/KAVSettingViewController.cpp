@@ -23,6 +23,7 @@
 #include "core/widgets/UserMessages.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Switch.h"
 #include "platform/UserDefaults.h"
 #include "platform/Value.h"
 
@@ -64,13 +65,9 @@ KAVSettingLockTableViewCell::KAVSettingLockTableViewCell(QWidget* parent) : QWid
   titleLabel_ = new QLabel(this);
   titleLabel_->setGeometry(15, 0, 200, 44);
   titleLabel_->setStyleSheet("QLabel { color: #585858; font-size: 15px; }");
-  lockStyle_ = new QCheckBox(this);
+  lockStyle_ = new platform::Switch(this);
   lockStyle_->setProperty("tag", 100);
-  lockStyle_->setStyleSheet(
-      "QCheckBox::indicator { width: 46px; height: 26px; border-radius: 13px;"
-      " background: #e5e5ea; }"
-      "QCheckBox::indicator:checked { background: #4cd964; }");
-  lockStyle_->setGeometry(0, 9, 50, 26);
+  lockStyle_->setGeometry(0, 7, platform::Switch::kWidth, platform::Switch::kHeight);
 }
 
 KAVCheckVersionTableViewCell::KAVCheckVersionTableViewCell(QWidget* parent) : QWidget(parent) {
@@ -176,7 +173,7 @@ void KAVSettingViewController::reloadData() {
   rows_->addWidget(header(U("提醒通知"), 50, 20));
   auto* lock = new KAVSettingLockTableViewCell();
   lock->titleLabel()->setText(titleAt(0, 0));
-  lock->lockStyle()->move(width() - 66, 9);
+  lock->lockStyle()->move(width() - 66, 7);
   switch_ = lock->lockStyle();
   initSwitch(switch_);
   connect(switch_, &QCheckBox::toggled, this, [this](bool on) { kaiBoSwitchClicked(on); });

@@ -15,11 +15,7 @@ KAVUserProtocalViewController::KAVUserProtocalViewController(QWidget* parent)
 }
 
 QUrl KAVUserProtocalViewController::agreementUrl() {
-  // The static file host: the stand-in serves its files under "/static".
-  const QString base = ServerConfig::serviceBase();
-  return QUrl((base.isEmpty() ? QStringLiteral("http://img.kavuno.com")
-                              : base + QStringLiteral("/static")) +
-              QStringLiteral("/hix/notice/agreement.html"));
+  return QUrl(ServerConfig::staticHost() + QStringLiteral("/hix/notice/agreement.html"));
 }
 
 void KAVUserProtocalViewController::viewDidLoad() {

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 
 #include "shell/AppDelegate.h"
+#include "core/AppStrings.h"
 #include "core/api/ServerConfig.h"
 #include "media/QvMovieDecoder.h"
 #include "core/widgets/CommonWidgetMessages.h"
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
   // Toasts, alerts and the loading overlay of the request layer are the shared widgets; page
   // script dialogs go to the program's own alert.
   UserMessages::setCurrent(&CommonWidgetMessages::instance());
+  // Texts written as English literals below the subsystems reach the user in Chinese.
+  AppStrings::install();
   platform::WebView::scriptAlertHandler() =
       &UIWebViewJavaScriptAlert::runJavaScriptAlertPanelWithMessage;
   platform::WebView::scriptConfirmHandler() =

@@ -4,14 +4,9 @@
 
 namespace GiftConfig {
 
-QString staticImageHost() {
-  const QString base = ServerConfig::serviceBase();
-  return base.isEmpty() ? QStringLiteral("http://img.kavuno.com") : base + "/static";
-}
-
-QString giftFolderUrl() { return staticImageHost() + kGiftFolder; }
-QString carFolderUrl() { return staticImageHost() + kCarFolder; }
-QString badgeFolderUrl() { return staticImageHost() + kBadgeFolder; }
+QString giftFolderUrl() { return ServerConfig::staticHost() + kGiftFolder; }
+QString carFolderUrl() { return ServerConfig::staticHost() + kCarFolder; }
+QString badgeFolderUrl() { return ServerConfig::staticHost() + kBadgeFolder; }
 
 QString firstWebSiteHost() { return QStringLiteral("www.kavuno.com"); }
 QString secondWebSiteHost() { return QStringLiteral("kavuno.com"); }

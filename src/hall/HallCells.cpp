@@ -110,8 +110,13 @@ KAVBannerCollectionReusableView::KAVBannerCollectionReusableView(QWidget* parent
   setCursor(Qt::PointingHandCursor);
 }
 
+void KAVBannerCollectionReusableView::setCoveredBottom(int points) {
+  coveredBottom_ = qMax(0, points);
+  bannerHeaderImg_->setGeometry(0, 0, width(), qMax(0, height() - coveredBottom_));
+}
+
 void KAVBannerCollectionReusableView::resizeEvent(QResizeEvent*) {
-  bannerHeaderImg_->setGeometry(rect());
+  bannerHeaderImg_->setGeometry(0, 0, width(), qMax(0, height() - coveredBottom_));
   nameLab_->setGeometry(10, height() - 30, width() / 2, 24);
   roomPeopleLab_->setGeometry(width() / 2, height() - 30, width() / 2 - 10, 24);
   peopleNumImg_->setGeometry(width() / 2 - 20, height() - 27, 16, 16);

@@ -62,11 +62,15 @@ class KAVBannerCollectionReusableView : public QWidget {
   QLabel* nameLab() const { return nameLab_; }
   QLabel* roomPeopleLab() const { return roomPeopleLab_; }
   platform::ImageView* peopleNumImg() const { return peopleNumImg_; }
+  // The band at the header's bottom that the grid's first row covers: the picture is fitted
+  // above it, so that none of it hides under the cards.
+  void setCoveredBottom(int points);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  int coveredBottom_ = 0;
   platform::ImageView* bannerHeaderImg_;
   QLabel* nameLab_;
   QLabel* roomPeopleLab_;

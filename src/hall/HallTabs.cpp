@@ -264,6 +264,7 @@ AllViewController::AllViewController(QWidget* parent)
 
 void AllViewController::viewDidLoad() {
   header_ = new KAVBannerCollectionReusableView();
+  header_->setCoveredBottom(kFirstRowIntoBanner);
   HallListViewController::viewDidLoad();
   grid_->setHeaderView(header_);
 }
@@ -315,7 +316,7 @@ HallInsets AllViewController::insetForSection(HallCollectionView*) {
   if (HallValues::integer(bannerDic_.value("isOpen")) == 0)
     return {10, sideInset(), 10, sideInset()};
   if (HallValues::integer(contentDic_.value("type")) == 1)
-    return {-20, sideInset(), 10, sideInset()};
+    return {-kFirstRowIntoBanner, sideInset(), 10, sideInset()};
   return {10, 10, 10, 10};
 }
 

@@ -97,6 +97,9 @@ class HallListViewController : public KAVMainListViewController,
 class AllViewController : public HallListViewController {
   Q_OBJECT
  public:
+  // How far the first row of cards reaches up into an advertisement banner.
+  static constexpr int kFirstRowIntoBanner = 20;
+
   explicit AllViewController(QWidget* parent = nullptr);
   void loadDataWithAllPage() { loadFirstPage(); }
   void RandomAllRefresh() { loadDataWithAllPage(); }

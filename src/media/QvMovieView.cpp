@@ -320,9 +320,10 @@ void QvMovieView::setMovieDecoder(std::shared_ptr<QvMovieDecoder> decoder, QvMov
     // The room keeps its placeholder, prompt and loading animation; the user learns why.
     qWarning().noquote() << "movie open failed:" << qvMovieErrorText(error);
     if (window() && window()->isVisible()) {
-      auto* alert = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Failure"),
-                                    qvMovieErrorText(error), QMessageBox::NoButton, window());
-      alert->addButton(QStringLiteral("Close"), QMessageBox::RejectRole);
+      // Title and button go through the app's string table, as the error text does.
+      auto* alert = new QMessageBox(QMessageBox::NoIcon, tr("Failure"), qvMovieErrorText(error),
+                                    QMessageBox::NoButton, window());
+      alert->addButton(tr("Close"), QMessageBox::RejectRole);
       alert->setAttribute(Qt::WA_DeleteOnClose);
       alert->open();
     }

@@ -1,7 +1,10 @@
 #include "platform/WebView.h"
 
+#include <QChildEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMouseEvent>
 #include <QTemporaryFile>
 #include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
@@ -13,12 +16,16 @@
 #include <QWebEngineView>
 #include <QtDebug>
 
+#include "platform/Scheduler.h"
+
 namespace platform {
 
 namespace {
 
 // Chromium takes inline pages as data: addresses, which it limits to 2 MB.
 constexpr qsizetype kInlinePageLimit = 1536 * 1024;
+// How far a press may move and still count as a tap.
+constexpr int kTapSlopPx = 10;
 
 const char kNoScrollScriptName[] = "kavuno-no-scroll";
 const char kNoScrollSource[] = R"JS(
@@ -88,6 +95,79 @@ class WebPage : public QWebEnginePage {
   WebView* owner_;
 };
 
+namespace {
+
+// Watches the widgets of the program for changes that may lay something over a clear page
+// (shown, hidden, moved, resized, restacked) and has the clear pages look again, once per
+// turn of the event loop.
+class CoverWatch : public QObject {
+ public:
+  static CoverWatch& shared() {
+    static auto* watch = new CoverWatch;
+    return *watch;
+  }
+  void add(WebView* view) {
+    views_.removeAll(nullptr);
+    if (!views_.contains(view)) views_.append(view);
+    if (!installed_ && QCoreApplication::instance()) {
+      QCoreApplication::instance()->installEventFilter(this);
+      installed_ = true;
+    }
+    schedule();
+  }
+  void remove(WebView* view) { views_.removeAll(view); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Show:
+      case QEvent::Hide:
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::ZOrderChange:
+      case QEvent::ParentChange:
+      case QEvent::ChildRemoved:  // a widget deleted while shown sends no hide
+        if (watched->isWidgetType()) schedule();
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  void schedule() {
+    if (pending_ || views_.isEmpty()) return;
+    pending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          pending_ = false;
+          const QList<QPointer<WebView>> views = views_;
+          for (const QPointer<WebView>& v : views)
+            if (v) v->updateCovered();
+        },
+        Qt::QueuedConnection);
+  }
+
+  QList<QPointer<WebView>> views_;
+  bool installed_ = false;
+  bool pending_ = false;
+};
+
+// Whether w, stacked above a clear page, hides what lies under it: layers that let taps
+// through (effect and fly-screen layers) and empty plain widgets (tap catchers) do not.
+bool hides(const QWidget* w) {
+  if (!w->isVisible() || w->testAttribute(Qt::WA_TransparentForMouseEvents)) return false;
+  const bool plain = w->metaObject() == &QWidget::staticMetaObject;
+  if (plain && !w->autoFillBackground() && w->styleSheet().isEmpty() &&
+      w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty())
+    return false;
+  return true;
+}
+
+}  // namespace
+
 std::function<void(const QString&)>& WebView::scriptAlertHandler() {
   static std::function<void(const QString&)> handler;
   return handler;
@@ -113,9 +193,46 @@ WebView::WebView(QWidget* parent) : QWidget(parent), view_(new QWebEngineView(th
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
   connect(page_, &QWebEnginePage::loadingChanged, this, &WebView::onLoadingChanged);
+  // The engine's input goes to widgets it makes inside the view, now or later: taps are seen
+  // there.
+  view_->installEventFilter(this);
+  for (QWidget* child : view_->findChildren<QWidget*>()) child->installEventFilter(this);
+}
+
+bool WebView::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::ChildAdded:
+      if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+        child->installEventFilter(this);
+      break;
+    case QEvent::MouseButtonPress: {
+      auto* press = static_cast<QMouseEvent*>(event);
+      pressed_ = press->button() == Qt::LeftButton;
+      pressedAt_ = press->globalPosition().toPoint();
+      break;
+    }
+    case QEvent::MouseButtonRelease: {
+      auto* release = static_cast<QMouseEvent*>(event);
+      const bool tap = pressed_ && release->button() == Qt::LeftButton &&
+                       (release->globalPosition().toPoint() - pressedAt_).manhattanLength() <=
+                           kTapSlopPx;
+      pressed_ = false;
+      if (tap && didTap_) {
+        QPointer<WebView> self = this;
+        platform::Scheduler::current().nextTurn(this, [self] {
+          if (self && self->didTap_) self->didTap_();
+        });
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 WebView::~WebView() {
+  CoverWatch::shared().remove(this);
   // The page goes with the view; its pending results have no one to go to.
   pending_.clear();
 }
@@ -243,9 +360,49 @@ void WebView::run(const QString& script, const ScriptResult& result) {
 }
 
 void WebView::setTransparentBackground(bool transparent) {
+  transparent_ = transparent;
   page_->setBackgroundColor(transparent ? Qt::transparent : Qt::white);
   setAttribute(Qt::WA_TranslucentBackground, transparent);
   view_->setAttribute(Qt::WA_TranslucentBackground, transparent);
+  if (transparent) {
+    CoverWatch::shared().add(this);
+  } else {
+    CoverWatch::shared().remove(this);
+    updateCovered();
+  }
+}
+
+void WebView::setBackgroundColor(const QColor& color) {
+  setTransparentBackground(false);
+  QColor opaque = color;
+  opaque.setAlpha(255);
+  page_->setBackgroundColor(opaque);
+}
+
+void WebView::updateCovered() {
+  bool covered = false;
+  if (transparent_ && isVisible()) {
+    const QRect mine(mapToGlobal(QPoint(0, 0)), size());
+    const qint64 area = qint64(mine.width()) * mine.height();
+    // Every widget stacked above this view or above one of its ancestors, up to the window.
+    for (const QWidget* w = this; w && !w->isWindow() && !covered; w = w->parentWidget()) {
+      const QObjectList& siblings = w->parentWidget()->children();
+      for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(w)) + 1; i < siblings.size(); ++i) {
+        auto* above = qobject_cast<QWidget*>(siblings[i]);
+        if (!above || above->isWindow() || !hides(above)) continue;
+        const QRect over =
+            QRect(above->mapToGlobal(QPoint(0, 0)), above->size()).intersected(mine);
+        // Most of the page under it: a bar along an edge leaves the page showing.
+        if (area > 0 && 2 * qint64(over.width()) * over.height() > area) {
+          covered = true;
+          break;
+        }
+      }
+    }
+  }
+  if (covered == covered_) return;
+  covered_ = covered;
+  view_->setVisible(!covered);
 }
 
 void WebView::setScrollEnabled(bool enabled) {

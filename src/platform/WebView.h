@@ -62,9 +62,24 @@ class WebView : public QWidget {
     didFail_ = std::move(callback);
   }
   void setNavigationVeto(NavigationVeto veto) { veto_ = std::move(veto); }
+  // A one-tap recogniser on the page: a press and release of the left button that stay close
+  // together call callback (on the next turn, after the page has had the click).
+  void setDidTap(std::function<void()> callback) { didTap_ = std::move(callback); }
 
-  // Clear: the widgets behind the view show where the page paints no background.
+  // Clear: the widgets behind the view show where the page paints no background. The engine
+  // can show them only by drawing a clear page above every widget of the window; so that a
+  // dialog, bar or panel laid over the view still hides it, a clear page is hidden while a
+  // widget stacked above it covers most of it (isCovered). Where the page sits on a plain
+  // colour, setBackgroundColor keeps the view in its place among the widgets instead.
   void setTransparentBackground(bool transparent);
+  // An opaque page background: the view stacks among the widgets like any other.
+  void setBackgroundColor(const QColor& color);
+  bool isTransparentBackground() const { return transparent_; }
+  // A clear page under a widget that covers most of it (the page is hidden meanwhile).
+  bool isCovered() const { return covered_; }
+  // Looks again whether a clear page is covered (done by itself whenever widgets of the
+  // window show, hide, move or change their stacking).
+  void updateCovered();
   // Off: the user cannot scroll the page (scripts still can).
   void setScrollEnabled(bool enabled);
   bool isScrollEnabled() const { return scrollEnabled_; }
@@ -73,6 +88,9 @@ class WebView : public QWidget {
   // The address of the page shown (the base address for loadHTMLString).
   QUrl url() const;
   QWebEngineView* engineView() const { return view_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   friend class WebPage;
@@ -91,6 +109,11 @@ class WebView : public QWidget {
   std::function<void()> didStart_;
   std::function<void()> didFinish_;
   std::function<void(const QString&)> didFail_;
+  std::function<void()> didTap_;
+  QPoint pressedAt_;
+  bool pressed_ = false;
+  bool transparent_ = false;
+  bool covered_ = false;
   NavigationVeto veto_;
   QList<PendingScript> pending_;
   bool loading_ = false;

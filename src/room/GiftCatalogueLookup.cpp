@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "core/widgets/ZvScrollTabbarView.h"
+#include "core/api/ServerConfig.h"
 #include "platform/AppPaths.h"
 #include "platform/PropertyList.h"
 #include "platform/Value.h"
@@ -20,7 +20,7 @@ RoomGiftInfo giftOf(const QVariantMap& entry) {
   g.name = entry.value("giftName").toString();
   g.price = Value::intValue(entry.value("giftSenderCurrency"));
   g.luxueryType = Value::intValue(entry.value("giftType"));
-  g.iconUrl = QStringLiteral("%1%2.png").arg(ZvScrollTabbarView::giftImageFolder()).arg(g.id);
+  g.iconUrl = QStringLiteral("%1%2.png").arg(ServerConfig::giftImageFolder()).arg(g.id);
   return g;
 }
 }  // namespace

@@ -45,7 +45,8 @@ void KAVChatPaneBase::viewDidLoad() {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   webView_ = new platform::WebView(this);
-  webView_->setTransparentBackground(true);
+  // Opaque in the room's colour: the pane then stays under the bars and dialogs laid over it.
+  webView_->setBackgroundColor(QColor(0x1f, 0x1b, 0x2e));
   layout->addWidget(webView_);
   webView_->setNavigationVeto([this](const QUrl& url, platform::WebView::NavigationKind kind) {
     // The program's own load of the page passes; every link (page scripts' navigations

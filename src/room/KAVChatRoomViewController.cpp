@@ -21,6 +21,7 @@
 #include "platform/DeviceProfile.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
+#include "platform/WebView.h"
 #include "platform/ScreenFactory.h"
 #include "platform/UserDefaults.h"
 #include "platform/Value.h"
@@ -41,9 +42,12 @@ QString U(const char* s) { return QString::fromUtf8(s); }
 class TapFilter : public QObject {
  public:
   TapFilter(QObject* parent, std::function<void()> fn) : QObject(parent), fn_(std::move(fn)) {}
+  // The tap is taken: the player sits inside the video area, and the area's own recogniser
+  // must not see the same tap again (two toggles of the bars would show nothing).
   bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::MouseButtonRelease) fn_();
-    return false;
+    if (e->type() != QEvent::MouseButtonRelease) return false;
+    fn_();
+    return true;
   }
 
  private:
@@ -209,6 +213,8 @@ void KAVChatRoomViewController::setTabViews() {
     pane->setParent(viewTabbarContent_);
     pane->setPaneDelegate(this);
     pane->loadViewIfNeeded();
+    // A tap on a chat pane lowers the input.
+    if (pane->webView()) pane->webView()->setDidTap([this] { didTapPubViewOrPrivateToHidden(); });
   }
   // The horn pane lives without being a child screen: its links reach no one.
   panes_->hornPane()->setParent(this);
@@ -990,6 +996,7 @@ void KAVChatRoomViewController::keyboardWillShow(int height) {
     return;
   }
   inputMode_ = RoomLayout::InputMode::Keyboard;
+  showSendButton(true);
   layoutRoom();
   if (chatInput_) chatInput_->keyboardWillShow(height);
 }
@@ -997,14 +1004,23 @@ void KAVChatRoomViewController::keyboardWillShow(int height) {
 void KAVChatRoomViewController::didClickFaceButton() {
   inputMode_ = inputMode_ == RoomLayout::InputMode::Emotions ? RoomLayout::InputMode::Rest
                                                              : RoomLayout::InputMode::Emotions;
+  if (inputMode_ == RoomLayout::InputMode::Rest && textField_) textField_->clearFocus();
+  showSendButton(inputMode_ == RoomLayout::InputMode::Emotions);
   layoutRoom();
 }
 
 void KAVChatRoomViewController::didTapPubViewOrPrivateToHidden() {
   inputMode_ = RoomLayout::InputMode::Rest;
   if (textField_) textField_->clearFocus();
+  showSendButton(false);
   placeFirstPayBanner();
   layoutRoom();
+}
+
+void KAVChatRoomViewController::showSendButton(bool sending) {
+  if (!chatInput_) return;
+  chatInput_->facePanel()->ibtnSendGift()->setVisible(!sending);
+  chatInput_->facePanel()->ibtnSendChat()->setVisible(sending);
 }
 
 // The banner comes from the recharge entry while the viewer has never recharged; the container
@@ -1017,6 +1033,7 @@ void KAVChatRoomViewController::placeFirstPayBanner() {
                         : nullptr;
   if (banner) banner->move(0, 0);
   firstPayView_->setVisible(banner != nullptr);
+}
 }
 
 void KAVChatRoomViewController::addHornViewWithContent(const QString& content) {
@@ -1042,6 +1059,7 @@ void KAVChatRoomViewController::showTitleBar() {
     titlebarTimer_ = 0;
     hideTitleBar();
     hideVideoFunctionView();
+    if (extras_) extras_->dropIdleTapCatcher();
   });
 }
 

@@ -101,6 +101,8 @@ class KAVChatRoomViewController : public KAVHttpViewController,
   void setBadgeViewState();
   void keyboardWillShow(int height);
   void didClickFaceButton();
+  // The bar's send button in place of its gift button (editing), or the gift button back.
+  void showSendButton(bool sending);
   void didTapPubViewOrPrivateToHidden();
   void addHornViewWithContent(const QString& content);
   void hideHornView();

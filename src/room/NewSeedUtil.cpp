@@ -10,7 +10,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Escape.h"
 #include "platform/ImageLoader.h"
-#include "room/RoomConfig.h"
+#include "core/api/ServerConfig.h"
 
 Q_LOGGING_CATEGORY(lcSeedHtml, "kavuno.room.html", QtInfoMsg)
 
@@ -78,7 +78,7 @@ const Kind kKinds[] = {
 QString remoteFolder(const QString& kind) {
   for (const Kind& k : kKinds)
     if (kind == QLatin1String(k.key))
-      return RoomConfig::staticImageHost() + QLatin1String(k.remote);
+      return ServerConfig::staticHost() + QLatin1String(k.remote);
   return {};
 }
 

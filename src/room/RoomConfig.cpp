@@ -9,9 +9,4 @@ QString webSiteAddress() {
   return base.isEmpty() ? QStringLiteral("http://www.kavuno.com") : base;
 }
 
-QString staticImageHost() {
-  const QString base = ServerConfig::serviceBase();
-  return base.isEmpty() ? QStringLiteral("http://static.kavuno.com") : base;
-}
-
 }  // namespace RoomConfig

@@ -7,6 +7,4 @@
 namespace RoomConfig {
 // The product's web site, shown in the welcome line and the chat signature.
 QString webSiteAddress();
-// The static image host (scheme, host and port) of gift, badge and mount pictures.
-QString staticImageHost();
 }  // namespace RoomConfig

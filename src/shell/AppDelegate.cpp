@@ -142,9 +142,11 @@ void AppDelegate::addRemoteNItification(const QVariantMap& launchOptions) {
     push.registerForRemoteNotificationTypes(7, {});
   }
   push.setLogEnabled(true);
-  // Against the stand-in service, pushes come from it: they arrive as the phone's would.
+  // Against the stand-in service, when the run asks for it, pushes come from it: they arrive as
+  // the phone's would.
   const QString serviceBase = ServerConfig::serviceBase();
-  if (&push == &OutsideServices::standinPush() && !serviceBase.isEmpty())
+  if (&push == &OutsideServices::standinPush() && !serviceBase.isEmpty() &&
+      StandinPush::deliveryRequested())
     OutsideServices::standinPush().startDelivery(
         serviceBase, this,
         [this](const QVariantMap& payload) { didReceiveRemoteNotification(payload); });

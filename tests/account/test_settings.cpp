@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QTest>
+
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -101,6 +104,24 @@ TEST_F(Settings, RowsFollowTheLoginAndTheReminderSwitch) {
   settings->kaiBoSwitch()->click();
   EXPECT_EQ(platform::UserDefaults::standard().integerForKey("AllowNotification"), 2);
   settings->kaiBoSwitch()->click();
+  EXPECT_EQ(platform::UserDefaults::standard().integerForKey("AllowNotification"), 1);
+  // The switch shows its knob: a white disc at the right end when on, at the left end when
+  // off, on a green or a light track; a click anywhere on it toggles it.
+  QCheckBox* knobbed = settings->kaiBoSwitch();
+  auto drawn = [&] { return knobbed->grab().toImage(); };
+  auto isWhite = [](QRgb c) { return qRed(c) > 245 && qGreen(c) > 245 && qBlue(c) > 245; };
+  const QSize size = knobbed->size();
+  const int midY = size.height() / 2;
+  QImage on = drawn();
+  EXPECT_TRUE(isWhite(on.pixel(size.width() - size.height() / 2, midY)));
+  EXPECT_FALSE(isWhite(on.pixel(size.height() / 2, midY)));  // green track under no knob
+  QTest::mouseClick(knobbed, Qt::LeftButton, {}, QPoint(4, midY));
+  EXPECT_FALSE(knobbed->isChecked());
+  QImage off = drawn();
+  EXPECT_TRUE(isWhite(off.pixel(size.height() / 2, midY)));
+  EXPECT_FALSE(isWhite(off.pixel(size.width() - size.height() / 2, midY)));
+  QTest::mouseClick(knobbed, Qt::LeftButton, {}, QPoint(size.width() - 4, midY));
+  EXPECT_TRUE(knobbed->isChecked());
   EXPECT_EQ(platform::UserDefaults::standard().integerForKey("AllowNotification"), 1);
 
   // The password row asks a guest to log in first; "现在登录" opens the login screen.

@@ -4,6 +4,7 @@
 // ends when it cannot be drawn.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QPainter>
 #include <QPointer>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "GiftEffectsGolden.h"
 #include "gifts/effects/EAGLView.h"
 #include "gifts/effects/FormationTables.h"
+#include "gifts/effects/FrameSequenceFormation.h"
 #include "gifts/effects/MassGiftFormation.h"
 #include "platform/ImageView.h"
 #include "support/ManualClock.h"
@@ -295,8 +297,8 @@ TEST(Formation, NothingToDrawEndsTheEffectAtOnce) {
     qint64 count;
   };
   for (const Case& c : {Case{"missing icon", testsupport::tempDir() + "/none.png", 50},
-                        Case{"unreadable icon", notAnImage, 50}, Case{"count 0", icon, 0},
-                        Case{"negative count", icon, -3}}) {
+                        Case{"unreadable icon", notAnImage, 50},
+                        Case{"missing icon, count 0", testsupport::tempDir() + "/none.png", 0}}) {
     int finished = 0;
     EAGLView* view = gifts::drawMassGiftEffect(c.icon, numberedTable(30), c.count, &parent.widget,
                                                375, [&] { ++finished; });
@@ -304,7 +306,106 @@ TEST(Formation, NothingToDrawEndsTheEffectAtOnce) {
     EXPECT_EQ(finished, 1) << c.what;
     EXPECT_EQ(clock.pendingCount(), 0) << c.what;
     EXPECT_TRUE(parent.widget.findChildren<EAGLView*>().isEmpty()) << c.what;
+    EXPECT_TRUE(parent.widget.findChildren<gifts::FrameSequenceView*>().isEmpty()) << c.what;
   }
+}
+
+// Counts below 1 reach the older frame sequence: 30 pictures played once over the video.
+TEST(FrameSequence, CountsBelowOnePlayThirtyPicturesOnceAndReleaseTheQueueAtOnce) {
+  testsupport::ManualClock clock;
+  Parent parent(true);
+  const QImage coin = coinIcon(qRgb(255, 255, 255), qRgb(255, 0, 0));
+  const QString icon = writeIcon(coin);
+  for (qint64 count : {0, -3}) {
+    SCOPED_TRACE(count);
+    int finished = 0;
+    EXPECT_EQ(gifts::drawMassGiftEffect(icon, numberedTable(30), count, &parent.widget, 375,
+                                        [&] { ++finished; }),
+              nullptr);
+    EXPECT_EQ(finished, 1);  // the queue goes on while the pictures play
+    EXPECT_TRUE(parent.widget.findChildren<EAGLView*>().isEmpty());
+    // One view, kept and reused, over the video at (0, 20) and 3/4 of the width high.
+    const auto views = parent.widget.findChildren<gifts::FrameSequenceView*>();
+    ASSERT_EQ(views.size(), 1);
+    gifts::FrameSequenceView* view = views.first();
+    EXPECT_EQ(view, gifts::FrameSequenceFormation::shared().giftImageView());
+    EXPECT_EQ(view->geometry(), QRect(0, 20, 375, 281));
+    EXPECT_TRUE(view->isVisible());
+    // Nothing set the figure up: 30 empty pictures the icon's size.
+    ASSERT_EQ(view->animationImages().size(), 30);
+    EXPECT_EQ(view->animationImages().first().size(), coin.size());
+    EXPECT_EQ(view->animationImages().first().pixel(16, 16), 0u);
+    EXPECT_EQ(view->animationDuration(), 1.0);
+    EXPECT_EQ(view->currentFrame(), 0);
+    clock.advance(500);
+    EXPECT_GT(view->currentFrame(), 10);
+    clock.advance(600);
+    EXPECT_FALSE(view->isAnimating());  // played once, then shows nothing
+    EXPECT_EQ(view->currentFrame(), -1);
+    EXPECT_EQ(clock.pendingCount(), 0);
+  }
+}
+
+TEST(FrameSequence, AFigureReadFromItsFileGathersItsPointsInTenPictures) {
+  testsupport::ManualClock clock;
+  const QString figure = testsupport::tempDir() + "/figure.xml";
+  {
+    QFile f(figure);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<gift><gift_shape><point x=\"10\" y=\"5\"/><point x=\"30\" y=\"25\"/>"
+            "<point x=\"20\" y=\"15\"/></gift_shape></gift>");
+  }
+  gifts::FrameSequenceFormation formation;
+  ASSERT_TRUE(formation.paserGiftConfig(figure));
+  EXPECT_EQ(formation.giftImageWidth, 20);
+  EXPECT_EQ(formation.giftImageHeight, 20);
+  // Moved into the figure's box, y downwards.
+  EXPECT_EQ(formation.massGitfEffectArray,
+            QVariantList({QVariantMap{{"x", 0}, {"y", 20}}, QVariantMap{{"x", 20}, {"y", 0}},
+                          QVariantMap{{"x", 10}, {"y", 10}}}));
+  formation.initOringnalMatrix();
+  formation.initAnimationSteps();
+  ASSERT_EQ(formation.originMatrix.size(), 3);
+  ASSERT_EQ(formation.animationStep.size(), 3);
+  for (int j = 0; j < 3; ++j) {
+    const QVariantMap origin = formation.originMatrix[j].toMap();
+    const QVariantMap point = formation.massGitfEffectArray[j].toMap();
+    const int ox = origin.value("x").toString().toInt(), oy = origin.value("y").toString().toInt();
+    EXPECT_TRUE(ox >= 0 && ox < 20 && oy >= 0 && oy < 20) << j;
+    EXPECT_EQ(formation.animationStep[j].toMap().value("x_step").toString().toInt(),
+              (point.value("x").toInt() - ox) / 10);
+  }
+
+  // A one-pixel icon shows where each point is.
+  QImage dot(1, 1, QImage::Format_ARGB32);
+  dot.fill(qRgb(255, 0, 0));
+  Parent parent(true);
+  formation.DrawFrame(&parent.widget, dot, 0, 375);
+  const QList<QImage>& frames = formation.animationFrames();
+  ASSERT_EQ(frames.size(), 30);
+  EXPECT_EQ(frames[9].size(), QSize(21, 21));
+  auto reds = [](const QImage& image) {
+    QList<QPoint> at;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qAlpha(image.pixel(x, y)) == 255) at << QPoint(x, y);
+    return at;
+  };
+  EXPECT_EQ(reds(frames[9]), QList<QPoint>({QPoint(20, 0), QPoint(10, 10), QPoint(0, 20)}));
+  for (int k = 10; k < 30; ++k) EXPECT_EQ(frames[k], frames[9]) << k;
+  EXPECT_FALSE(reds(frames[0]).isEmpty());
+  // The points are used up: the next formation starts from nothing.
+  EXPECT_TRUE(formation.massGitfEffectArray.isEmpty());
+  EXPECT_TRUE(formation.originMatrix.isEmpty());
+  EXPECT_TRUE(formation.animationStep.isEmpty());
+
+  // A broken file is refused.
+  {
+    QFile f(figure);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<gift><point x=\"1\"");
+  }
+  EXPECT_FALSE(formation.paserGiftConfig(figure));
 }
 
 TEST(Formation, ClosingTheRoomMidFormationReleasesTheView) {

@@ -11,6 +11,7 @@
 
 #include "GiftPanelFixture.h"
 #include "gifts/GiftEffectPlayers.h"
+#include "gifts/effects/FrameSequenceFormation.h"
 #include "gifts/GiftEffectQueue.h"
 #include "platform/DeviceProfile.h"
 #include "support/ManualClock.h"
@@ -399,7 +400,8 @@ TEST_F(GiftEffectQueueRealPlayers, EveryEffectEnds) {
     qint64 endsByMs;
   } cases[] = {{"not an SWF", entry(1500, "1"), 2000},
                {"formation", entry(1110, "520"), 2500},
-               {"formation without icon", entry(1008, "520"), 100}};
+               {"formation without icon", entry(1008, "520"), 100},
+               {"count 0: the frame sequence", entry(1110, "0"), 100}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     queue->pushToGiftPlayList(c.entry);
@@ -421,8 +423,10 @@ TEST_F(GiftEffectQueueRealPlayers, EveryEffectEnds) {
     }
     EXPECT_LE(t, c.endsByMs);
     EXPECT_TRUE(queue->giftPlayFinish());
+    if (QString(c.what).startsWith("count 0"))
+      EXPECT_EQ(video->findChildren<gifts::FrameSequenceView*>().size(), 1);
   }
-  EXPECT_EQ(queuedEnds(), 3);
+  EXPECT_EQ(queuedEnds(), 4);
 }
 
 }  // namespace

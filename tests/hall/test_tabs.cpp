@@ -164,6 +164,16 @@ TEST_F(Tabs, BannerHeaderOnlyForAnOpenAdvertisement) {
     EXPECT_EQ(insets.left, c.left);
     EXPECT_EQ(all()->referenceSizeForHeader(all()->collectionView()),
               c.header ? QSizeF(355, 162) : QSizeF(0, 0));
+    if (c.header) {
+      // The first row reaches into the header, never into its picture, which spans the width.
+      testsupport::processEvents();
+      const QRect picture = all()->bannerHeader()->bannerHeaderImg()->geometry();
+      const QRect header = all()->bannerHeader()->geometry();
+      EXPECT_EQ(picture.left() + header.left(), 0);
+      EXPECT_EQ(picture.width(), all()->collectionView()->viewport()->width());
+      EXPECT_LT(header.top() + picture.bottom(), all()->collectionView()->rectForItem(0).top());
+      EXPECT_GT(picture.height(), 0);
+    }
   }
   // The host banner was kept although never shown.
   EXPECT_EQ(HallValues::integer(all()->bannerInfo().uid), 20001);

@@ -2,6 +2,7 @@
 // escaping of hostile text, the navigation veto, failures and scrolling.
 #include "platform/Escape.h"
 #include "platform/WebView.h"
+#include "support/ManualClock.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -256,6 +257,101 @@ TEST_F(WebViewTest, LargePageKeepsItsBaseFolder) {
                  "document.images[0].naturalWidth")
                 .toString(),
             QString("42:%1:7").arg(2 * 1024 * 1024));
+}
+
+
+// The engine draws a clear page above every widget of its window; an opaque page stays in its
+// place among them. Overlays laid over a clear page hide it while they cover most of it.
+TEST(WebViewStacking, OverlaysAboveAClearPageHideIt) {
+  QWidget window;
+  window.resize(375, 667);
+  WebView* page = new WebView(&window);
+  page->setGeometry(0, 300, 375, 300);
+  page->loadHTMLString("<html><body>chat</body></html>", testsupport::tempDir());
+  window.show();
+  auto engineWidget = [&] {
+    // The widget the engine draws into (made with the view or once a page is shown).
+    const auto inner = page->engineView()->findChildren<QWidget*>();
+    return inner.isEmpty() ? nullptr : inner.first();
+  };
+  ASSERT_TRUE(testsupport::runUntil([&] { return engineWidget() != nullptr; }, kBound));
+
+  page->setBackgroundColor(QColor(0x1f, 0x1b, 0x2e));
+  testsupport::processEvents();
+  EXPECT_FALSE(engineWidget()->testAttribute(Qt::WA_AlwaysStackOnTop));
+
+  page->setTransparentBackground(true);
+  testsupport::processEvents();
+  EXPECT_TRUE(engineWidget()->testAttribute(Qt::WA_AlwaysStackOnTop));  // why covering matters
+  ASSERT_FALSE(page->isCovered());
+  struct Case {
+    const char* what;
+    QRect frame;
+    std::function<void(QWidget*)> dress;
+    bool covers;
+  } cases[] = {
+      {"a dialog's backdrop over the whole window", window.rect(),
+       [](QWidget* w) { w->setAutoFillBackground(true); }, true},
+      {"a panel over the lower part of the page", QRect(0, 400, 375, 267),
+       [](QWidget* w) { w->setStyleSheet("background: white;"); }, true},
+      {"a bar along the page's bottom edge", QRect(0, 560, 375, 100),
+       [](QWidget* w) { w->setAutoFillBackground(true); }, false},
+      {"a layer that lets taps through", window.rect(),
+       [](QWidget* w) { w->setAttribute(Qt::WA_TransparentForMouseEvents); }, false},
+      {"an empty tap catcher", window.rect(), [](QWidget*) {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* overlay = new QWidget(&window);
+    c.dress(overlay);
+    overlay->setGeometry(c.frame);
+    overlay->show();
+    overlay->raise();
+    testsupport::processEvents();
+    EXPECT_EQ(page->isCovered(), c.covers);
+    EXPECT_EQ(page->engineView()->isVisible(), !c.covers);
+    // Gone again: the page shows.
+    delete overlay;
+    testsupport::processEvents();
+    EXPECT_FALSE(page->isCovered());
+    EXPECT_TRUE(page->engineView()->isVisible());
+  }
+  // Under the page in the stacking, a widget hides nothing.
+  auto* below = new QWidget(&window);
+  below->setAutoFillBackground(true);
+  below->setGeometry(window.rect());
+  below->show();
+  below->lower();
+  testsupport::processEvents();
+  EXPECT_FALSE(page->isCovered());
+}
+
+TEST(WebViewTaps, APressAndReleaseInPlaceIsATapAndADragIsNot) {
+  testsupport::ManualClock clock;
+  WebView page;
+  page.resize(320, 200);
+  page.loadHTMLString("<html><body>tap me</body></html>", testsupport::tempDir());
+  page.show();
+  QWidget* inner = nullptr;
+  ASSERT_TRUE(testsupport::runUntil(
+      [&] {
+        const auto found = page.engineView()->findChildren<QWidget*>();
+        inner = found.isEmpty() ? nullptr : found.first();
+        return inner != nullptr;
+      },
+      kBound));
+  int taps = 0;
+  page.setDidTap([&] { ++taps; });
+  QTest::mouseClick(inner, Qt::LeftButton, {}, QPoint(50, 50));
+  clock.advance(1);
+  EXPECT_EQ(taps, 1);
+  QTest::mousePress(inner, Qt::LeftButton, {}, QPoint(50, 50));
+  QTest::mouseRelease(inner, Qt::LeftButton, {}, QPoint(50, 150));
+  clock.advance(1);
+  EXPECT_EQ(taps, 1);
+  QTest::mouseClick(inner, Qt::RightButton, {}, QPoint(50, 50));
+  clock.advance(1);
+  EXPECT_EQ(taps, 1);
 }
 
 }  // namespace

@@ -176,7 +176,7 @@ TEST_F(ChatLines, EnterAndLeaveLines) {
     f[14] = QString::number(car);
     return f.join('|');
   };
-  const QString carRemote = "http://127.0.0.1:9/hix/images/car_show_mobile/png/";
+  const QString carRemote = "http://127.0.0.1:9/static/hix/images/car_show_mobile/png/";
   struct Case {
     QString msg, badges;
     QString line;

@@ -1,6 +1,10 @@
 // The audience pane against the stand-in: pages of 30, page 0 replaces and later pages append,
 // the page count from "userTotal", the row contents and what a row tap tells the room.
 
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+
 #include "core/widgets/ImageLevelUtil.h"
 #include "room/Notifications.h"
 #include "test_extras_support.h"
@@ -30,6 +34,20 @@ TEST_F(Audience, PagesReplaceThenAppend) {
   EXPECT_EQ(a->rows()[0].userId, 20001);
   EXPECT_EQ(a->rows()[0].isHost, 1);
   EXPECT_EQ(a->tableViewAudience()->count(), 30);
+  // Thirty rows overflow the pane: a thin indicator shows it, not a desktop bar with arrows.
+  QScrollBar* bar = a->tableViewAudience()->verticalScrollBar();
+  testsupport::processEvents();
+  EXPECT_GT(bar->maximum(), 0);
+  EXPECT_LE(bar->width(), 4);
+  QStyleOptionSlider option;
+  option.initFrom(bar);
+  option.orientation = Qt::Vertical;
+  option.maximum = bar->maximum();
+  option.pageStep = bar->pageStep();
+  option.subControls = QStyle::SC_All;
+  for (QStyle::SubControl arrow : {QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine})
+    EXPECT_LE(bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, arrow, bar).height(), 0);
+  EXPECT_EQ(a->tableViewAudience()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 
   // The footer's step: the next page is added under the first.
   a->setCurrentPage(1);
@@ -58,6 +76,8 @@ TEST_F(Audience, PageCountFromTheTotal) {
       {R"({"code":200,"message":"","userTotal":29,"data":{"infoList":[]}})", 1, {29}},
       {R"({"code":200,"message":"","userTotal":0,"data":{"infoList":[]}})", 1, {}},
       {R"({"code":200,"message":"","data":{}})", 1, {}},
+      // A negative total is no count: the tab's title never reads "观众(-30)".
+      {R"({"code":200,"message":"","userTotal":-30,"data":{"infoList":[]}})", 1, {}},
   };
   KAVAudienceViewController* a = list();
   ASSERT_TRUE(waitFor([&] { return a->rows().size() == 30; }));

@@ -3,6 +3,7 @@
 
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QTest>
 
 #include "core/api/ServerConfig.h"
 #include "LiveRoomSuite.h"
@@ -253,6 +254,29 @@ TEST_F(RoomScreen, ServerCallsStopAndStartTheStreamAndCloseOnALoginElsewhere) {
       pump([&] { return state.messages.toastTexts().contains(U("该账号已在其他地方登录！")); }));
   ASSERT_TRUE(pump([&] { return !ChatroomInfo::sharedInstance()->isInChatroom; }));
   EXPECT_EQ(ChatService::existingInstance(), nullptr);
+}
+
+TEST_F(RoomScreen, ATapOnThePlayingVideoTogglesTheBarsOnce) {
+  KAVChatRoomViewController* screen = open();
+  ASSERT_TRUE(pump(
+      [&] {
+        return screen->videoPlayerView() && screen->videoPlayerView()->presentedPictures() > 3;
+      },
+      30000));
+  // Where the user clicks: on whatever widget shows the picture there.
+  auto tap = [&] {
+    QWidget* window = screen->window();
+    const QPoint at = screen->mapTo(window, QPoint(187, 120));
+    QWidget* target = window->childAt(at);
+    ASSERT_NE(target, nullptr);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window, at));
+    testsupport::processEvents();
+  };
+  const bool before = screen->titleBarShown();
+  tap();
+  EXPECT_NE(screen->titleBarShown(), before);
+  tap();
+  EXPECT_EQ(screen->titleBarShown(), before);
 }
 
 TEST(RoomPanels, TabsInputBarAndTitle) {

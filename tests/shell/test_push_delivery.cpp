@@ -70,10 +70,15 @@ class PushDelivery : public ::testing::Test {
     delete standin;
     standin = nullptr;
   }
-  void SetUp() override { standin->reset(); }
+  // These runs ask for delivery, as scripts/run does.
+  void SetUp() override {
+    standin->reset();
+    qputenv("KAVUNO_STANDIN_PUSH", "1");
+  }
   void TearDown() override {
     app.reset();
     testsupport::processEvents();
+    qunsetenv("KAVUNO_STANDIN_PUSH");
   }
 
   void launch(const QString& serviceBase) {
@@ -188,6 +193,15 @@ TEST_F(PushDelivery, OnlyTheStandinPushAgainstTheStandinServicePolls) {
   // The compiled-in servers: nothing to poll.
   launch(QString());
   EXPECT_FALSE(OutsideServices::standinPush().isDelivering());
+  app.reset();
+  // A service the run did not ask pushes of (a service of its own): no polling either.
+  for (const char* unasked : {"", "0"}) {
+    qputenv("KAVUNO_STANDIN_PUSH", unasked);
+    launch(standin->base());
+    EXPECT_FALSE(OutsideServices::standinPush().isDelivering()) << unasked;
+    app.reset();
+  }
+  launch(standin->base());  // still unasked: a push queued now stays at the service
 
   NotificationRecorder recorder(kAll);
   queue(kHostPush);

@@ -180,12 +180,16 @@ class RoomEntryAndControls(unittest.TestCase):
         root = api_room.image_root()
         if root is None:
             self.skipTest("the image generator has not drawn the image host's pictures")
-        with urllib.request.urlopen(self.service.base + "/hix/images/badge_show_mobile/png/7.png",
-                                    timeout=5) as r:
-            self.assertEqual(r.headers["Content-Type"], "image/png")
-            self.assertTrue(r.read().startswith(b"\x89PNG"))
-        for path in ("/hix/images/badge_show_mobile/png/9999.png", "/hix/images/../../../etc/passwd",
-                     "/hix/images/%2e%2e/%2e%2e/etc/passwd"):
+        # One rule: the static host is the service's "/static" folder.
+        for path in ("/static/hix/images/badge_show_mobile/png/7.png",
+                     "/static/hix/images/activity/1.png"):
+            with urllib.request.urlopen(self.service.base + path, timeout=5) as r:
+                self.assertEqual(r.headers["Content-Type"], "image/png")
+                self.assertTrue(r.read().startswith(b"\x89PNG"))
+        for path in ("/hix/images/badge_show_mobile/png/7.png",
+                     "/static/hix/images/badge_show_mobile/png/9999.png",
+                     "/static/hix/images/../../../etc/passwd",
+                     "/static/hix/images/%2e%2e/%2e%2e/etc/passwd"):
             with self.assertRaises(urllib.error.HTTPError) as e:
                 urllib.request.urlopen(self.service.base + path, timeout=5)
             self.assertEqual(e.exception.code, 404)

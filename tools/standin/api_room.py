@@ -1,5 +1,6 @@
-"""The live room's side of the stand-in: room entry (ACID 1004), the static image host's
-badge and mount pictures, seeds on request of a test, and the lively default room.
+"""The live room's side of the stand-in: room entry (ACID 1004), the static host's badge,
+mount and activity pictures (under /static/hix/images/, drawn by the build), seeds on request
+of a test, and the lively default room.
 
 Rooms come from the world file "rooms.json":
   [{"roomId", "hostId", "zNickName", "zLevel", "isLive", "privNotice", "pubNotice"}, ...]
@@ -32,7 +33,8 @@ from http_api import TEXT, TEXT_OR_NUMBER, ApiError, action, control
 from api_account import as_int
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-IMAGE_PREFIX = "/hix/images/"
+# The pictures of the static host, as the client asks for them (ServerConfig::staticHost).
+IMAGE_PREFIX = "/static/hix/images/"
 
 _lock = threading.Lock()
 
@@ -284,8 +286,12 @@ def _with_images(make_handler):
                 path = urllib.parse.unquote(urllib.parse.urlsplit(self.path).path)
                 if not path.startswith(IMAGE_PREFIX):
                     return base.do_GET(self)
+                # The static folder's own pictures (the gift files) come first.
+                rel = os.path.normpath(path[len(http_api.STATIC_PREFIX):])
+                own = os.path.abspath(os.path.join(service.static_dir, rel))
+                if own.startswith(service.static_dir + os.sep) and os.path.isfile(own):
+                    return base.do_GET(self)
                 root = image_root()
-                rel = os.path.normpath(path.lstrip("/"))
                 file = os.path.abspath(os.path.join(root, rel)) if root else None
                 if (file is None or not file.startswith(root + os.sep) or not file.endswith(".png")
                         or not os.path.isfile(file)):

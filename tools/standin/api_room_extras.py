@@ -310,7 +310,7 @@ def year_ticket(ctx, data):
 def _activities(ctx, count):
     names = ["年度盛典", "春日踏青", "周末狂欢"]
     return [{"hasActivity": True, "activityName": names[i % len(names)],
-             "icon": ctx.url("/hix/images/activity/%d.png" % (i + 1)),
+             "icon": ctx.url("/static/hix/images/activity/%d.png" % (i + 1)),
              "activityUrl": ctx.url("/static/index.html?activity=%d" % (i + 1)), "id": i + 1}
             for i in range(count)]
 

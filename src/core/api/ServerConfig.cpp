@@ -53,6 +53,15 @@ QString mallBase() {
   return base.isEmpty() ? QStringLiteral("http://mall.kavuno.com") : base;
 }
 
+QString staticHost() {
+  const QString base = serviceBase();
+  return base.isEmpty() ? QStringLiteral("http://img.kavuno.com") : base + QStringLiteral("/static");
+}
+
+QString giftImageFolder() {
+  return staticHost() + QStringLiteral("/hix/images/gift_show_mobile/png/");
+}
+
 QString flashVersion() { return QStringLiteral("KAVUNO_NATIVE 1,0,0,0"); }
 
 QString playerAddress() {

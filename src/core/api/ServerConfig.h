@@ -15,6 +15,12 @@ QString apiBase();    // scheme, host and port 27 of the API server
 QString loginBase();  // the fixed login address's server (same form)
 QString fruitBase();  // the fruit game server, port 8080
 QString mallBase();   // the mall host root
+// The static host of pictures and notice pages (gift, badge, mount and activity pictures, the
+// user agreement): plain HTTP, no trailing slash; the folder paths follow it ("/hix/...").
+// With the override in force it is the override's "/static" folder.
+QString staticHost();
+// The gift pictures' folder on the static host, with its trailing slash.
+QString giftImageFolder();
 
 // What every RTMP connection of the client presents (the message connection and the stream's):
 // the flash version and the player address on the service's static file host.

@@ -596,6 +596,11 @@ class PushDelivery : public QObject {
 
 StandinPush::~StandinPush() { stopDelivery(); }
 
+bool StandinPush::deliveryRequested() {
+  const QByteArray value = qgetenv("KAVUNO_STANDIN_PUSH").trimmed();
+  return !value.isEmpty() && value != "0";
+}
+
 void StandinPush::startDelivery(const QString& serviceBase, QObject* owner, Receiver receive,
                                 qint64 periodMs) {
   stopDelivery();

@@ -400,6 +400,10 @@ class StandinPush : public PushService {
                      qint64 periodMs = kDeliveryPeriodMs);
   void stopDelivery();
   bool isDelivering() const { return !delivery_.isNull(); }
+  // Whether the run asked for delivery: the environment variable KAVUNO_STANDIN_PUSH is set and
+  // not "0" (scripts/run sets it beside the stand-in service). A service of its own has no
+  // pending pushes to poll for.
+  static bool deliveryRequested();
 
  private:
   QPointer<QObject> delivery_;

@@ -48,11 +48,7 @@ class TrackView : public QWidget {
 }  // namespace
 
 QString ZvScrollTabbarView::giftImageFolder() {
-  // The static image host: the stand-in serves its files under "/static".
-  const QString base = ServerConfig::serviceBase();
-  return (base.isEmpty() ? QStringLiteral("http://img.kavuno.com")
-                         : base + QStringLiteral("/static")) +
-         QStringLiteral("/hix/images/gift_show_mobile/png/");
+  return ServerConfig::giftImageFolder();
 }
 
 ZvScrollTabbarView::ZvScrollTabbarView(QWidget* parent) : QWidget(parent) { setUp(); }

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "gifts/effects/EAGLView.h"
+#include "gifts/effects/FrameSequenceFormation.h"
 
 namespace gifts {
 
@@ -18,9 +19,7 @@ EAGLView* drawMassGiftEffect(const QString& iconPath, const QVariantList& table,
   auto end = [&finished] {
     if (finished) finished();
   };
-  // Counts below 50 have no figure: nothing would ever be drawn, so the effect ends here and
-  // the queue moves on.
-  if (giftNumber < 50 || !parentView) {
+  if (!parentView) {
     end();
     return nullptr;
   }
@@ -28,6 +27,13 @@ EAGLView* drawMassGiftEffect(const QString& iconPath, const QVariantList& table,
   if (QFileInfo::exists(iconPath)) icon.load(iconPath);
   if (icon.isNull()) {
     qWarning() << "==> formation: no icon at" << iconPath;
+    end();
+    return nullptr;
+  }
+  // Below 50 pieces (in the program, counts below 1) the older frame sequence plays; the effect
+  // queue moves on as soon as it has started.
+  if (giftNumber < 50) {
+    FrameSequenceFormation::shared().DrawFrame(parentView, icon, giftNumber, screenWidth);
     end();
     return nullptr;
   }

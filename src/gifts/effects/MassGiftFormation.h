@@ -19,8 +19,8 @@ QRect massGiftEffectFrame(int screenWidth);
 // 32-pixel icon (the file at iconPath) drawn in the figure of table (FormationTables) for
 // giftNumber pieces. finished runs exactly once, on the main thread, when the effect is over:
 // after the 49th frame, or at once when nothing can be drawn (no icon file or an unreadable one,
-// no GL context, or a count below 50, which has no figure). Returns the view while it plays,
-// else null.
+// no GL context). Below 50 pieces the frame sequence of FrameSequenceFormation plays instead
+// and finished runs as soon as it has started. Returns the GL view while it plays, else null.
 EAGLView* drawMassGiftEffect(const QString& iconPath, const QVariantList& table, qint64 giftNumber,
                              QWidget* parentView, int screenWidth, std::function<void()> finished);
 

@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "core/api/HixProtocolHelper.h"
@@ -88,6 +89,15 @@ void KAVAudienceViewController::viewDidLoad() {
       "QListWidget { background: #1f1b2e; } QListWidget::item { border-bottom: 1px solid "
       "#2e2944; } QListWidget::item:selected { background: #2e2944; }");
   table_->setContextMenuPolicy(Qt::CustomContextMenu);
+  // A thin indicator over the rows, as the phone's lists have, not a desktop bar with arrows.
+  table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  table_->verticalScrollBar()->setObjectName("audienceIndicator");
+  table_->verticalScrollBar()->setStyleSheet(
+      "QScrollBar:vertical { width: 3px; background: transparent; margin: 0; }"
+      "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 90); border-radius: 1px;"
+      " min-height: 20px; }"
+      "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
+      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }");
   layout->addWidget(table_);
   connect(table_, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { didSelectRow(table_->row(item)); });
@@ -136,8 +146,9 @@ void KAVAudienceViewController::didFinishLoadingData(const std::optional<QByteAr
     rows_.clear();
     pageDataArr_.clear();
   }
-  const qint64 total =
-      reply.contains("userTotal") ? Value::longLongValue(reply.value("userTotal")) : 0;
+  // A negative total is no count at all: the tab keeps its title and one page is expected.
+  const qint64 total = qMax<qint64>(
+      0, reply.contains("userTotal") ? Value::longLongValue(reply.value("userTotal")) : 0);
   totalPages_ = total / 30 + 1;
   const QVariantList infoList = reply.value("data").toMap().value("infoList").toList();
   for (const QVariant& member : infoList) {

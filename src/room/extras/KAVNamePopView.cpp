@@ -7,7 +7,7 @@
 #include "core/widgets/ImageLevelUtil.h"
 #include "platform/DeviceProfile.h"
 #include "platform/ImageLoader.h"
-#include "room/RoomConfig.h"
+#include "core/api/ServerConfig.h"
 #include "room/extras/RoomPictures.h"
 
 namespace {
@@ -70,7 +70,7 @@ KAVPDetailFirstPageView::KAVPDetailFirstPageView(QWidget* parent) : QWidget(pare
 }
 
 QString KAVPDetailFirstPageView::badgeFolder(int frameWidth) {
-  return RoomConfig::staticImageHost() +
+  return ServerConfig::staticHost() +
          (frameWidth == 320 ? QStringLiteral("/hix/images/badge_show_mobile/png_5s_big/")
                             : QStringLiteral("/hix/images/badge_show_mobile/png_big/"));
 }
@@ -107,7 +107,7 @@ void KAVPDetailFirstPageView::initInstanceWithData(const KAVPersonCardInfo& info
   if (hasMount) {
     // Fetched without holding up the card; shown once it arrives.
     mountAddress_ = QStringLiteral("%1/hix/images/car_show_mobile/png/%2.png")
-                        .arg(RoomConfig::staticImageHost())
+                        .arg(ServerConfig::staticHost())
                         .arg(info.car);
     QPointer<QLabel> target(zuojiImageView);
     platform::ImageLoader::shared().load(

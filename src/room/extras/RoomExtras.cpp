@@ -597,6 +597,7 @@ void RoomExtras::showGuardBar() {
   guardHideTimer_ = s.after(this, 5000, [this] {
     guardHideTimer_ = 0;
     hideGuardBar();
+    dropIdleTapCatcher();
   });
 }
 
@@ -623,6 +624,18 @@ void RoomExtras::addPlaceholdViewWithHeight(int height, int y) {
   placeholdView_->installEventFilter(new TapCatcher(placeholdView_, [this] { removePlaceView(); }));
   placeholdView_->show();
   placeholdView_->raise();
+}
+
+void RoomExtras::dropIdleTapCatcher() {
+  if (!placeholdView_) return;
+  const bool open = (host_.giftPanelShown && host_.giftPanelShown()) ||
+                    (guardBar_ && guardBar_->isShow) ||
+                    (shakeMoreView_ && shakeMoreView_->isShakeViewShow()) ||
+                    (host_.titleBarShown && host_.titleBarShown());
+  if (open) return;
+  placeholdView_->hide();
+  placeholdView_->deleteLater();
+  placeholdView_ = nullptr;
 }
 
 void RoomExtras::removePlaceView() {

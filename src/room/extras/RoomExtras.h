@@ -128,6 +128,9 @@ class RoomExtras : public QObject,
   // ---- tap catcher ----
   void addPlaceholdViewWithHeight(int height, int y);
   void removePlaceView();
+  // Takes the tap catcher down when nothing it closes is open any more (the bars hid themselves):
+  // left up, it would swallow the next tap on the video.
+  void dropIdleTapCatcher();
   QWidget* placeholdView() const { return placeholdView_; }
 
   // ---- year ticket ----

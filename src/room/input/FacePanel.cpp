@@ -47,6 +47,8 @@ QPushButton* iconButton(QWidget* parent, const QString& text, const QString& nam
   auto* b = new QPushButton(text, parent);
   b->setObjectName(name);
   b->setCursor(Qt::PointingHandCursor);
+  // As on the phone, a tap on the bar's buttons leaves the keyboard with the text field.
+  b->setFocusPolicy(Qt::NoFocus);
   return b;
 }
 }  // namespace

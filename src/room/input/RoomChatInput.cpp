@@ -633,5 +633,11 @@ void RoomChatInput::stop() {
   if (hornHideTimer_) platform::Scheduler::current().cancel(hornHideTimer_);
   hornHideTimer_ = 0;
   closePopover();
-  closeDialogView();
+  // The room is closing (perhaps being destroyed): the dialog goes without its closing
+  // animation, which would draw a view that is going away.
+  if (dialogView_) {
+    dialogView_->hide();
+    dialogView_->deleteLater();
+  }
+  dialogView_ = nullptr;
 }

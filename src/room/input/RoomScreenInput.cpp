@@ -1,5 +1,7 @@
 #include "room/input/RoomScreenInput.h"
 
+#include <QLineEdit>
+
 #include "room/KAVChatRoomViewController.h"
 #include "room/input/RoomChatInput.h"
 
@@ -19,7 +21,11 @@ class ScreenHost : public QObject, public RoomInputHost {
   void setWhisper(bool on) override { s_->setWhisper(on); }
   int currentTabIndex() const override { return s_->currentTabIndex(); }
   void openTab(int tag) override { s_->didRoomClickTabButtonAction(tag); }
-  bool inputRaised() const override { return s_->inputMode() != RoomLayout::InputMode::Rest; }
+  // A desktop keyboard is always there: the input counts as raised while its field has focus.
+  bool inputRaised() const override {
+    return s_->inputMode() != RoomLayout::InputMode::Rest ||
+           (s_->chatInput() && s_->chatInput()->facePanel()->iTextfieldChat()->hasFocus());
+  }
   void lowerInput() override { s_->didTapPubViewOrPrivateToHidden(); }
   void setLockAlertAction(bool on) override { s_->setLockAlertAction(on); }
   int keyboardHeight() const override { return s_->keyboardHeight(); }
