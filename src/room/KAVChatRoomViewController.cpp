@@ -1034,7 +1034,6 @@ void KAVChatRoomViewController::placeFirstPayBanner() {
   if (banner) banner->move(0, 0);
   firstPayView_->setVisible(banner != nullptr);
 }
-}
 
 void KAVChatRoomViewController::addHornViewWithContent(const QString& content) {
   QString text = content;
