@@ -80,6 +80,14 @@ class FamilySuite : public StandinSuite {
   }
   void TearDown() override { state.reset(); }
 
+  // A fresh service and screen state inside one test (for tables of cases).
+  void restart() {
+    standin->reset();
+    state.reset();
+    state = std::make_unique<FamilyState>();
+    ServerConfig::setServiceBase(standin->base());
+  }
+
   // Opens a home and waits for its page and, for a viewer, the family state.
   KAVFamilyHomeViewController* openLoaded(qint64 familyId, bool withState = true) {
     KAVFamilyHomeViewController* home = state->open(familyId);

@@ -260,11 +260,13 @@ def answer_invitation(ctx, data):
         if not invite:
             raise ApiError(10151, "该家族没有邀请您")
         if answer == 2:
+            # With both invitations the page shows the VIP one, so that is what was answered.
+            as_host = "vip" not in invite
             m = state["memberships"].setdefault(str(ctx.uid), {"hasFamily": 0, "guest": []})
-            m["isEmcee"] = 1 if "emcee" in invite else m.get("isEmcee", 0)
+            m["isEmcee"] = 1 if as_host else m.get("isEmcee", 0)
             if not any(f == family_id for f, _ in m.setdefault("guest", [])):
                 m["guest"].append([family_id, 1])
-            target = "hosts" if "emcee" in invite else "vips"
+            target = "hosts" if as_host else "vips"
             if ctx.uid not in fam[target]:
                 fam[target].append(ctx.uid)
         state["log"].append({"what": "answer", "uid": ctx.uid, "familyId": family_id,
