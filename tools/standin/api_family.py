@@ -19,7 +19,8 @@ Controls (POST /__standin/<name>):
   family-invite      {"uid": n, "familyId": n, "kind": "emcee" | "vip" | "both"}: the family's
                      page invites uid (until answered)
   family-membership  {"uid": n, "record": {...}}: uid's membership (keys as in families.json)
-  family-page        {"familyId": n, "donateLog": [texts], "hosts": [uids], "vips": [uids]}:
+  family-page        {"familyId": n, "donateLog": [texts], "hosts", "vips", "members",
+                     "deputies": [uids]}:
                      replaces those lists of a family
   family-signed      {"uid": n, "familyId": n}: uid has signed in to the family today
   family-state-raw   {"data": any}: the next 2142 replies carry this "data" as it is (malformed
@@ -299,7 +300,7 @@ def _set_page(service, args):
     state = _st(service)
     with _lock:
         fam = state["families"][str(int(args["familyId"]))]
-        for key in ("donateLog", "hosts", "vips"):
+        for key in ("donateLog", "hosts", "vips", "members", "deputies"):
             if key in args:
                 fam[key] = list(args[key])
     return 200, {"ok": True}
