@@ -334,3 +334,61 @@ TEST_F(FamilyHome, VipAndRestingHostOpenProfiles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FamilyHome, LeaveReportedByTheDetailsByMemberType) {
+  const struct {
+    const char* name;
+    QVariantMap membership;
+    qint64 family;
+    QVariantList hosts;  // of the family, when changed
+    int typeBefore, typeAfter;
+    int rowsAfter;
+    bool ownFamilyCleared;
+  } cases[] = {
+      {"member", {{"hasFamily", 1}, {"familyId", 301}, {"isFamilyGuest", 0}, {"isEmcee", 0},
+                  {"guest", QVariantList{QVariantList{302, 2}}}},
+       301, {}, 1, 0, 1, true},
+      {"guest VIP", {}, 302, {}, 2, 0, 1, false},
+      {"resident host", hostResidentIn({301, 302}), 302, {20001, 10001, 20014}, 4, 0, 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    restart();
+    if (!c.membership.isEmpty()) setMembership(10001, c.membership);
+    if (!c.hosts.isEmpty())
+      standin->control("family-page", {{"familyId", c.family}, {"hosts", c.hosts}});
+    signInViewer();
+    KAVFamilyHomeViewController* home = openLoaded(c.family);
+    ASSERT_NE(home, nullptr);
+    ASSERT_EQ(home->memberType(), c.typeBefore);
+    if (!c.hosts.isEmpty()) {
+      // Three hosts: two rows, the second row's second slot hidden.
+      ASSERT_EQ(home->emceeCells().size(), 2);
+      EXPECT_FALSE(home->emceeCells()[1]->twoBgView->isVisibleTo(home->emceeCells()[1]));
+    }
+    home->exitFamilyId(c.family);
+    EXPECT_EQ(home->memberType(), c.typeAfter);
+    EXPECT_EQ(home->popViewDataMAry().size(), c.rowsAfter);
+    EXPECT_EQ(home->headerCell()->joinOrSignButton->text(), U("加入家族"));
+    const QVariantMap record = GlobalData::sharedInstance()->getUserInfo();
+    if (c.ownFamilyCleared) {
+      EXPECT_EQ(record.value("hasFamily").toInt(), 0);
+      EXPECT_EQ(record.value("familyId").toInt(), 0);
+    }
+    if (c.typeBefore == FamilyRoles::kGuestVip) {
+      // The viewer was 302's only VIP: the seat is empty again.
+      ASSERT_EQ(home->vipsCell()->slots_.size(), 1);
+      EXPECT_EQ(home->vipsCell()->vipScrollView->widget()->width(), 75);
+      EXPECT_EQ(home->popViewDataMAry()[0].value(FamilyRoles::kFamilyId).toInt(), 301);
+    }
+    if (c.typeBefore == FamilyRoles::kResidentHost) {
+      EXPECT_EQ(home->familyPageInfo()->emceesMAry.size(), 2);
+      EXPECT_EQ(home->emceeCells().size(), 1);
+    }
+    EXPECT_EQ(standin->requests(2141).size(), 1);  // no reload for a reported leave
+  }
+}
+
+}  // namespace
