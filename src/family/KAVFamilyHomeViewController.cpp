@@ -450,6 +450,9 @@ void KAVFamilyHomeViewController::didFinishLoadingData(const std::optional<QByte
 
 void KAVFamilyHomeViewController::handleMembership(const QVariant& data) {
   popViewDataMAry_.clear();
+  // Only a host resident in the shown family leaves with the button; any other reply (another
+  // family after a switch, a record that is no longer a host's) makes it join again.
+  familyEmcee_ = kFamilyEmceeNo;
   joinInfo_ = KAVFamilyIsJoinInfo::initWithDictionary(data);
   const KAVFamilyIsJoinInfo& info = *joinInfo_;
   if (switchButton_)
@@ -672,6 +675,8 @@ void KAVFamilyHomeViewController::exitFamilyId(const QVariant& familyId) {
   }
   if (switchButton_) switchButton_->setVisible(!popViewDataMAry_.isEmpty());
   memberFlag_ = 0;
+  // The button now joins: a host who left must not be offered the leave again.
+  familyEmcee_ = kFamilyEmceeNo;
   setButton(U("加入家族"), true);
 }
 

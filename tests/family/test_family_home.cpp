@@ -3,9 +3,11 @@
 // codes and malformed replies, the switch pop-ups and the invitation bar.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QScrollArea>
 
 #include "FamilyTestSupport.h"
+#include "account/LoginViewController.h"
 #include "core/model/GlobalData.h"
 #include "family/Notifications.h"
 #include "profile/KAVHostProfileViewController.h"
@@ -131,8 +133,23 @@ TEST_F(FamilyHome, NobodyLoggedInAsksForNoStateAndGetsTheLoginPrompt) {
   EXPECT_EQ(home->memberType(), 0);
   EXPECT_FALSE(home->switchButton()->isVisible());
   click(home->headerCell()->joinOrSignButton);
-  EXPECT_EQ(state->messages.alertTitles().size(), 1);
+  ASSERT_EQ(state->messages.alertTitles().size(), 1);
   EXPECT_TRUE(standin->requests(2144).isEmpty());
+
+  // "现在登录": the login screen; after a login the page comes again, with the viewer's state.
+  state->messages.tapAlertButton(0, 1);
+  testsupport::processEvents();
+  auto* loginNav = qobject_cast<platform::NavigationController*>(state->nav->presentedViewController());
+  ASSERT_NE(loginNav, nullptr);
+  auto* login = qobject_cast<LoginViewController*>(loginNav->topViewController());
+  ASSERT_NE(login, nullptr);
+  login->mailTextField()->setText("viewer01");
+  login->psdTextField()->setText("kavuno123");
+  login->LoginBtnClick();
+  ASSERT_TRUE(waitForReply(standin, home, 2142, 1));
+  EXPECT_EQ(standin->requests(2141).size(), 2);
+  EXPECT_EQ(Standin::dataOf(standin->requests(2141)[1]).value("uid").toInt(), 10001);
+  EXPECT_EQ(home->memberType(), FamilyRoles::kGuestVip);  // 302 is a guest place of 10001
 }
 
 TEST_F(FamilyHome, ResidentHostLeavesAfterConfirming) {
@@ -370,6 +387,8 @@ TEST_F(FamilyHome, LeaveReportedByTheDetailsByMemberType) {
     }
     home->exitFamilyId(c.family);
     EXPECT_EQ(home->memberType(), c.typeAfter);
+    // The button joins again, also for the host who left (never the leave a second time).
+    EXPECT_EQ(home->familyEmcee(), KAVFamilyHomeViewController::kFamilyEmceeNo);
     EXPECT_EQ(home->popViewDataMAry().size(), c.rowsAfter);
     EXPECT_EQ(home->headerCell()->joinOrSignButton->text(), U("加入家族"));
     const QVariantMap record = GlobalData::sharedInstance()->getUserInfo();
