@@ -26,6 +26,7 @@
 #include "profile/ProfileLinks.h"
 
 // ---- family ----
+#include "family/FamilyLinks.h"
 
 // ---- ranking ----
 #include "ranking/RankingLinks.h"
@@ -118,11 +119,7 @@ void installProfile(AppLinks::Table& links) {
 }
 
 void installFamily(AppLinks::Table& links) {
-  if (!links.openFamilyHome) {
-    links.openFamilyHome = [](Screen* from, qint64) {
-      showPlaceholder(from, "KAVFamilyHomeViewController", QString::fromUtf8("家族"));
-    };
-  }
+  FamilyLinks::install(links);
 }
 
 void installRanking(AppLinks::Table& links) { RankingLinks::install(links); }

@@ -64,7 +64,14 @@ def room_of(world, room_id):
             return room
     # Every host of the hall has a room as well.
     import api_hall
-    return api_hall.room_record(world, room_id)
+    found = api_hall.room_record(world, room_id)
+    if found is not None:
+        return found
+    # A host's room answers to the host's uid too (the family home enters rooms by host uid).
+    for room in _rooms(world):
+        if str(room.get("hostId")) == str(room_id):
+            return room
+    return None
 
 
 def live_stream_base():

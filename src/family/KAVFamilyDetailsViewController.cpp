@@ -1,0 +1,413 @@
+#include "family/KAVFamilyDetailsViewController.h"
+
+#include <QDebug>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "core/AppLinks.h"
+#include "core/api/HixProtocolHelper.h"
+#include "core/model/GlobalData.h"
+#include "family/Notifications.h"
+#include "platform/Animation.h"
+#include "platform/DeviceProfile.h"
+#include "platform/ImageLoader.h"
+#include "platform/NavigationController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Value.h"
+#include "profile/KAVFamilyIsJoinInfo.h"
+
+namespace {
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+int frameWidth() { return platform::DeviceProfile::current().screenSize.width(); }
+
+bool isPlus() {
+  const platform::DeviceProfile& d = platform::DeviceProfile::current();
+  return d.isPhone() && d.longerSide() == 736;
+}
+
+QVariant requestUid() {
+  const QVariant uid = GlobalData::sharedInstance()->getUserInfo().value("uid");
+  return uid.isValid() && !uid.isNull() ? uid : QVariant(-1);
+}
+
+QLabel* makeLabel(QWidget* parent, const QRect& frame, const QString& style,
+                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
+  auto* l = new QLabel(parent);
+  l->setGeometry(frame);
+  l->setAlignment(align);
+  l->setStyleSheet("QLabel { background: transparent; " + style + " }");
+  return l;
+}
+
+platform::ImageView* avatar(QWidget* parent, const QRect& frame) {
+  auto* image = new platform::ImageView(parent);
+  image->setGeometry(frame);
+  image->setCornerRadius(frame.height() / 2.0);
+  image->setBorder(2, Qt::white);
+  return image;
+}
+
+void loadAvatar(platform::ImageView* image, const QVariant& url) {
+  const QString text = FamilyRules::text(url);
+  if (!text.isEmpty()) image->setImageWithURL(QUrl(text));
+}
+
+}  // namespace
+
+KAVFamilyDetailsViewController::KAVFamilyDetailsViewController(QWidget* parent)
+    : KAVHttpViewController(parent) {
+  setObjectName("KAVFamilyDetailsViewController");
+}
+
+KAVFamilyDetailsViewController::~KAVFamilyDetailsViewController() {
+  // The observer goes with the screen, whichever way it left.
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void KAVFamilyDetailsViewController::viewDidLoad() {
+  KAVHttpViewController::viewDidLoad();
+  setTitle(U("家族详情"));
+  customNavgationItemTitleWithFont(U("家族详情"), 22);
+  setAutoFillBackground(true);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, QColor(0xef, 0xef, 0xf4));
+  setPalette(palette);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  table_ = new QScrollArea(this);
+  table_->setObjectName("familyDetailTableView");
+  table_->setFrameShape(QFrame::NoFrame);
+  table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  table_->setStyleSheet("QScrollArea { background: #efeff4; }");
+  layout->addWidget(table_);
+  loadFamilyDetails();
+  members_.clear();
+  deputies_.clear();
+  customNavgationLeftItem();
+  exitFamView_ = new KAVExitFamilyView(this);
+  exitFamView_->initInstance();
+  // Placed against this screen's own height, below its bottom edge until slid in.
+  exitFamView_->move(0, height() + 20);
+  exitFamView_->show();
+  platform::NotificationCenter::defaultCenter().addObserver(
+      this, FamilyNotifications::kPopExitAlertView,
+      [this](const platform::Notification&) { popExitFamilyAlertView(); });
+  reloadData();
+}
+
+void KAVFamilyDetailsViewController::post(int acid, const QByteArray& body) {
+  const std::optional<QString> url = HixProtocolHelper::urlWithACID(acid);
+  if (!url) return;
+  pendingAcid_ = acid;
+  POSTDataWithHUD(*url, body, true);
+}
+
+void KAVFamilyDetailsViewController::loadFamilyDetails() {
+  post(kAcidDetails, HixProtocolHelper::JSONForFamilyDetailUidWithFamilyId(
+                         requestUid(), FamilyRules::integer(familyId_)));
+}
+
+void KAVFamilyDetailsViewController::exitCurrentFamilyRequest() {
+  post(kAcidExit, HixProtocolHelper::JSONForFamilyExitUidWithFamilyId(
+                      requestUid(), FamilyRules::integer(familyId_)));
+}
+
+void KAVFamilyDetailsViewController::didFinishLoadingData(const std::optional<QByteArray>& data) {
+  KAVHttpViewController::didFinishLoadingData(data);
+  if (!data || data->isEmpty()) return;
+  bool ok = false;
+  const QVariant parsed = Value::fromJson(*data, &ok);
+  if (!ok || !Value::isDictionary(parsed)) {
+    qWarning().noquote() << "==> family details reply is not a JSON object; action" << pendingAcid_;
+    showToast(U("数据请求失败"));
+    return;
+  }
+  const QVariantMap reply = parsed.toMap();
+  const int code = Value::intValue(reply.value("code"));
+  if (code != 200) {
+    if (code == 401)
+      showToast(U("session超时"));
+    else if (code == 501)
+      showToast(U("系统无响应"));
+    else if (code == 701)
+      showToast(U("请求参数错误"));
+    else
+      showToast(Value::describe(reply.value("message")));
+    return;
+  }
+  if (pendingAcid_ == kAcidDetails) {
+    const QVariant body = reply.value("data");
+    if (!Value::isDictionary(body)) {
+      qWarning().noquote() << "==> family details reply without a family";
+      showToast(U("数据请求失败"));
+      return;
+    }
+    const QVariantMap d = body.toMap();
+    for (const QVariantMap& m : FamilyRules::objects(d.value("members")))
+      members_.append(KAVFamilyMembersInfo::initWithDictionary(m));
+    for (const QVariantMap& m : FamilyRules::objects(d.value("deputy")))
+      deputies_.append(KAVFamilyDetailLeaderInfo::initWithDictionary(m));
+    leader_ = KAVFamilyDetailLeaderInfo::initWithDictionary(d.value("owner"));
+    detail_ = KAVFamilyDetailInfo::initWithDictionary(d);
+    loaded_ = true;
+    hideOrRightNavButton();
+    reloadData();
+  } else if (pendingAcid_ == kAcidExit) {
+    // The home learns of the leave while this screen is still on its stack.
+    if (delegate_) delegate_(detail_.familyId);
+    if (platform::NavigationController* nav = navigationController()) nav->popViewController(true);
+  }
+}
+
+void KAVFamilyDetailsViewController::hideOrRightNavButton() {
+  const QVariant uid = GlobalData::sharedInstance()->getUserInfo().value("uid");
+  const bool hasUid = uid.isValid() && !uid.isNull();
+  const bool show = hasUid && familyMemberStatus_ != 0 && familyMemberStatus_ != 4 &&
+                    FamilyRules::integer(uid) != FamilyRules::integer(leader_.userId);
+  if (!show) {
+    navigationItem()->setRightItem(nullptr);
+    exitNavButton_ = nullptr;
+    return;
+  }
+  auto* b = new QPushButton();
+  b->setObjectName("kav_familyDetail_exit");
+  b->setFixedSize(20, 20);
+  b->setFlat(true);
+  b->setIcon(QIcon(QPixmap::fromImage(platform::imageNamed("kav_familyDetail_exit"))));
+  b->setIconSize(QSize(20, 20));
+  b->setStyleSheet("QPushButton { border: none; }");
+  b->setCursor(Qt::PointingHandCursor);
+  connect(b, &QPushButton::clicked, this, [this] { exitButtonClicked(); });
+  navigationItem()->setRightItem(b);
+  exitNavButton_ = b;
+}
+
+void KAVFamilyDetailsViewController::exitButtonClicked() {
+  if (exitFamView_ && exitFamView_->isExitFamilyViewShow)
+    hideExitFamilyView();
+  else
+    showExitFamilyView();
+}
+
+void KAVFamilyDetailsViewController::showExitFamilyView() {
+  KAVExitFamilyView* bar = exitFamView_;
+  if (!bar || bar->isExitFamilyViewShow) return;
+  const int from = bar->y();
+  const int to = height() - bar->height();
+  bar->raise();
+  QPointer<KAVExitFamilyView> guard = bar;
+  platform::animate(bar, 500, true, [guard, from, to](double t) {
+    if (guard) guard->move(0, int(from + (to - from) * t));
+  }, {});
+  bar->isExitFamilyViewShow = true;
+}
+
+void KAVFamilyDetailsViewController::hideExitFamilyView() {
+  KAVExitFamilyView* bar = exitFamView_;
+  if (!bar || !bar->isExitFamilyViewShow) return;
+  const int from = bar->y();
+  const int to = height() + 20;
+  QPointer<KAVExitFamilyView> guard = bar;
+  platform::animate(bar, 500, true, [guard, from, to](double t) {
+    if (guard) guard->move(0, int(from + (to - from) * t));
+  }, {});
+  bar->isExitFamilyViewShow = false;
+}
+
+void KAVFamilyDetailsViewController::popExitFamilyAlertView() {
+  hideExitFamilyView();
+  auto* view = new KAVExitFamilyPopAlertView();
+  if (familyMemberStatus_ == 2) {
+    for (QLabel* tip : {view->exitTipOne, view->exitTipTwo, view->exitTipThree, view->exitTipFour})
+      tip->hide();
+    view->exitTipFive->setGeometry(30, 22, 96, 21);
+    view->currentFamilyName->setGeometry(121, 22, 87, 21);
+  }
+  view->currentFamilyName->setText(FamilyRules::text(detail_.familyName));
+  view->requestExitFamilyAndClosePopView = [this] { requestExitFamilyAndClosePopView(); };
+  view->closePopView = [this] { closePopView(); };
+  auto* dialog = new DialogView(window());
+  dialog->setContainerView(view);
+  customAlertView_ = dialog;
+  dialog->familyShow();
+}
+
+void KAVFamilyDetailsViewController::requestExitFamilyAndClosePopView() {
+  if (customAlertView_) customAlertView_->close();
+  exitCurrentFamilyRequest();
+}
+
+void KAVFamilyDetailsViewController::closePopView() {
+  if (customAlertView_) customAlertView_->close();
+}
+
+void KAVFamilyDetailsViewController::openProfile(const QVariant& userId) {
+  if (AppLinks::table().openProfile)
+    AppLinks::table().openProfile(this, FamilyRules::integer(userId), false);
+}
+
+int KAVFamilyDetailsViewController::membersPerRow() const { return isPlus() ? 5 : 4; }
+
+int KAVFamilyDetailsViewController::numberOfBadgeRows() const {
+  return FamilyRules::badgeMemberRows(int(members_.size()), membersPerRow());
+}
+
+void KAVFamilyDetailsViewController::reloadData() {
+  if (!table_) return;
+  const int w = frameWidth();
+  const bool plus = isPlus();
+  auto* content = new QWidget();
+  content->setObjectName("familyDetailContent");
+  content->setStyleSheet("#familyDetailContent { background: #efeff4; }");
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->setSizeConstraint(QLayout::SetFixedSize);
+  auto spacer = [&](int h) {
+    auto* s = new QWidget();
+    s->setFixedSize(w, h);
+    column->addWidget(s);
+  };
+
+  // Section 0: the header.
+  auto* header = new QWidget();
+  header->setObjectName("KAVFamilyDetailsHeaderCell");
+  header->setFixedSize(w, 136);
+  header->setAttribute(Qt::WA_StyledBackground, true);
+  header->setStyleSheet(
+      "#KAVFamilyDetailsHeaderCell { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+      " stop:0 #e0403a, stop:1 #a8161a); }");
+  auto* picture = new platform::ImageView(header);
+  picture->setGeometry(16, 14, 64, 64);
+  picture->setCornerRadius(6);
+  picture->setBorder(2, QColor(204, 204, 204, 204));
+  const QString pictureUrl = FamilyRules::text(detail_.familyImgUrl);
+  if (pictureUrl.isEmpty())
+    picture->setImage(platform::imageNamed("kav_profile_header_default"));
+  else
+    picture->setImageWithURL(QUrl(pictureUrl), platform::imageNamed("kav_profile_header_default"));
+  nameLab_ = makeLabel(header, QRect(92, 14, w - 240, 22),
+                       "color: white; font-size: 16px; font-weight: bold;");
+  nameLab_->setText(FamilyRules::text(detail_.familyName));
+  auto* level = new platform::ImageView(header);
+  level->setGeometry(w - (plus ? 155 : 123) - 64, 36, 60, 20);
+  if (detail_.familyLevel.isValid())
+    level->setImage(platform::imageNamedIfPresent(FamilyRules::levelImageName(detail_.familyLevel)));
+  const int barX = w - (plus ? 155 : 123);
+  auto* track = new QWidget(header);
+  track->setGeometry(barX, 43, 100, 5);
+  track->setStyleSheet("background: rgba(255, 255, 255, 80); border-radius: 2px;");
+  levelBar_ = new QWidget(header);
+  levelBar_->setObjectName("familyLevelBarImg");
+  levelBar_->setStyleSheet("background: #ffd33d; border-radius: 2px;");
+  levelBar_->setGeometry(barX, 43, 0, 5);
+  if (detail_.familyUpgradePercent.isValid()) {
+    const int p = FamilyRules::progressWidth(detail_.familyUpgradePercent);
+    if (p < 1)
+      levelBar_->hide();
+    else
+      levelBar_->setGeometry(barX, 43, p, 5);
+  }
+  auto* notice = makeLabel(header, QRect(16, 86, w - 32, 44), "color: white; font-size: 12px;",
+                           Qt::AlignLeft | Qt::AlignTop);
+  notice->setWordWrap(true);
+  notice->setText(FamilyRules::text(detail_.familyDesc));
+  column->addWidget(header);
+  spacer(5);
+
+  // Section 1: the owner and the deputies.
+  auto* leaders = new QWidget();
+  leaders->setObjectName("KAVFamilyLeaderCell");
+  leaders->setFixedSize(w, 69);
+  leaders->setAttribute(Qt::WA_StyledBackground, true);
+  leaders->setStyleSheet("#KAVFamilyLeaderCell { background: white; }");
+  ownerImg_ = avatar(leaders, QRect(14, 6, 43, 43));
+  ownerImg_->setProperty("tag", 500);
+  loadAvatar(ownerImg_, leader_.avatarUrl);
+  auto* ownerLab = makeLabel(leaders, QRect(10, 48, 52, 21), "color: #2b2a2b; font-size: 10px;",
+                             Qt::AlignCenter);
+  ownerLab->setText(FamilyRules::text(leader_.userNickname));
+  if (loaded_) FamilyTap::onTap(ownerImg_, [this] { openProfile(leader_.userId); });
+  auto* divider = new QWidget(leaders);
+  divider->setGeometry(72, 10, 1, 49);
+  divider->setStyleSheet("background: #e5e5e5;");
+  auto* scroller = new QScrollArea(leaders);
+  scroller->setGeometry(76, 0, w - 76, 69);
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroller->setStyleSheet("QScrollArea { background: white; }");
+  deputyContent_ = new QWidget();
+  deputyContent_->setStyleSheet("background: white;");
+  if (deputies_.isEmpty()) {
+    auto* placeholder = new platform::ImageView(deputyContent_);
+    placeholder->setGeometry(16, 6, 43, 43);
+    placeholder->setImage(platform::imageNamedIfPresent("kav_famDetail_emptyDeputy"));
+    makeLabel(deputyContent_, QRect(6, 48, 64, 21), "color: #999999; font-size: 10px;",
+              Qt::AlignCenter)
+        ->setText(U("暂无副族长"));
+    deputyContent_->setFixedSize(80, 69);
+  } else {
+    for (int i = 0; i < deputies_.size(); ++i) {
+      const int x = 14 + 58 * i;
+      platform::ImageView* image = avatar(deputyContent_, QRect(x + 2, 6, 43, 43));
+      image->setProperty("tag", i);
+      loadAvatar(image, deputies_[i].avatarUrl);
+      FamilyTap::onTap(image, [this, i] { openProfile(deputies_.value(i).userId); });
+      makeLabel(deputyContent_, QRect(x, 48, 50, 21), "color: rgb(43, 42, 43); font-size: 10px;",
+                Qt::AlignCenter)
+          ->setText(FamilyRules::text(deputies_[i].userNickname));
+    }
+    deputyContent_->setFixedSize(58 * int(deputies_.size()) + 16, 69);
+  }
+  scroller->setWidget(deputyContent_);
+  column->addWidget(leaders);
+  spacer(15);
+
+  // Section 2: the badge members.
+  const int n = int(members_.size());
+  auto* badgeHeader = new platform::ImageView();
+  badgeHeader->setFixedSize(w, 20);
+  badgeHeader->setImage(platform::imageNamedIfPresent("kav_famDetail_badge"));
+  badgeHeader_ = makeLabel(badgeHeader, QRect(w / 2 - 50, 0, 100, 20),
+                           "color: white; font-size: 14px;", Qt::AlignCenter);
+  badgeHeader_->setText(U("徽章成员（%1）").arg(n));
+  column->addWidget(badgeHeader);
+  memberSlots_.clear();
+  const int k = membersPerRow();
+  const int rows = numberOfBadgeRows();
+  for (int r = 0; r < rows; ++r) {
+    auto* cell = new QWidget();
+    cell->setObjectName(plus ? "KAVFamilyMemberBadgePlusCell" : "KAVFamilyMemberBadgeCell");
+    cell->setFixedSize(w, 100);
+    cell->setAttribute(Qt::WA_StyledBackground, true);
+    cell->setStyleSheet("background: white;");
+    QList<platform::ImageView*> rowSlots;
+    const int pitch = w / k;
+    for (int i = 0; i < k; ++i) {
+      platform::ImageView* image = avatar(cell, QRect(i * pitch + (pitch - 56) / 2, 12, 56, 56));
+      image->setProperty("tag", (plus ? 400 : 300) + i);
+      QLabel* name = makeLabel(cell, QRect(i * pitch, 72, pitch, 20),
+                               "color: #2b2a2b; font-size: 11px;", Qt::AlignCenter);
+      image->hide();
+      name->hide();
+      const int index = r * k + i;
+      if (index < n) {
+        image->show();
+        name->show();
+        loadAvatar(image, members_[index].avatarUrl);
+        name->setText(FamilyRules::text(members_[index].userNickname));
+        FamilyTap::onTap(image, [this, index] { openProfile(members_.value(index).userId); });
+      }
+      rowSlots.append(image);
+    }
+    memberSlots_.append(rowSlots);
+    column->addWidget(cell);
+  }
+  if (QWidget* old = table_->takeWidget()) old->deleteLater();
+  table_->setWidget(content);
+  content->adjustSize();
+}

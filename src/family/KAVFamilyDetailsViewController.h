@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QLabel>
+#include <QList>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <functional>
+#include <optional>
+
+#include "core/screens/KAVHttpViewController.h"
+#include "core/widgets/DialogView.h"
+#include "family/FamilyModels.h"
+#include "family/FamilyViews.h"
+#include "platform/ImageView.h"
+
+// The details of one family (2145): header with picture, level, progress and notice; the owner
+// and deputies; the badge members. A member who is not the owner can leave (2146) through the
+// exit bar and its confirmation; the delegate hears of the leave before the screen pops.
+class KAVFamilyDetailsViewController : public KAVHttpViewController {
+  Q_OBJECT
+ public:
+  static constexpr int kAcidDetails = 2145;
+  static constexpr int kAcidExit = 2146;
+
+  explicit KAVFamilyDetailsViewController(QWidget* parent = nullptr);
+  ~KAVFamilyDetailsViewController() override;
+
+  // `exitFamilyId:` of the delegate.
+  void setDelegate(std::function<void(const QVariant&)> exitFamilyId) {
+    delegate_ = std::move(exitFamilyId);
+  }
+  void setFamilyId(const QVariant& id) { familyId_ = id; }
+  void setFamilyMemberStatus(int status) { familyMemberStatus_ = status; }
+  int familyMemberStatus() const { return familyMemberStatus_; }
+
+  void loadFamilyDetails();
+  void exitCurrentFamilyRequest();
+  void didFinishLoadingData(const std::optional<QByteArray>& data) override;
+  void hideOrRightNavButton();
+  void exitButtonClicked();
+  void showExitFamilyView();
+  void hideExitFamilyView();
+  void popExitFamilyAlertView();
+  void requestExitFamilyAndClosePopView();
+  void closePopView();
+  void openProfile(const QVariant& userId);
+
+  const KAVFamilyDetailInfo& familyDetailInfo() const { return detail_; }
+  const KAVFamilyDetailLeaderInfo& familyLeaderInfo() const { return leader_; }
+  const QList<KAVFamilyDetailLeaderInfo>& deputyContentArr() const { return deputies_; }
+  const QList<KAVFamilyMembersInfo>& memberListArr() const { return members_; }
+  int numberOfBadgeRows() const;
+  int membersPerRow() const;
+  QPushButton* exitNavButton() const { return exitNavButton_; }
+  KAVExitFamilyView* exitFamView() const { return exitFamView_; }
+  DialogView* customAlertView() const { return customAlertView_; }
+  QScrollArea* familyDetailTableView() const { return table_; }
+  // Drawn parts, for checks.
+  QLabel* familyNameLab() const { return nameLab_; }
+  QWidget* familyLevelBarImg() const { return levelBar_; }
+  QLabel* badgeHeaderLabel() const { return badgeHeader_; }
+  QWidget* deputyScrollerContent() const { return deputyContent_; }
+  QList<QList<platform::ImageView*>> memberSlots() const { return memberSlots_; }
+  platform::ImageView* familyOwnerImg() const { return ownerImg_; }
+
+ protected:
+  void viewDidLoad() override;
+
+ private:
+  void reloadData();
+  void post(int acid, const QByteArray& body);
+
+  std::function<void(const QVariant&)> delegate_;
+  QVariant familyId_;
+  int familyMemberStatus_ = 0;
+  int pendingAcid_ = 0;
+  KAVFamilyDetailInfo detail_;
+  KAVFamilyDetailLeaderInfo leader_;
+  QList<KAVFamilyDetailLeaderInfo> deputies_;
+  QList<KAVFamilyMembersInfo> members_;
+  bool loaded_ = false;
+  QPointer<KAVExitFamilyView> exitFamView_;
+  QPointer<DialogView> customAlertView_;
+  QPointer<QPushButton> exitNavButton_;
+  QScrollArea* table_ = nullptr;
+  QLabel* nameLab_ = nullptr;
+  QWidget* levelBar_ = nullptr;
+  QLabel* badgeHeader_ = nullptr;
+  QWidget* deputyContent_ = nullptr;
+  platform::ImageView* ownerImg_ = nullptr;
+  QList<QList<platform::ImageView*>> memberSlots_;
+};

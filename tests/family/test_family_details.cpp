@@ -1,0 +1,285 @@
+// The family details against the stand-in, opened from the home as the user does: what it shows,
+// who gets the leave button, the leave (the home hears of it before the details go), and its
+// failed and malformed replies; and the home's donation ticker on the manual clock.
+#include <gtest/gtest.h>
+
+#include "FamilyTestSupport.h"
+#include "platform/DeviceProfile.h"
+#include "platform/DrawerController.h"
+#include "support/ManualClock.h"
+
+using namespace familytest;
+
+namespace {
+
+class FamilyDetails : public FamilySuite {
+ protected:
+  // Opens the details of a family directly, as the home does, with a member type.
+  KAVFamilyDetailsViewController* openDetails(qint64 familyId, int memberType) {
+    auto* details = qobject_cast<KAVFamilyDetailsViewController*>(
+        platform::ScreenFactory::screenFromNib("KAVFamilyDetailsViewController"));
+    details->setFamilyId(familyId);
+    details->setFamilyMemberStatus(memberType);
+    const int before = int(standin->requests(2145).size());
+    state->nav->pushViewController(details, false);
+    testsupport::processEvents();
+    EXPECT_TRUE(waitForReply(standin, details, 2145, before + 1));
+    return details;
+  }
+};
+
+TEST_F(FamilyDetails, OpenedFromTheHomePicture) {
+  signInWithFamily(301);
+  KAVFamilyHomeViewController* home = openLoaded(301);
+  ASSERT_NE(home, nullptr);
+  click(home->headerCell()->familyheaderImageView);
+  testsupport::processEvents();
+  auto* details = qobject_cast<KAVFamilyDetailsViewController*>(state->nav->topViewController());
+  ASSERT_NE(details, nullptr);
+  ASSERT_TRUE(waitForReply(standin, details, 2145, 1));
+  const QVariantMap sent = Standin::dataOf(standin->requests(2145)[0]);
+  EXPECT_EQ(sent.value("familyId").toInt(), 301);
+  EXPECT_EQ(sent.value("uid").toInt(), 10001);
+  EXPECT_EQ(details->familyMemberStatus(), FamilyRoles::kFamilyVip);
+  EXPECT_EQ(details->familyNameLab()->text(), U("星河家族"));
+  EXPECT_EQ(details->familyLevelBarImg()->width(), 37);
+  // 9 members on a 667-point phone: 3 rows, the last with one slot shown.
+  EXPECT_EQ(details->numberOfBadgeRows(), 3);
+  EXPECT_EQ(details->badgeHeaderLabel()->text(), U("徽章成员（9）"));
+  ASSERT_EQ(details->memberSlots().size(), 3);
+  int shown = 0;
+  for (platform::ImageView* slot : details->memberSlots()[2]) shown += slot->isVisibleTo(details);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(details->deputyScrollerContent()->width(), 190);  // 3 deputies
+  ASSERT_NE(details->exitNavButton(), nullptr);  // a family VIP who does not own it
+  testsupport::processEvents(300);
+  testsupport::renderToPng(state->window.get(), "family/details.png");
+
+  // A member's avatar opens the profile.
+  click(details->memberSlots()[0][1]);
+  testsupport::processEvents();
+  EXPECT_EQ(state->nav->topViewController()->objectName(), "KAVHostProfileViewController");
+}
+
+TEST_F(FamilyDetails, WhoGetsTheLeaveButton) {
+  const struct {
+    const char* name;
+    QVariant uid;  // the viewer; invalid: nobody logged in
+    int memberType;
+    bool button;
+  } cases[] = {
+      {"family VIP", 10001, 3, true},   {"member", 10001, 1, true},
+      {"guest VIP", 10001, 2, true},    {"no relation", 10001, 0, false},
+      {"resident host", 10001, 4, false}, {"owner", 20005, 1, false},
+      {"nobody", QVariant(), 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    restart();
+    if (c.uid.isValid()) signInViewer(c.uid);
+    KAVFamilyDetailsViewController* details = openDetails(301, c.memberType);
+    EXPECT_EQ(details->exitNavButton() != nullptr, c.button);
+    if (!c.uid.isValid())
+      EXPECT_EQ(Standin::dataOf(standin->requests(2145)[0]).value("uid").toInt(), -1);
+  }
+}
+
+TEST_F(FamilyDetails, ExitBarSlidesAndGuestVipGetsTheShortConfirmation) {
+  signInViewer();
+  KAVFamilyDetailsViewController* details = openDetails(302, FamilyRoles::kGuestVip);
+  ASSERT_NE(details->exitNavButton(), nullptr);
+  KAVExitFamilyView* bar = details->exitFamView();
+  const int outY = bar->y();
+  click(details->exitNavButton());
+  EXPECT_TRUE(bar->isExitFamilyViewShow);
+  EXPECT_EQ(bar->geometry().bottom() + 1, details->height());
+  click(details->exitNavButton());
+  EXPECT_FALSE(bar->isExitFamilyViewShow);
+  EXPECT_EQ(bar->y(), outY);
+  click(details->exitNavButton());
+  click(bar->exitButton);  // posts the notification the screen shows its confirmation on
+  testsupport::processEvents();
+  EXPECT_FALSE(bar->isExitFamilyViewShow);
+  ASSERT_NE(details->customAlertView(), nullptr);
+  auto* confirm = details->customAlertView()->findChild<KAVExitFamilyPopAlertView*>();
+  ASSERT_NE(confirm, nullptr);
+  EXPECT_FALSE(confirm->exitTipOne->isVisibleTo(confirm));
+  EXPECT_FALSE(confirm->exitTipFour->isVisibleTo(confirm));
+  EXPECT_EQ(confirm->exitTipFive->geometry(), QRect(30, 22, 96, 21));
+  EXPECT_EQ(confirm->currentFamilyName->geometry(), QRect(121, 22, 87, 21));
+  EXPECT_EQ(confirm->currentFamilyName->text(), U("月光家族"));
+  testsupport::renderToPng(state->window.get(), "family/details_exit_guest.png");
+  click(confirm->cancelButton);
+  testsupport::processEvents(50);
+  EXPECT_TRUE(standin->requests(2146).isEmpty());
+}
+
+TEST_F(FamilyDetails, LeavingTellsTheHomeBeforeTheDetailsGo) {
+  signInWithFamily(301);
+  KAVFamilyHomeViewController* home = openLoaded(301);
+  ASSERT_NE(home, nullptr);
+  ASSERT_EQ(home->memberType(), FamilyRoles::kFamilyVip);
+  click(home->headerCell()->familyheaderImageView);
+  testsupport::processEvents();
+  auto* details = qobject_cast<KAVFamilyDetailsViewController*>(state->nav->topViewController());
+  ASSERT_NE(details, nullptr);
+  ASSERT_TRUE(waitForReply(standin, details, 2145, 1));
+  // The delegate the home set, watched: it must run while the details are still on the stack.
+  bool onStack = false;
+  QPointer<KAVFamilyHomeViewController> homeGuard = home;
+  QPointer<KAVFamilyDetailsViewController> detailsGuard = details;
+  details->setDelegate([&, homeGuard, detailsGuard](const QVariant& id) {
+    onStack = state->nav->viewControllers().contains(detailsGuard.data());
+    if (homeGuard) homeGuard->exitFamilyId(id);
+  });
+  click(details->exitNavButton());
+  click(details->exitFamView()->exitButton);
+  testsupport::processEvents();
+  auto* confirm = details->customAlertView()->findChild<KAVExitFamilyPopAlertView*>();
+  ASSERT_NE(confirm, nullptr);
+  EXPECT_TRUE(confirm->exitTipOne->isVisibleTo(confirm));  // the full confirmation
+  click(confirm->confirmButton);
+  ASSERT_TRUE(waitFor([&] { return state->nav->topViewController() == home; }));
+  EXPECT_TRUE(onStack);
+  // A family VIP who left is a guest VIP still; the own family is gone from the record.
+  EXPECT_EQ(home->memberType(), FamilyRoles::kGuestVip);
+  EXPECT_EQ(GlobalData::sharedInstance()->getUserInfo().value("hasFamily").toInt(), 0);
+  EXPECT_EQ(home->popViewDataMAry().size(), 1);
+  EXPECT_EQ(home->headerCell()->joinOrSignButton->text(), U("加入家族"));
+  // The home does not reload for it.
+  EXPECT_EQ(standin->requests(2141).size(), 1);
+}
+
+TEST_F(FamilyDetails, PlusPhoneAndEmptyFamily) {
+  platform::DeviceProfile plus;
+  plus.screenSize = QSize(414, 736);
+  platform::DeviceProfile::setCurrent(plus);
+  standin->control("family-page", {{"familyId", 303},
+                                   {"members", QVariantList{20001, 20002, 20003, 20004, 20005,
+                                                            20006, 20007, 20008, 20009, 20010}}});
+  KAVFamilyDetailsViewController* details = openDetails(303, 0);
+  EXPECT_EQ(details->numberOfBadgeRows(), 2);  // 10 members, five to a row
+  EXPECT_EQ(details->memberSlots().value(1).size(), 5);
+  EXPECT_EQ(details->familyLevelBarImg()->width(), 100);
+
+  restart();
+  KAVFamilyDetailsViewController* empty = openDetails(302, 0);
+  EXPECT_EQ(empty->numberOfBadgeRows(), 0);
+  EXPECT_EQ(empty->badgeHeaderLabel()->text(), U("徽章成员（0）"));
+  EXPECT_FALSE(empty->familyLevelBarImg()->isVisibleTo(empty));  // "0" percent
+  testsupport::renderToPng(state->window.get(), "family/details_empty.png");
+}
+
+TEST_F(FamilyDetails, FailedAndMalformedRepliesShowAToastOnly) {
+  const struct {
+    QVariantMap fault;
+    const char* toast;
+  } cases[] = {
+      {{{"code", 401}, {"message", "x"}}, "session超时"},
+      {{{"code", 501}, {"message", "x"}}, "系统无响应"},
+      {{{"code", 701}, {"message", "x"}}, "请求参数错误"},
+      {{{"code", 10141}, {"message", U("家族不存在")}}, "家族不存在"},
+      {{{"nonJson", true}}, "数据请求失败"},
+      {{{"body", R"({"code":200,"data":"x"})"}}, "数据请求失败"},
+      {{{"body", R"({"code":200,"data":{"owner":[1],"deputy":{"a":1},"members":7,"familyName":3}})"}},
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    restart();
+    QVariantMap fault = c.fault;
+    fault.insert("acid", 2145);
+    standin->fault(fault);
+    KAVFamilyDetailsViewController* details = openDetails(301, 1);
+    testsupport::processEvents(50);
+    if (c.toast)
+      EXPECT_TRUE(state->messages.toastTexts().contains(QString::fromUtf8(c.toast)))
+          << state->messages.toastTexts().join("|").toStdString();
+    EXPECT_EQ(details->numberOfBadgeRows(), 0);
+    EXPECT_TRUE(details->deputyContentArr().isEmpty());
+  }
+}
+
+// ---- the donation ticker ------------------------------------------------------------------------
+
+class FamilyTicker : public FamilySuite {
+ protected:
+  KAVFamilyHomeViewController* openWithLines(testsupport::ManualClock&, int lines) {
+    QVariantList log;
+    for (int i = 0; i < lines; ++i) log << QString("line %1").arg(i);
+    standin->control("family-page", {{"familyId", 301}, {"donateLog", log}});
+    signInWithFamily(301);
+    return openLoaded(301);
+  }
+};
+
+TEST_F(FamilyTicker, ScrollsThroughItsLinesAndStopsWhenThePageShrinks) {
+  testsupport::ManualClock clock;
+  KAVFamilyHomeViewController* home = openWithLines(clock, 3);
+  ASSERT_NE(home, nullptr);
+  ASSERT_TRUE(home->tickerRunning());
+  FamilyTickerView* ticker = home->headerCell()->logScrollView;
+  clock.advance(50 * 64);
+  EXPECT_EQ(ticker->contentOffsetY(), 64);
+  clock.advance(50);
+  EXPECT_EQ(ticker->contentOffsetY(), 0);
+  clock.advance(50 * 64);
+  ASSERT_EQ(ticker->contentOffsetY(), 64);
+
+  // A page with one line under a scrolled ticker: back to the start, and there it stays.
+  standin->control("family-page", {{"familyId", 301}, {"donateLog", QVariantList{"only"}}});
+  home->familyPageRequest();
+  ASSERT_TRUE(waitForReply(standin, home, 2142, 2));
+  clock.advance(50);
+  EXPECT_EQ(ticker->contentOffsetY(), 0);
+  clock.advance(5000);
+  EXPECT_EQ(ticker->contentOffsetY(), 0);
+
+  // No line at all: the timer stops and the ticker invites to the donations.
+  standin->control("family-page", {{"familyId", 301}, {"donateLog", QVariantList{}}});
+  home->familyPageRequest();
+  ASSERT_TRUE(waitForReply(standin, home, 2142, 3));
+  EXPECT_FALSE(home->tickerRunning());
+  auto* invite = ticker->content()->findChild<QLabel*>();
+  ASSERT_NE(invite, nullptr);
+  EXPECT_EQ(invite->text(), U("查看捐赠记录"));
+}
+
+TEST_F(FamilyTicker, LeavingTheScreenAnyWayStopsTheTimer) {
+  const char* ways[] = {"back button", "Esc", "drawer"};
+  for (const char* way : ways) {
+    SCOPED_TRACE(way);
+    restart();
+    testsupport::ManualClock clock;
+    platform::DrawerController* drawer = nullptr;
+    if (QString(way) == "drawer") {
+      // The navigation stack as the drawer's centre; the left menu then puts another centre.
+      auto* left = new platform::ViewController();
+      auto* nav = new platform::NavigationController(new platform::ViewController());
+      drawer = new platform::DrawerController(nav, left);
+      state->window->setRootViewController(drawer);
+      state->nav = nav;
+      state->root = nav->viewControllers().first();
+      testsupport::processEvents();
+    }
+    KAVFamilyHomeViewController* home = openWithLines(clock, 3);
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(home->tickerRunning());
+    QPointer<FamilyTickerView> ticker = home->headerCell()->logScrollView;
+    clock.advance(50 * 10);
+    ASSERT_EQ(ticker->contentOffsetY(), 10);
+    if (QString(way) == "back button") {
+      click(home->navigationItem()->leftItem());
+    } else if (QString(way) == "Esc") {
+      ASSERT_TRUE(state->window->escape());
+    } else {
+      drawer->setCenterViewController(new platform::ViewController(), false);
+    }
+    testsupport::processEvents();
+    const int at = ticker ? ticker->contentOffsetY() : -1;
+    clock.advance(5000);
+    if (ticker) EXPECT_EQ(ticker->contentOffsetY(), at);
+    EXPECT_EQ(clock.pendingCount(), 0);
+  }
+}
+
+}  // namespace
