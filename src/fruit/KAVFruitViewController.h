@@ -5,11 +5,12 @@
 #include <QVariant>
 
 #include "fruit/FruitGame.h"
+#include "fruit/FruitPanel.h"
 #include "fruit/KAVFruitBaseViewController.h"
 #include "room/ChatService.h"
 
 class DialogView;
-class FruitPanel;
+
 class QLabel;
 class QPushButton;
 namespace platform {

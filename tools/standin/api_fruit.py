@@ -15,7 +15,8 @@ Controls (POST /__standin/<name>):
                  the pinned game does not move); {} returns to the running clock
   fruit-fault   {"op": 300..304, "body": text, "status": n, "drop": bool, "times": n}: the next
                  replies of that operation are replaced (body "" is a blank reply)
-  fruit-stock   {"uid": n, "stock": {"giftId": count, ...}}: the user's won gifts
+  fruit-user    {"uid": n, "stock": {"giftId": count, ...}, "vip": n, "beans": n}: the user's
+                won gifts, VIP level and bean balance (each only when given)
   GET fruit-log  the fruit requests seen: [{"op", "query"}]
 
 Bets: the stakes 1000, 5000, 10000 and, for VIP 6 and up, 100000; one bet per fruit and round
@@ -272,11 +273,18 @@ def _fault(service, args):
     return 200, {"ok": True}
 
 
-@control("fruit-stock")
-def _stock(service, args):
+@control("fruit-user")
+def _fruit_user(service, args):
     state = _st(service)
+    uid = int(args["uid"])
+    user = service.world.user(uid)
     with _lock:
-        state["stock"][int(args["uid"])] = {int(k): int(v) for k, v in args.get("stock", {}).items()}
+        if "stock" in args:
+            state["stock"][uid] = {int(k): int(v) for k, v in args["stock"].items()}
+        if user is not None and "vip" in args:
+            user["vip"] = int(args["vip"])
+        if user is not None and "beans" in args:
+            user["virtualCurrency"] = int(args["beans"])
     return 200, {"ok": True}
 
 
