@@ -36,9 +36,9 @@ TEST_F(FruitPrize, AWonRoundListsItsGiftsAndValue) {
     QStringList digits;
   };
   const Case cases[] = {
-      {{QVariantMap{{"giftId", 1808}, {"nums", 2}}, QVariantMap{{"giftId", 1503}, {"nums", 10}}},
+      {{QVariantMap{{"giftId", 1110}, {"nums", 2}}, QVariantMap{{"giftId", 1008}, {"nums", 10}}},
        500, {" x2", " x10"}, {"5", "0", "0"}},
-      {{QVariantMap{{"giftId", 1512}, {"nums", 1}}}, 0, {" x1"}, {"0"}},
+      {{QVariantMap{{"giftId", 1106}, {"nums", 1}}}, 0, {" x1"}, {"0"}},
   };
   for (const Case& c : cases) {
     pin({{"status", 2}, {"remaining", 1}, {"waiting", 5}, {"cells", QVariantList{10}},
@@ -77,7 +77,10 @@ TEST_F(FruitPrize, AWonRoundListsItsGiftsAndValue) {
     EXPECT_EQ(beans->text(), U("金豆"));
     EXPECT_EQ(beans->x(), x);
     EXPECT_EQ(value->width(), x + 30);
-    if (c.cost == 500) testsupport::renderToPng(window.get(), "fruit_win.png");
+    if (c.cost == 500) {
+      testsupport::processEvents(500);  // the gift pictures
+      testsupport::renderToPng(window.get(), "fruit_win.png");
+    }
     // Waiting (2 s later, once the server told the waiting time) hides it.
     clock.advance(2000);
     ASSERT_TRUE(waitRequests(303, 1));

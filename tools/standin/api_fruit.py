@@ -48,7 +48,8 @@ STAKES = (1000, 5000, 10000, 100000)
 # 5 pineapple, 6 banana; the five lucky cells are 7..9 in the history.
 _FRUIT_OF_POS = {0: 4, 3: 6, 5: 5, 9: 2, 12: 3, 1: 7, 7: 8, 10: 9, 14: 7, 16: 8}
 _ODDS = {1: 5, 2: 10, 3: 10, 4: 20, 5: 20, 6: 40}
-_GIFT_FOR_FRUIT = {1: 1808, 2: 1809, 3: 1810, 4: 1811, 5: 1512, 6: 1503}
+# Gifts of the catalogue, so that their pictures exist.
+_GIFT_FOR_FRUIT = {1: 1110, 2: 1008, 3: 1106, 4: 1113, 5: 1114, 6: 1312}
 _PRICE = {1503: 80000, 1512: 40000, 1808: 500}
 
 
