@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 
 #include "media/QvAudioManager.h"
@@ -93,16 +94,16 @@ void FruitSounds::play(FruitSound sound) {
     qInfo().noquote() << "==> fruit sound skipped: the output is the stream's";
     return;
   }
-  {
-    std::lock_guard<std::mutex> guard(lock_);
-    voices_.append({clip, 0.0});
-  }
   if (!output.hasOutputBlock()) {
-    if (!output.activateAudioSession()) return;
+    if (!output.activateAudioSession()) return;  // no device: the round goes on silently
     outputRate_ = output.samplingRate() > 0 ? output.samplingRate() : 44100;
     output.setOutputBlock(
         [this](float* data, uint32_t frames, uint32_t channels) { render(data, frames, channels); },
         this);
+  }
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    voices_.append({clip, 0.0});
   }
   if (!output.playing()) output.play();
 }
@@ -121,6 +122,8 @@ void FruitSounds::render(float* data, uint32_t frames, uint32_t channels) {
     }
     if (qsizetype(voice.pos) >= n) voices_.removeAt(v);
   }
+  // Effects that overlap must not overflow the device's samples.
+  for (uint32_t i = 0; i < frames * channels; ++i) data[i] = std::clamp(data[i], -1.0f, 1.0f);
 }
 
 void FruitSounds::release() {

@@ -189,10 +189,13 @@ TEST_F(FruitBets, EarlierBetsShowOnEntryAndBecomeTheOneKeyBets) {
   QTest::mouseClick(fruit->oneKeyButton(), Qt::LeftButton);
   EXPECT_FALSE(fruit->oneKeyButton()->isVisible());
   ASSERT_TRUE(waitRequests(301, 2));
-  EXPECT_EQ(betQuery(0).value("fruitId"), "2");
-  EXPECT_EQ(betQuery(0).value("coin"), "5000");
-  EXPECT_EQ(betQuery(1).value("fruitId"), "6");
-  EXPECT_EQ(betQuery(1).value("coin"), "1000");
+  settle();
+  // Two connections: the server may see them in either order.
+  QStringList sent;
+  for (int i = 0; i < fruitRequests(301).size(); ++i)
+    sent << betQuery(i).value("fruitId").toString() + ":" + betQuery(i).value("coin").toString();
+  sent.sort();
+  EXPECT_EQ(sent, (QStringList{"2:5000", "6:1000"}));
 }
 
 TEST_F(FruitBets, ARoundsBetsAreOfferedAgainAtTheNextBettingStage) {
