@@ -269,8 +269,8 @@ void FruitGame::startStage4(bool fromInit) {
 }
 
 void FruitGame::startStage4Timer(int seconds) {
+  // The labels empty; the round's bets stay for the next betting stage's one-key repeat.
   if (view_.clearBetInfo) view_.clearBetInfo();
-  currentBetFruits_.clear();
   if (view_.hiddenCongrateView) view_.hiddenCongrateView();
   countTime_ = seconds + betTime_;
   startCountdown();

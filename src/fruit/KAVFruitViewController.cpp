@@ -1,7 +1,9 @@
 #include "fruit/KAVFruitViewController.h"
 
 #include <QDebug>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QUrlQuery>
@@ -14,6 +16,9 @@
 #include "core/widgets/ImageLevelUtil.h"
 #include "core/widgets/UserMessages.h"
 #include "fruit/Notifications.h"
+#include "core/widgets/ZvScrollTabbarView.h"
+#include "fruit/FruitPanel.h"
+#include "fruit/FruitSounds.h"
 #include "platform/ImageLoader.h"
 #include "platform/ImageView.h"
 #include "platform/MainWindow.h"
@@ -47,9 +52,22 @@ QString cellPicture(int pos) {
   return prize.isEmpty() ? QStringLiteral("hix_game_fruit_lucky") : prize + "_small";
 }
 
-const char* const kFruitNames[6] = {"苹果", "葡萄", "橙子", "草莓", "菠萝", "香蕉"};
-const char* const kFruitPictures[6] = {"apple", "grape", "orange", "strawberry", "pineapple",
-                                       "banana"};
+const char* const kFruitNames[6] = {"苹果", "葡萄", "橘子", "草莓", "菠萝", "香蕉"};
+const char* const kFruitPictures[9] = {"apple",  "grape", "orange", "strawberry", "pineapple",
+                                       "banana", "pear",  "melon",  "cherry"};
+
+struct Stake {
+  qint64 coin;
+  const char* text;
+};
+const Stake kStakes[4] = {{1000, "1千"}, {5000, "5千"}, {10000, "1万"}, {100000, "10万"}};
+
+// Bets go out under 10000 + fruitId so that each reply is matched to its fruit.
+constexpr int kBetTagBase = 10000;
+bool isBetTag(int tag) { return tag > kBetTagBase && tag <= kBetTagBase + 6; }
+
+// Interval of each status message and of the clearing after the last one.
+constexpr qint64 kStatusStepMs = 500;
 
 QPushButton* flatButton(const QString& text, QWidget* parent) {
   auto* b = new QPushButton(text, parent);
@@ -73,6 +91,7 @@ KAVFruitViewController::~KAVFruitViewController() {
     // Gone without leaving (the window closed): stop being the service's receiver.
     if (game_) game_->leave();
     ChatService::setMsgDelegate(nullptr);
+    FruitSounds::shared().release();
   }
 }
 
@@ -86,6 +105,9 @@ void KAVFruitViewController::viewDidLoad() {
   room->roomId = QString::fromLatin1(kRoomId);
   room->uid = Value::longLongValue(GlobalData::sharedInstance()->getUserInfo().value("uid"));
   buildViews();
+  initPrizeHistoryAnimation();
+  FruitSounds::shared().createSound();
+  setGiftPanel();
   game_ = new FruitGame(gameView(), this);
   // The second receiver of the room's messages from the start (openers say so too).
   ChatService::setMsgDelegate(this);
@@ -143,20 +165,74 @@ void KAVFruitViewController::buildViews() {
     imgHistoryLuckyArray_ << luck;
   }
 
-  // The bets of the round, per fruit.
+  // The bet view: six fruits (with the chosen one's arrow), four stakes, the one-key repeat
+  // and the status line.
   viewBet_ = new QWidget(this);
-  viewBet_->setStyleSheet("background: #1d0d33; border-radius: 6px;");
+  viewBet_->setObjectName("viewBet");
+  viewBet_->setStyleSheet("#viewBet { background: #1d0d33; border-radius: 6px; }");
   viewBet_->setAttribute(Qt::WA_StyledBackground, true);
   for (int i = 0; i < 6; ++i) {
-    auto* icon = new platform::ImageView(viewBet_);
+    auto* button = new QPushButton(viewBet_);
+    button->setObjectName(QString("btnBetFruit%1").arg(i + 1));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFlat(true);
+    button->setStyleSheet("QPushButton { background: transparent; border: none; }");
+    auto* icon = new platform::ImageView(button);
     icon->setObjectName(QString("betIcon%1").arg(i + 1));
     icon->setContentMode(platform::ImageView::ContentMode::AspectFit);
     icon->setImage(platform::imageNamed(QString("hix_game_fruit_%1_small").arg(kFruitPictures[i])));
-    icon->setToolTip(U(kFruitNames[i]));
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    button->setToolTip(U(kFruitNames[i]));
+    const int fruitId = i + 1;
+    connect(button, &QPushButton::clicked, this, [this, fruitId] { didBetFruit(fruitId); });
+    betFruitButtons_ << button;
+    auto* arrow = new platform::ImageView(viewBet_);
+    arrow->setObjectName(QString("imgArrow%1").arg(i + 1));
+    arrow->setContentMode(platform::ImageView::ContentMode::AspectFit);
+    arrow->setImage(platform::imageNamed("hix_game_fruit_arrow"));
+    arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    arrow->hide();
+    betArrows_ << arrow;
     auto* label = new QLabel(viewBet_);
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet("color: #ffd54a; font-size: 12px; background: transparent;");
     betLabels_ << label;
+  }
+  for (int i = 0; i < 4; ++i) {
+    auto* button = new QPushButton(U(kStakes[i].text), viewBet_);
+    button->setObjectName(QString("btnBetCoin%1").arg(i + 1));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(
+        "QPushButton { color: #3d2063; background: #ffd54a; border-radius: 16px; font-size: 13px;"
+        " font-weight: bold; } QPushButton:pressed { background: #e0b020; }");
+    connect(button, &QPushButton::clicked, this, [this, i] { didBetCoin(i); });
+    betCoinButtons_ << button;
+  }
+  btnBetOneKey_ = new QPushButton(U("一键押注"), viewBet_);
+  btnBetOneKey_->setObjectName("btnBetOneKey");
+  btnBetOneKey_->setCursor(Qt::PointingHandCursor);
+  btnBetOneKey_->setStyleSheet(
+      "QPushButton { color: white; background: #ff5955; border-radius: 16px; font-size: 13px; }");
+  connect(btnBetOneKey_, &QPushButton::clicked, this, [this] { didBetOneKey(); });
+  btnBetOneKey_->hide();
+  lblBetStatus_ = new QLabel(viewBet_);
+  lblBetStatus_->setObjectName("lblBetStatus");
+  lblBetStatus_->setAlignment(Qt::AlignCenter);
+  lblBetStatus_->setStyleSheet("color: white; font-size: 13px; background: transparent;");
+
+  // The congratulation view: the won gifts and their value.
+  viewCongrate_ = new QWidget(this);
+  viewCongrate_->setObjectName("viewCongrate");
+  viewCongrate_->setStyleSheet("#viewCongrate { background: rgba(29, 13, 51, 230); border-radius: 8px; }");
+  viewCongrate_->setAttribute(Qt::WA_StyledBackground, true);
+  viewGift_ = new QWidget(viewCongrate_);
+  viewAward_ = new QWidget(viewCongrate_);
+  viewCongrate_->hide();
+  imgFruitHistoryOpen0_ = new platform::ImageView(viewFruit_);
+  imgFruitHistoryOpen1_ = new platform::ImageView(viewFruit_);
+  for (platform::ImageView* open : {imgFruitHistoryOpen0_, imgFruitHistoryOpen1_}) {
+    open->setContentMode(platform::ImageView::ContentMode::AspectFit);
+    open->hide();
   }
   viewBet_->hide();
   layoutViews();
@@ -191,12 +267,25 @@ void KAVFruitViewController::layoutViews() {
     imgHistoryArray_[i]->setGeometry(hx, centre.bottom() - 34, 30, 30);
     imgHistoryLuckyArray_[i]->setGeometry(hx + 26, centre.bottom() - 38, 14, 14);
   }
-  viewBet_->setGeometry(x0, viewFruit_->geometry().bottom() + 10, boardW, 64);
+  imgFruitHistoryOpen0_->setGeometry(centre.x() + 4, centre.bottom() - 40, 10, 10);
+  imgFruitHistoryOpen1_->setGeometry(centre.x() + 4, centre.bottom() - 26, 10, 10);
+  viewBet_->setGeometry(x0, viewFruit_->geometry().bottom() + 10, boardW, 150);
   const int cw = boardW / 6;
   for (int i = 0; i < 6; ++i) {
-    viewBet_->findChild<platform::ImageView*>(QString("betIcon%1").arg(i + 1))
-        ->setGeometry(i * cw + (cw - 32) / 2, 6, 32, 32);
-    betLabels_[i]->setGeometry(i * cw, 40, cw, 20);
+    betFruitButtons_[i]->setGeometry(i * cw + (cw - 40) / 2, 4, 40, 40);
+    betFruitButtons_[i]->findChild<platform::ImageView*>()->setGeometry(0, 0, 40, 40);
+    betArrows_[i]->setGeometry(i * cw + (cw - 16) / 2, 44, 16, 10);
+    betLabels_[i]->setGeometry(i * cw, 54, cw, 18);
+  }
+  for (int i = 0; i < 4; ++i) betCoinButtons_[i]->setGeometry(6 + i * 60, 80, 54, 32);
+  btnBetOneKey_->setGeometry(boardW - 84, 80, 78, 32);
+  lblBetStatus_->setGeometry(0, 118, boardW, 26);
+  viewCongrate_->setGeometry(x0 + 20, viewFruit_->y() + kCell + 40, boardW - 40, 70);
+  viewGift_->setGeometry(0, 8, viewCongrate_->width(), 20);
+  viewAward_->setGeometry(0, 36, viewCongrate_->width(), 30);
+  if (fruitPanel_) {
+    fruitPanel_->setGeometry(0, fruitPanel_->isShow ? height() - fruitPanel_->height() : height(),
+                             width(), fruitPanel_->height());
   }
   if (tableViewMore_) {
     tableViewMore_->move(w - 135, btnMore_->geometry().bottom() + 1);
@@ -216,10 +305,10 @@ FruitGame::View KAVFruitViewController::gameView() {
   };
   v.setCountDown = [this](int n) { setCountDownTimerView(n); };
   v.setTimerHidden = [this](bool hidden) { setViewTimerHidden(hidden); };
-  v.showBetView = [this] { viewBet_->show(); };
-  v.hideBetView = [this] { viewBet_->hide(); };
+  v.showBetView = [this] { showBetView(); };
+  v.hideBetView = [this] { hideBetView(); };
   v.clearBetInfo = [this] { clearBetInfo(); };
-  v.showHistoryBetInfo = [this](const QVariantList& bets) { showBetInfo(bets); };
+  v.showHistoryBetInfo = [this](const QVariantList& bets) { showHistoryBetInfo(bets); };
   v.setCell = [this](int pos, const QString& frame, bool visible) {
     platform::ImageView* cell = imgFruitArray_.value(pos);
     if (!cell) return;
@@ -232,10 +321,10 @@ FruitGame::View KAVFruitViewController::gameView() {
     // The prize shows where the countdown would be.
     if (!name.isEmpty()) viewTimer_->hide();
   };
-  v.playSound = [](FruitSound) {};
+  v.playSound = [this](FruitSound sound) { playSound(sound); };
   v.setPrizeHistory = [this](const QVariantList& history) { setPrizeHistory(history); };
-  v.showCongrateView = [] {};
-  v.hiddenCongrateView = [] {};
+  v.showCongrateView = [this] { showCongrateView(); };
+  v.hiddenCongrateView = [this] { hiddenCongrateView(); };
   v.showVipNotReachAlert = [this](int limit) { showVipNotReachAlert(limit); };
   v.leaveRoom = [this] { didCloseRoom(); };
   v.netErrorAlert = [this] { netErrorAlert(); };
@@ -429,15 +518,21 @@ void KAVFruitViewController::fruitRequestOkAndTag(const QVariant& object, int ta
       game_->handleSyncStatusResult(reply);
       break;
     case 1033:
-      updateBalance(reply.value("jdnumber"));
+      handleRemainAmount(reply);
       break;
     default:
+      if (isBetTag(tag)) handleUserBetResult(reply, tag - kBetTagBase);
       break;
   }
 }
 
 void KAVFruitViewController::requestFailedTag(int tag) {
   if (isViewFinishing_ || tag == 1033) return;
+  if (isBetTag(tag)) {
+    // The bet ended without a reply text.
+    addBetStatus(-13, tag - kBetTagBase);
+    return;
+  }
   netErrorAlert();
 }
 
@@ -450,6 +545,7 @@ void KAVFruitViewController::fruitTransportFailed(int tag) {
 void KAVFruitViewController::updateBalance(const QVariant& amount) {
   if (!Value::isNumber(amount) && !Value::isString(amount)) return;
   lblAccount_->setText(U("金豆: %1").arg(Value::longLongValue(amount)));
+  if (fruitPanel_) fruitPanel_->updateBalance(Value::longLongValue(amount));
 }
 
 // ---- alerts ----
@@ -532,37 +628,336 @@ void KAVFruitViewController::setViewTimerHidden(bool hidden) {
   }
 }
 
-void KAVFruitViewController::showBetInfo(const QVariantList& bets) {
+// ---- bets ----
+
+QString KAVFruitViewController::getfruitName(int fruitId) {
+  return fruitId >= 1 && fruitId <= 6 ? U(kFruitNames[fruitId - 1]) : QString();
+}
+
+QString KAVFruitViewController::stakeText(qint64 coin) {
+  for (const Stake& stake : kStakes)
+    if (stake.coin == coin) return U(stake.text);
+  return QString();
+}
+
+void KAVFruitViewController::showBetView() {
+  selectFruitId_ = 1;
+  lastBetFruits_ = game_->currentBetFruits();
+  game_->currentBetFruits().clear();
+  viewBet_->show();
+  viewBet_->raise();
+  changeBetIndication(1);
+  btnBetOneKey_->setVisible(!lastBetFruits_.isEmpty());
+  lblBetStatus_->clear();
+  // The largest stake stays tappable below VIP 6; the tap explains the rule.
+  auto* dim = new QGraphicsOpacityEffect(betCoinButtons_[3]);
+  dim->setOpacity(ChatroomInfo::sharedInstance()->vipLevel() > 5 ? 1.0 : 0.5);
+  betCoinButtons_[3]->setGraphicsEffect(dim);
+}
+
+void KAVFruitViewController::hideBetView() { viewBet_->hide(); }
+
+void KAVFruitViewController::hideBetOneKeyView() {
+  if (btnBetOneKey_->isVisible()) btnBetOneKey_->hide();
+}
+
+void KAVFruitViewController::changeBetIndication(int fruitId) {
+  for (int i = 0; i < betArrows_.size(); ++i) betArrows_[i]->setVisible(i + 1 == fruitId);
+}
+
+void KAVFruitViewController::didBetFruit(int fruitId) {
+  selectFruitId_ = fruitId;
+  changeBetIndication(fruitId);
+}
+
+void KAVFruitViewController::didBetCoin(int index) {
+  if (index < 0 || index > 3) return;
+  if (index == 3 && ChatroomInfo::sharedInstance()->vipLevel() <= 5) {
+    UserMessages::current().showToast(U("VIP6及以上等级可选"), this);
+    return;
+  }
+  userBetFruitId(selectFruitId_, kStakes[index].coin);
+  hideBetOneKeyView();
+}
+
+void KAVFruitViewController::didBetOneKey() {
+  const QVariantList bets = lastBetFruits_;
   for (const QVariant& bet : bets) {
     const QVariantMap b = bet.toMap();
-    const int fruit = Value::intValue(b.value("fruitId"));
-    if (fruit < 1 || fruit > 6) continue;
-    betLabels_[fruit - 1]->setText(QString::number(Value::longLongValue(b.value("coin"))));
-    game_->currentBetFruits().append(b);
+    userBetFruitId(Value::intValue(b.value("fruitId")), Value::longLongValue(b.value("coin")));
   }
+  hideBetOneKeyView();
+}
+
+void KAVFruitViewController::userBetFruitId(int fruitId, qint64 coin) {
+  if (isViewFinishing_ || fruitId < 1 || fruitId > 6) return;
+  loadDataForFruitAndQueryStringAndTag(
+      301, baseQuery() + QString("&fruitId=%1&coin=%2&coinType=1&serialId=1").arg(fruitId).arg(coin),
+      kBetTagBase + fruitId);
+}
+
+void KAVFruitViewController::handleUserBetResult(const QVariantMap& reply, int fruitId) {
+  const int result = HixHelper::intForKey(reply, "result");
+  if (result == -11 || result == -12) {
+    waitNewVersionAlert();
+  } else if (result == -8) {
+    insufficientBalanceAlert();
+  } else if (result == 1) {
+    showBetInfo(reply.value("data"));
+    getRemainAmount();
+    addBetStatus(1, fruitId);
+  } else {
+    addBetStatus(result, fruitId);
+  }
+}
+
+void KAVFruitViewController::showBetInfo(const QVariant& bet) {
+  if (!Value::isDictionary(bet)) return;
+  const QVariantMap b = bet.toMap();
+  game_->currentBetFruits().append(b);
+  const int fruit = Value::intValue(b.value("fruitId"));
+  const QString text = stakeText(Value::longLongValue(b.value("coin")));
+  if (fruit < 1 || fruit > 6 || text.isEmpty()) return;
+  betLabels_[fruit - 1]->setText(text);
+}
+
+void KAVFruitViewController::showHistoryBetInfo(const QVariantList& bets) {
+  for (const QVariant& bet : bets) showBetInfo(bet);
 }
 
 void KAVFruitViewController::clearBetInfo() {
   for (QLabel* l : betLabels_) l->clear();
 }
 
-void KAVFruitViewController::setPrizeHistory(const QVariantList& history) {
-  // The latest four rounds, newest first.
-  for (int i = 0; i < 4; ++i) {
-    const int index = history.size() - 1 - i;
-    QImage fruit, luck;
-    if (index >= 0) {
-      const QVariantMap round = history.at(index).toMap();
-      const int id = Value::intValue(round.value("fruitId"));
-      if (id >= 1 && id <= 6)
-        fruit = platform::imageNamed(QString("hix_game_fruit_%1_small").arg(kFruitPictures[id - 1]));
-      else if (id >= 7 && id <= 9)
-        fruit = platform::imageNamed("hix_game_fruit_lucky");
-      if (Value::intValue(round.value("luck")) == 1) luck = platform::imageNamed("hix_game_fruit_lucky");
-    }
-    imgHistoryArray_[i]->setImage(fruit);
-    imgHistoryLuckyArray_[i]->setImage(luck);
+// ---- the status line: one message after another ----
+
+void KAVFruitViewController::addBetStatus(int result, int fruitId) {
+  betStatusArray_.append(QVariantMap{{"betResult", result}, {"fruitId", fruitId}});
+  if (betStatusArray_.size() == 1) showBetStatus(result, fruitId);
+}
+
+void KAVFruitViewController::showBetStatus(int result, int fruitId) {
+  const QString name = getfruitName(fruitId);
+  auto show = [this](const QString& text, const char* colour) {
+    lblBetStatus_->setText(text);
+    lblBetStatus_->setStyleSheet(
+        QString("color: %1; font-size: 13px; background: transparent;").arg(colour));
+  };
+  switch (result) {
+    case 1:
+      show(U("%1 押注成功").arg(name), "white");
+      break;
+    case -14:
+      show(U("%1 已押注，请勿重复押注！").arg(name), "red");
+      break;
+    case -13:
+      show(U("%1 押注失败，网速不给力！").arg(name), "red");
+      break;
+    case -7:
+      show(U("%1 押注失败，当前不是押注环节！").arg(name), "red");
+      break;
+    default:
+      break;
   }
+  platform::Scheduler::current().after(this, kStatusStepMs, [this] { shouldUpdateBetStatus(); });
+}
+
+void KAVFruitViewController::shouldUpdateBetStatus() {
+  if (viewBet_->isHidden()) {
+    betStatusArray_.clear();
+    return;
+  }
+  if (!betStatusArray_.isEmpty()) betStatusArray_.removeFirst();
+  if (!betStatusArray_.isEmpty()) {
+    const QVariantMap head = betStatusArray_.first().toMap();
+    showBetStatus(head.value("betResult").toInt(), head.value("fruitId").toInt());
+  } else {
+    platform::Scheduler::current().after(this, kStatusStepMs, [this] { clearBetStatus(); });
+  }
+}
+
+void KAVFruitViewController::clearBetStatus() {
+  if (!viewBet_->isHidden() && betStatusArray_.isEmpty()) lblBetStatus_->clear();
+}
+
+// ---- balance ----
+
+void KAVFruitViewController::handleRemainAmount(const QVariantMap& reply) {
+  const QVariant amount = reply.value("jdnumber");
+  if (!Value::isNumber(amount) && !Value::isString(amount)) {
+    qWarning().noquote() << "==> fruit balance reply without jdnumber";
+    return;
+  }
+  const qint64 beans = Value::longLongValue(amount);
+  ChatroomInfo::sharedInstance()->amount = beans;
+  GlobalData::sharedInstance()->setUserInfoBeanNum(beans);
+  updateBalance(beans);
+}
+
+void KAVFruitViewController::insufficientBalanceAlert() {
+  if (isInsufficientBalanceAlertShow_) return;
+  isInsufficientBalanceAlertShow_ = true;
+  QPointer<KAVFruitViewController> self(this);
+  UserMessages::current().showAlert(U("提示"), U("你的余额不足，是否现在充值？"),
+                                    {U("稍后充值"), U("马上充值")}, [self](int button) {
+                                      if (!self) return;
+                                      self->isInsufficientBalanceAlertShow_ = false;
+                                      if (button == 1) self->onClickCharge();
+                                    });
+}
+
+void KAVFruitViewController::onClickCharge() {
+  if (AppLinks::table().openRecharge) AppLinks::table().openRecharge(this);
+}
+
+// ---- the prize, the history and the sounds ----
+
+void KAVFruitViewController::showCongrateView() {
+  if (viewGifts_) delete viewGifts_.data();
+  auto* gifts = new QWidget(viewGift_);
+  viewGifts_ = gifts;
+  const QVariantList items = game_->winGiftItems();
+  QFont bold14;
+  bold14.setPixelSize(14);
+  bold14.setBold(true);
+  for (int i = 0; i < items.size(); ++i) {
+    const QVariantMap item = items[i].toMap();
+    const int x = 50 * i;
+    auto* picture = new platform::ImageView(gifts);
+    picture->setObjectName(QString("winGift%1").arg(i));
+    picture->setGeometry(x, 0, 20, 20);
+    picture->setContentMode(platform::ImageView::ContentMode::ScaleToFill);
+    picture->setImageWithURL(QUrl(ZvScrollTabbarView::giftImageFolder() +
+                                  QString::number(Value::intValue(item.value("giftId"))) + ".png"));
+    auto* count = new QLabel(QString(" x%1").arg(Value::intValue(item.value("nums"))), gifts);
+    count->setObjectName(QString("winCount%1").arg(i));
+    count->setGeometry(x + 20, 4, 30, 16);
+    count->setFont(bold14);
+    count->setStyleSheet("color: white; background: transparent;");
+  }
+  const int n = int(items.size());
+  gifts->setGeometry(viewGift_->width() / 2 - 25 * n, 0, 50 * n, 20);
+  gifts->show();
+
+  if (viewLottory_) delete viewLottory_.data();
+  auto* lottory = new QWidget(viewAward_);
+  viewLottory_ = lottory;
+  QFont bold12;
+  bold12.setPixelSize(12);
+  bold12.setBold(true);
+  auto* value = new QLabel(U("价值"), lottory);
+  value->setObjectName("lblValue");
+  value->setGeometry(0, 5, 30, 15);
+  value->setFont(bold12);
+  value->setStyleSheet("color: white; background: transparent;");
+  int x = 30;
+  int lastHeight = 0;
+  const QString digits = QString::number(std::max(0, game_->winCoins()));
+  for (int i = 0; i < digits.size(); ++i) {
+    const QImage image = platform::imageNamed(QString("hix_game_fruit_prize_%1").arg(digits[i]));
+    auto* digit = new platform::ImageView(lottory);
+    digit->setObjectName(QString("digit%1").arg(i));
+    digit->setProperty("digit", QString(digits[i]));
+    digit->setImage(image);
+    const int w = int(image.width() / std::max(1.0, image.devicePixelRatio()));
+    lastHeight = int(image.height() / std::max(1.0, image.devicePixelRatio()));
+    digit->setGeometry(x, 0, w, lastHeight);
+    x += w;
+  }
+  auto* beans = new QLabel(U("金豆"), lottory);
+  beans->setObjectName("lblBeans");
+  beans->setGeometry(x, 5, 30, 15);
+  beans->setFont(bold12);
+  beans->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  beans->setStyleSheet("color: white; background: transparent;");
+  lottory->setGeometry(viewAward_->width() / 2 - (x + 30) / 2, 0, x + 30, lastHeight);
+  lottory->show();
+  viewCongrate_->show();
+  viewCongrate_->raise();
+}
+
+void KAVFruitViewController::hiddenCongrateView() { viewCongrate_->hide(); }
+
+void KAVFruitViewController::setPrizeHistory(const QVariantList& history) {
+  // Slot 0 is the latest round. A shorter list leaves the slots beyond it blank.
+  for (int i = 0; i < 4; ++i) {
+    const int index = int(history.size()) - 1 - i;
+    if (index < 0) {
+      imgHistoryArray_[i]->setImage(QImage());
+      historyNames_[i].clear();
+      imgHistoryLuckyArray_[i]->hide();
+      continue;
+    }
+    const QVariantMap round = history.at(index).toMap();
+    setPrizeHistoryImage(i, Value::intValue(round.value("fruitId")));
+    imgHistoryLuckyArray_[i]->setVisible(Value::intValue(round.value("luck")) == 1);
+    if (i == 0) {
+      imgFruitHistoryOpen0_->show();
+      imgFruitHistoryOpen1_->setVisible(Value::intValue(round.value("luck")) == 1);
+    }
+  }
+}
+
+void KAVFruitViewController::setPrizeHistoryImage(int slot, int fruitId) {
+  if (fruitId < 1 || fruitId > 9) return;
+  historyNames_[slot] = QString("hix_game_fruit_%1").arg(kFruitPictures[fruitId - 1]);
+  imgHistoryArray_[slot]->setImage(platform::imageNamed(historyNames_[slot]));
+}
+
+void KAVFruitViewController::initPrizeHistoryAnimation() {
+  for (platform::ImageView* mark : imgHistoryLuckyArray_) {
+    mark->setImage(platform::imageNamed("hix_game_fruit_lucky_mark"));
+    mark->hide();
+  }
+  auto frame = [this] {
+    const QImage image = platform::imageNamed(
+        QString("hix_game_fruit_open_anim%1").arg(historyAnimationFrame_ % 2 + 1));
+    imgFruitHistoryOpen0_->setImage(image);
+    imgFruitHistoryOpen1_->setImage(image);
+    ++historyAnimationFrame_;
+  };
+  frame();
+  // Two frames in 0.5 s, without end.
+  historyAnimation_ = platform::Scheduler::current().repeat(this, 250, frame);
+}
+
+// ---- the exchange panel ----
+
+void KAVFruitViewController::setGiftPanel() {
+  auto* panel = new FruitPanel(this);
+  fruitPanel_ = panel;
+  connect(panel->btnClose, &QPushButton::clicked, this, [this] { hideExchangePanel(); });
+  connect(panel->btnCharge, &QPushButton::clicked, this, [this] { onClickCharge(); });
+  panel->onBalance = [this](qint64 beans) {
+    ChatroomInfo::sharedInstance()->amount = beans;
+    lblAccount_->setText(U("金豆: %1").arg(beans));
+  };
+  // Parked just below the bottom edge until shown.
+  panel->setGeometry(0, height(), width(), FruitPanel::kHeight);
+  panel->hide();
+}
+
+void KAVFruitViewController::showExChangePanel() {
+  if (!fruitPanel_ || fruitPanel_->isShow) return;
+  fruitPanel_->isShow = true;
+  fruitPanel_->setGeometry(0, height() - fruitPanel_->height(), width(), fruitPanel_->height());
+  fruitPanel_->updateBalance(
+      Value::longLongValue(GlobalData::sharedInstance()->getUserInfo().value("beanNum")));
+  fruitPanel_->show();
+  fruitPanel_->raise();
+}
+
+void KAVFruitViewController::hideExchangePanel() {
+  if (!fruitPanel_ || !fruitPanel_->isShow) return;
+  fruitPanel_->isShow = false;
+  fruitPanel_->tfFruitNum->clearFocus();
+  fruitPanel_->move(0, height());
+  fruitPanel_->hide();
+}
+
+void KAVFruitViewController::playSound(FruitSound sound) {
+  if (isMute_) return;
+  FruitSounds::shared().play(sound);
 }
 
 // ---- leaving ----
@@ -574,6 +969,7 @@ void KAVFruitViewController::quitRoom() {
   ChatService::setMsgDelegate(nullptr);
   if (ChatService* service = ChatService::existingInstance()) service->close();
   if (game_) game_->leave();
+  FruitSounds::shared().release();
 }
 
 void KAVFruitViewController::releaseMemnory() {
@@ -620,6 +1016,8 @@ void KAVFruitViewController::viewWillAppear(bool animated) {
                      [this](const platform::Notification& n) {
                        receivedThirdRomoteNotification(n.object);
                      });
+  center.addObserver(this, FruitNotifications::kOpenExchange,
+                     [this](const platform::Notification&) { showExChangePanel(); });
 }
 
 void KAVFruitViewController::viewWillDisappear(bool animated) {

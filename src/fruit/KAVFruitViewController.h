@@ -5,10 +5,12 @@
 #include <QVariant>
 
 #include "fruit/FruitGame.h"
+#include "fruit/FruitPanel.h"
 #include "fruit/KAVFruitBaseViewController.h"
 #include "room/ChatService.h"
 
 class DialogView;
+
 class QLabel;
 class QPushButton;
 namespace platform {
@@ -50,6 +52,30 @@ class KAVFruitViewController : public KAVFruitBaseViewController, public MsgRecv
   platform::ImageView* prizePicture() const { return imgFruitPrize_; }
   QWidget* timerView() const { return viewTimer_; }
   QWidget* betView() const { return viewBet_; }
+  QPushButton* fruitButton(int fruitId) const { return betFruitButtons_.value(fruitId - 1); }
+  // index 0..3: 1000, 5000, 10000, 100000 beans.
+  QPushButton* stakeButton(int index) const { return betCoinButtons_.value(index); }
+  QPushButton* oneKeyButton() const { return btnBetOneKey_; }
+  QLabel* betLabel(int fruitId) const { return betLabels_.value(fruitId - 1); }
+  QLabel* betStatusLabel() const { return lblBetStatus_; }
+  int selectFruitId() const { return selectFruitId_; }
+  const QVariantList& lastBetFruits() const { return lastBetFruits_; }
+  FruitPanel* fruitPanel() const { return fruitPanel_; }
+  void showExChangePanel();
+  void hideExchangePanel();
+  QWidget* congrateView() const { return viewCongrate_; }
+  QWidget* giftRow() const { return viewGift_; }
+  QWidget* awardRow() const { return viewAward_; }
+  platform::ImageView* historyPicture(int slot) const { return imgHistoryArray_.value(slot); }
+  platform::ImageView* historyLuck(int slot) const { return imgHistoryLuckyArray_.value(slot); }
+  platform::ImageView* historyOpen(int i) const { return i == 0 ? imgFruitHistoryOpen0_ : imgFruitHistoryOpen1_; }
+  // The picture name each history slot shows ("" for none), for tests and logs.
+  QString historyPictureName(int slot) const { return historyNames_.value(slot); }
+
+  // The name of a fruit the viewer can bet on, "" for any other id.
+  static QString getfruitName(int fruitId);
+  // The text a stake shows on a bet label, "" for a coin that is no stake.
+  static QString stakeText(qint64 coin);
   // The digits the countdown shows ("" when none), for tests and logs.
   QString countDownText() const { return countDownText_; }
   QString stagePictureName() const { return stagePictureName_; }
@@ -94,9 +120,32 @@ class KAVFruitViewController : public KAVFruitBaseViewController, public MsgRecv
   void toLogin();
   void setCountDownTimerView(int n);
   void setViewTimerHidden(bool hidden);
-  void showBetInfo(const QVariantList& bets);
+  void showBetView();
+  void hideBetView();
+  void hideBetOneKeyView();
+  void changeBetIndication(int fruitId);
+  void didBetFruit(int fruitId);
+  void didBetCoin(int index);
+  void didBetOneKey();
+  void userBetFruitId(int fruitId, qint64 coin);
+  void handleUserBetResult(const QVariantMap& reply, int fruitId);
+  void showBetInfo(const QVariant& bet);
+  void showHistoryBetInfo(const QVariantList& bets);
   void clearBetInfo();
+  void addBetStatus(int result, int fruitId);
+  void showBetStatus(int result, int fruitId);
+  void shouldUpdateBetStatus();
+  void clearBetStatus();
+  void handleRemainAmount(const QVariantMap& reply);
+  void insufficientBalanceAlert();
+  void onClickCharge();
+  void showCongrateView();
+  void hiddenCongrateView();
   void setPrizeHistory(const QVariantList& history);
+  void setPrizeHistoryImage(int slot, int fruitId);
+  void initPrizeHistoryAnimation();
+  void playSound(FruitSound sound);
+  void setGiftPanel();
 
   FruitGame* game_ = nullptr;
   int kavReqACID_ = 1004;
@@ -125,6 +174,27 @@ class KAVFruitViewController : public KAVFruitBaseViewController, public MsgRecv
   QList<platform::ImageView*> imgHistoryLuckyArray_;
   QWidget* viewBet_ = nullptr;
   QList<QLabel*> betLabels_;
+  QList<QPushButton*> betFruitButtons_;
+  QList<platform::ImageView*> betArrows_;
+  QList<QPushButton*> betCoinButtons_;
+  QPushButton* btnBetOneKey_ = nullptr;
+  QLabel* lblBetStatus_ = nullptr;
+  int selectFruitId_ = 1;
+  QVariantList lastBetFruits_;
+  // {"betResult", "fruitId"} entries announced one after another.
+  QVariantList betStatusArray_;
+  bool isInsufficientBalanceAlertShow_ = false;
+  QPointer<FruitPanel> fruitPanel_;
+  QWidget* viewCongrate_ = nullptr;
+  QWidget* viewGift_ = nullptr;
+  QWidget* viewAward_ = nullptr;
+  QPointer<QWidget> viewGifts_;
+  QPointer<QWidget> viewLottory_;
+  platform::ImageView* imgFruitHistoryOpen0_ = nullptr;
+  platform::ImageView* imgFruitHistoryOpen1_ = nullptr;
+  QStringList historyNames_{"", "", "", ""};
+  platform::TimerId historyAnimation_ = 0;
+  int historyAnimationFrame_ = 0;
   QWidget* tableViewMore_ = nullptr;
   QList<QPushButton*> moreRows_;
   QString countDownText_;

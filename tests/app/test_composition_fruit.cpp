@@ -3,13 +3,17 @@
 // enters its own room again when the fruit room pops).
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
 #include "core/model/GlobalData.h"
+#include "fruit/FruitPanel.h"
 #include "fruit/KAVFruitViewController.h"
+#include "fruit/Notifications.h"
+#include "platform/NotificationCenter.h"
 #include "platform/DrawerController.h"
 #include "platform/MainWindow.h"
 #include "platform/NavigationController.h"
@@ -142,6 +146,66 @@ TEST_F(FruitComposition, AGuestInTheRoomGetsTheLoginAlertInsteadOfTheFruitRoom) 
   EXPECT_EQ(nav->topViewController(), room);
   EXPECT_FALSE(info->isLauchFruitVC);
   EXPECT_EQ(state.messages.alertTitles(), QStringList{U("提示")});
+}
+
+TEST_F(FruitComposition, ABetAndAnExchangeMoveTheBalanceOfTheRoomAndTheDrawer) {
+  coretest::signInViewer();
+  standin->control("fruit-user", {{"uid", 10001}, {"beans", 8800},
+                                  {"stock", QVariantMap{{"1110", 2}}}});
+  standin->control("fruit", {{"status", 1}, {"remaining", 15}, {"cells", QVariantList{10}}});
+  const QVariantMap stored = GlobalData::sharedInstance()->getUserInfo();
+  GlobalData::sharedInstance()->setUserInfoWithDictMailPasswordZone(
+      stored, stored.value("email"), QVariant(), stored.value("zoneId"));
+  app = std::make_unique<AppDelegate>();
+  app->didFinishLaunchingWithOptions({});
+  auto* drawer = qobject_cast<platform::DrawerController*>(app->window()->rootViewController());
+  ASSERT_NE(drawer, nullptr);
+  drawer->openDrawerSide(platform::DrawerController::Side::Left, false);
+  testsupport::processEvents();
+  QListWidget* list = app->leftVC()->leftTabView();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(4)).center());
+  testsupport::processEvents(100);
+  auto* presented = qobject_cast<platform::NavigationController*>(drawer->presentedViewController());
+  ASSERT_NE(presented, nullptr);
+  QPointer<KAVFruitViewController> fruit =
+      qobject_cast<KAVFruitViewController*>(presented->topViewController());
+  ASSERT_NE(fruit, nullptr);
+  ASSERT_TRUE(waitFor([&] { return fruit->betView()->isVisible(); }));
+  // A bet of 1000 on the apple.
+  QTest::mouseClick(fruit->fruitButton(1), Qt::LeftButton);
+  QTest::mouseClick(fruit->stakeButton(0), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return fruit->balanceLabel()->text() == U("金豆: 7800"); }));
+  // The exchange of one gift 1110 (1000 beans).
+  platform::NotificationCenter::defaultCenter().post(FruitNotifications::kOpenExchange);
+  FruitPanel* panel = fruit->fruitPanel();
+  ASSERT_TRUE(panel && panel->isVisible());
+  ASSERT_TRUE(waitFor([&] { return panel->arrayGiftStore().size() == 1; }));
+  EXPECT_EQ(panel->lblMyGoldBean->text(), "7800");
+  QTest::mouseClick(panel->pageStore()->cellAt(0, 0), Qt::LeftButton, {}, QPoint(10, 10));
+  QTest::keyClicks(panel->tfFruitNum, "1");
+  QTest::mouseClick(panel->btnSend, Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return fruit->balanceLabel()->text() == U("金豆: 8800"); }));
+  EXPECT_EQ(panel->lblMyGoldBean->text(), "8800");
+  // The insufficient-balance alert's recharge leads to the recharge entry.
+  standin->control("fruit-user", {{"uid", 10001}, {"beans", 0}});
+  QTest::mouseClick(fruit->fruitButton(2), Qt::LeftButton);
+  QTest::mouseClick(fruit->stakeButton(0), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return !state.messages.alertTitles().isEmpty(); }));
+  EXPECT_EQ(state.messages.eventsOf(RecordingUserMessages::Kind::Alert)[0].text,
+            U("你的余额不足，是否现在充值？"));
+  state.messages.tapAlertButton(0, 1);
+  testsupport::processEvents(100);
+  ASSERT_NE(presented->topViewController(), fruit.data());
+  EXPECT_EQ(presented->topViewController()->objectName(), "KAVNewPayViewController");
+  presented->popViewController(false);
+  testsupport::processEvents(100);
+  // Back in the drawer, the menu shows the server's balance.
+  standin->control("fruit-user", {{"uid", 10001}, {"beans", 8800}});
+  QTest::mouseClick(fruit->quitButton(), Qt::LeftButton);
+  testsupport::processEvents(100);
+  drawer->openDrawerSide(platform::DrawerController::Side::Left, false);
+  EXPECT_TRUE(waitFor([&] { return app->leftVC()->userBean()->text() == "8800"; }))
+      << qPrintable(app->leftVC()->userBean()->text());
 }
 
 }  // namespace

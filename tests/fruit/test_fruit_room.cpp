@@ -25,61 +25,12 @@
 #include "support/core/ScreenState.h"
 #include "support/core/StandinFixture.h"
 #include "support/core/WidgetTestSupport.h"
+#include "FruitRoomFixture.h"
 
 using namespace coretest;
+using namespace fruittest;
 
 namespace {
-
-const QString kRoom = QString::fromLatin1(KAVFruitViewController::kRoomId);
-
-class FruitRoom : public StandinSuite {
- protected:
-  void SetUp() override {
-    StandinSuite::SetUp();
-    widgettest::useBuildResources();
-    ChatroomInfo::sharedInstance()->clearData();
-    signInViewer();
-  }
-  void TearDown() override {
-    window.reset();
-    if (ChatService* s = ChatService::existingInstance()) s->close();
-    ChatService::setMsgDelegate(nullptr);
-    testsupport::processEvents();
-  }
-
-  // Opens the fruit room presented over a plain root screen, as the left menu does.
-  void open() {
-    window = std::make_unique<platform::MainWindow>();
-    root = new platform::ViewController();
-    window->setRootViewController(root);
-    window->makeKeyAndVisible();
-    fruit = new KAVFruitViewController();
-    root->presentViewController(new platform::NavigationController(fruit), false);
-    testsupport::processEvents();
-  }
-  QVariantList fruitRequests(int op = 0) {
-    QVariantList out;
-    QNetworkAccessManager nam;
-    QNetworkReply* r = nam.get(QNetworkRequest(QUrl(standin->base() + "/__standin/fruit-log")));
-    testsupport::runUntil([r] { return r->isFinished(); }, 10000);
-    for (const QVariant& v : Value::fromJson(r->readAll()).toMap().value("requests").toList())
-      if (op == 0 || v.toMap().value("op").toInt() == op) out << v;
-    r->deleteLater();
-    return out;
-  }
-  bool waitRequests(int op, int n) {
-    return testsupport::runUntil([&] { return fruitRequests(op).size() >= n; }, 10000);
-  }
-  // Lets the replies in flight arrive (the game's own clock does not move).
-  void settle() { testsupport::processEvents(300); }
-  void pin(const QVariantMap& args) { standin->control("fruit", args); }
-
-  ScreenState state;
-  testsupport::ManualClock clock;
-  std::unique_ptr<platform::MainWindow> window;
-  platform::ViewController* root = nullptr;
-  QPointer<KAVFruitViewController> fruit;
-};
 
 TEST_F(FruitRoom, EntersTheFixedRoomAndPlaysAScriptedRound) {
   pin({{"status", 4}, {"remaining", 2}, {"waiting", 3}, {"cells", QVariantList{10}},

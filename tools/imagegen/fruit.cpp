@@ -6,6 +6,19 @@
 
 #include "ImageGen.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace imagegen {
+extern QString outDir;
+extern int written;
+extern bool failed;
+}  // namespace imagegen
+
 using namespace imagegen;
 
 namespace {
@@ -72,6 +85,26 @@ void drawFruit(QPainter& p, const QString& kind, double s) {
     p.drawPath(body);
     p.setBrush(QColor(120, 90, 30));
     p.drawRect(QRectF(20, 18, 10, 10));
+  } else if (kind == "pear") {
+    p.setBrush(QColor(190, 214, 60));
+    p.drawEllipse(QRectF(38, 20, 26, 36));
+    p.drawEllipse(QRectF(24, 42, 54, 50));
+    p.setBrush(QColor(120, 90, 30));
+    p.drawRect(QRectF(48, 8, 5, 14));
+  } else if (kind == "melon") {
+    p.setBrush(QColor(70, 160, 60));
+    p.drawEllipse(QRectF(10, 22, 80, 64));
+    p.setPen(QPen(QColor(30, 100, 30), 4));
+    for (int k = 0; k < 3; ++k) p.drawArc(QRectF(24 + k * 14, 22, 24, 64), 90 * 16, 180 * 16);
+    p.setPen(Qt::NoPen);
+  } else if (kind == "cherry") {
+    p.setPen(QPen(leaf.darker(130), 4));
+    p.drawLine(QPointF(32, 62), QPointF(54, 14));
+    p.drawLine(QPointF(68, 62), QPointF(54, 14));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(200, 20, 40));
+    p.drawEllipse(QRectF(14, 56, 34, 34));
+    p.drawEllipse(QRectF(52, 56, 34, 34));
   }
   p.restore();
 }
@@ -161,9 +194,111 @@ QImage check(bool on) {
   return image;
 }
 
+QImage arrow() {
+  QImage image = canvas(16, 10);
+  QPainter p(&image);
+  begin(p);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(255, 214, 74));
+  p.drawPolygon(QPolygonF({QPointF(8, 0), QPointF(16, 10), QPointF(0, 10)}));
+  return image;
+}
+
+QImage prizeDigit(int d) {
+  QImage image = canvas(14, 22);
+  QPainter p(&image);
+  begin(p);
+  p.setPen(QColor(255, 214, 74));
+  p.setFont(font(20, true));
+  p.drawText(QRectF(0, 0, 14, 22), Qt::AlignCenter, QString::number(d));
+  return image;
+}
+
+QImage openMark(bool lit) {
+  QImage image = canvas(10, 10);
+  QPainter p(&image);
+  begin(p);
+  p.setPen(Qt::NoPen);
+  p.setBrush(lit ? QColor(255, 214, 74) : QColor(255, 89, 85));
+  p.drawEllipse(QRectF(1, 1, 8, 8));
+  return image;
+}
+
+QImage luckMark() {
+  QImage image = canvas(14, 14);
+  QPainter p(&image);
+  begin(p);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(255, 214, 74));
+  p.drawPath(star(QPointF(7, 7), 7, 3));
+  return image;
+}
+
+// A short mono 16-bit WAV: tones (frequency Hz, milliseconds) one after another, each with a
+// quick fade in and out so that no click is heard.
+void saveTones(const QString& name, const QList<QPair<double, int>>& tones) {
+  constexpr int rate = 22050;
+  QByteArray pcm;
+  for (const auto& [freq, ms] : tones) {
+    const int n = rate * ms / 1000;
+    for (int i = 0; i < n; ++i) {
+      const double fade = std::min({1.0, i / 200.0, (n - i) / 200.0});
+      const double v = freq > 0 ? 0.35 * fade * std::sin(2 * M_PI * freq * i / rate) : 0.0;
+      const qint16 s = qint16(v * 32767);
+      pcm.append(char(s & 0xff));
+      pcm.append(char((s >> 8) & 0xff));
+    }
+  }
+  auto le32 = [](QByteArray& b, quint32 v) {
+    for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xff));
+  };
+  auto le16 = [](QByteArray& b, quint16 v) {
+    b.append(char(v & 0xff));
+    b.append(char(v >> 8));
+  };
+  QByteArray wav("RIFF");
+  le32(wav, 36 + quint32(pcm.size()));
+  wav += "WAVEfmt ";
+  le32(wav, 16);
+  le16(wav, 1);  // PCM
+  le16(wav, 1);  // mono
+  le32(wav, rate);
+  le32(wav, rate * 2);
+  le16(wav, 2);
+  le16(wav, 16);
+  wav += "data";
+  le32(wav, quint32(pcm.size()));
+  wav += pcm;
+  const QString path = outDir + "/fruit/" + name;
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(wav) != wav.size()) {
+    std::fprintf(stderr, "kavuno_imagegen: cannot write %s\n", qPrintable(path));
+    failed = true;
+    return;
+  }
+  ++written;
+}
+
 }  // namespace
 
 KAVUNO_IMAGES(fruit) {
+  for (const char* kind : {"apple", "grape", "orange", "strawberry", "pineapple", "banana", "pear",
+                           "melon", "cherry"})
+    save(fruit(kind, 30), QString("hix_game_fruit_%1.png").arg(kind));
+  save(arrow(), "hix_game_fruit_arrow.png");
+  for (int d = 0; d <= 9; ++d) save(prizeDigit(d), QString("hix_game_fruit_prize_%1.png").arg(d));
+  save(openMark(true), "hix_game_fruit_open_anim1.png");
+  save(openMark(false), "hix_game_fruit_open_anim2.png");
+  save(luckMark(), "hix_game_fruit_lucky_mark.png");
+  // The game's six sounds.
+  saveTones("count_timer.wav", {{1320, 60}});
+  saveTones("prepare_bet.wav", {{660, 90}, {880, 90}, {1100, 140}});
+  saveTones("wait_prize.wav", {{990, 120}, {0, 40}, {740, 180}});
+  saveTones("normal_move.wav", {{1760, 30}});
+  saveTones("lucky_move.wav", {{1245, 40}});
+  saveTones("win_prize.wav", {{784, 110}, {988, 110}, {1175, 110}, {1568, 260}});
+
   for (const char* kind : {"apple", "grape", "orange", "strawberry", "pineapple", "banana"}) {
     save(fruit(kind, 44), QString("hix_game_fruit_%1_small.png").arg(kind));
     save(fruit(kind, 72), QString("hix_game_fruit_%1_big.png").arg(kind));

@@ -15,7 +15,14 @@ Controls (POST /__standin/<name>):
                  the pinned game does not move); {} returns to the running clock
   fruit-fault   {"op": 300..304, "body": text, "status": n, "drop": bool, "times": n}: the next
                  replies of that operation are replaced (body "" is a blank reply)
+  fruit-user    {"uid": n, "stock": {"giftId": count, ...}, "vip": n, "beans": n}: the user's
+                won gifts, VIP level and bean balance (each only when given)
   GET fruit-log  the fruit requests seen: [{"op", "query"}]
+
+Bets: the stakes 1000, 5000, 10000 and, for VIP 6 and up, 100000; one bet per fruit and round
+(-14), only while betting (-7), within the balance (-8). Won gifts go to the user's stock,
+which 304 exchanges for beans at the gift's price; actions 1033 (balance) and 1100 (stock and
+balance) read the same records.
 """
 
 import hashlib
@@ -25,7 +32,7 @@ import time
 import urllib.parse
 
 import http_api
-from http_api import ApiError, control
+from http_api import ApiError, TEXT_OR_NUMBER, action, control
 
 ROOM_ID = "9002-5-c5d0f9a2b8e14d6c3f70a9b2e5d8c1f4"
 HOST_ID = 9002
@@ -41,7 +48,13 @@ STAKES = (1000, 5000, 10000, 100000)
 # 5 pineapple, 6 banana; the five lucky cells are 7..9 in the history.
 _FRUIT_OF_POS = {0: 4, 3: 6, 5: 5, 9: 2, 12: 3, 1: 7, 7: 8, 10: 9, 14: 7, 16: 8}
 _ODDS = {1: 5, 2: 10, 3: 10, 4: 20, 5: 20, 6: 40}
-_GIFT_FOR_FRUIT = {1: 1, 2: 2, 3: 3, 4: 4, 5: 5, 6: 6}
+# Gifts of the catalogue, so that their pictures exist.
+_GIFT_FOR_FRUIT = {1: 1110, 2: 1008, 3: 1106, 4: 1113, 5: 1114, 6: 1312}
+_PRICE = {1503: 80000, 1512: 40000, 1808: 500}
+
+
+def gift_price(gift_id):
+    return _PRICE.get(int(gift_id), 1000)
 
 OPS = {"/user/loadInitData": 300, "/userBet/bet": 301, "/user/getPrize": 302,
        "/user/syncStatus": 303, "/user/giftExchange": 304}
@@ -61,7 +74,7 @@ def _st(service):
     with _lock:
         state = getattr(service, "_fruit_state", None)
         if state is None:
-            state = {"pin": None, "faults": [], "bets": {}, "won": {}, "log": [],
+            state = {"pin": None, "faults": [], "bets": {}, "won": {}, "log": [], "stock": {},
                      "epoch": time.monotonic()}
             service._fruit_state = state
         return state
@@ -180,6 +193,8 @@ def _operation(service, state, pin, op, user, query):
             return {"result": -1, "msg": "参数错误", "data": {}}
         if fruit not in _ODDS or coin not in STAKES:
             return {"result": -1, "msg": "参数错误", "data": {}}
+        if coin == STAKES[-1] and int(user.get("vip", 0)) <= 5:
+            return {"result": -1, "msg": "VIP等级不足", "data": {}}
         if stage != 1:
             return {"result": -7, "msg": "不是押注环节", "data": {}}
         with _lock:
@@ -213,12 +228,28 @@ def _operation(service, state, pin, op, user, query):
                     cost += bets[fruit] * _ODDS[fruit]
             if items and (uid, n) not in state["won"]:
                 state["won"][(uid, n)] = items
+                stock = state["stock"].setdefault(uid, {})
+                for item in items:
+                    stock[item["giftId"]] = stock.get(item["giftId"], 0) + item["nums"]
         if items:
             data["gifts"] = {"items": items, "cost": cost}
         return _ok(data)
     if op == 303:
         return _ok({"waitingTime": waiting if stage != 1 else 0})
     if op == 304:
+        try:
+            gift = int(query.get("giftId", ""))
+            nums = int(query.get("nums", ""))
+        except ValueError:
+            return {"result": -1, "msg": "参数错误", "data": {}}
+        with _lock:
+            stock = state["stock"].setdefault(uid, {})
+            if nums < 1 or stock.get(gift, 0) < nums:
+                return {"result": -2, "msg": "库存不足", "data": {}}
+            stock[gift] -= nums
+            if stock[gift] == 0:
+                del stock[gift]
+            user["virtualCurrency"] = user.get("virtualCurrency", 0) + gift_price(gift) * nums
         return {"result": 1, "msg": "OK", "data": {}}
     return {"result": -1, "msg": "未知操作", "data": {}}
 
@@ -241,6 +272,53 @@ def _fault(service, args):
     with _lock:
         state["faults"].append(dict(args))
     return 200, {"ok": True}
+
+
+@control("fruit-user")
+def _fruit_user(service, args):
+    state = _st(service)
+    uid = int(args["uid"])
+    user = service.world.user(uid)
+    with _lock:
+        if "stock" in args:
+            state["stock"][uid] = {int(k): int(v) for k, v in args["stock"].items()}
+        if user is not None and "vip" in args:
+            user["vip"] = int(args["vip"])
+        if user is not None and "beans" in args:
+            user["virtualCurrency"] = int(args["beans"])
+    return 200, {"ok": True}
+
+
+def _balance_of(ctx, uid_text):
+    try:
+        uid = int(uid_text)
+    except (TypeError, ValueError):
+        raise ApiError(10002, "参数错误")
+    user = ctx.world.user(uid)
+    if user is None:
+        raise ApiError(10003, "用户不存在")
+    return uid, user
+
+
+def remain_gold(ctx, data):
+    _, user = _balance_of(ctx, data["uid"])
+    return {"jdnumber": user.get("virtualCurrency", 0)}
+
+
+# The recharge helper serves the balance too; the first registration stands.
+if 1033 not in http_api.ACTIONS:
+    action(1033, session="optional",
+           fields={"uid": TEXT_OR_NUMBER, "type": TEXT_OR_NUMBER})(remain_gold)
+
+
+@action(1100, session="optional", fields={"userId": TEXT_OR_NUMBER})
+def fruit_stock(ctx, data):
+    uid, user = _balance_of(ctx, data["userId"])
+    state = _st(ctx.service)
+    with _lock:
+        stock = dict(state["stock"].get(uid, {}))
+    gifts = [{"gift_sn": g, "gift_num": n, "price": gift_price(g)} for g, n in sorted(stock.items())]
+    return {"data": {"gifts": gifts, "virtualCurrency": user.get("virtualCurrency", 0)}}
 
 
 @control("fruit-log", method="GET")
