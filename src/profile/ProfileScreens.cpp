@@ -22,6 +22,12 @@ void registerAll() {
   nib<KAVCareListViewController>("KAVCareListViewController");
   nib<KAVFansListViewController>("KAVFansListViewController");
   nib<KAVHostOrVisitorProfileViewController>("KAVHostOrVisitorProfileViewController");
+  // Profile editing comes later: a placeholder under its name until then.
+  if (!ScreenFactory::hasNib("KAVChangePersonInfoViewController"))
+    ScreenFactory::registerNibScreen("KAVChangePersonInfoViewController", [] {
+      return new PlaceholderScreenOf<KAVHttpViewController>("KAVChangePersonInfoViewController",
+                                                            QString::fromUtf8("编辑资料"));
+    });
 }
 
 platform::ViewController* ownList(int listType, qint64 total) {
@@ -43,10 +49,7 @@ platform::ViewController* userList(qint64 targetId, int listType, qint64 total) 
 
 platform::ViewController* changePersonInfo(const QVariant&, const QVariant&, const QVariant&,
                                            const std::optional<QString>&) {
-  if (ScreenFactory::hasNib("KAVChangePersonInfoViewController"))
-    return ScreenFactory::screenFromNib("KAVChangePersonInfoViewController");
-  return new PlaceholderScreenOf<KAVHttpViewController>("KAVChangePersonInfoViewController",
-                                                        QString::fromUtf8("编辑资料"));
+  return ScreenFactory::screenFromNib("KAVChangePersonInfoViewController");
 }
 
 }  // namespace ProfileScreens

@@ -1,5 +1,7 @@
 #include "recharge/FirstPayView.h"
 
+#include "core/AppLinks.h"
+
 #include <QMouseEvent>
 
 #include "core/model/GlobalData.h"
@@ -47,9 +49,7 @@ void FirstPayView::firstPayAction() {
         U("提示"), U("此功能需要您登录后才能使用"), {U("稍后登录"), U("现在登录")},
         [from](int button) {
           if (button != 1 || !from) return;
-          if (platform::ViewController* login =
-                  platform::ScreenFactory::instantiate("Login", "Login"))
-            from->presentViewController(new platform::NavigationController(login), true);
+          if (AppLinks::table().openLogin) AppLinks::table().openLogin(from, {}, {});
         });
     return;
   }

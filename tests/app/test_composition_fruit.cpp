@@ -149,7 +149,8 @@ TEST_F(FruitComposition, AGuestInTheRoomGetsTheLoginAlertInsteadOfTheFruitRoom) 
 }
 
 TEST_F(FruitComposition, ABetAndAnExchangeMoveTheBalanceOfTheRoomAndTheDrawer) {
-  coretest::signInViewer();
+  // A viewer who has recharged before: the recharge entry opens the recharge screen itself.
+  coretest::signInViewer(10001, {{"hasRecharged", 1}});
   standin->control("fruit-user", {{"uid", 10001}, {"beans", 8800},
                                   {"stock", QVariantMap{{"1110", 2}}}});
   standin->control("fruit", {{"status", 1}, {"remaining", 15}, {"cells", QVariantList{10}}});
@@ -195,9 +196,10 @@ TEST_F(FruitComposition, ABetAndAnExchangeMoveTheBalanceOfTheRoomAndTheDrawer) {
             U("你的余额不足，是否现在充值？"));
   state.messages.tapAlertButton(0, 1);
   testsupport::processEvents(100);
-  ASSERT_NE(presented->topViewController(), fruit.data());
-  EXPECT_EQ(presented->topViewController()->objectName(), "KAVNewPayViewController");
-  presented->popViewController(false);
+  auto* pay = qobject_cast<platform::NavigationController*>(fruit->presentedViewController());
+  ASSERT_NE(pay, nullptr);
+  EXPECT_EQ(pay->topViewController()->objectName(), "KAVNewPayViewController");
+  fruit->dismissViewController(false);
   testsupport::processEvents(100);
   // Back in the drawer, the menu shows the server's balance.
   standin->control("fruit-user", {{"uid", 10001}, {"beans", 8800}});

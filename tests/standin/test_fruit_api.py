@@ -39,6 +39,8 @@ class FruitApi(unittest.TestCase):
         body = json.dumps({"requeststamp": "20150603100570421512", "data": data}).encode("utf-8")
         req = urllib.request.Request(self.service.api_url(acid), data=body, method="POST")
         req.add_header("Content-Type", "application/json")
+        # The balance is the signed-in viewer's own (1033 asks for the session).
+        req.add_header("sessionId", "SESSION-VIEWER01")
         with urllib.request.urlopen(req, timeout=5) as r:
             return json.loads(r.read().decode("utf-8"))
 
