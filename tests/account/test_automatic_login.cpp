@@ -120,7 +120,7 @@ TEST_F(AutomaticLoginTest, WhatIsStoredChoosesTheLogin) {
     HallDouble hall;
     hall.automatic->startUp();
     ASSERT_TRUE(waitFor([&] { return hall.remotes == 1; }));
-    if (c.acid) ASSERT_TRUE(waitFor([&] { return standin->requests(c.acid).size() == 1; }));
+    if (c.acid) { ASSERT_TRUE(waitFor([&] { return standin->requests(c.acid).size() == 1; })); }
     testsupport::processEvents(50);
     EXPECT_EQ(standin->requests(Acid::kVersionCheck).size(), 1);
     EXPECT_EQ(standin->requests(Acid::kLogin).size(), c.acid == Acid::kLogin ? 1 : 0);

@@ -192,7 +192,7 @@ TEST_F(Registration, EveryRefusalAsATable) {
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts.first().title, U("温馨提示"));
     EXPECT_EQ(alerts.first().text, U(c.alert));
-    if (c.focus) EXPECT_TRUE((reg->*c.focus)()->hasFocus());
+    if (c.focus) { EXPECT_TRUE((reg->*c.focus)()->hasFocus()); }
     testsupport::processEvents(20);
     EXPECT_TRUE(standin->requests().isEmpty());
   }

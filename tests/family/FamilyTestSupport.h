@@ -94,7 +94,7 @@ class FamilySuite : public StandinSuite {
     EXPECT_NE(home, nullptr);
     if (!home) return nullptr;
     EXPECT_TRUE(waitForReply(standin, home, 2141, 1));
-    if (withState) EXPECT_TRUE(waitForReply(standin, home, 2142, 1));
+    if (withState) { EXPECT_TRUE(waitForReply(standin, home, 2142, 1)); }
     return home;
   }
 

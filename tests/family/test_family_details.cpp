@@ -277,7 +277,7 @@ TEST_F(FamilyTicker, LeavingTheScreenAnyWayStopsTheTimer) {
     testsupport::processEvents();
     const int at = ticker ? ticker->contentOffsetY() : -1;
     clock.advance(5000);
-    if (ticker) EXPECT_EQ(ticker->contentOffsetY(), at);
+    if (ticker) { EXPECT_EQ(ticker->contentOffsetY(), at); }
     EXPECT_EQ(clock.pendingCount(), 0);
   }
 }

@@ -115,7 +115,7 @@ TEST_F(FamilyHome, HeaderButtonCases) {
     else
       testsupport::processEvents(100);
     for (int acid : {2143, 2144, 2146})
-      if (acid != c.acid) EXPECT_TRUE(standin->requests(acid).isEmpty()) << acid;
+      if (acid != c.acid) { EXPECT_TRUE(standin->requests(acid).isEmpty()) << acid; }
     if (c.alertMessage) {
       ASSERT_EQ(state->messages.alertTitles().size(), before + 1);
       EXPECT_EQ(state->messages.alertTitles().last(), U("温馨提示"));

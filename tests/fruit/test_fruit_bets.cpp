@@ -107,7 +107,7 @@ TEST_F(FruitBets, RefusalsAreAnnouncedAgainstTheirFruitAndChangeNothing) {
     EXPECT_EQ(betQuery(before).value("fruitId"), QString::number(c.fruit)) << c.body;
     settle();
     EXPECT_EQ(status(), U(c.line)) << c.body;
-    if (c.red) EXPECT_TRUE(fruit->betStatusLabel()->styleSheet().contains("red")) << c.body;
+    if (c.red) { EXPECT_TRUE(fruit->betStatusLabel()->styleSheet().contains("red")) << c.body; }
     QStringList alerts;
     for (const auto& e : state.messages.eventsOf(RecordingUserMessages::Kind::Alert)) alerts << e.text;
     EXPECT_EQ(alerts, *c.alert ? QStringList{U(c.alert)} : QStringList{}) << c.body;
@@ -223,6 +223,8 @@ TEST_F(FruitBets, ARoundsBetsAreOfferedAgainAtTheNextBettingStage) {
   // The first stake tap of the stage withdraws the offer.
   bet(1, 0);
   EXPECT_FALSE(fruit->oneKeyButton()->isVisible());
+  // The bet reaches the stand-in before the next test resets it (else it lands in that test).
+  ASSERT_TRUE(waitRequests(301, 2));
 }
 
 TEST_F(FruitBets, TooFewBeansAlertOnceAndItsRechargeButtonOpensRecharge) {

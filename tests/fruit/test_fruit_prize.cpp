@@ -199,7 +199,7 @@ TEST(FruitSoundFiles, OnlyPcmSixteenBitWavesAreRead) {
       EXPECT_NEAR(samples[0], 0.5f, 1e-3) << c.name;
       EXPECT_NEAR(samples[1], -0.5f, 1e-3) << c.name;
     }
-    if (c.frames == 1) EXPECT_NEAR(samples[0], 0.0f, 1e-3) << c.name;
+    if (c.frames == 1) { EXPECT_NEAR(samples[0], 0.0f, 1e-3) << c.name; }
   }
 }
 

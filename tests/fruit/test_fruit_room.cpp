@@ -208,7 +208,7 @@ TEST_F(FruitRoom, QuitLeavesAtOnceAndLateRepliesChangeNothing) {
   // Nothing of the game runs on.
   const QString shown = fruit ? fruit->countDownText() : QString();
   clock.advance(60000);
-  if (fruit) EXPECT_EQ(fruit->countDownText(), shown);
+  if (fruit) { EXPECT_EQ(fruit->countDownText(), shown); }
   EXPECT_EQ(fruitRequests(303).size(), 0);
 }
 

@@ -116,10 +116,10 @@ TEST_F(Missions, OpenRowsLeadWhereTheMissionIsDone) {
       shown = presented->topViewController()->objectName();
     EXPECT_EQ(shown, c.screen);
     EXPECT_TRUE(standin->requests(1038).isEmpty());
-    if (c.row == 2 || c.row == 3) EXPECT_EQ(ChatroomInfo::sharedInstance()->roomId, "1234");
+    if (c.row == 2 || c.row == 3) { EXPECT_EQ(ChatroomInfo::sharedInstance()->roomId, "1234"); }
     EXPECT_EQ(platform::UserDefaults::standard().objectForKey("rose"),
               c.row == 3 ? QVariant("10") : QVariant());
-    if (c.row == 3) EXPECT_EQ(ChatroomInfo::sharedInstance()->hostId, 20001);
+    if (c.row == 3) { EXPECT_EQ(ChatroomInfo::sharedInstance()->hostId, 20001); }
     window.reset();
     testsupport::processEvents();
   }

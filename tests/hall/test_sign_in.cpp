@@ -110,7 +110,7 @@ TEST_F(SignIn, MonthEdges) {
     EXPECT_TRUE(screen->cell(c.lastNumbered + 1)->dateLab()->text().isEmpty());
     EXPECT_EQ(screen->cell(34)->background().name(), "#ffffff");
     EXPECT_FALSE(screen->shouldSelectItem(c.today.day()));
-    if (c.signedCell >= 0) EXPECT_EQ(screen->cell(c.signedCell)->promptLab()->text(), U("已签"));
+    if (c.signedCell >= 0) { EXPECT_EQ(screen->cell(c.signedCell)->promptLab()->text(), U("已签")); }
     window.reset();
     testsupport::processEvents();
   }

@@ -90,7 +90,7 @@ TEST_F(Tasks, TheSummaryKeepsOrRemovesTheButton) {
     EXPECT_EQ(hall->allTaskView() != nullptr, c.kept);
     if (c.kept) {
       EXPECT_TRUE(hall->allTaskView()->isAnimating());
-      if (c.festival) EXPECT_EQ(hall->allTaskView()->festivalNameLabel()->text(), U("灯会"));
+      if (c.festival) { EXPECT_EQ(hall->allTaskView()->festivalNameLabel()->text(), U("灯会")); }
     }
     window.reset();
     testsupport::processEvents();

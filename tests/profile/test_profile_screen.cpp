@@ -29,7 +29,7 @@ class ProfileScreen : public StandinSuite {
   KAVHostProfileViewController* openLoaded(qint64 uid, bool isHost) {
     KAVHostProfileViewController* screen = state->open(uid, isHost);
     EXPECT_NE(screen, nullptr);
-    if (screen) EXPECT_TRUE(waitForReply(standin, screen, 1005, 1));
+    if (screen) { EXPECT_TRUE(waitForReply(standin, screen, 1005, 1)); }
     return screen;
   }
 

@@ -69,8 +69,10 @@ TEST_F(Honour, FansSectionsShowEachRanking) {
     RankRowCell* cell = page->fansCell(4, r);
     const QString good = rec.goodnum.toString();
     EXPECT_EQ(cell->beautifulImg->isHidden(), good == "0") << r;
-    if (good.size() == 5) EXPECT_EQ(cell->beautifulImg->imageName, "kav_profile_beautiful");
-    if (good.size() == 6) EXPECT_EQ(cell->beautifulImg->imageName, "kav_profile_beautiful_other");
+    if (good.size() == 5) { EXPECT_EQ(cell->beautifulImg->imageName, "kav_profile_beautiful"); }
+    if (good.size() == 6) {
+      EXPECT_EQ(cell->beautifulImg->imageName, "kav_profile_beautiful_other");
+    }
     EXPECT_EQ(cell->vipImage->isHidden(), rec.vip < 1) << r;
     EXPECT_EQ(cell->countLabel->text(), rec.score.toString()) << r;
   }
@@ -141,8 +143,8 @@ TEST_F(Honour, BadgeRowAndItsPopUps) {
       EXPECT_EQ(pop->rows[0].target->text(), c.target);
     }
     // 香车美人 puts its two items on one line; 梦中情人 after it has the usual layout.
-    if (c.badge == 4) EXPECT_EQ(pop->rows[1].bg->geometry(), QRect(165, 221, 30, 30));
-    if (c.badge == 3) EXPECT_NE(pop->rows[1].bg->geometry(), QRect(165, 221, 30, 30));
+    if (c.badge == 4) { EXPECT_EQ(pop->rows[1].bg->geometry(), QRect(165, 221, 30, 30)); }
+    if (c.badge == 3) { EXPECT_NE(pop->rows[1].bg->geometry(), QRect(165, 221, 30, 30)); }
     click(pop->closeAchieveBadgeView);
     testsupport::processEvents(400);
   }

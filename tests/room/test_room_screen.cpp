@@ -139,7 +139,9 @@ TEST_F(RoomScreen, EntryReplyCodes) {
     EXPECT_FALSE(ChatService::existingInstance() &&
                  ChatService::existingInstance()->isConnecting());
     EXPECT_FALSE(screen->videoPlayerView());
-    if (c.code == 401) EXPECT_FALSE(GlobalData::sharedInstance()->getUserInfo().contains("uid"));
+    if (c.code == 401) {
+      EXPECT_FALSE(GlobalData::sharedInstance()->getUserInfo().contains("uid"));
+    }
     clock.advance(1900);
     EXPECT_TRUE(guard);
     clock.advance(200);
