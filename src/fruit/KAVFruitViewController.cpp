@@ -354,23 +354,11 @@ void KAVFruitViewController::didFinishLoadingData(const std::optional<QByteArray
   const QVariant parsed = data ? Value::fromJson(*data, &ok) : QVariant();
   if (!ok || !Value::isDictionary(parsed)) return;  // the base has said so
   const QVariantMap reply = parsed.toMap();
-  switch (HixHelper::intForKey(reply, "code")) {
-    case 200:
-      if (kavReqACID_ == 1004) processRoomInit(reply);
-      break;
-    case 401:
-      sessionTimeOut();
-      break;
-    case 501:
-    case 701:
-      UserMessages::current().showToast(U("服务器异常"), this);
-      break;
-    case 10045:
-      kickOut();
-      break;
-    default:
-      UserMessages::current().showToast(HixHelper::stringForKey(reply, "message"), this);
-  }
+  RoomEntry::handleEntryReply(HixHelper::intForKey(reply, "code"), reply, this,
+                              {[this](const QVariantMap& r) {
+                                 if (kavReqACID_ == 1004) processRoomInit(r);
+                               },
+                               [this] { sessionTimeOut(); }, [this] { kickOut(); }});
 }
 
 void KAVFruitViewController::processRoomInit(const QVariantMap& reply) {

@@ -27,6 +27,7 @@
 #include "platform/Value.h"
 #include "room/ChatroomInfo.h"
 #include "room/Notifications.h"
+#include "room/RoomEntry.h"
 #include "room/RoomConfig.h"
 #include "room/RoomValues.h"
 #include "room/extras/ChatTargets.h"
@@ -421,23 +422,11 @@ void KAVChatRoomViewController::didFinishLoadingData(const std::optional<QByteAr
   const QVariant parsed = data ? Value::fromJson(*data, &ok) : QVariant();
   const QVariantMap reply = ok ? parsed.toMap() : QVariantMap();
   const int code = reply.contains("code") ? HixHelper::intForKey(reply, "code") : 0;
-  switch (code) {
-    case 200:
-      if (kavReqACID_ == 1004) processRoomInit(reply);
-      break;
-    case 401:
-      sessionTimeOut();
-      break;
-    case 501:
-    case 701:
-      UserMessages::current().showToast(U("服务器异常"), this);
-      break;
-    case 10045:
-      kickOut();
-      break;
-    default:
-      UserMessages::current().showToast(HixHelper::stringForKey(reply, "message"), this);
-  }
+  RoomEntry::handleEntryReply(code, reply, this,
+                              {[this](const QVariantMap& r) {
+                                 if (kavReqACID_ == 1004) processRoomInit(r);
+                               },
+                               [this] { sessionTimeOut(); }, [this] { kickOut(); }});
 }
 
 void KAVChatRoomViewController::failedEntry(const QString& message) {

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "core/model/GlobalData.h"
+#include "core/model/HixHelper.h"
 #include "core/widgets/UserMessages.h"
 #include "platform/Value.h"
 #include "platform/NavigationController.h"
@@ -96,5 +97,26 @@ platform::ViewController* presentRoomScreen(platform::ViewController* from) {
 }
 
 platform::ViewController* openRoomScreen() { return openRoom(); }
+
+void handleEntryReply(int code, const QVariantMap& reply, QWidget* toastView,
+                      const EntryReplyActions& actions) {
+  switch (code) {
+    case 200:
+      if (actions.entered) actions.entered(reply);
+      break;
+    case 401:
+      if (actions.sessionTimeOut) actions.sessionTimeOut();
+      break;
+    case 501:
+    case 701:
+      UserMessages::current().showToast(QString::fromUtf8("服务器异常"), toastView);
+      break;
+    case 10045:
+      if (actions.kickOut) actions.kickOut();
+      break;
+    default:
+      UserMessages::current().showToast(HixHelper::stringForKey(reply, "message"), toastView);
+  }
+}
 
 }  // namespace RoomEntry

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
+#include <functional>
 #include <QVariant>
 
+class QWidget;
 namespace platform {
 class ViewController;
 }
@@ -48,5 +51,16 @@ platform::ViewController* presentRoomScreen(platform::ViewController* from);
 
 // The room screen opened last through the hand-off while it exists.
 platform::ViewController* openRoomScreen();
+
+// What a screen that enters a room (the live room, the fruit room) does with the entry reply's
+// code: 200 entered, 401 the session ran out, 10045 kicked; 501 and 701 toast "服务器异常", any
+// other code toasts the reply's "message" on toastView.
+struct EntryReplyActions {
+  std::function<void(const QVariantMap& reply)> entered;
+  std::function<void()> sessionTimeOut;
+  std::function<void()> kickOut;
+};
+void handleEntryReply(int code, const QVariantMap& reply, QWidget* toastView,
+                      const EntryReplyActions& actions);
 
 }  // namespace RoomEntry
