@@ -67,24 +67,11 @@ bool MountDownload::isNewerVersion(const QString& server, const QString& stored)
 }
 
 std::optional<QString> MountDownload::getUserInfoFilePath() {
-  const QString path = platform::documentsDir() + "/mountInfoPlist";
-  if (!QFileInfo::exists(path)) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-      qWarning().noquote() << "create userinfo file failed!";
-      return std::nullopt;
-    }
-  }
-  return path;
+  return CatalogueVersion::filePath("mountInfoPlist");
 }
 
 void MountDownload::fromFileGetMountInfo() {
-  mountInfo_.clear();
-  const std::optional<QString> path = getUserInfoFilePath();
-  if (!path) return;
-  bool ok = false;
-  const QVariant stored = platform::readPropertyList(*path, &ok);
-  if (ok && Value::isDictionary(stored)) mountInfo_ = stored.toMap();
+  mountInfo_ = CatalogueVersion::readStored("mountInfoPlist");
 }
 
 QVariantMap MountDownload::getMountInfo() {

@@ -69,24 +69,11 @@ void UserBadgeDownload::handleReply(const QVariant& reply) {
 }
 
 std::optional<QString> UserBadgeDownload::getUserInfoFilePath() {
-  const QString path = platform::documentsDir() + "/userBadgePlist";
-  if (!QFileInfo::exists(path)) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-      qWarning().noquote() << "create userinfo file failed!";
-      return std::nullopt;
-    }
-  }
-  return path;
+  return CatalogueVersion::filePath("userBadgePlist");
 }
 
 void UserBadgeDownload::fromFileGetMountInfo() {
-  userbadgeInfo_.clear();
-  const std::optional<QString> path = getUserInfoFilePath();
-  if (!path) return;
-  bool ok = false;
-  const QVariant stored = platform::readPropertyList(*path, &ok);
-  if (ok && Value::isDictionary(stored)) userbadgeInfo_ = stored.toMap();
+  userbadgeInfo_ = CatalogueVersion::readStored("userBadgePlist");
   qInfo().noquote() << "==> badge catalogue:"
                     << Value::describe(userbadgeInfo_.value("badgeData")).left(300);
 }

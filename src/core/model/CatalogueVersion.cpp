@@ -1,5 +1,13 @@
 #include "core/model/CatalogueVersion.h"
 
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/AppPaths.h"
+#include "platform/PropertyList.h"
+#include "platform/Value.h"
+
 namespace CatalogueVersion {
 
 int compareNumeric(const QString& a, const QString& b) {
@@ -34,6 +42,26 @@ bool isNewer(const QString& server, const QString& stored) {
   if (server.size() < 2) return false;
   if (stored.size() < 2) return true;
   return compareNumeric(server.mid(1), stored.mid(1)) > 0;
+}
+
+std::optional<QString> filePath(const QString& name) {
+  const QString path = platform::documentsDir() + "/" + name;
+  if (!QFileInfo::exists(path)) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+      qWarning().noquote() << "create userinfo file failed!";
+      return std::nullopt;
+    }
+  }
+  return path;
+}
+
+QVariantMap readStored(const QString& name) {
+  const std::optional<QString> path = filePath(name);
+  if (!path) return {};
+  bool ok = false;
+  const QVariant stored = platform::readPropertyList(*path, &ok);
+  return ok && Value::isDictionary(stored) ? stored.toMap() : QVariantMap();
 }
 
 }  // namespace CatalogueVersion

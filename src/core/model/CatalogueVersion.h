@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
+#include <optional>
 
 // The version rule of the catalogues the program keeps on the device (mounts, badges): a
 // version's first character is a prefix that takes no part; the rests compare with runs of
@@ -14,5 +16,13 @@ int compareNumeric(const QString& a, const QString& b);
 // newer (it has nothing to compare); a stored one of fewer than two counts as none stored, so
 // any real server version is newer.
 bool isNewer(const QString& server, const QString& stored);
+
+// The catalogue file of that name under Documents, made empty when it does not exist yet;
+// nullopt when it cannot be made.
+std::optional<QString> filePath(const QString& name);
+
+// The dictionary a catalogue file holds; empty when the file is missing, unreadable or not a
+// dictionary.
+QVariantMap readStored(const QString& name);
 
 }  // namespace CatalogueVersion
