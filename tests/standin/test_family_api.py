@@ -87,3 +87,80 @@ class Families(ServiceCase):
         import api_room
         self.assertEqual(api_room.room_of(self.service.world, "20001")["roomId"], "1234")
         self.assertIsNone(api_room.room_of(self.service.world, "99999"))
+
+
+class FamilyTrade(ServiceCase):
+    """Boards (2140), search (2152), the shop (2149, 2150) and donations (2147, 2148)."""
+
+    def set_membership(self, record):
+        api_family._st(self.service)["memberships"]["10001"] = record
+
+    def shop(self, family_id=301):
+        return self.call(2149, {"uid": 10001, "familyId": family_id}, VIEWER)["data"]
+
+    def buy(self, sn, family_id=301):
+        return self.call(2150, {"uid": 10001, "familyId": family_id, "giftSn": sn, "giftNum": 1},
+                         VIEWER)["code"]
+
+    def test_boards_rank_every_family_highest_first(self):
+        data = self.call(2140, {"uid": -1})["data"]
+        self.assertEqual(sorted(data), ["consume", "fight", "popular"])
+        for board in data.values():
+            for period in ("day", "week", "month"):
+                scores = [row["score"] for row in board[period]]
+                self.assertEqual(len(scores), 25)
+                self.assertEqual(scores, sorted(scores, reverse=True))
+        self.assertNotEqual(data["consume"]["day"], data["fight"]["day"])
+
+    def test_search_matches_the_trimmed_keyword(self):
+        for keyword, expected in [("星河", [301]), (" 月光 ", [302]), ("", []), ("   ", []),
+                                  ("没有这个", [])]:
+            with self.subTest(keyword):
+                found = self.call(2152, {"keyword": keyword})["data"]["list"]
+                self.assertEqual([f["familyId"] for f in found], expected)
+
+    def test_shop_lists_the_unlocked_goods_and_the_next_level(self):
+        data = self.shop()
+        self.assertEqual([g["giftSn"] for g in data["goods"]][:3], [1, 2, 3])
+        self.assertEqual([g["giftSn"] for g in data["nextLevelGoods"]], [1104])
+        self.assertEqual((data["userPoint"], data["amount"], data["familyBadgeWord"]),
+                         (1200, 800, "星河"))
+        self.assertEqual(self.shop(303)["nextLevelGoods"], [])
+
+    def test_purchase_refusals_and_spending(self):
+        st = api_family._st(self.service)
+        cases = [
+            ("a stranger", {"hasFamily": 0, "isEmcee": 0, "guest": []}, 301, 1101, 10160),
+            ("a guest buys a badge", {"hasFamily": 0, "isEmcee": 0, "guest": [[301, 1]]}, 301, 1, 10161),
+            ("a guest buys a good", {"hasFamily": 0, "isEmcee": 0, "guest": [[301, 1]]}, 301, 1101, 200),
+            ("a locked good", {"hasFamily": 1, "familyId": 301, "guest": []}, 301, 1104, 10162),
+            ("a member buys a badge", {"hasFamily": 1, "familyId": 301, "guest": []}, 301, 1, 200),
+            ("the badge's limit", {"hasFamily": 1, "familyId": 301, "guest": []}, 301, 1, 10163),
+        ]
+        for name, record, family_id, sn, code in cases:
+            with self.subTest(name):
+                self.set_membership(record)
+                self.assertEqual(self.buy(sn, family_id), code)
+        self.assertEqual(st["wallets"]["10001"], {"points": 1200 - 50 - 100, "beans": 800 - 20})
+        st["wallets"]["10001"] = {"points": 10, "beans": 800}
+        self.assertEqual(self.buy(1101), 10164)
+        st["wallets"]["10001"] = {"points": 1000, "beans": 10}
+        self.assertEqual(self.buy(1101), 10165)
+        self.assertEqual(self.shop()["goods"][0]["hasByNum"], 1)
+
+    def test_donations_by_plain_members_lead_the_history(self):
+        self.assertEqual(self.call(2147, {"uid": 10001, "giftSn": 1810, "giftNum": 5},
+                                   VIEWER)["code"], 10170)  # a family VIP
+        self.set_membership({"hasFamily": 1, "familyId": 301, "isFamilyGuest": 0, "isEmcee": 0,
+                             "guest": []})
+        reply = self.call(2147, {"uid": 10001, "giftSn": 1811, "giftNum": 5}, VIEWER)
+        self.assertEqual((reply["code"], reply["data"]["amount"]), (200, 700))
+        self.assertEqual(self.call(2147, {"uid": 10001, "giftSn": 99, "giftNum": 5},
+                                   VIEWER)["code"], 10171)
+        page = lambda n: self.call(2148, {"uid": 10001, "familyId": 301, "pageNo": n,
+                                          "pageSize": 20})["data"]["donateHistory"]
+        first = page(1)
+        self.assertEqual(len(first), 20)
+        self.assertEqual((first[0]["uid"], first[0]["giftSn"], first[0]["point"]), (10001, 1811, 25))
+        self.assertEqual(len(page(2)), 6)
+        self.assertEqual(page(3), [])

@@ -1,6 +1,7 @@
 """Families on the stand-in: the family home page (ACID 2141), the viewer's family state (2142),
-sign-in (2143), applying to join (2144), the family details (2145), leaving (2146) and answering
-an invitation (2151).
+sign-in (2143), applying to join (2144), the family details (2145), leaving (2146), answering
+an invitation (2151), the family boards (2140), the family search (2152), the family shop (2149
+list, 2150 buy) and donations (2147 donate, 2148 history pages).
 
 world/families.json holds the families (name, level, badge word, notice, ranks, owner, deputies,
 badge members, VIPs, resident hosts, donation lines) and the memberships by uid: the own family
@@ -13,7 +14,19 @@ and 303; host 10002 (host01) has no own family and resides in 301 and 302.
 
 Reply codes besides 200: 10141 no such family, 10143 not a member / 10144 already signed in
 today, 10145 already in a family / 10146 already applied, 10147 the owner cannot leave / 10148
-not in that family, 10151 no invitation from that family.
+not in that family, 10151 no invitation from that family; shop: 10160 not a member or guest of
+that family, 10161 badges are for members only, 10162 no such good, 10163 today's limit reached,
+10164 not enough contribution points, 10165 not enough beans; donations: 10170 only plain members
+donate, 10171 no such gift, 10172 not enough beans.
+
+Boards (2140): the three families of families.json and the 22 board-only families of
+"boardFamilies", each scored per board and period by a fixed formula, highest first. Search (2152):
+families whose name contains the trimmed keyword (case-insensitive), board-only ones included.
+Shop (2149): "shopGoods" of families.json, the three badges first; the goods past the family's
+level wait as "nextLevelGoods". Wallets (points and beans) are per uid ("wallets", default
+1200 points and 800 beans); a purchase spends both, a donation spends beans (diqi 1810 costs 10
+beans a piece and earns 2 points, goutoujin 1811 costs 20 and earns 5). The history of a
+family lists the newest donation first ("donations" of families.json seeds family 301).
 
 Controls (POST /__standin/<name>):
   family-invite      {"uid": n, "familyId": n, "kind": "emcee" | "vip" | "both"}: the family's
@@ -25,7 +38,13 @@ Controls (POST /__standin/<name>):
   family-signed      {"uid": n, "familyId": n}: uid has signed in to the family today
   family-state-raw   {"data": any}: the next 2142 replies carry this "data" as it is (malformed
                      records); {} clears it
-Read-back: GET /__standin/family-log lists sign-ins, applications, leaves and answers.
+  family-wallet      {"uid": n, "points": n, "beans": n}: sets uid's contribution points and
+                     beans (either may be left out); replies with the wallet
+  family-shop        {"uid": n, "giftSn": n, "bought": n, "limit": n}: pieces bought today and
+                     the daily limit (-1: none) of one good
+  family-rank-raw    {"data": any}: the next 2140 replies carry this "data" as it is; {} clears it
+Read-back: GET /__standin/family-log lists sign-ins, applications, leaves, answers, purchases
+and donations.
 """
 
 import copy
@@ -34,7 +53,7 @@ import os
 import threading
 
 import http_api
-from http_api import NUMBER, TEXT_OR_NUMBER, ApiError, action, control
+from http_api import NUMBER, TEXT, TEXT_OR_NUMBER, ApiError, action, control
 from api_account import as_int
 
 _lock = threading.RLock()
@@ -49,7 +68,10 @@ def _load(world):
 def _fresh(service):
     data = _load(service.world)
     return {"families": data["families"], "memberships": data["memberships"], "invites": {},
-            "signed": set(), "applied": set(), "log": [], "raw_state": None}
+            "signed": set(), "applied": set(), "log": [], "raw_state": None,
+            "boardFamilies": data.get("boardFamilies", []), "shopGoods": data.get("shopGoods", []),
+            "donations": {str(k): list(v) for k, v in data.get("donations", {}).items()},
+            "wallets": {}, "bought": {}, "limits": {}, "raw_rank": None}
 
 
 def _st(service):
@@ -348,3 +370,201 @@ def picture(rel):
 
 
 http_api.GENERATED_STATIC["family/"] = picture
+
+
+# -- boards, search, shop, donations -------------------------------------------------------------
+
+_BOARDS = ("consume", "fight", "popular")
+_PERIODS = ("day", "week", "month")
+_PERIOD_SPAN = (1, 7, 30)
+# gift: (beans a piece, points a piece)
+_DONATION_GIFTS = {1810: (10, 2), 1811: (20, 5)}
+
+
+def _all_families(state):
+    """(id, name, level) of every family the boards and the search know."""
+    out = [(int(k), f["familyName"], f["familyLevel"]) for k, f in state["families"].items()]
+    out += [(f["familyId"], f["familyName"], f["familyLevel"]) for f in state["boardFamilies"]]
+    return out
+
+
+def _board(ctx, state, board, period):
+    b, p = _BOARDS.index(board), _PERIODS.index(period)
+    rows = []
+    for family_id, name, level in _all_families(state):
+        score = ((family_id * 37 + b * 101 + p * 53) % 97 + 1) * _PERIOD_SPAN[p] * (10 + b)
+        rows.append({"familyId": family_id, "familyName": name, "familyLevel": level,
+                     "familyImgUrl": ctx.url("/static/family/%d.png" % family_id), "score": score})
+    rows.sort(key=lambda r: (-r["score"], r["familyId"]))
+    return rows
+
+
+@action(2140, session="optional", fields={"uid": NUMBER})
+def family_rank(ctx, data):
+    state = _st(ctx.service)
+    with _lock:
+        if state["raw_rank"] is not None:
+            return {"data": copy.deepcopy(state["raw_rank"])}
+        return {"data": {board: {period: _board(ctx, state, board, period) for period in _PERIODS}
+                         for board in _BOARDS}}
+
+
+@action(2152, session="optional", fields={"keyword": TEXT})
+def search_family(ctx, data):
+    state = _st(ctx.service)
+    keyword = data["keyword"].strip().lower()
+    found = []
+    with _lock:
+        for family_id, name, level in _all_families(state):
+            if keyword and keyword in name.lower():
+                fam = state["families"].get(str(family_id), {})
+                found.append({"familyId": family_id, "familyName": name, "familyLevel": level,
+                              "familyImgUrl": ctx.url("/static/family/%d.png" % family_id),
+                              "familyDesc": fam.get("familyDesc", ""),
+                              "familyUpgradePercent": fam.get("familyUpgradePercent", 0),
+                              "familyGrowth": fam.get("familyGrowth", 0)})
+    return {"data": {"list": found}}
+
+
+def _wallet(state, uid):
+    return state["wallets"].setdefault(str(uid), {"points": 1200, "beans": 800})
+
+
+def _good_out(ctx, state, uid, good):
+    sn = good["giftSn"]
+    limit = state["limits"].get(str(sn), good["buyRestrict"])
+    return {"giftSn": sn, "giftName": good["giftName"], "giftDesc": good["giftDesc"],
+            "giftImgUrl": ctx.url("/static/family/%d.png" % sn),
+            "contributePoint": good["contributePoint"], "goldValue": good["goldValue"],
+            "buyRestrict": limit, "hasByNum": state["bought"].get((uid, sn), 0)}
+
+
+def _viewer(ctx, data):
+    return ctx.uid if ctx.uid is not None else as_int(data["uid"])
+
+
+@action(2149, session="optional", fields={"uid": NUMBER, "familyId": NUMBER})
+def family_shop(ctx, data):
+    state = _st(ctx.service)
+    family_id = as_int(data["familyId"])
+    uid = _viewer(ctx, data)
+    with _lock:
+        fam = _family(state, family_id)
+        level = fam["familyLevel"]
+        wallet = _wallet(state, uid)
+        goods = [_good_out(ctx, state, uid, g) for g in state["shopGoods"] if g["level"] <= level]
+        upcoming = [_good_out(ctx, state, uid, g) for g in state["shopGoods"]
+                    if g["level"] == level + 1]
+        return {"data": {"familyLevel": level, "familyBadgeWord": fam["familyBadgeWord"],
+                         "userPoint": wallet["points"], "amount": wallet["beans"],
+                         "goods": goods, "nextLevelGoods": upcoming}}
+
+
+@action(2150, fields={"uid": NUMBER, "familyId": NUMBER, "giftSn": NUMBER, "giftNum": NUMBER})
+def buy_family_good(ctx, data):
+    state = _st(ctx.service)
+    family_id = as_int(data["familyId"])
+    sn = as_int(data["giftSn"])
+    count = as_int(data["giftNum"])
+    uid = ctx.uid
+    with _lock:
+        fam = _family(state, family_id)
+        m = _membership(state, uid)
+        member = m.get("hasFamily") == 1 and m.get("familyId") == family_id
+        if not _in_family(state, uid, family_id):
+            raise ApiError(10160, "亲,本小店只对本家族成员开放哦~")
+        if sn in (1, 2, 3) and not member:
+            raise ApiError(10161, "只有本家族成员可以购买本家族徽章")
+        good = next((g for g in state["shopGoods"]
+                     if g["giftSn"] == sn and g["level"] <= fam["familyLevel"]), None)
+        if good is None or count < 1:
+            raise ApiError(10162, "商品不存在")
+        limit = state["limits"].get(str(sn), good["buyRestrict"])
+        bought = state["bought"].get((uid, sn), 0)
+        if limit != -1 and bought + count > limit:
+            raise ApiError(10163, "剩余购买数量不足")
+        wallet = _wallet(state, uid)
+        if wallet["points"] < good["contributePoint"] * count:
+            raise ApiError(10164, "当前贡献点不足")
+        if wallet["beans"] < good["goldValue"] * count:
+            raise ApiError(10165, "当前金豆不足")
+        wallet["points"] -= good["contributePoint"] * count
+        wallet["beans"] -= good["goldValue"] * count
+        state["bought"][(uid, sn)] = bought + count
+        state["log"].append({"what": "buy", "uid": uid, "familyId": family_id, "giftSn": sn,
+                             "giftNum": count})
+        return {"data": {"userPoint": wallet["points"], "amount": wallet["beans"]}}
+
+
+@action(2147, fields={"uid": NUMBER, "giftSn": NUMBER, "giftNum": NUMBER})
+def donate(ctx, data):
+    state = _st(ctx.service)
+    sn = as_int(data["giftSn"])
+    count = as_int(data["giftNum"])
+    uid = ctx.uid
+    with _lock:
+        m = _membership(state, uid)
+        if m.get("hasFamily") != 1 or m.get("isEmcee") == 1 or m.get("isFamilyGuest") == 1:
+            raise ApiError(10170, "只有家族成员可以捐赠")
+        if sn not in _DONATION_GIFTS or count < 1:
+            raise ApiError(10171, "礼物不存在")
+        beans, points = _DONATION_GIFTS[sn]
+        wallet = _wallet(state, uid)
+        if wallet["beans"] < beans * count:
+            raise ApiError(10172, "当前金豆不足")
+        wallet["beans"] -= beans * count
+        wallet["points"] += points * count
+        person = _person(ctx, uid)
+        family_id = m["familyId"]
+        state["donations"].setdefault(str(family_id), []).insert(0, {
+            "uid": uid, "userNickname": person["nickName"], "userBadgeType": m.get("userBadgeType", 1),
+            "richLevle": person.get("level", 0), "vipLevel": 0, "giftNum": count, "giftSn": sn,
+            "point": points * count, "addTime": "2026-12-13 21:00"})
+        state["log"].append({"what": "donate", "uid": uid, "familyId": family_id, "giftSn": sn,
+                             "giftNum": count})
+        return {"data": {"userPoint": wallet["points"], "amount": wallet["beans"]}}
+
+
+@action(2148, session="optional",
+        fields={"uid": NUMBER, "familyId": NUMBER, "pageNo": NUMBER, "pageSize": NUMBER})
+def donation_history(ctx, data):
+    state = _st(ctx.service)
+    family_id = as_int(data["familyId"])
+    page, size = as_int(data["pageNo"]), as_int(data["pageSize"])
+    if page < 1 or size < 1:
+        raise ApiError(701, "请求参数错误")
+    with _lock:
+        _family(state, family_id)
+        rows = state["donations"].get(str(family_id), [])
+        return {"data": {"donateHistory": copy.deepcopy(rows[(page - 1) * size:page * size])}}
+
+
+@control("family-wallet")
+def _set_wallet(service, args):
+    state = _st(service)
+    with _lock:
+        wallet = _wallet(state, int(args["uid"]))
+        for key in ("points", "beans"):
+            if key in args:
+                wallet[key] = int(args[key])
+        return 200, dict(wallet)
+
+
+@control("family-shop")
+def _set_good(service, args):
+    state = _st(service)
+    with _lock:
+        sn = int(args["giftSn"])
+        if "bought" in args:
+            state["bought"][(int(args["uid"]), sn)] = int(args["bought"])
+        if "limit" in args:
+            state["limits"][str(sn)] = int(args["limit"])
+    return 200, {"ok": True}
+
+
+@control("family-rank-raw")
+def _raw_rank(service, args):
+    state = _st(service)
+    with _lock:
+        state["raw_rank"] = args["data"] if "data" in args else None
+    return 200, {"ok": True}
