@@ -2,8 +2,12 @@
 
 #include <QDebug>
 
+#include "family/FamilyDonateController.h"
+#include "family/FamilyShopController.h"
 #include "family/KAVFamilyDetailsViewController.h"
 #include "family/KAVFamilyHomeViewController.h"
+#include "family/KAVFamilyPopularityViewController.h"
+#include "family/KAVSearchFamilyViewController.h"
 #include "platform/NavigationController.h"
 #include "platform/ScreenFactory.h"
 
@@ -29,6 +33,14 @@ void install(AppLinks::Table& links) {
                                              [] { return new KAVFamilyHomeViewController(); });
   platform::ScreenFactory::registerNibScreen("KAVFamilyDetailsViewController",
                                              [] { return new KAVFamilyDetailsViewController(); });
+  platform::ScreenFactory::registerNibScreen("KAVFamilyPopularityViewController",
+                                             [] { return new KAVFamilyPopularityViewController(); });
+  platform::ScreenFactory::registerNibScreen("KAVSearchFamilyViewController",
+                                             [] { return new KAVSearchFamilyViewController(); });
+  platform::ScreenFactory::registerNibScreen("FamilyDonateController",
+                                             [] { return new FamilyDonateController(); });
+  platform::ScreenFactory::registerNibScreen("FamilyShopController",
+                                             [] { return new FamilyShopController(); });
   links.openFamilyHome = &openFamilyHome;
 }
 

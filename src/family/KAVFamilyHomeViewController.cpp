@@ -10,9 +10,11 @@
 #include "core/AppLinks.h"
 #include "core/api/HixProtocolHelper.h"
 #include "core/model/GlobalData.h"
-#include "core/screens/PlaceholderScreen.h"
 #include "core/widgets/UserMessages.h"
+#include "family/FamilyDonateController.h"
+#include "family/FamilyShopController.h"
 #include "family/KAVFamilyDetailsViewController.h"
+#include "family/KAVFamilyPopularityViewController.h"
 #include "family/Notifications.h"
 #include "platform/Animation.h"
 #include "platform/DeviceProfile.h"
@@ -696,23 +698,33 @@ void KAVFamilyHomeViewController::openDetails() {
   nav->pushViewController(details, true);
 }
 
-// The donation screen, the shop and the rankings come with the family's second part; until then
-// each opens under its own name.
 void KAVFamilyHomeViewController::openDonations() {
-  if (platform::NavigationController* nav = navigationController())
-    nav->pushViewController(new PlaceholderScreen("FamilyDonateController", U("家族捐赠")), true);
+  platform::NavigationController* nav = navigationController();
+  auto* donations = qobject_cast<FamilyDonateController*>(
+      platform::ScreenFactory::screenFromNib("FamilyDonateController"));
+  if (!nav || !donations) return;
+  donations->setIsJoinFamilyInfo(joinInfo_);
+  donations->setFamilyId(shownFamilyId_);
+  nav->pushViewController(donations, true);
 }
 
 void KAVFamilyHomeViewController::openShop() {
-  if (platform::NavigationController* nav = navigationController())
-    nav->pushViewController(new PlaceholderScreen("FamilyShopController", U("家族商城")), true);
+  platform::NavigationController* nav = navigationController();
+  auto* shop = qobject_cast<FamilyShopController*>(
+      platform::ScreenFactory::screenFromNib("FamilyShopController"));
+  if (!nav || !shop) return;
+  shop->setFamilyId(shownFamilyId_);
+  shop->setFamilyLevel(page_ ? page_->baseInfo.familyLevel : QVariant());
+  shop->setIsJoinFamilyInfo(joinInfo_);
+  nav->pushViewController(shop, true);
 }
 
 void KAVFamilyHomeViewController::openRanking(int rankTag) {
   platform::NavigationController* nav = navigationController();
-  if (!nav) return;
-  auto* screen = new PlaceholderScreen("KAVFamilyPopularityViewController", U("家族排行"));
-  screen->setProperty("rankTag", rankTag);
+  auto* screen = qobject_cast<KAVFamilyPopularityViewController*>(
+      platform::ScreenFactory::screenFromNib("KAVFamilyPopularityViewController"));
+  if (!nav || !screen) return;
+  screen->setRankTag(rankTag);
   nav->pushViewController(screen, true);
 }
 

@@ -1,13 +1,23 @@
 // The families in the program's own composition: a profile's family row opens that family's
 // home; on the home a VIP opens a profile and a live resident host opens the host's room (the
-// stand-in sees the entry); with a room open the same tap opens the host's profile instead.
+// stand-in sees the entry); with a room open the same tap opens the host's profile instead. The
+// home's rank buttons open the family boards, whose search button opens the family search; its
+// shop-cart button opens the family shop and its donation ticker the donations; a board's or a
+// search's row opens that family's home.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTest>
 
 #include "core/AppLinks.h"
 #include "core/api/ServerConfig.h"
+#include "family/FamilyDonateController.h"
+#include "family/FamilyShopController.h"
 #include "family/KAVFamilyHomeViewController.h"
+#include "family/KAVFamilyPopularityViewController.h"
+#include "family/KAVSearchFamilyViewController.h"
 #include "platform/NavigationController.h"
 #include "profile/KAVHostProfileViewController.h"
 #include "profile/ProfileCells.h"
@@ -122,6 +132,85 @@ TEST_F(CompositionFamily, LiveHostOpensTheRoomUnlessOneIsOpen) {
   EXPECT_EQ(Standin::dataOf(standin->requests(1004)[0]).value("roomId").toString(), "20001");
   pump([] { return false; }, 500);
   testsupport::renderToPng(nav, "app/family_host_room.png");
+}
+
+TEST_F(CompositionFamily, TheHomeOpensTheBoardsSearchShopAndDonations) {
+  KAVFamilyHomeViewController* home = openHomeFromProfile();
+  ASSERT_NE(home, nullptr);
+  auto idle = [&](KAVHttpViewController* screen, int acid, int count) {
+    return pump([&] {
+      return int(standin->requests(acid).size()) >= count &&
+             screen->NetRequestState() != KAVHttpViewController::kRequestRunning;
+    });
+  };
+  KAVFamilyPageHeaderCell* header = home->headerCell();
+  const struct {
+    QPushButton* button;
+    int tag;
+    const char* title;
+  } buttons[] = {{header->popularRankBtn, 1, "家族人气榜"},
+                 {header->consumeRankBtn, 2, "家族消费榜"},
+                 {header->fightRankBtn, 3, "家族战力榜"}};
+  int boardsLoaded = 0;
+  for (const auto& b : buttons) {
+    click(b.button);
+    auto* boards = qobject_cast<KAVFamilyPopularityViewController*>(nav->topViewController());
+    ASSERT_NE(boards, nullptr);
+    EXPECT_EQ(boards->rankTag().toInt(), b.tag);
+    ASSERT_TRUE(idle(boards, 2140, ++boardsLoaded));
+    EXPECT_EQ(boards->titleName(), U(b.title));
+    EXPECT_EQ(boards->pageAt(0)->numberOfRows(), 25);
+    click(boards->leftButton());
+    pump([&] { return nav->topViewController() == home; }, 2000);
+    ASSERT_EQ(nav->topViewController(), home);
+  }
+
+  // Boards: a row opens its family's home; the search finds a family whose row opens its home.
+  click(header->consumeRankBtn);
+  auto* boards = qobject_cast<KAVFamilyPopularityViewController*>(nav->topViewController());
+  ASSERT_NE(boards, nullptr);
+  ASSERT_TRUE(idle(boards, 2140, ++boardsLoaded));
+  const int pages = int(standin->requests(2141).size());
+  click(boards->pageAt(0)->cellAt(0));
+  auto* rankedHome = qobject_cast<KAVFamilyHomeViewController*>(nav->topViewController());
+  ASSERT_NE(rankedHome, nullptr);
+  ASSERT_TRUE(idle(rankedHome, 2141, pages + 1));
+  EXPECT_EQ(Standin::dataOf(standin->requests(2141).last()).value("familyId").toLongLong(),
+            FamilyRules::integer(boards->pageAt(0)->familyRankArr()[0].familyId));
+  nav->popViewController(false);
+  click(boards->searchButton());
+  auto* search = qobject_cast<KAVSearchFamilyViewController*>(nav->topViewController());
+  ASSERT_NE(search, nullptr);
+  search->searchFamilyText()->setFocus();
+  QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, U("星河"));
+  QCoreApplication::sendEvent(search->searchFamilyText(), &typed);
+  QTest::keyClick(search->searchFamilyText(), Qt::Key_Return);
+  ASSERT_TRUE(idle(search, 2152, 1));
+  ASSERT_EQ(search->searchFamilyTableView()->rowCount(), 1);
+  click(search->searchFamilyTableView()->rowWidget(0));
+  auto* foundHome = qobject_cast<KAVFamilyHomeViewController*>(nav->topViewController());
+  ASSERT_NE(foundHome, nullptr);
+  ASSERT_TRUE(idle(foundHome, 2141, pages + 2));
+  EXPECT_EQ(Standin::dataOf(standin->requests(2141).last()).value("familyId").toLongLong(), 301);
+
+  // The shop and the donations of the family shown (302, where the viewer is a guest VIP).
+  nav->popToRootViewController(false);
+  home = openHomeFromProfile();
+  ASSERT_NE(home, nullptr);
+  click(home->shopButton());
+  auto* shop = qobject_cast<FamilyShopController*>(nav->topViewController());
+  ASSERT_NE(shop, nullptr);
+  ASSERT_TRUE(idle(shop, 2149, 1));
+  EXPECT_EQ(Standin::dataOf(standin->requests(2149)[0]).value("familyId").toLongLong(), 302);
+  EXPECT_EQ(shop->tableView()->rowCount(), 4);
+  testsupport::renderToPng(nav, "app/family_shop.png");
+  nav->popViewController(false);
+  click(home->headerCell()->logScrollView);
+  auto* donations = qobject_cast<FamilyDonateController*>(nav->topViewController());
+  ASSERT_NE(donations, nullptr);
+  ASSERT_TRUE(idle(donations, 2148, 1));
+  EXPECT_EQ(Standin::dataOf(standin->requests(2148)[0]).value("familyId").toLongLong(), 302);
+  testsupport::renderToPng(nav, "app/family_donations.png");
 }
 
 }  // namespace

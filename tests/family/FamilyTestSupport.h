@@ -4,6 +4,8 @@
 // window whose root is a navigation controller, the family's and the profile's links installed,
 // and the family home opened as the profile rows open it.
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
@@ -119,5 +121,14 @@ inline QStringList alertMessages(const RecordingUserMessages& messages) {
 }
 
 inline void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+
+// Types text into the focused widget as one key press carrying it (QTest's key clicks take only
+// Latin-1 characters).
+inline void typeText(QWidget* w, const QString& text) {
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+  QCoreApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
+  QCoreApplication::sendEvent(w, &release);
+}
 
 }  // namespace familytest

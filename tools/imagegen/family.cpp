@@ -151,6 +151,128 @@ QImage familyPicture(int seed, const QString& word) {
   return image;
 }
 
+// The placeholder of a ranked family's picture: a grey roundel with a house.
+QImage rankHead() {
+  QImage image = canvas(120, 120);
+  QPainter p(&image);
+  begin(p);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(220, 220, 224));
+  p.drawEllipse(QRectF(2, 2, 116, 116));
+  p.setBrush(QColor(170, 170, 178));
+  QPainterPath roof;
+  roof.moveTo(30, 62);
+  roof.lineTo(60, 34);
+  roof.lineTo(90, 62);
+  roof.closeSubpath();
+  p.drawPath(roof);
+  p.drawRect(QRectF(40, 60, 40, 28));
+  return image;
+}
+
+// The donation gifts: a scroll of land (diqi) and a gold nugget (goutoujin); `pop` is the larger
+// picture of the pop-up with a caption.
+QImage donationGift(bool nugget, bool pop) {
+  const int s = pop ? 240 : 80;
+  QImage image = canvas(s, pop ? 280 : 80);
+  QPainter p(&image);
+  begin(p);
+  p.scale(s / 80.0, s / 80.0);
+  if (nugget) {
+    QRadialGradient g(QPointF(34, 34), 40);
+    g.setColorAt(0, QColor(255, 236, 140));
+    g.setColorAt(1, QColor(214, 150, 20));
+    p.setPen(QPen(QColor(160, 100, 10), 2));
+    p.setBrush(g);
+    QPainterPath lump;
+    lump.moveTo(14, 50);
+    lump.cubicTo(8, 30, 26, 14, 44, 18);
+    lump.cubicTo(62, 14, 74, 34, 66, 52);
+    lump.cubicTo(58, 66, 22, 68, 14, 50);
+    p.drawPath(lump);
+  } else {
+    p.setPen(QPen(QColor(120, 70, 30), 2));
+    p.setBrush(QColor(246, 226, 178));
+    p.drawRoundedRect(QRectF(14, 12, 52, 56), 4, 4);
+    p.setBrush(QColor(176, 110, 50));
+    p.drawRoundedRect(QRectF(8, 8, 64, 8), 4, 4);
+    p.drawRoundedRect(QRectF(8, 64, 64, 8), 4, 4);
+    p.setPen(QColor(200, 40, 30));
+    p.setFont(font(22, true));
+    p.drawText(QRectF(14, 16, 52, 48), Qt::AlignCenter, QString::fromUtf8("契"));
+  }
+  if (pop) {
+    p.resetTransform();
+    p.setPen(QColor(211, 31, 30));
+    p.setFont(font(24, true));
+    p.drawText(QRectF(0, 240, 240, 40), Qt::AlignCenter, QString::fromUtf8("捐赠成功"));
+  }
+  return image;
+}
+
+// The pop-up picture of a failed donation: a grey broken circle with a cross.
+QImage donationFailed() {
+  QImage image = canvas(240, 280);
+  QPainter p(&image);
+  begin(p);
+  p.setPen(QPen(QColor(150, 150, 150), 10, Qt::SolidLine, Qt::RoundCap));
+  p.drawEllipse(QRectF(50, 30, 140, 140));
+  p.drawLine(QPointF(90, 70), QPointF(150, 130));
+  p.drawLine(QPointF(150, 70), QPointF(90, 130));
+  p.setPen(QColor(120, 120, 120));
+  p.setFont(font(24, true));
+  p.drawText(QRectF(0, 200, 240, 40), Qt::AlignCenter, QString::fromUtf8("捐赠失败"));
+  return image;
+}
+
+// The shop's badge kinds: a ribbon of the kind's colour with a wreath; the badge word is drawn
+// over it by the screen.
+QImage shopBadge(int kind) {
+  QImage image = canvas(120, 60);
+  QPainter p(&image);
+  begin(p);
+  const QColor colours[] = {QColor(70, 150, 230), QColor(236, 90, 160), QColor(236, 170, 30)};
+  const QColor c = colours[(kind - 1) % 3];
+  QLinearGradient g(0, 0, 0, 60);
+  g.setColorAt(0, c.lighter(135));
+  g.setColorAt(1, c.darker(115));
+  p.setPen(QPen(Qt::white, 3));
+  p.setBrush(g);
+  p.drawRoundedRect(QRectF(6, 12, 108, 36), 18, 18);
+  p.setBrush(Qt::white);
+  p.setPen(Qt::NoPen);
+  for (int i = 0; i < kind; ++i) p.drawPath(star(QPointF(60 - (kind - 1) * 9 + i * 18, 8), 7, 3));
+  return image;
+}
+
+// The tile behind a drawn badge.
+QImage shopBadgeBackground() {
+  QImage image = canvas(160, 160);
+  QPainter p(&image);
+  begin(p);
+  QRadialGradient g(QPointF(80, 80), 90);
+  g.setColorAt(0, QColor(255, 248, 230));
+  g.setColorAt(1, QColor(245, 214, 170));
+  p.setPen(QPen(QColor(230, 190, 130), 3));
+  p.setBrush(g);
+  p.drawRoundedRect(QRectF(4, 4, 152, 152), 16, 16);
+  return image;
+}
+
+// The stand-in's pictures of the shop's other goods.
+QImage shopGood(int n) {
+  QImage image = canvas(160, 160);
+  QPainter p(&image);
+  begin(p);
+  const QColor c = QColor::fromHsv((n * 67) % 360, 150, 220);
+  p.setPen(Qt::NoPen);
+  p.setBrush(c);
+  p.drawRoundedRect(QRectF(8, 8, 144, 144), 24, 24);
+  p.setBrush(Qt::white);
+  p.drawPath(star(QPointF(80, 76), 48, 20));
+  return image;
+}
+
 }  // namespace
 
 KAVUNO_IMAGES(family) {
@@ -172,4 +294,15 @@ KAVUNO_IMAGES(family) {
     save(familyPicture(f.id, QString::fromUtf8(f.word)),
          QStringLiteral("standin/family/%1.png").arg(f.id));
   save(familyPicture(0, QString::fromUtf8("家")), "standin/family/default.png");
+  save(rankHead(), "kav_familyRank_head.png");
+  save(donationGift(false, false), "diqi.png");
+  save(donationGift(true, false), "goutoujin.png");
+  save(donationGift(false, true), "diqi_pop.png");
+  save(donationGift(true, true), "goutoujin_pop.png");
+  save(donationFailed(), "familyDonate_fail.png");
+  const char* badges[] = {"badgeOrdinary.png", "badgeFashion.png", "badgeLuxury.png"};
+  for (int kind = 1; kind <= 3; ++kind) save(shopBadge(kind), badges[kind - 1]);
+  save(shopBadgeBackground(), "shopBadge_background.png");
+  for (int sn = 1101; sn <= 1105; ++sn)
+    save(shopGood(sn), QStringLiteral("standin/family/%1.png").arg(sn));
 }

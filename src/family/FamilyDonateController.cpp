@@ -1,0 +1,272 @@
+#include "family/FamilyDonateController.h"
+
+#include <QDebug>
+#include <QFontMetrics>
+#include <QVBoxLayout>
+
+#include "core/api/HixProtocolHelper.h"
+#include "core/model/GlobalData.h"
+#include "family/FamilyModels.h"
+#include "platform/DeviceProfile.h"
+#include "platform/ImageLoader.h"
+#include "platform/NavigationController.h"
+#include "platform/Scheduler.h"
+#include "platform/Value.h"
+
+namespace {
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+constexpr int kButtonBarHeight = 86;
+
+}  // namespace
+
+// ---- row ---------------------------------------------------------------------------------------
+
+HistoryDonateCell::HistoryDonateCell(int width, QWidget* parent) : QWidget(parent), width_(width) {
+  setObjectName("HistoryDonateCell");
+  setAttribute(Qt::WA_StyledBackground, true);
+  setStyleSheet("#HistoryDonateCell { background: white; border-bottom: 1px solid #e5e5e5; }");
+  donationLabel = new QLabel(this);
+  donationLabel->setObjectName("donationLabel");
+  donationLabel->setWordWrap(true);
+  donationLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // The font is set on the label itself: the picture's place is measured with it before the
+  // row is shown.
+  QFont font = donationLabel->font();
+  font.setPixelSize(14);
+  donationLabel->setFont(font);
+  donationLabel->setStyleSheet("QLabel { color: #333333; background: transparent; }");
+  timeLabel = new QLabel(this);
+  timeLabel->setStyleSheet("QLabel { color: #999999; font-size: 12px; background: transparent; }");
+  giftImageView = new platform::ImageView(donationLabel);
+  giftImageView->setContentMode(platform::ImageView::ContentMode::AspectFit);
+}
+
+void HistoryDonateCell::setHistoryDonateModel(const HistoryDonateModel& entry) {
+  const QString text = FamilyDonateRules::donationText(entry);
+  donationLabel->setText(text);
+  timeLabel->setText(FamilyRules::text(entry.donationTime));
+  const QString picture = FamilyDonateRules::rowImageOfGift(entry.giftSn);
+  if (!picture.isEmpty()) {
+    giftImageName = picture;
+    giftImageView->setImage(platform::imageNamed(picture));
+  }
+  // The picture sits in the gap after the first "了" of the whole text.
+  const QFontMetrics metrics(donationLabel->font());
+  const int upTo = text.indexOf(U("了"));
+  leftContraint = metrics.horizontalAdvance(text.left(upTo + 1)) + 3;
+  const int labelWidth = width_ - 30;
+  const QRect bounds = metrics.boundingRect(QRect(0, 0, labelWidth, 10000),
+                                            Qt::TextWordWrap | Qt::AlignLeft, text);
+  const int labelHeight = qMax(bounds.height(), metrics.height()) + 4;
+  donationLabel->setGeometry(15, 12, labelWidth, labelHeight);
+  giftImageView->setGeometry(leftContraint, 0, 24, metrics.height() + 2);
+  timeLabel->setGeometry(15, 12 + labelHeight + 6, labelWidth, 18);
+  setFixedHeight(12 + labelHeight + 6 + 18 + 12);
+}
+
+// ---- pop-up ------------------------------------------------------------------------------------
+
+FamilyDonateAlertView::FamilyDonateAlertView(const QString& name, std::function<void()> confirm)
+    : imageName(name), familyDonateConfirmBlock(std::move(confirm)) {
+  setObjectName("FamilyDonateAlertView");
+  resize(240, 330);
+  donationImageView = new platform::ImageView(this);
+  donationImageView->setGeometry(0, 0, 240, 280);
+  donationImageView->setContentMode(platform::ImageView::ContentMode::AspectFit);
+  donationImageView->setImage(platform::imageNamed(name));
+  confirmBtn = new QPushButton(U("确定"), this);
+  confirmBtn->setObjectName("confirmBtn");
+  confirmBtn->setGeometry(50, 288, 140, 36);
+  confirmBtn->setCursor(Qt::PointingHandCursor);
+  confirmBtn->setStyleSheet("QPushButton { color: white; background: #d31f1e; border: none;"
+                            " border-radius: 18px; font-size: 16px; }");
+  connect(confirmBtn, &QPushButton::clicked, this, [this] {
+    if (familyDonateConfirmBlock) familyDonateConfirmBlock();
+  });
+}
+
+// ---- the screen --------------------------------------------------------------------------------
+
+FamilyDonateController::FamilyDonateController(QWidget* parent) : KAVMainListViewController(parent) {
+  setObjectName("FamilyDonateController");
+}
+
+void FamilyDonateController::viewDidLoad() {
+  KAVMainListViewController::viewDidLoad();
+  const QVariant uid = GlobalData::sharedInstance()->getUserInfo().value("uid");
+  uid_ = uid.isValid() && !uid.isNull() ? uid : QVariant(-1);
+  setTitle(U("家族捐赠"));
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, QColor(0xef, 0xef, 0xf4));
+  setPalette(pal);
+  navigationItem()->setTitleView(FamilyUi::titleLabel(U("家族捐赠")));
+  QPushButton* back = FamilyUi::barButton("kav_main_back");
+  connect(back, &QPushButton::clicked, this, [this] { leftButtonItemClicked(); });
+  navigationItem()->setLeftItem(back);
+
+  table_ = new FamilyRowTable(this);
+  table_->setObjectName("tableView");
+  table_->setStyleSheet("QScrollArea, #familyRowTableContent { background: #efeff4; }");
+
+  buttonBar_ = new QWidget(this);
+  buttonBar_->setObjectName("donateButtonBar");
+  buttonBar_->setAttribute(Qt::WA_StyledBackground, true);
+  buttonBar_->setStyleSheet("#donateButtonBar { background: white; border-top: 1px solid #dddddd; }");
+  auto makeButton = [this](int tag, const char* picture, const char* caption) {
+    auto* b = new QPushButton(U(caption), buttonBar_);
+    b->setObjectName(tag == 100 ? "leftDonateBtn" : "rightDonateBtn");
+    b->setProperty("tag", tag);
+    b->setIcon(QIcon(QPixmap::fromImage(platform::imageNamed(picture))));
+    b->setIconSize(QSize(40, 40));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet("QPushButton { color: #d31f1e; background: #fff4f0; border: 1px solid #f2c2bb;"
+                     " border-radius: 8px; font-size: 14px; }");
+    connect(b, &QPushButton::clicked, this, [this, b] { donateAction(b); });
+    return b;
+  };
+  leftDonateBtn_ = makeButton(100, "diqi", "捐赠地契 ×5");
+  rightDonateBtn_ = makeButton(101, "goutoujin", "捐赠狗头金 ×5");
+  addRefreshHeaderAndFooterView(table_);
+  layoutViews();
+  getFamilyDonationData();
+}
+
+void FamilyDonateController::viewWillAppear(bool animated) {
+  KAVMainListViewController::viewWillAppear(animated);
+  if (platform::NavigationController* nav = navigationController())
+    nav->setNavigationBarHidden(false, false);
+}
+
+void FamilyDonateController::resizeEvent(QResizeEvent* event) {
+  KAVMainListViewController::resizeEvent(event);
+  layoutViews();
+}
+
+void FamilyDonateController::layoutViews() {
+  if (!table_) return;
+  const int barTop = qMax(0, height() - kButtonBarHeight);
+  table_->setGeometry(0, 0, width(), barTop);
+  buttonBar_->setGeometry(0, barTop, width(), kButtonBarHeight);
+  const int w = (width() - 45) / 2;
+  leftDonateBtn_->setGeometry(15, 15, w, kButtonBarHeight - 30);
+  rightDonateBtn_->setGeometry(30 + w, 15, w, kButtonBarHeight - 30);
+}
+
+void FamilyDonateController::leftButtonItemClicked() {
+  if (platform::NavigationController* nav = navigationController()) nav->popViewController(true);
+}
+
+HistoryDonateCell* FamilyDonateController::cellAt(int row) const {
+  return table_ ? qobject_cast<HistoryDonateCell*>(table_->rowWidget(row)) : nullptr;
+}
+
+bool FamilyDonateController::donationPending() const {
+  return requestType_ == 2147 && NetRequestState() == kRequestRunning;
+}
+
+void FamilyDonateController::getFamilyDonationData() {
+  currentPage_ = 1;
+  requestPage(1, true);
+}
+
+void FamilyDonateController::loadDataWithCurrentpage(qint64 page) {
+  // A pull must not cancel a donation on its way: its outcome would never be shown.
+  if (donationPending()) {
+    endRefreshControlLoading();
+    return;
+  }
+  requestPage(page, true);
+}
+
+void FamilyDonateController::requestPage(qint64 page, bool hud) {
+  const std::optional<QString> url = HixProtocolHelper::urlWithACID(2148);
+  if (!url) return;
+  requestType_ = 2148;
+  POSTDataWithHUD(*url,
+                  HixProtocolHelper::JSONForFamilyDonationHistoryWithUidFamilyIdPageNoPageSize(
+                      uid_, familyId_, page, FamilyDonateRules::kPageSize),
+                  hud);
+}
+
+void FamilyDonateController::donateAction(QPushButton* button) {
+  if (!button) return;
+  // One donation at a time: a second tap while one is on its way would spend twice.
+  if (donationPending()) return;
+  if (!FamilyDonateRules::isCanDonateGift(joinInfo_, FamilyRules::integer(familyId_))) {
+    showToast(U("很抱歉,非家族成员/家族主播/家族贵宾无法在家族捐赠物品哦."));
+    return;
+  }
+  const int gift = FamilyDonateRules::giftOfTag(button->property("tag").toInt());
+  if (!gift) return;
+  imageName_ = FamilyDonateRules::popImageOfGift(gift);
+  const std::optional<QString> url = HixProtocolHelper::urlWithACID(2147);
+  if (!url) return;
+  requestType_ = 2147;
+  POSTDataWithHUD(*url,
+                  HixProtocolHelper::JSONForFamilyDonateWithUidGiftSnGiftNum(
+                      uid_, gift, FamilyDonateRules::kGiftNum),
+                  true);
+}
+
+void FamilyDonateController::didFinishLoadingData(const std::optional<QByteArray>& data) {
+  KAVMainListViewController::didFinishLoadingData(data);
+  const int acid = requestType_;
+  const std::optional<QVariantMap> reply = FamilyUi::replyObject(data, "family donations");
+  const int code = reply ? Value::intValue(reply->value("code")) : 0;
+  if (acid == 2147) {
+    if (code == 200) {
+      const QVariant amount = reply->value("data").toMap().value("amount");
+      if (Value::isNumber(amount)) GlobalData::sharedInstance()->setUserInfoBeanNum(amount);
+      // The new history loads without the overlay.
+      currentPage_ = 1;
+      requestPage(1, false);
+      hideIndicator(true);
+    } else {
+      imageName_ = QStringLiteral("familyDonate_fail");
+    }
+    platform::Scheduler::current().nextTurn(this, [this] { showAlert(); });
+    return;
+  }
+  if (!reply) {
+    if (data && !data->isEmpty()) showToast(U("数据请求失败"));
+  } else if (code == 200) {
+    const QVariant body = reply->value("data");
+    if (!Value::isDictionary(body) || !Value::isArray(body.toMap().value("donateHistory")))
+      qWarning().noquote() << "==> donation history reply without a list; read as an empty page";
+    if (currentPage_ == 1) donationArray_.clear();
+    for (const QVariantMap& entry : FamilyRules::objects(body.toMap().value("donateHistory")))
+      donationArray_.append(HistoryDonateModel::initWithDict(entry));
+    ++currentPage_;
+  } else {
+    showToast(Value::describe(reply->value("message")));
+  }
+  endRefreshControlLoading();
+}
+
+void FamilyDonateController::reloadDataScrollView() {
+  KAVMainListViewController::reloadDataScrollView();
+  if (!table_) return;
+  QList<QWidget*> rows;
+  const int w = platform::DeviceProfile::current().screenSize.width();
+  for (const HistoryDonateModel& entry : donationArray_) {
+    auto* cell = new HistoryDonateCell(w);
+    cell->setHistoryDonateModel(entry);
+    rows.append(cell);
+  }
+  table_->setRows(rows);
+}
+
+void FamilyDonateController::showAlert() {
+  if (dialog_) dialog_->close();
+  auto* view = new FamilyDonateAlertView(imageName_, [this] {
+    if (dialog_) dialog_->close();
+  });
+  alertView_ = view;
+  auto* dialog = new DialogView(window());
+  dialog->setContainerView(view);
+  dialog_ = dialog;
+  dialog->familyShow();
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QLabel>
+#include <QList>
+#include <QPointer>
+#include <QPushButton>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+#include "core/screens/KAVMainListViewController.h"
+#include "core/widgets/DialogView.h"
+#include "family/FamilyLists.h"
+#include "family/FamilyTradeModels.h"
+#include "platform/ImageView.h"
+#include "profile/KAVFamilyIsJoinInfo.h"
+
+// One donation of the history: who gave how many of which gift, and when.
+class HistoryDonateCell : public QWidget {
+  Q_OBJECT
+ public:
+  explicit HistoryDonateCell(int width, QWidget* parent = nullptr);
+  void setHistoryDonateModel(const HistoryDonateModel& entry);
+  QLabel* donationLabel;
+  QLabel* timeLabel;
+  platform::ImageView* giftImageView;
+  int leftContraint = 0;  // the gift picture's x inside the label
+  QString giftImageName;
+
+ private:
+  int width_;
+};
+
+// The pop-up after a donation: the donated gift's picture, or the failure picture.
+class FamilyDonateAlertView : public QWidget {
+  Q_OBJECT
+ public:
+  FamilyDonateAlertView(const QString& imageName, std::function<void()> confirm);
+  platform::ImageView* donationImageView;
+  QPushButton* confirmBtn;
+  QString imageName;
+  std::function<void()> familyDonateConfirmBlock;
+};
+
+// The family donations: a plain member gives five pieces of one of two gifts (2147); the history
+// comes page by page (2148) in the server's order, pull-down from page 1, pull-up the next.
+class FamilyDonateController : public KAVMainListViewController {
+  Q_OBJECT
+ public:
+  explicit FamilyDonateController(QWidget* parent = nullptr);
+
+  void setFamilyId(const QVariant& id) { familyId_ = id; }
+  QVariant familyId() const { return familyId_; }
+  void setIsJoinFamilyInfo(const std::optional<KAVFamilyIsJoinInfo>& info) { joinInfo_ = info; }
+
+  QPushButton* leftDonateBtn() const { return leftDonateBtn_; }
+  QPushButton* rightDonateBtn() const { return rightDonateBtn_; }
+  FamilyRowTable* tableView() const { return table_; }
+  const QList<HistoryDonateModel>& donationArray() const { return donationArray_; }
+  HistoryDonateCell* cellAt(int row) const;
+  int requestType() const { return requestType_; }
+  QString imageName() const { return imageName_; }
+  DialogView* customAlertView() const { return dialog_; }
+  FamilyDonateAlertView* alertView() const { return alertView_; }
+
+  void donateAction(QPushButton* button);
+  void getFamilyDonationData();
+  void loadDataWithCurrentpage(qint64 page) override;
+  void didFinishLoadingData(const std::optional<QByteArray>& data) override;
+
+ protected:
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void reloadDataScrollView() override;
+  void leftButtonItemClicked() override;
+
+ private:
+  bool donationPending() const;
+  void requestPage(qint64 page, bool hud);
+  void showAlert();
+  void layoutViews();
+
+  QVariant familyId_;
+  std::optional<KAVFamilyIsJoinInfo> joinInfo_;
+  QVariant uid_;
+  QList<HistoryDonateModel> donationArray_;
+  int requestType_ = 0;
+  QString imageName_;
+  FamilyRowTable* table_ = nullptr;
+  QWidget* buttonBar_ = nullptr;
+  QPushButton* leftDonateBtn_ = nullptr;
+  QPushButton* rightDonateBtn_ = nullptr;
+  QPointer<DialogView> dialog_;
+  QPointer<FamilyDonateAlertView> alertView_;
+};

@@ -1,0 +1,72 @@
+#include "family/FamilyLists.h"
+
+#include <QDebug>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "family/FamilyViews.h"
+#include "platform/ImageLoader.h"
+#include "platform/Value.h"
+
+FamilyRowTable::FamilyRowTable(QWidget* parent) : QScrollArea(parent) {
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setWidgetResizable(true);
+  content_ = new QWidget();
+  content_->setObjectName("familyRowTableContent");
+  column_ = new QVBoxLayout(content_);
+  column_->setContentsMargins(0, 0, 0, 0);
+  column_->setSpacing(0);
+  column_->addStretch(1);
+  setWidget(content_);
+}
+
+void FamilyRowTable::setRows(const QList<QWidget*>& rows) {
+  for (QWidget* old : rows_) {
+    column_->removeWidget(old);
+    old->deleteLater();
+  }
+  rows_ = rows;
+  for (int i = 0; i < rows_.size(); ++i) {
+    column_->insertWidget(i, rows_[i]);
+    rows_[i]->show();
+    FamilyTap::onTap(rows_[i], [this, i] {
+      if (onRowTapped) onRowTapped(i);
+    });
+  }
+}
+
+namespace FamilyUi {
+
+QLabel* titleLabel(const QString& text) {
+  auto* title = new QLabel(text);
+  title->setFixedSize(120, 20);
+  title->setAlignment(Qt::AlignCenter);
+  title->setStyleSheet("QLabel { color: white; font-size: 20px; background: transparent; }");
+  return title;
+}
+
+QPushButton* barButton(const QString& imageName) {
+  auto* b = new QPushButton();
+  b->setObjectName(imageName);
+  b->setFixedSize(30, 30);
+  b->setFlat(true);
+  b->setCursor(Qt::PointingHandCursor);
+  b->setIcon(QIcon(QPixmap::fromImage(platform::imageNamed(imageName))));
+  b->setIconSize(QSize(30, 30));
+  b->setStyleSheet("QPushButton { border: none; background: transparent; }");
+  return b;
+}
+
+std::optional<QVariantMap> replyObject(const std::optional<QByteArray>& data, const char* what) {
+  if (!data || data->isEmpty()) return std::nullopt;
+  bool ok = false;
+  const QVariant parsed = Value::fromJson(*data, &ok);
+  if (!ok || !Value::isDictionary(parsed)) {
+    qWarning().noquote() << "==>" << what << "reply is not a JSON object";
+    return std::nullopt;
+  }
+  return parsed.toMap();
+}
+
+}  // namespace FamilyUi

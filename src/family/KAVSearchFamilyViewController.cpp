@@ -1,0 +1,203 @@
+#include "family/KAVSearchFamilyViewController.h"
+
+#include <QDebug>
+#include <QEvent>
+#include <QUrl>
+
+#include "core/api/HixProtocolHelper.h"
+#include "family/FamilyLinks.h"
+#include "platform/ImageLoader.h"
+#include "platform/NavigationController.h"
+#include "platform/Value.h"
+
+namespace {
+QString U(const char* s) { return QString::fromUtf8(s); }
+}  // namespace
+
+KAVSearchFamilyTableViewCell::KAVSearchFamilyTableViewCell(QWidget* parent) : QWidget(parent) {
+  setObjectName("searchFamilyRankCell");
+  setFixedHeight(kHeight);
+  setAttribute(Qt::WA_StyledBackground, true);
+  setStyleSheet("#searchFamilyRankCell { background: white; border-bottom: 1px solid #e5e5e5; }");
+  familyImg = new platform::ImageView(this);
+  familyImg->setGeometry(20, 30, 72, 72);
+  familyImg->setCornerRadius(36);
+  familyNameLab = new QLabel(this);
+  familyNameLab->setGeometry(110, 36, 240, 24);
+  familyNameLab->setStyleSheet("QLabel { color: #333333; font-size: 16px; background: transparent; }");
+  familyLevelImg = new platform::ImageView(this);
+  familyLevelImg->setContentMode(platform::ImageView::ContentMode::AspectFit);
+  familyLevelImg->setGeometry(110, 70, 60, 20);
+}
+
+KAVSearchFamilyViewController::KAVSearchFamilyViewController(QWidget* parent)
+    : KAVMainListViewController(parent) {
+  setObjectName("KAVSearchFamilyViewController");
+}
+
+void KAVSearchFamilyViewController::viewDidLoad() {
+  KAVMainListViewController::viewDidLoad();
+  setTitle(U("搜索"));
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, QColor(240, 240, 240));
+  setPalette(pal);
+  navigationItem()->setTitleView(FamilyUi::titleLabel(U("搜索")));
+  QPushButton* back = FamilyUi::barButton("kav_main_back");
+  connect(back, &QPushButton::clicked, this, [this] { leftButtonItemClicked(); });
+  navigationItem()->setLeftItem(back);
+
+  searchBar_ = new QWidget(this);
+  searchBar_->setObjectName("searchBar");
+  searchBar_->setAttribute(Qt::WA_StyledBackground);
+  searchBar_->setStyleSheet(
+      "#searchBar { background: white; border: 1px solid #dddddd; border-radius: 17px; }");
+  searchFamilyImg_ = new platform::ImageView(searchBar_);
+  searchFamilyImg_->setContentMode(platform::ImageView::ContentMode::AspectFit);
+  searchFamilyImg_->setImage(platform::imageNamedIfPresent("kav_search_icon"));
+  searchFamilyText_ = new QLineEdit(searchBar_);
+  searchFamilyText_->setObjectName("searchFamilyText");
+  searchFamilyText_->setProperty("tag", 50);
+  searchFamilyText_->setPlaceholderText(U("输入家族名称"));
+  searchFamilyText_->setFrame(false);
+  searchFamilyText_->setStyleSheet("QLineEdit { background: transparent; font-size: 15px; color: #333; }");
+  searchFamilyText_->installEventFilter(this);
+  clearBtn_ = new QPushButton(searchBar_);
+  clearBtn_->setObjectName("clearBtn");
+  clearBtn_->setFlat(true);
+  clearBtn_->setCursor(Qt::PointingHandCursor);
+  clearBtn_->setStyleSheet("QPushButton { border: none; background: transparent; }");
+  clearBtn_->setIconSize(QSize(18, 18));
+  setClearImage("kav_search_normal");
+  connect(clearBtn_, &QPushButton::clicked, this, [this] { clearBtnClick(); });
+  connect(searchFamilyText_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (!text.isEmpty()) clearBtn_->show();
+  });
+  connect(searchFamilyText_, &QLineEdit::returnPressed, this, [this] { textFieldShouldReturn(); });
+
+  table_ = new FamilyRowTable(this);
+  table_->setObjectName("searchFamilyTableView");
+  table_->setStyleSheet("QScrollArea, #familyRowTableContent { background: #efeff4; }");
+  table_->onRowTapped = [this](int row) { didSelectRow(row); };
+  results_.clear();
+  clearBtn_->hide();
+  table_->hide();
+  layoutViews();
+}
+
+void KAVSearchFamilyViewController::viewWillAppear(bool animated) {
+  KAVMainListViewController::viewWillAppear(animated);
+  if (platform::NavigationController* nav = navigationController()) {
+    nav->navigationBar()->setBackgroundColor(hexStringToColor("#d31f1e"));
+    nav->setNavigationBarHidden(false, false);
+  }
+}
+
+void KAVSearchFamilyViewController::viewDidAppear(bool animated) {
+  KAVMainListViewController::viewDidAppear(animated);
+  searchFamilyText_->setFocus(Qt::OtherFocusReason);
+}
+
+void KAVSearchFamilyViewController::resizeEvent(QResizeEvent* event) {
+  KAVMainListViewController::resizeEvent(event);
+  layoutViews();
+}
+
+void KAVSearchFamilyViewController::layoutViews() {
+  if (!table_) return;
+  searchBar_->setGeometry(10, 10, width() - 20, 34);
+  searchFamilyImg_->setGeometry(12, 8, 18, 18);
+  searchFamilyText_->setGeometry(38, 2, searchBar_->width() - 38 - 34, 30);
+  clearBtn_->setGeometry(searchBar_->width() - 32, 4, 26, 26);
+  table_->setGeometry(0, 54, width(), qMax(0, height() - 54));
+}
+
+bool KAVSearchFamilyViewController::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == searchFamilyText_) {
+    if (event->type() == QEvent::FocusIn) {
+      if (!searchFamilyText_->text().isEmpty()) clearBtn_->show();
+      setClearImage("kav_search_normal");
+    } else if (event->type() == QEvent::FocusOut) {
+      clearBtn_->hide();
+    }
+  }
+  return KAVMainListViewController::eventFilter(watched, event);
+}
+
+void KAVSearchFamilyViewController::leftButtonItemClicked() {
+  if (platform::NavigationController* nav = navigationController()) nav->popViewController(true);
+}
+
+void KAVSearchFamilyViewController::setClearImage(const QString& name) {
+  clearImage_ = name;
+  clearBtn_->setIcon(QIcon(QPixmap::fromImage(platform::imageNamed(name))));
+}
+
+void KAVSearchFamilyViewController::clearBtnClick() {
+  setClearImage("kav_search_quxiao");
+  searchFamilyText_->clear();
+}
+
+bool KAVSearchFamilyViewController::textFieldShouldReturn() {
+  searchFamilyText_->clearFocus();
+  // A blank keyword finds nothing worth a request; the keyword checked is the one sent.
+  const QString keyword = searchFamilyText_->text().trimmed();
+  if (!keyword.isEmpty()) searchFamilyName(keyword);
+  return true;
+}
+
+void KAVSearchFamilyViewController::searchFamilyName(const QString& keyword) {
+  const std::optional<QString> url = HixProtocolHelper::urlWithACID(2152);
+  if (!url) return;
+  // Sending cancels a search still in flight: only the latest keyword's reply is shown.
+  POSTDataWithHUD(*url, HixProtocolHelper::JSONForSearchFamilyWithKeyWord(keyword), true);
+}
+
+void KAVSearchFamilyViewController::didFinishLoadingData(const std::optional<QByteArray>& data) {
+  KAVMainListViewController::didFinishLoadingData(data);
+  if (!data || data->isEmpty()) return;
+  const std::optional<QVariantMap> reply = FamilyUi::replyObject(data, "family search");
+  if (!reply) {
+    showToast(U("数据请求失败"));
+    return;
+  }
+  const int code = Value::intValue(reply->value("code"));
+  switch (code) {
+    case 200: break;
+    case 401: showToast(U("session超时")); return;
+    case 501: showToast(U("系统无响应")); return;
+    case 701: showToast(U("请求参数错误")); return;
+    default: showToast(Value::describe(reply->value("message"))); return;
+  }
+  const QVariant body = reply->value("data");
+  if (!Value::isDictionary(body) || !Value::isArray(body.toMap().value("list")))
+    qWarning().noquote() << "==> family search reply without a list; shown as nothing found";
+  results_.clear();
+  for (const QVariantMap& entry : FamilyRules::objects(body.toMap().value("list")))
+    results_.append(KAVFamilyDetailInfo::initWithDictionary(entry));
+  table_->show();
+  reloadRows();
+}
+
+void KAVSearchFamilyViewController::reloadRows() {
+  QList<QWidget*> rows;
+  for (const KAVFamilyDetailInfo& f : results_) {
+    auto* cell = new KAVSearchFamilyTableViewCell();
+    const QImage placeholder = platform::imageNamed("kav_familyRank_head.png");
+    const QString url = FamilyRules::text(f.familyImgUrl);
+    if (url.isEmpty())
+      cell->familyImg->setImage(placeholder);
+    else
+      cell->familyImg->setImageWithURL(QUrl(url), placeholder);
+    cell->familyNameLab->setText(FamilyRules::text(f.familyName));
+    cell->familyLevelImg->setImage(
+        platform::imageNamedIfPresent(FamilyRules::levelImageName(f.familyLevel)));
+    rows.append(cell);
+  }
+  table_->setRows(rows);
+}
+
+void KAVSearchFamilyViewController::didSelectRow(int row) {
+  if (row < 0 || row >= results_.size()) return;
+  FamilyLinks::openFamilyHome(this, FamilyRules::integer(results_[row].familyId));
+}
