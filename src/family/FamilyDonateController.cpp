@@ -71,14 +71,16 @@ void HistoryDonateCell::setHistoryDonateModel(const HistoryDonateModel& entry) {
 FamilyDonateAlertView::FamilyDonateAlertView(const QString& name, std::function<void()> confirm)
     : imageName(name), familyDonateConfirmBlock(std::move(confirm)) {
   setObjectName("FamilyDonateAlertView");
-  resize(240, 330);
+  resize(260, 350);
+  setAttribute(Qt::WA_StyledBackground, true);
+  setStyleSheet("#FamilyDonateAlertView { background: white; border-radius: 10px; }");
   donationImageView = new platform::ImageView(this);
-  donationImageView->setGeometry(0, 0, 240, 280);
+  donationImageView->setGeometry(10, 10, 240, 280);
   donationImageView->setContentMode(platform::ImageView::ContentMode::AspectFit);
   donationImageView->setImage(platform::imageNamed(name));
   confirmBtn = new QPushButton(U("确定"), this);
   confirmBtn->setObjectName("confirmBtn");
-  confirmBtn->setGeometry(50, 288, 140, 36);
+  confirmBtn->setGeometry(60, 300, 140, 36);
   confirmBtn->setCursor(Qt::PointingHandCursor);
   confirmBtn->setStyleSheet("QPushButton { color: white; background: #d31f1e; border: none;"
                             " border-radius: 18px; font-size: 16px; }");

@@ -11,6 +11,7 @@
 FamilyRowTable::FamilyRowTable(QWidget* parent) : QScrollArea(parent) {
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setWidgetResizable(true);
   content_ = new QWidget();
   content_->setObjectName("familyRowTableContent");
