@@ -99,7 +99,7 @@ TEST_F(FamilyDonations, APlainMembersDonationSendsFivePiecesAndReloadsPageOne) {
   EXPECT_EQ(screen->donationArray().size(), 20);  // page 1 again, the new donation first
   EXPECT_EQ(FamilyRules::integer(screen->donationArray()[0].uid), 10001);
   EXPECT_EQ(FamilyRules::integer(screen->donationArray()[0].giftSn), 1810);
-  EXPECT_EQ(GlobalData::sharedInstance()->getUserInfo().value("beanNum").toInt(), 750);
+  EXPECT_EQ(GlobalData::sharedInstance()->getUserInfo().value("beanNum").toInt(), 8750);
   testsupport::processEvents(50);
   testsupport::renderToPng(state->window.get(), "family/donations_popup.png");
   click(screen->alertView()->confirmBtn);

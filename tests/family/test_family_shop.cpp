@@ -42,11 +42,11 @@ TEST_F(FamilyShop, OneReplyFillsBalancesNextLevelAndTheGoodsWithDrawnBadges) {
   const QVariantMap sent = Standin::dataOf(standin->requests(2149)[0]);
   EXPECT_EQ(sent.value("uid").toLongLong(), 10001);
   EXPECT_EQ(sent.value("familyId").toLongLong(), 301);
-  EXPECT_EQ(shop->myWalletLabel()->text(), U("剩余：贡献1200，金豆800"));
+  EXPECT_EQ(shop->myWalletLabel()->text(), U("剩余：贡献1200，金豆8800"));
   EXPECT_EQ(shop->familyLevelLabel()->text(), U("   家族升至6级即可购买"));
   EXPECT_EQ(shop->nextLevelGoodNameLabel()->text(), U("家族王冠"));
   EXPECT_FALSE(shop->nextPicture().shopBadgeLabel->isVisibleTo(shop));
-  EXPECT_EQ(GlobalData::sharedInstance()->getUserInfo().value("beanNum").toInt(), 800);
+  EXPECT_EQ(GlobalData::sharedInstance()->getUserInfo().value("beanNum").toInt(), 8800);
 
   ASSERT_EQ(shop->tableView()->rowCount(), 6);
   const char* kinds[] = {"1", "2", "3"};
@@ -165,12 +165,12 @@ TEST_F(FamilyShop, BuyingABadgeSpendsOnceReloadsAndTellsTheHome) {
   ASSERT_TRUE(waitFor([&] { return int(standin->requests(2142).size()) == statesBefore + 1; }));
 
   // The list follows the server: balances, the bought count and the record's beans.
-  EXPECT_EQ(shop->myWalletLabel()->text(), U("剩余：贡献1100，金豆800"));
+  EXPECT_EQ(shop->myWalletLabel()->text(), U("剩余：贡献1100，金豆8800"));
   EXPECT_EQ(shop->cellAt(0)->shopNumber->text(), U("今日限购:1/1"));
   click(shop->cellAt(3)->buyBtn);
   click(shop->buyAlertView()->buyBtn);
   ASSERT_TRUE(waitForReply(standin, shop, 2149, 3));
-  EXPECT_EQ(GlobalData::sharedInstance()->getUserInfo().value("beanNum").toInt(), 780);
+  EXPECT_EQ(GlobalData::sharedInstance()->getUserInfo().value("beanNum").toInt(), 8780);
   EXPECT_EQ(posts.posts.size(), 1);  // not a badge
   (void)home;
 }

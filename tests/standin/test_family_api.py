@@ -124,11 +124,10 @@ class FamilyTrade(ServiceCase):
         self.assertEqual([g["giftSn"] for g in data["goods"]][:3], [1, 2, 3])
         self.assertEqual([g["giftSn"] for g in data["nextLevelGoods"]], [1104])
         self.assertEqual((data["userPoint"], data["amount"], data["familyBadgeWord"]),
-                         (1200, 800, "星河"))
+                         (1200, 8800, "星河"))
         self.assertEqual(self.shop(303)["nextLevelGoods"], [])
 
     def test_purchase_refusals_and_spending(self):
-        st = api_family._st(self.service)
         cases = [
             ("a stranger", {"hasFamily": 0, "isEmcee": 0, "guest": []}, 301, 1101, 10160),
             ("a guest buys a badge", {"hasFamily": 0, "isEmcee": 0, "guest": [[301, 1]]}, 301, 1, 10161),
@@ -141,10 +140,12 @@ class FamilyTrade(ServiceCase):
             with self.subTest(name):
                 self.set_membership(record)
                 self.assertEqual(self.buy(sn, family_id), code)
-        self.assertEqual(st["wallets"]["10001"], {"points": 1200 - 50 - 100, "beans": 800 - 20})
-        st["wallets"]["10001"] = {"points": 10, "beans": 800}
+        # Points are the family's, beans the account's balance.
+        self.assertEqual((self.shop()["userPoint"], self.shop()["amount"]), (1200 - 50 - 100, 8800 - 20))
+        self.assertEqual(self.service.world.user(10001)["virtualCurrency"], 8780)
+        api_family._set_wallet(self.service, {"uid": 10001, "points": 10, "beans": 800})
         self.assertEqual(self.buy(1101), 10164)
-        st["wallets"]["10001"] = {"points": 1000, "beans": 10}
+        api_family._set_wallet(self.service, {"uid": 10001, "points": 1000, "beans": 10})
         self.assertEqual(self.buy(1101), 10165)
         self.assertEqual(self.shop()["goods"][0]["hasByNum"], 1)
 
@@ -154,7 +155,7 @@ class FamilyTrade(ServiceCase):
         self.set_membership({"hasFamily": 1, "familyId": 301, "isFamilyGuest": 0, "isEmcee": 0,
                              "guest": []})
         reply = self.call(2147, {"uid": 10001, "giftSn": 1811, "giftNum": 5}, VIEWER)
-        self.assertEqual((reply["code"], reply["data"]["amount"]), (200, 700))
+        self.assertEqual((reply["code"], reply["data"]["amount"]), (200, 8700))
         self.assertEqual(self.call(2147, {"uid": 10001, "giftSn": 99, "giftNum": 5},
                                    VIEWER)["code"], 10171)
         page = lambda n: self.call(2148, {"uid": 10001, "familyId": 301, "pageNo": n,

@@ -23,8 +23,8 @@ Boards (2140): the three families of families.json and the 22 board-only familie
 "boardFamilies", each scored per board and period by a fixed formula, highest first. Search (2152):
 families whose name contains the trimmed keyword (case-insensitive), board-only ones included.
 Shop (2149): "shopGoods" of families.json, the three badges first; the goods past the family's
-level wait as "nextLevelGoods". Wallets (points and beans) are per uid ("wallets", default
-1200 points and 800 beans); a purchase spends both, a donation spends beans (diqi 1810 costs 10
+level wait as "nextLevelGoods". Contribution points are per uid (1200 to start), beans are the
+account's balance ("virtualCurrency" of users.json); a purchase spends both, a donation spends beans (diqi 1810 costs 10
 beans a piece and earns 2 points, goutoujin 1811 costs 20 and earns 5). The history of a
 family lists the newest donation first ("donations" of families.json seeds family 301).
 
@@ -426,8 +426,31 @@ def search_family(ctx, data):
     return {"data": {"list": found}}
 
 
-def _wallet(state, uid):
-    return state["wallets"].setdefault(str(uid), {"points": 1200, "beans": 800})
+class _Wallet:
+    """uid's contribution points (kept here) and beans (the account's balance, shared with the
+    rest of the service)."""
+
+    def __init__(self, service, state, uid):
+        self.user = service.world.user(uid) if uid is not None else None
+        self.store = state["wallets"].setdefault(str(uid), {"points": 1200, "beans": 0})
+
+    def __getitem__(self, key):
+        if key == "beans" and self.user is not None:
+            return self.user.get("virtualCurrency", 0)
+        return self.store[key]
+
+    def __setitem__(self, key, value):
+        if key == "beans" and self.user is not None:
+            self.user["virtualCurrency"] = value
+        else:
+            self.store[key] = value
+
+    def as_dict(self):
+        return {"points": self["points"], "beans": self["beans"]}
+
+
+def _wallet(state, uid, service=None):
+    return _Wallet(service, state, uid)
 
 
 def _good_out(ctx, state, uid, good):
@@ -451,7 +474,7 @@ def family_shop(ctx, data):
     with _lock:
         fam = _family(state, family_id)
         level = fam["familyLevel"]
-        wallet = _wallet(state, uid)
+        wallet = _wallet(state, uid, ctx.service)
         goods = [_good_out(ctx, state, uid, g) for g in state["shopGoods"] if g["level"] <= level]
         upcoming = [_good_out(ctx, state, uid, g) for g in state["shopGoods"]
                     if g["level"] == level + 1]
@@ -483,7 +506,7 @@ def buy_family_good(ctx, data):
         bought = state["bought"].get((uid, sn), 0)
         if limit != -1 and bought + count > limit:
             raise ApiError(10163, "剩余购买数量不足")
-        wallet = _wallet(state, uid)
+        wallet = _wallet(state, uid, ctx.service)
         if wallet["points"] < good["contributePoint"] * count:
             raise ApiError(10164, "当前贡献点不足")
         if wallet["beans"] < good["goldValue"] * count:
@@ -509,7 +532,7 @@ def donate(ctx, data):
         if sn not in _DONATION_GIFTS or count < 1:
             raise ApiError(10171, "礼物不存在")
         beans, points = _DONATION_GIFTS[sn]
-        wallet = _wallet(state, uid)
+        wallet = _wallet(state, uid, ctx.service)
         if wallet["beans"] < beans * count:
             raise ApiError(10172, "当前金豆不足")
         wallet["beans"] -= beans * count
@@ -543,11 +566,11 @@ def donation_history(ctx, data):
 def _set_wallet(service, args):
     state = _st(service)
     with _lock:
-        wallet = _wallet(state, int(args["uid"]))
+        wallet = _wallet(state, int(args["uid"]), service)
         for key in ("points", "beans"):
             if key in args:
                 wallet[key] = int(args[key])
-        return 200, dict(wallet)
+        return 200, wallet.as_dict()
 
 
 @control("family-shop")
