@@ -15,6 +15,7 @@
 #include "core/api/Acid.h"
 #include "core/model/GlobalData.h"
 #include "core/model/HixHelper.h"
+#include "core/model/LocalAvatarPath.h"
 #include "core/api/HixProtocolHelper.h"
 #include "shell/KAVShareViewController.h"
 #include "shell/Notifications.h"
@@ -316,7 +317,7 @@ void LeftViewController::viewWillAppear(bool animated) {
     requestUserDataWithUidFlag(uid, "00001000");
     showCard(true, true);
     userNickName_->setText(asText(record.value("nickName")));
-    const QString local = asText(record.value("localAvatarUrl"));
+    const QString local = LocalAvatarPath::toFile(record.value("localAvatarUrl"));
     if (local.isEmpty())
       userHead_->setImageWithURL(QUrl(asText(record.value("avatarUrl"))), defaultAvatar());
     else
@@ -477,8 +478,8 @@ void LeftViewController::kChongZhiShuaXin() {
 }
 
 void LeftViewController::kRefreshHeaderImage() {
-  userHead_->setImage(platform::imageWithContentsOfFile(
-      asText(GlobalData::sharedInstance()->getUserInfo().value("localAvatarUrl"))));
+  userHead_->setImage(platform::imageWithContentsOfFile(LocalAvatarPath::toFile(
+      GlobalData::sharedInstance()->getUserInfo().value("localAvatarUrl"))));
 }
 
 void LeftViewController::kRefreshNickName() {

@@ -406,18 +406,19 @@ def _check_upload(service, fields, headers, body):
 
 
 def _upload(service, query, headers, body):
-    fault = service.take_fault("avatar")
-    if fault and fault.delay:
-        import time
-        time.sleep(fault.delay)
-    if fault and fault.drop:
-        return None
     fields = _query_fields(query)
     entry = {"uid": None, "query": query, "contentType": headers.get("content-type"),
              "sessionHeader": headers.get("sessionid"), "bodySize": len(body),
              "accepted": False, "reason": ""}
     with _lock:
         _st(service)["uploads"].append(entry)
+    fault = service.take_fault("avatar")
+    if fault and fault.delay:
+        import time
+        time.sleep(fault.delay)
+    if fault and fault.drop:
+        entry["reason"] = "dropped"
+        return None
     if fault and fault.non_json:
         return 200, b"<html>502 Bad Gateway</html>", "text/html; charset=utf-8"
     if fault and fault.body is not None:
