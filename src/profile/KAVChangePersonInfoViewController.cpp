@@ -87,14 +87,17 @@ void KAVChangePersonInfoViewController::viewDidLoad() {
   setPalette(palette);
   customNavgationItemTitleWithFont(U("修改资料"), 22);
   customNavgationLeftItem();
-  navRightBtn_ = new QPushButton(U("完成"));
+  // The bar shows whatever item it holds: the button hides inside a holder of its own size.
+  auto* holder = new QWidget();
+  holder->setFixedSize(40, 30);
+  navRightBtn_ = new QPushButton(U("完成"), holder);
   navRightBtn_->setObjectName("navRightBtn");
   navRightBtn_->setFixedSize(40, 30);
   navRightBtn_->setFlat(true);
   navRightBtn_->setStyleSheet("QPushButton { color: white; border: none; background: transparent; }");
   navRightBtn_->setVisible(false);
   connect(navRightBtn_, &QPushButton::clicked, this, [this] { rightButtonitemClicked(); });
-  navigationItem()->setRightItem(navRightBtn_);
+  navigationItem()->setRightItem(holder);
   sexString_ = kavSexStyleString_;
 
   const int w = width() > 0 ? width() : 375;
@@ -151,6 +154,8 @@ void KAVChangePersonInfoViewController::reloadRow(int row) {
       break;
     case 3:
       cell->titleLabel->setText(U("手机号"));
+      // The hint is longer than the relation row leaves it: it takes the room up to the value.
+      cell->tiShiLabel->setGeometry(70, 19, qMax(0, cell->width() - 180), 22);
       if (!mobileNoString_) {
         // Not given at all: nothing to show, nothing to open.
         cell->tiShiLabel->clear();

@@ -357,6 +357,7 @@ TEST_F(ProfileEditing, AvatarFromThePickerThroughTheCropToTheUpload) {
   picker.answer = twoColourPicture();
   KAVChangePersonInfoViewController* edit = open();
   ASSERT_NE(edit, nullptr);
+  EXPECT_FALSE(edit->navRightBtn()->isVisible());  // "完成" only while cropping
   NotificationRecorder posts({U("刷新头像")});
   clickRow(edit, 0);
   ASSERT_NE(edit->customAlertView(), nullptr);
@@ -385,6 +386,7 @@ TEST_F(ProfileEditing, AvatarFromThePickerThroughTheCropToTheUpload) {
   QTest::mouseClick(edit->navRightBtn(), Qt::LeftButton);
   EXPECT_TRUE(edit->isUploading());
   EXPECT_TRUE(edit->mTableView()->isVisible());
+  EXPECT_FALSE(edit->navRightBtn()->isVisible());
   EXPECT_EQ(edit->cropView(), nullptr);
   clock.advance(100);
   EXPECT_TRUE(ticked);
