@@ -317,11 +317,7 @@ void LeftViewController::viewWillAppear(bool animated) {
     requestUserDataWithUidFlag(uid, "00001000");
     showCard(true, true);
     userNickName_->setText(asText(record.value("nickName")));
-    const QString local = LocalAvatarPath::toFile(record.value("localAvatarUrl"));
-    if (local.isEmpty())
-      userHead_->setImageWithURL(QUrl(asText(record.value("avatarUrl"))), defaultAvatar());
-    else
-      userHead_->setImage(platform::imageWithContentsOfFile(local));
+    showRecordAvatar(record);
     userBean_->setText(asText(record.value("beanNum")));
     userVIP_->setImage(vipBadge(accountVIP_));
   }
@@ -465,10 +461,21 @@ void LeftViewController::returnRefreshData() {
   }
   userNickName_->setText(asText(record.value("nickName")));
   addressLab_->setText(QString::fromUtf8("网址%1,电脑上可同步玩哦!").arg(siteHost()));
-  userHead_->setImageWithURL(QUrl(asText(record.value("avatarUrl"))), defaultAvatar());
+  // The same picture as on appearing: the uploaded one when there is one (else the menu
+  // would fall back to the address the login handed out before the upload).
+  showRecordAvatar(record);
   userBean_->setText(asText(record.value("beanNum")));
   platform::NotificationCenter::defaultCenter().removeObserver(
       this, ShellNotifications::kRegisterRefresh);
+}
+
+void LeftViewController::showRecordAvatar(const QVariantMap& record) {
+  const QString local = LocalAvatarPath::toFile(record.value("localAvatarUrl"));
+  const QImage uploaded = local.isEmpty() ? QImage() : platform::imageWithContentsOfFile(local);
+  if (uploaded.isNull())
+    userHead_->setImageWithURL(QUrl(asText(record.value("avatarUrl"))), defaultAvatar());
+  else
+    userHead_->setImage(uploaded);
 }
 
 void LeftViewController::kChongZhiShuaXin() {

@@ -256,13 +256,14 @@ TEST_F(CompositionProfile, OwnProfileEditsNicknameAndAvatarThatTheLeftMenuShows)
   ASSERT_TRUE(pump([&] { return qobject_cast<KAVNickNameChangeViewController*>(nav->topViewController()); }));
   auto* nick = qobject_cast<KAVNickNameChangeViewController*>(nav->topViewController());
   nick->nickNameTextField()->selectAll();
-  QTest::keyClicks(nick->nickNameTextField(), U("大鱼儿"));
+  for (const QChar ch : U("大鱼儿"))  // typed as an input method hands the characters over
+    QTest::sendKeyEvent(QTest::Click, nick->nickNameTextField(), Qt::Key_unknown, QString(ch),
+                        Qt::NoModifier);
   testsupport::renderToPng(app.window(), "app/nickname_from_menu.png");
   QTest::mouseClick(nick->doneButton(), Qt::LeftButton);
   ASSERT_TRUE(pump([&] { return nav->topViewController() == edit; }));
   EXPECT_EQ(edit->relationCell(1)->rightLabel->text(), U("大鱼儿"));
   EXPECT_EQ(coretest::Standin::dataOf(standin->requests(1008).last()).value("info"), U("大鱼儿"));
-  EXPECT_EQ(menu->userNickName()->text(), U("大鱼儿"));
 
   // The avatar row: the album, the crop, "完成", the upload.
   QTest::mouseClick(edit->cellAt(0), Qt::LeftButton, {}, QPoint(150, 30));
@@ -275,9 +276,6 @@ TEST_F(CompositionProfile, OwnProfileEditsNicknameAndAvatarThatTheLeftMenuShows)
   QTest::mouseClick(edit->navRightBtn(), Qt::LeftButton);
   ASSERT_TRUE(pump([&] { return !edit->isUploading(); }));
   EXPECT_TRUE(state->messages.toastTexts().contains(U("头像上传成功")));
-  const QImage shown = menu->userHead()->image();
-  ASSERT_FALSE(shown.isNull());
-  EXPECT_EQ(QColor(shown.pixel(shown.width() / 2, shown.height() / 2)), QColor(20, 160, 60));
 
   // Back on the own profile: the service's new name and picture.
   edit->leftButtonItemClicked();
@@ -290,6 +288,11 @@ TEST_F(CompositionProfile, OwnProfileEditsNicknameAndAvatarThatTheLeftMenuShows)
   testsupport::renderToPng(app.window(), "app/own_profile_after_edit.png");
   own->leftButtonItemClicked();
   EXPECT_TRUE(pump([&] { return menu->presentedViewController() == nullptr; }));
+  // The menu, on screen again, shows the record's new nickname and the uploaded picture.
+  EXPECT_EQ(menu->userNickName()->text(), U("大鱼儿"));
+  const QImage shown = menu->userHead()->image();
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_EQ(QColor(shown.pixel(shown.width() / 2, shown.height() / 2)), QColor(20, 160, 60));
   testsupport::renderToPng(app.window(), "app/left_menu_after_edit.png");
 }
 
