@@ -370,12 +370,11 @@ void KAVChangePersonInfoViewController::upLoadImage() {
     uploadFailed();
     return;
   }
-  GlobalData* data = GlobalData::sharedInstance();
-  const QVariantMap held = data->userinfo().value_or(QVariantMap());
-  const QString sessionId = Value::describe(held.value("sessionId"));
+  const QVariantMap record = GlobalData::sharedInstance()->getUserInfo();
+  const QString sessionId = Value::describe(record.value("sessionId"));
   const std::optional<QUrl> url =
-      AvatarUpload::address(data->getUserInfo().value("uploadHeadImageUrl"),
-                            HixProtocolHelper::timeStamp(), held.value("uid"), sessionId);
+      AvatarUpload::address(record.value("uploadHeadImageUrl"), HixProtocolHelper::timeStamp(),
+                            record.value("uid"), sessionId);
   if (!url || !AppNetwork::hasNetwork()) {
     qWarning().noquote() << "==> no usable upload address or no network; nothing uploaded";
     showToast(U("网络错误,上传失败"));
