@@ -10,6 +10,7 @@
 
 #include "ProfileTestSupport.h"
 #include "account/BindPhoneNumberController.h"
+#include "account/MyCountDownButton.h"
 #include "core/model/LocalAvatarPath.h"
 #include "core/widgets/DialogView.h"
 #include "platform/AppPaths.h"
@@ -335,11 +336,23 @@ TEST_F(ProfileEditing, PhoneRowBindsWhileNoNumberIsBound) {
     auto* presented = qobject_cast<platform::NavigationController*>(edit->presentedViewController());
     EXPECT_EQ(presented != nullptr, c.opensBinding);
     if (presented) {
-      EXPECT_EQ(presented->topViewController()->objectName(), "BindPhoneNumberController");
-      // The binding screen's success, as it announces it.
-      platform::NotificationCenter::defaultCenter().post("NotificationHaveBindedPhoneNumber",
-                                                         "13912345678");
-      EXPECT_EQ(rowValue(edit, 3), "139****5678");
+      auto* bind = qobject_cast<BindPhoneNumberController*>(presented->topViewController());
+      ASSERT_NE(bind, nullptr);
+      // A binding against the service: the number, the code it sent, "绑定".
+      bind->phoneNumberTextField()->setText("13912345678");
+      bind->phoneNumberTextField()->setFocus();
+      bind->verificationCode()->setFocus();  // ends the number's editing
+      QTest::mouseClick(bind->sendVerificationBtn(), Qt::LeftButton);
+      QString code;
+      ASSERT_TRUE(waitFor([&] {
+        code = standin->control("verification-code", {{"mobileNo", "13912345678"}})
+                   .value("code")
+                   .toString();
+        return !code.isEmpty();
+      }));
+      bind->verificationCode()->setText(code);
+      QTest::mouseClick(bind->bindButton(), Qt::LeftButton);
+      ASSERT_TRUE(waitFor([&] { return rowValue(edit, 3) == "139****5678"; }));
       EXPECT_EQ(edit->relationCell(3)->tiShiLabel->text(), "");
       edit->dismissViewController(false);
       EXPECT_TRUE(waitFor([&] { return edit->presentedViewController() == nullptr; }));
