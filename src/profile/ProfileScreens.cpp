@@ -1,8 +1,10 @@
 #include "profile/ProfileScreens.h"
 
-#include "core/screens/PlaceholderScreen.h"
 #include "platform/ScreenFactory.h"
+#include "platform/Value.h"
+#include "profile/KAVChangePersonInfoViewController.h"
 #include "profile/KAVHostProfileViewController.h"
+#include "profile/KAVNickNameChangeViewController.h"
 #include "profile/KAVPersonListViewController.h"
 #include "profile/KAVUserProfileViewController.h"
 
@@ -22,12 +24,8 @@ void registerAll() {
   nib<KAVCareListViewController>("KAVCareListViewController");
   nib<KAVFansListViewController>("KAVFansListViewController");
   nib<KAVHostOrVisitorProfileViewController>("KAVHostOrVisitorProfileViewController");
-  // Profile editing comes later: a placeholder under its name until then.
-  if (!ScreenFactory::hasNib("KAVChangePersonInfoViewController"))
-    ScreenFactory::registerNibScreen("KAVChangePersonInfoViewController", [] {
-      return new PlaceholderScreenOf<KAVHttpViewController>("KAVChangePersonInfoViewController",
-                                                            QString::fromUtf8("编辑资料"));
-    });
+  nib<KAVChangePersonInfoViewController>("KAVChangePersonInfoViewController");
+  nib<KAVNickNameChangeViewController>("KAVNickNameChangeViewController");
 }
 
 platform::ViewController* ownList(int listType, qint64 total) {
@@ -47,9 +45,19 @@ platform::ViewController* userList(qint64 targetId, int listType, qint64 total) 
   return list;
 }
 
-platform::ViewController* changePersonInfo(const QVariant&, const QVariant&, const QVariant&,
-                                           const std::optional<QString>&) {
-  return ScreenFactory::screenFromNib("KAVChangePersonInfoViewController");
+platform::ViewController* changePersonInfo(const QVariant& avatarUrl, const QVariant& nickName,
+                                           const QVariant& mobileNo,
+                                           const std::optional<QString>& sex) {
+  auto* screen = qobject_cast<KAVChangePersonInfoViewController*>(
+      ScreenFactory::screenFromNib("KAVChangePersonInfoViewController"));
+  if (!screen) return nullptr;
+  screen->setKavHeadImageViewURLString(avatarUrl);
+  screen->setKavNickNameString(nickName);
+  screen->setMobileNoString(mobileNo.isValid() && !Value::isNull(mobileNo)
+                                ? std::optional<QString>(Value::describe(mobileNo))
+                                : std::nullopt);
+  if (sex) screen->setKavSexStyleString(sex);
+  return screen;
 }
 
 }  // namespace ProfileScreens

@@ -15,6 +15,7 @@
 #include "core/api/Acid.h"
 #include "core/model/GlobalData.h"
 #include "core/model/HixHelper.h"
+#include "core/model/LocalAvatarPath.h"
 #include "core/api/HixProtocolHelper.h"
 #include "shell/KAVShareViewController.h"
 #include "shell/Notifications.h"
@@ -316,11 +317,7 @@ void LeftViewController::viewWillAppear(bool animated) {
     requestUserDataWithUidFlag(uid, "00001000");
     showCard(true, true);
     userNickName_->setText(asText(record.value("nickName")));
-    const QString local = asText(record.value("localAvatarUrl"));
-    if (local.isEmpty())
-      userHead_->setImageWithURL(QUrl(asText(record.value("avatarUrl"))), defaultAvatar());
-    else
-      userHead_->setImage(platform::imageWithContentsOfFile(local));
+    showRecordAvatar(record);
     userBean_->setText(asText(record.value("beanNum")));
     userVIP_->setImage(vipBadge(accountVIP_));
   }
@@ -464,10 +461,21 @@ void LeftViewController::returnRefreshData() {
   }
   userNickName_->setText(asText(record.value("nickName")));
   addressLab_->setText(QString::fromUtf8("网址%1,电脑上可同步玩哦!").arg(siteHost()));
-  userHead_->setImageWithURL(QUrl(asText(record.value("avatarUrl"))), defaultAvatar());
+  // The same picture as on appearing: the uploaded one when there is one (else the menu
+  // would fall back to the address the login handed out before the upload).
+  showRecordAvatar(record);
   userBean_->setText(asText(record.value("beanNum")));
   platform::NotificationCenter::defaultCenter().removeObserver(
       this, ShellNotifications::kRegisterRefresh);
+}
+
+void LeftViewController::showRecordAvatar(const QVariantMap& record) {
+  const QString local = LocalAvatarPath::toFile(record.value("localAvatarUrl"));
+  const QImage uploaded = local.isEmpty() ? QImage() : platform::imageWithContentsOfFile(local);
+  if (uploaded.isNull())
+    userHead_->setImageWithURL(QUrl(asText(record.value("avatarUrl"))), defaultAvatar());
+  else
+    userHead_->setImage(uploaded);
 }
 
 void LeftViewController::kChongZhiShuaXin() {
@@ -477,8 +485,8 @@ void LeftViewController::kChongZhiShuaXin() {
 }
 
 void LeftViewController::kRefreshHeaderImage() {
-  userHead_->setImage(platform::imageWithContentsOfFile(
-      asText(GlobalData::sharedInstance()->getUserInfo().value("localAvatarUrl"))));
+  userHead_->setImage(platform::imageWithContentsOfFile(LocalAvatarPath::toFile(
+      GlobalData::sharedInstance()->getUserInfo().value("localAvatarUrl"))));
 }
 
 void LeftViewController::kRefreshNickName() {

@@ -78,6 +78,8 @@ class LeftViewController : public KAVMainListViewController,
   void recoverLeft();
 
   void returnRefreshData();
+  // The record's uploaded avatar when its file can be read, else the picture at "avatarUrl".
+  void showRecordAvatar(const QVariantMap& record);
   void requestUserDataWithUidFlag(const QVariant& uid, const QString& flag);
   void didFinishLoadingData(const std::optional<QByteArray>& data) override;
 

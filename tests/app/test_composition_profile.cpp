@@ -1,8 +1,14 @@
 // The profiles in the program's own composition: from a live room, the audience row's "资料"
 // entry (entry 6 of the user card's actions) opens the host's profile, whose follow reaches the
-// room; the badge pop-up and the catalogue check come through the table of links.
+// room; the badge pop-up and the catalogue check come through the table of links; from the left
+// menu's header the own profile, its editing, a new nickname and a new avatar that the left
+// menu then shows.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -20,6 +26,13 @@
 #include "room/extras/KAVAudienceViewController.h"
 #include "room/extras/RoomExtras.h"
 #include "profile/KAVUserProfileViewController.h"
+#include "profile/KAVChangePersonInfoViewController.h"
+#include "profile/KAVNickNameChangeViewController.h"
+#include "profile/ProfileCells.h"
+#include "platform/ImageCropView.h"
+#include "platform/ImagePicker.h"
+#include "platform/ImageView.h"
+#include "core/model/GlobalData.h"
 #include "shell/AppDelegate.h"
 #include "shell/Composition.h"
 #include "shell/LeftViewController.h"
@@ -176,6 +189,111 @@ TEST_F(CompositionProfile, LeftMenuHeaderOpensTheOwnProfile) {
   testsupport::renderToPng(app.window(), "app/own_profile_from_menu.png");
   own->leftButtonItemClicked();
   EXPECT_TRUE(pump([&] { return menu->presentedViewController() == nullptr; }));
+}
+
+// The picture the desktop dialog would hand over, read from a file.
+class FilePicker : public platform::ImagePicker {
+ public:
+  explicit FilePicker(QString file) : file_(std::move(file)) { setCurrent(this); }
+  ~FilePicker() override { setCurrent(nullptr); }
+  bool isSourceTypeAvailable(Source s) const override { return s == Source::PhotoLibrary; }
+  void pickImage(QWidget*, Source, Completion done) override { done(QImage(file_)); }
+
+ private:
+  QString file_;
+};
+
+TEST_F(CompositionProfile, OwnProfileEditsNicknameAndAvatarThatTheLeftMenuShows) {
+  coretest::signInViewer();
+  const QVariantMap stored = GlobalData::sharedInstance()->getUserInfo();
+  GlobalData::sharedInstance()->setUserInfoWithDictMailPasswordZone(
+      stored, stored.value("email"), QVariant(), stored.value("zoneId"));
+  QImage picture(240, 240, QImage::Format_RGB32);
+  picture.fill(QColor(20, 160, 60));
+  const QString pictureFile = testsupport::outputPath("app/picked_avatar.png");
+  QDir().mkpath(QFileInfo(pictureFile).absolutePath());
+  ASSERT_TRUE(picture.save(pictureFile));
+  FilePicker picker(pictureFile);
+
+  AppDelegate app;
+  app.didFinishLaunchingWithOptions({});
+  auto* drawer = qobject_cast<ViewController*>(app.window()->rootViewController());
+  ASSERT_NE(drawer, nullptr);
+  drawer->openDrawerSide(platform::DrawerController::Side::Left, false);
+  testsupport::processEvents();
+  LeftViewController* menu = app.leftVC();
+  ASSERT_NE(menu, nullptr);
+  // The menu's card hands out the upload address.
+  ASSERT_TRUE(pump([] {
+    return !GlobalData::sharedInstance()->getUserInfo().value("uploadHeadImageUrl").toString().isEmpty();
+  }));
+  QWidget* header = menu->childAt(QPoint(150, 80));
+  while (header && !qobject_cast<QPushButton*>(header)) header = header->parentWidget();
+  ASSERT_NE(header, nullptr);
+  QTest::mouseClick(header, Qt::LeftButton);
+  testsupport::processEvents();
+  auto* nav = qobject_cast<platform::NavigationController*>(menu->presentedViewController());
+  ASSERT_NE(nav, nullptr);
+  auto* own = qobject_cast<KAVUserProfileViewController*>(nav->topViewController());
+  ASSERT_NE(own, nullptr);
+  ASSERT_TRUE(pump([&] {
+    return own->userProfileInfo().nickname.isValid() &&
+           own->NetRequestState() != KAVHttpViewController::kRequestRunning;
+  }));
+
+  // The header's edit entry.
+  auto* headerCell = qobject_cast<KAVUserProfileHeaderTableViewCell*>(own->cellAt(0, 0));
+  ASSERT_NE(headerCell, nullptr);
+  QTest::mouseClick(headerCell->changeUserInfoButton, Qt::LeftButton);
+  ASSERT_TRUE(pump([&] { return qobject_cast<KAVChangePersonInfoViewController*>(nav->topViewController()); }));
+  auto* edit = qobject_cast<KAVChangePersonInfoViewController*>(nav->topViewController());
+  EXPECT_EQ(edit->relationCell(1)->rightLabel->text(), U("小鱼儿"));
+  EXPECT_EQ(edit->relationCell(3)->rightLabel->text(), "138****0001");
+  testsupport::renderToPng(app.window(), "app/profile_edit_from_menu.png");
+
+  // The nickname row, typing, "完成".
+  QTest::mouseClick(edit->cellAt(1), Qt::LeftButton, {}, QPoint(150, 30));
+  ASSERT_TRUE(pump([&] { return qobject_cast<KAVNickNameChangeViewController*>(nav->topViewController()); }));
+  auto* nick = qobject_cast<KAVNickNameChangeViewController*>(nav->topViewController());
+  nick->nickNameTextField()->selectAll();
+  for (const QChar ch : U("大鱼儿"))  // typed as an input method hands the characters over
+    QTest::sendKeyEvent(QTest::Click, nick->nickNameTextField(), Qt::Key_unknown, QString(ch),
+                        Qt::NoModifier);
+  testsupport::renderToPng(app.window(), "app/nickname_from_menu.png");
+  QTest::mouseClick(nick->doneButton(), Qt::LeftButton);
+  ASSERT_TRUE(pump([&] { return nav->topViewController() == edit; }));
+  EXPECT_EQ(edit->relationCell(1)->rightLabel->text(), U("大鱼儿"));
+  EXPECT_EQ(coretest::Standin::dataOf(standin->requests(1008).last()).value("info"), U("大鱼儿"));
+
+  // The avatar row: the album, the crop, "完成", the upload.
+  QTest::mouseClick(edit->cellAt(0), Qt::LeftButton, {}, QPoint(150, 30));
+  ASSERT_TRUE(pump([&] { return edit->customAlertView() != nullptr; }));
+  auto* chooser = qobject_cast<KAVHeaderImageChangeView*>(edit->customAlertView()->containerView());
+  ASSERT_NE(chooser, nullptr);
+  QTest::mouseClick(chooser->button(1), Qt::LeftButton);
+  ASSERT_TRUE(pump([&] { return edit->cropView() != nullptr; }));
+  testsupport::renderToPng(app.window(), "app/avatar_crop_from_menu.png");
+  QTest::mouseClick(edit->navRightBtn(), Qt::LeftButton);
+  ASSERT_TRUE(pump([&] { return !edit->isUploading(); }));
+  EXPECT_TRUE(state->messages.toastTexts().contains(U("头像上传成功")));
+
+  // Back on the own profile: the service's new name and picture.
+  edit->leftButtonItemClicked();
+  ASSERT_TRUE(pump([&] { return nav->topViewController() == own; }));
+  ASSERT_TRUE(pump([&] {
+    return own->userProfileInfo().nickname.toString() == U("大鱼儿") &&
+           own->NetRequestState() != KAVHttpViewController::kRequestRunning;
+  }));
+  EXPECT_TRUE(own->userProfileInfo().avatarUrlString.toString().contains("/static/uploaded-avatar/10001-"));
+  testsupport::renderToPng(app.window(), "app/own_profile_after_edit.png");
+  own->leftButtonItemClicked();
+  EXPECT_TRUE(pump([&] { return menu->presentedViewController() == nullptr; }));
+  // The menu, on screen again, shows the record's new nickname and the uploaded picture.
+  EXPECT_EQ(menu->userNickName()->text(), U("大鱼儿"));
+  const QImage shown = menu->userHead()->image();
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_EQ(QColor(shown.pixel(shown.width() / 2, shown.height() / 2)), QColor(20, 160, 60));
+  testsupport::renderToPng(app.window(), "app/left_menu_after_edit.png");
 }
 
 }  // namespace

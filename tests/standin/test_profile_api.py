@@ -2,7 +2,9 @@
 read by the profile (1005), the car choice (1097) and the badge catalogue (2183) with its
 controls."""
 
+import json
 import os
+import urllib.request
 import sys
 import unittest
 
@@ -92,3 +94,79 @@ class Profiles(ServiceCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class ProfileEditing(ServiceCase):
+    BOUNDARY = b"----IOSFormBoundary461647731"
+    PNG = b"\x89PNG\r\n\x1a\n" + b"\x00picture-bytes\r\n--not-a-boundary"
+
+    def own(self):
+        return self.call(1020, {"uid": 10001}, VIEWER)["data"]
+
+    def test_nickname_and_sex_changes(self):
+        cases = [
+            ("ten UTF-16 units", {"type": 0, "info": "一二三四五六七八九十"}, 200),
+            ("eleven units", {"type": 0, "info": "一二三四五六七八九十1"}, 701),
+            ("a surrogate pair counts twice", {"type": 0, "info": "一二三四五六七八九\U0001F600"}, 701),
+            ("<> together", {"type": 0, "info": "a<>b"}, 701),
+            ("< and > apart", {"type": 0, "info": "<a>"}, 200),
+            ("empty", {"type": 0, "info": ""}, 701),
+            ("another user's nickname", {"type": 0, "info": "夏天主播"}, 10083),
+            ("a sensitive word", {"type": 0, "info": "我是敏感词"}, 601),
+            ("the sex: female", {"type": 2, "info": 2}, 200),
+            ("a sex out of range", {"type": 2, "info": 3}, 701),
+            ("another user's uid", {"type": 0, "info": "x", "uid": 10002}, 701),
+            ("an unknown type", {"type": 5, "info": "x"}, 701),
+        ]
+        for name, data, code in cases:
+            with self.subTest(name):
+                self.assertEqual(self.call(1008, dict({"uid": 10001}, **data), VIEWER)["code"], code)
+        own = self.own()
+        self.assertEqual((own["nickname"], own["gender"]), ("<a>", 2))
+        self.assertEqual(self.call(1008, {"uid": 10001, "type": 0, "info": "x"})["code"], 10032)
+
+    def upload(self, body, query="?uid=10001&requeststamp=1&type=1&userId=10001&sessionId=SESSION-VIEWER01",
+               session="SESSION-VIEWER01", ctype=None):
+        req = urllib.request.Request(self.service.base + "/app/upload/avatar" + query, data=body,
+                                     method="POST")
+        req.add_header("Content-Type", ctype or "multipart/form-data; boundary=" + self.BOUNDARY.decode())
+        if session is not None:
+            req.add_header("SessionId", session)
+        with urllib.request.urlopen(req, timeout=5) as r:
+            return json.loads(r.read().decode("utf-8"))["code"]
+
+    def body(self, picture=None, name=b"pic"):
+        return (b"\r\n--" + self.BOUNDARY + b"\r\nContent-Disposition: form-data; name=\"" + name +
+                b"\";filename=\"userAvatar.png\"\r\nContent-Type: image/png\r\n\r\n" +
+                (self.PNG if picture is None else picture) + b"\r\n--" + self.BOUNDARY + b"--\r\n")
+
+    def test_avatar_upload_checks_the_request_byte_for_byte(self):
+        good = self.body()
+        cases = [
+            ("the closing boundary alone", b"\r\n--" + self.BOUNDARY + b"--\r\n", {}, 701),
+            ("another part name", self.body(name=b"file"), {}, 701),
+            ("not a PNG", self.body(picture=b"GIF89a...."), {}, 701),
+            ("another boundary", good, {"ctype": "multipart/form-data; boundary=x"}, 701),
+            ("another uid", good, {"query": "?requeststamp=1&type=1&userId=10002&sessionId=SESSION-VIEWER01"}, 701),
+            ("session query and header differ", good,
+             {"query": "?requeststamp=1&type=1&userId=10001&sessionId=OTHER"}, 701),
+            ("no session", good, {"session": None}, 10254),
+            ("expired session", good, {"session": "SESSION-EXPIRED",
+                                       "query": "?requeststamp=1&type=1&userId=10001&sessionId=SESSION-EXPIRED"}, 401),
+            ("fields joined with & to the handed-out query", good, {}, 200),
+        ]
+        for name, body, kw, code in cases:
+            with self.subTest(name):
+                self.assertEqual(self.upload(body, **kw), code)
+        uploads = self.call_control("avatar-uploads")["uploads"]
+        self.assertEqual([u["accepted"] for u in uploads], [False] * 8 + [True])
+        url = self.own()["avatarUrl"]
+        self.assertTrue(url.startswith(self.service.base + "/static/uploaded-avatar/10001-"))
+        with urllib.request.urlopen(url, timeout=5) as r:
+            self.assertEqual(r.read(), self.PNG)
+
+    def call_control(self, name, args=None):
+        req = urllib.request.Request(self.service.base + "/__standin/" + name,
+                                     data=json.dumps(args or {}).encode(), method="POST")
+        with urllib.request.urlopen(req, timeout=5) as r:
+            return json.loads(r.read().decode("utf-8"))

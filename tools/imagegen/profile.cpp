@@ -80,9 +80,35 @@ QImage smallBadge(int id) {
   return image;
 }
 
+// The sex chooser's check marks: a red disc with a tick when chosen, a grey ring when not.
+QImage selectMark(bool chosen) {
+  QImage image = canvas(30, 30);
+  QPainter p(&image);
+  begin(p);
+  if (chosen) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(251, 63, 68));
+    p.drawEllipse(QRectF(2, 2, 26, 26));
+    p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath tick;
+    tick.moveTo(8.5, 15.5);
+    tick.lineTo(13, 20);
+    tick.lineTo(21.5, 10.5);
+    p.drawPath(tick);
+  } else {
+    p.setPen(QPen(QColor(200, 200, 204), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(3, 3, 24, 24));
+  }
+  return image;
+}
+
 }  // namespace
 
 KAVUNO_IMAGES(profile) {
+  save(selectMark(true), "kav_profile_select_yes_image.png");
+  save(selectMark(false), "kav_profile_select_no_image.png");
   save(badgePlaceholder(), "kav_profile_huiZhang.png");
   save(bar(false), "kav_profile_progress_normal.png");
   save(bar(true), "kav_profile_progress_fill.png");

@@ -1,6 +1,7 @@
 """Profiles on the stand-in: the profile of a user or host (ACID 1005), the own profile (1020),
-follow and fans lists (1017, pages by row offset), unfollow (1026), the car in use (1097) and
-the badge catalogue (2183). Follow (1025) lives with the room's extras and writes the same follow
+follow and fans lists (1017, pages by row offset), unfollow (1026), the car in use (1097), the
+badge catalogue (2183), the nickname and sex change (1008) and the avatar upload (a plain
+multipart POST to /app/upload/avatar, the address 1075 hands out as "uploadUrl"). Follow (1025) lives with the room's extras and writes the same follow
 graph: the hall's "follows" (viewer uid -> followed uids), to which made-up viewers 30001 to
 30045 are added as fans of host 20001, and 30001 to 30025 as fans of viewer 10001.
 
@@ -9,17 +10,34 @@ viewers (30001 and up). world/profiles.json adds to a uid's profile (badges, car
 pretty number, levels); host 20001 of room 1234 is the rich one (9 shown badges, 3 cars of
 which one permanent, guest of two families and member of one).
 
+Nicknames: at most 10 UTF-16 units, no "<>"; one another world user holds answers 10083, one
+holding a word of SENSITIVE_WORDS answers 601. An accepted nickname or sex shows in 1005/1020
+(the world's user record changes until the next reset).
+
+The avatar upload checks the request byte for byte: the query's "type" 1, "userId" the session's
+uid, "sessionId" equal to the "SessionId" header, the Content-Type with the boundary
+"----IOSFormBoundary461647731", and the body
+  "\r\n--<boundary>\r\n" 'Content-Disposition: form-data; name="pic";filename="userAvatar.png"'
+  "\r\nContent-Type: image/png\r\n\r\n" <PNG bytes> "\r\n--<boundary>--\r\n".
+Anything else answers {"code": 701}; an unknown or expired session 10254/401. An accepted
+picture is kept and becomes the user's "avatarUrl" (/static/uploaded-avatar/<uid>-<n>.png).
+Faults for the upload: the "fault" control with "acid": "avatar".
+
 Controls (POST /__standin/<name>):
   badge-catalogue  {"version": text, "badgeInfos": bool}: the catalogue's version (default
                    "v1.0.9"); "badgeInfos": false answers without the badge list
   badge-bump       {}: the catalogue's version one step newer (v1.0.9 -> v1.0.10)
   follow-graph     {"uid": n, "follow": [uids]}: uid follows each of them
+  avatar-uploads   {}: {"uploads": [{"uid", "query", "contentType", "sessionHeader", "bodySize",
+                   "accepted", "reason"}]} for every upload since the reset
 """
 
 import copy
 import json
 import os
+import re
 import threading
+import urllib.parse
 
 import http_api
 from http_api import NUMBER, TEXT, TEXT_OR_NUMBER, ApiError, action, control
@@ -43,7 +61,7 @@ def _catalogue():
 
 
 def _fresh():
-    return {"version": "v1.0.9", "withList": True}
+    return {"version": "v1.0.9", "withList": True, "gender": {}, "uploads": []}
 
 
 def _st(service):
@@ -57,6 +75,7 @@ def _st(service):
 def _reset(service):
     with _lock:
         service._profile = _fresh()
+        _PICTURES.clear()
 
 
 http_api.RESET_HOOKS.append(_reset)
@@ -165,7 +184,8 @@ def profile(ctx, uid, viewer):
         "userNickname": person["nickName"], "userAvatarUrl": _abs(ctx, person["avatar"]),
         "isAuthenticated": person["isHost"],
         "isFollowingUser": 1 if viewer is not None and uid in following(ctx.world, viewer) else 0,
-        "zUserId": uid, "gender": extra.get("gender", 0), "vip": extra.get("vip", person["vip"]),
+        "zUserId": uid,
+        "gender": _st(ctx.service)["gender"].get(uid, extra.get("gender", 0)), "vip": extra.get("vip", person["vip"]),
         "vipChargeAmt": extra.get("vipChargeAmt", 0), "nextVipChargeAmt": extra.get("nextVipChargeAmt", 0),
         "levelscore": extra.get("levelscore", level * 1000),
         "nextlevelscore": extra.get("nextlevelscore", (level + 1) * 1000),
@@ -292,3 +312,147 @@ def _follow_graph(service, args):
     for target in args.get("follow", []):
         follow(_Ctx, int(args["uid"]), int(target))
     return 200, {"ok": True, "following": following(service.world, int(args["uid"]))}
+
+
+# -- profile editing ------------------------------------------------------------------------------
+
+SENSITIVE_WORDS = ("敏感词", "违禁")
+NICKNAME_MAX_UNITS = 10
+
+
+def _utf16_units(text):
+    return len(text.encode("utf-16-le")) // 2
+
+
+@action(1008, fields={"uid": TEXT_OR_NUMBER, "type": NUMBER})
+def change_info(ctx, data):
+    """type 0: "info" is the new nickname; type 2: "info" is the sex (1 male, 2 female)."""
+    if as_int(data["uid"]) != ctx.uid:
+        raise ApiError(701, "请求参数错误")
+    user = ctx.world.user(ctx.uid)
+    if user is None:
+        raise ApiError(10005, "该用户不存在")
+    kind, info = data["type"], data.get("info")
+    if kind == 0:
+        if not isinstance(info, str) or not info:
+            raise ApiError(701, "请求参数错误")
+        if _utf16_units(info) > NICKNAME_MAX_UNITS or "<>" in info:
+            raise ApiError(701, "请求参数错误")
+        if any(word in info for word in SENSITIVE_WORDS):
+            raise ApiError(601, "不能输入敏感词")
+        other = ctx.world.find_user(nickName=info)
+        if other is not None and other is not user:
+            raise ApiError(10083, "昵称不能重复")
+        with ctx.world.lock:
+            user["nickName"] = info
+        return {}
+    if kind == 2:
+        if isinstance(info, bool) or info not in (1, 2):
+            raise ApiError(701, "请求参数错误")
+        with _lock:
+            _st(ctx.service)["gender"][ctx.uid] = int(info)
+        return {}
+    raise ApiError(701, "请求参数错误")
+
+
+UPLOAD_PATH = "/app/upload/avatar"
+BOUNDARY = b"----IOSFormBoundary461647731"
+PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
+
+# Accepted pictures by file name ("<uid>-<n>.png"), served under /static/uploaded-avatar/.
+_PICTURES = {}
+
+
+def _json(obj):
+    return 200, json.dumps(obj, ensure_ascii=False).encode("utf-8"), "application/json; charset=utf-8"
+
+
+def _query_fields(query):
+    # The address handed out already carries "?uid=n"; a client may join its own fields with "?"
+    # or "&", so both separate fields here.
+    out = {}
+    for part in re.split(r"[?&]", query):
+        if "=" in part:
+            name, value = part.split("=", 1)
+            out[urllib.parse.unquote_plus(name)] = urllib.parse.unquote_plus(value)
+    return out
+
+
+def _check_upload(service, fields, headers, body):
+    """(uid, picture) or raises ApiError."""
+    session_id = headers.get("sessionid")
+    session = service.world.session(session_id) if session_id not in (None, "", "default") else None
+    if session is None:
+        raise ApiError(10254, "用户未登录，请先登录")
+    if session.get("expired"):
+        raise ApiError(401, "登录信息已失效，请重新登录")
+    uid = session["uid"]
+    if fields.get("type") != "1" or fields.get("userId") != str(uid):
+        raise ApiError(701, "请求参数错误: type/userId")
+    if fields.get("sessionId") != session_id or not fields.get("requeststamp"):
+        raise ApiError(701, "请求参数错误: sessionId/requeststamp")
+    if headers.get("content-type") != "multipart/form-data; boundary=" + BOUNDARY.decode():
+        raise ApiError(701, "请求参数错误: Content-Type")
+    head = (b"\r\n--" + BOUNDARY + b"\r\n" +
+            b'Content-Disposition: form-data; name="pic";filename="userAvatar.png"' +
+            b"\r\nContent-Type: image/png\r\n\r\n")
+    tail = b"\r\n--" + BOUNDARY + b"--\r\n"
+    if not body.startswith(head) or not body.endswith(tail) or len(body) < len(head) + len(tail):
+        raise ApiError(701, "请求参数错误: multipart body")
+    picture = body[len(head):len(body) - len(tail)]
+    if not picture.startswith(PNG_SIGNATURE):
+        raise ApiError(701, "请求参数错误: not a PNG picture")
+    return uid, picture
+
+
+def _upload(service, query, headers, body):
+    fields = _query_fields(query)
+    entry = {"uid": None, "query": query, "contentType": headers.get("content-type"),
+             "sessionHeader": headers.get("sessionid"), "bodySize": len(body),
+             "accepted": False, "reason": ""}
+    with _lock:
+        _st(service)["uploads"].append(entry)
+    fault = service.take_fault("avatar")
+    if fault and fault.delay:
+        import time
+        time.sleep(fault.delay)
+    if fault and fault.drop:
+        entry["reason"] = "dropped"
+        return None
+    if fault and fault.non_json:
+        return 200, b"<html>502 Bad Gateway</html>", "text/html; charset=utf-8"
+    if fault and fault.body is not None:
+        return fault.status or 200, fault.body, fault.content_type or "application/json; charset=utf-8"
+    if fault and fault.code is not None:
+        entry["reason"] = "fault"
+        return _json({"code": fault.code, "message": fault.message or ""})
+    try:
+        uid, picture = _check_upload(service, fields, headers, body)
+    except ApiError as e:
+        entry["reason"] = e.message
+        return _json({"code": e.code, "message": e.message})
+    with _lock:
+        name = "%d-%d.png" % (uid, len(_PICTURES) + 1)
+        _PICTURES[name] = picture
+        entry.update(uid=uid, accepted=True)
+    user = service.world.user(uid)
+    if user is not None:
+        with service.world.lock:
+            user["avatarUrl"] = "{base}/static/uploaded-avatar/" + name
+    return _json({"code": 200, "message": "上传成功"})
+
+
+def _uploaded_picture(rest):
+    with _lock:
+        picture = _PICTURES.get(rest)
+    return None if picture is None else (picture, "image/png")
+
+
+http_api.POST_ROUTES[UPLOAD_PATH] = _upload
+http_api.GENERATED_STATIC["uploaded-avatar/"] = _uploaded_picture
+
+
+@control("avatar-uploads")
+def _avatar_uploads(service, args):
+    with _lock:
+        return 200, {"ok": True, "uploads": copy.deepcopy(_st(service)["uploads"])}

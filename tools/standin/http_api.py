@@ -82,6 +82,11 @@ RESET_HOOKS = []
 # query {name: value}) -> (status, bytes, content type), or None to drop the connection.
 GET_ROUTES = {}
 
+# Plain POST paths served beside the API (the avatar upload): path -> fn(service, raw query text,
+# headers with lower-cased names, body bytes) -> (status, bytes, content type), or None to drop
+# the connection.
+POST_ROUTES = {}
+
 # Static files the modules draw on request: prefix under /static/ -> fn(rest of the path) ->
 # (bytes, content type), or None for "no such file".
 GENERATED_STATIC = {}
@@ -385,6 +390,13 @@ def _make_handler(service):
                 self._api(url, self._body())
             elif url.path.startswith(CONTROL_PREFIX):
                 self._control(url.path[len(CONTROL_PREFIX):], self._body())
+            elif url.path in POST_ROUTES:
+                headers = {k.lower(): v for k, v in self.headers.items()}
+                made = POST_ROUTES[url.path](service, url.query, headers, self._body())
+                if made is None:
+                    self._drop()
+                else:
+                    self._send(made[0], made[1], made[2])
             else:
                 self._body()
                 self._send(404, b"not found", "text/plain; charset=utf-8")

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+namespace platform {
+
+// Picks one picture for the program: the desktop's file dialog limited to images. There is no
+// camera on the desktop, so only the photo library is ever available. Tests put a picker of
+// their own in place (setCurrent) that answers with a file's picture or with a cancel.
+class ImagePicker {
+ public:
+  enum class Source { PhotoLibrary, Camera };
+  // The picked picture; a null QImage when the chosen file could not be read as a picture;
+  // nothing when the user cancelled.
+  using Completion = std::function<void(std::optional<QImage>)>;
+
+  virtual ~ImagePicker() = default;
+  virtual bool isSourceTypeAvailable(Source source) const = 0;
+  // Opens the chooser over parent and returns at once; done runs later on the main thread,
+  // once, unless parent has gone by then.
+  virtual void pickImage(QWidget* parent, Source source, Completion done) = 0;
+
+  // The picker in use: the one set, else the desktop file dialog.
+  static ImagePicker& current();
+  static void setCurrent(ImagePicker* picker);  // nullptr: the desktop file dialog again
+};
+
+// The desktop file dialog: images only (png, jpg, jpeg, bmp, gif), window-modal over parent.
+class FileDialogImagePicker : public ImagePicker {
+ public:
+  bool isSourceTypeAvailable(Source source) const override;
+  void pickImage(QWidget* parent, Source source, Completion done) override;
+};
+
+}  // namespace platform
