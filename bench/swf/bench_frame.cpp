@@ -9,6 +9,9 @@
 //   bench_swf_frame NAME FRAMES [full]  one movie for FRAMES frames, painting what changed or
 //                                       the whole stage (for callgrind: instructions / frame)
 //   bench_swf_frame NAME FILE    writes the movie to FILE (to look at it)
+//   bench_swf_frame digest FILE...      a digest of every frame of each movie file, antialiased
+//                                       and not (to show that a change of the rasteriser leaves
+//                                       every pixel as it was: compare before and after)
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -366,9 +369,43 @@ double MemsetFrame(int frames) {
   return std::chrono::duration<double, std::milli>(t1 - t0).count() / frames;
 }
 
+// FNV-1a over the frame buffer, folded into h.
+uint64_t Digest(const swf::NativeBitmap* b, uint64_t h) {
+  if (!b || !b->bits) return h;
+  for (int y = 0; y < b->height; ++y) {
+    const uint8_t* row = b->bits + static_cast<size_t>(y) * b->rowBytes;
+    for (int x = 0; x < b->width * 4; ++x) h = (h ^ row[x]) * 0x100000001B3ull;
+  }
+  return h;
+}
+
+// Plays each file for 48 frames at both qualities; prints one digest per file and quality, and
+// with KAVUNO_DIGEST_FRAMES set one per frame.
+int DigestFiles(int count, char** files) {
+  const bool perFrame = std::getenv("KAVUNO_DIGEST_FRAMES") != nullptr;
+  for (int i = 0; i < count; ++i)
+    for (int quality = 1; quality >= 0; --quality) {
+      swf::NativePlayerWnd p(320, 240);
+      p.highQuality = quality;
+      p.OpenMovie(files[i]);
+      p.UpdateScreen();
+      uint64_t all = 0xCBF29CE484222325ull;
+      for (int f = 0; f < 48; ++f) {
+        if (f > 0) p.AdvanceFrame(0);
+        uint64_t one = Digest(p.bits.bitmap, 0xCBF29CE484222325ull);
+        all = (all ^ one) * 0x100000001B3ull;
+        if (perFrame) std::printf("%s q%d frame %d %016llx\n", files[i], quality, f,
+                                  static_cast<unsigned long long>(one));
+      }
+      std::printf("%s q%d %016llx\n", files[i], quality, static_cast<unsigned long long>(all));
+    }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "digest") == 0) return DigestFiles(argc - 2, argv + 2);
   if (argc >= 3) {
     for (const BenchMovie& bm : Movies())
       if (std::strcmp(bm.name, argv[1]) == 0) {
