@@ -380,7 +380,8 @@ uint64_t Digest(const swf::NativeBitmap* b, uint64_t h) {
 }
 
 // Plays each file for 48 frames at both qualities; prints one digest per file and quality, and
-// with KAVUNO_DIGEST_FRAMES set one per frame.
+// with KAVUNO_DIGEST_FRAMES set one per frame; KAVUNO_DIGEST_DUMP=FOLDER writes every frame's
+// raw buffer there.
 int DigestFiles(int count, char** files) {
   const bool perFrame = std::getenv("KAVUNO_DIGEST_FRAMES") != nullptr;
   for (int i = 0; i < count; ++i)
@@ -396,6 +397,16 @@ int DigestFiles(int count, char** files) {
         all = (all ^ one) * 0x100000001B3ull;
         if (perFrame) std::printf("%s q%d frame %d %016llx\n", files[i], quality, f,
                                   static_cast<unsigned long long>(one));
+        if (const char* dump = std::getenv("KAVUNO_DIGEST_DUMP"); dump && p.bits.bitmap) {
+          // The raw frame, to find the pixels two builds disagree on.
+          const swf::NativeBitmap* b = p.bits.bitmap;
+          std::string name = std::string(dump) + "/q" + std::to_string(quality) + "-" +
+                             std::to_string(f) + ".raw";
+          if (FILE* out = std::fopen(name.c_str(), "wb")) {
+            std::fwrite(b->bits, 1, static_cast<size_t>(b->rowBytes) * b->height, out);
+            std::fclose(out);
+          }
+        }
       }
       std::printf("%s q%d %016llx\n", files[i], quality, static_cast<unsigned long long>(all));
     }

@@ -32,26 +32,42 @@ inline int32_t RadialSquare(int32_t gx, int32_t gy) {
 
 inline int32_t RadialPrediction(int32_t gx, int32_t gy) {
   int32_t p = PointLength(gx, gy) >> 14;
-  return p > 256 ? 256 : p;
+  // A length past 2^31 comes back wrapped below zero: it is far outside the last ring too.
+  return (p > 256 || p < 0) ? 256 : p;
 }
 
-void EvaluateGradient(RColor* f, int32_t first, int32_t n, int32_t row, RGBI* out) {
+// kSquares for the ring search with a stop above ring 256: no square ever exceeds the last
+// entry, so the upward search needs no bound check (it never looks past ring 256).
+struct RingSquares {
+  int32_t v[258];
+  RingSquares() {
+    for (int i = 0; i < 257; ++i) v[i] = kSquares[i];
+    v[257] = 0x7FFFFFFF;
+  }
+};
+const RingSquares kRings;
+
+// Walks the gradient over n pixels from (first, row), handing each pixel's ramp index to put(i,
+// index).
+template <typename Put>
+inline void WalkGradient(const RColor* f, int32_t first, int32_t n, int32_t row, Put put) {
   SPOINT g = GradientPoint(f, first, row);
   int32_t gx = g.x, gy = g.y;
   const int32_t sx = f->gradient.inverse.a >> 8, sy = f->gradient.inverse.b >> 8;
   if (f->gradient.fillType != kFillRadialGradient) {
-    for (int32_t i = 0; i < n; ++i, gx += sx) out[i] = RampColor(f, LinearIndex(gx));
+    for (int32_t i = 0; i < n; ++i, gx += sx) put(i, LinearIndex(gx));
     return;
   }
   if (n <= 0) return;
   // The ring of each pixel is searched from the previous pixel's ring moved on by the last
   // step (the first from an estimate); ties between two rings go the way the search comes.
-  const RGBI* colours = f->gradient.ramp->spread;
+  // Squares are never negative and never above the stop, so neither search needs a bound.
+  const int32_t* sq = kRings.v;
   int32_t index = RadialPrediction(gx, gy);
   int32_t h = RadialSquare(gx, gy);
-  while (index > 0 && h < kSquares[index]) --index;
-  while (index <= 255 && kSquares[index + 1] < h) ++index;
-  out[0] = colours[index];
+  while (h < sq[index]) --index;
+  while (sq[index + 1] < h) ++index;
+  put(0, index);
   int32_t previous = index, change = 0;
   for (int32_t i = 1; i < n; ++i) {
     gx += sx;
@@ -60,15 +76,40 @@ void EvaluateGradient(RColor* f, int32_t first, int32_t n, int32_t row, RGBI* ou
     index = previous + change;
     index = index < 0 ? 0 : (index > 256 ? 256 : index);
     // Down, or else up: after a step down the next ring is beyond h.
-    if (index > 0 && h < kSquares[index]) {
+    if (h < sq[index]) {
       do --index;
-      while (index > 0 && h < kSquares[index]);
+      while (h < sq[index]);
     } else {
-      while (index <= 255 && kSquares[index + 1] < h) ++index;
+      while (sq[index + 1] < h) ++index;
     }
     change = index - previous;
     previous = index;
-    out[i] = colours[index];
+    put(i, index);
+  }
+}
+
+void EvaluateGradient(RColor* f, int32_t first, int32_t n, int32_t row, RGBI* out) {
+  const RGBI* colours = f->gradient.ramp->spread;
+  WalkGradient(f, first, n, row, [out, colours](int32_t i, int32_t k) { out[i] = colours[k]; });
+}
+
+// The 32-bit destinations take the ramp's words as they are: what writing the spread colours
+// would store, without the round trip.
+inline bool WritesWords(const CRaster* r) {
+  return r->target.format == kDest32 || r->target.format == kDest32b;
+}
+
+// The walk starts again every kChunk pixels, as it does for the span buffers: where a ring
+// search starts decides its ties.
+void GradientToRow(RColor* f, int32_t first, int32_t end) {
+  CRaster* r = f->raster;
+  const uint32_t* colours = f->gradient.ramp->colours;
+  while (first < end) {
+    int32_t n = end - first > kChunk ? kChunk : end - first;
+    uint32_t* p = reinterpret_cast<uint32_t*>(r->rowAddr) + first;
+    WalkGradient(f, first, n, r->rowIndex,
+                 [p, colours](int32_t i, int32_t k) { p[i] = colours[k]; });
+    first += n;
   }
 }
 
@@ -205,6 +246,10 @@ void SampleBitmap(RColor* f, int32_t first, int32_t n, int32_t row, RGBI* out, b
 void SpanGradient(RColor* f, int32_t first, int32_t end) {
   RGBI buf[kChunk];
   CRaster* r = f->raster;
+  if (WritesWords(r)) {
+    GradientToRow(f, first, end);
+    return;
+  }
   while (first < end) {
     int32_t n = end - first > kChunk ? kChunk : end - first;
     EvaluateGradient(f, first, n, r->rowIndex, buf);
@@ -454,6 +499,12 @@ void BuildGradientRamp(const RColor::Gradient& g, GradientRamp* ramp) {
     ramp->colours[j] = (a << 24) | (r << 16) | (gg << 8) | b;
     ramp->spread[j] = WordToRGBI(ramp->colours[j]);
   }
+}
+
+bool PaintFillAlone(RColor* f, int32_t first, int32_t end) {
+  if (f->kind != kColorGradient || !WritesWords(f->raster)) return false;
+  GradientToRow(f, first, end);
+  return true;
 }
 
 void EvaluateFill(RColor* f, int32_t first, int32_t end, int32_t row, RGBI* buf) {

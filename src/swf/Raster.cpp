@@ -292,6 +292,10 @@ void CRaster::FreeRuns() {
 void CRaster::CompositeStack(RColor** stack, int32_t depth, int32_t a, int32_t b) {
   RGBI buf[kChunk];
   RColor* bottom = stack[depth - 1];
+  // One layer over nothing is its own colour: painted straight into the row where it can be.
+  if (depth == 1 && bottom->transparent && readBehind == ReadBehindNothing &&
+      bottom->kind != kColorSolid && PaintFillAlone(bottom, a, b))
+    return;
   while (a < b) {
     int32_t n = b - a > kChunk ? kChunk : b - a;
     int32_t e = a + n;
