@@ -287,6 +287,17 @@ void CRaster::FreeRuns() {
     r = n;
   }
   runs = runCursor = nullptr;
+  FreeStacks();
+}
+
+void CRaster::FreeStacks() {
+  RStack* s = rowStacks;
+  while (s) {
+    RStack* n = s->next;
+    stackPool.Free(s);
+    s = n;
+  }
+  rowStacks = lastStack = nullptr;
 }
 
 void CRaster::CompositeStack(RColor** stack, int32_t depth, int32_t a, int32_t b) {
@@ -330,28 +341,39 @@ void CRaster::CompositeStack(RColor** stack, int32_t depth, int32_t a, int32_t b
 
 namespace {
 
-// A copy of a run that is about to be split: its header and the stacks it has recorded (a run
-// holds room for four full stacks; copying all of it was a good part of every split).
-inline void CopyRun(RRun* to, const RRun* from) {
-  to->xStart = from->xStart;
-  to->xEnd = from->xEnd;
-  to->next = from->next;
-  to->count = from->count;
-  to->kinds = from->kinds;
-  to->identical = from->identical;
-  to->transparent = from->transparent;
-  for (int k = 0; k < 4; ++k) to->depth[k] = from->depth[k];
-  for (int k = 0; k < from->count && k < 4; ++k)
-    std::memcpy(to->stacks[k], from->stacks[k], sizeof to->stacks[k]);
-}
+// A copy of a run that is about to be split (its stacks are shared records).
+inline void CopyRun(RRun* to, const RRun* from) { *to = *from; }
 
-inline bool SameStack(RColor* const* a, RColor* const* b, int32_t depth) {
+inline bool SameFills(const RStack* s, RColor* const* fills, int32_t depth) {
+  if (s->depth != depth) return false;
   for (int32_t i = 0; i < depth; ++i)
-    if (a[i] != b[i]) return false;
+    if (s->fills[i] != fills[i]) return false;
   return true;
 }
 
+inline bool SameStack(const RStack* a, const RStack* b) {
+  return a == b || SameFills(a, b->fills, b->depth);
+}
+
 }  // namespace
+
+inline RStack* CRaster::RecordStack(RColor* const* fills, int32_t depth, uint8_t kinds,
+                                    uint8_t transparent, const RRun* run) {
+  // The sub-scanline above mostly saw the same fills here, and a span mostly repeats the one
+  // recorded last.
+  if (run->count > 0 && SameFills(run->stacks[run->count - 1], fills, depth))
+    return lastStack = run->stacks[run->count - 1];
+  if (lastStack && SameFills(lastStack, fills, depth)) return lastStack;
+  RStack* s = static_cast<RStack*>(stackPool.Alloc());
+  if (!s) return nullptr;
+  s->next = rowStacks;
+  rowStacks = s;
+  s->depth = depth;
+  s->kinds = kinds;
+  s->transparent = transparent;
+  for (int32_t i = 0; i < depth; ++i) s->fills[i] = fills[i];
+  return lastStack = s;
+}
 
 void CRaster::PaintSpan(int32_t x) {
   int32_t from = lastX;
@@ -398,6 +420,8 @@ void CRaster::PaintSpan(int32_t x) {
   RRun* run = runCursor;
   while (run && run->xEnd <= a) run = run->next;
   if (!run) return;
+  RStack* recorded = RecordStack(stack, depth, kinds, transparent, run);
+  if (!recorded) return;
   if (run->xStart < a) {
     RRun* n = static_cast<RRun*>(runPool.Alloc());
     if (!n) return;
@@ -419,14 +443,10 @@ void CRaster::PaintSpan(int32_t x) {
     }
     if (run->count < 4) {
       int k = run->count;
-      // The whole row at its fixed size: a few vector moves instead of a call per span.
-      std::memcpy(run->stacks[k], stack, sizeof stack);
-      run->depth[k] = static_cast<uint8_t>(depth);
+      run->stacks[k] = recorded;
       run->kinds |= kinds;
       if (transparent) run->transparent = 1;
-      if (k > 0 && run->identical &&
-          (run->depth[0] != depth || !SameStack(run->stacks[0], stack, depth)))
-        run->identical = 0;
+      if (k > 0 && run->identical && !SameStack(run->stacks[0], recorded)) run->identical = 0;
       run->count = k + 1;
     }
     last = run;
@@ -443,7 +463,10 @@ void CRaster::ComposeStackPixel(RColor** stack, int32_t depth, int32_t x, int32_
     if (f->kind != kColorSolid) {
       uint32_t pos = (static_cast<uint32_t>(row) << 16) | (static_cast<uint32_t>(x) & 0xFFFF);
       if (f->cachedPosition != pos) {
-        PixelColorFor(f->kind)(f, x, row);
+        if (f->kind == kColorGradient)
+          GradientPixelColor(f, x, row);
+        else
+          BitmapPixelColor(f, x, row);  // clip colours never reach a stack
         if (!f->transparent) f->colour.ra |= 0x00FF0000;
         f->cachedPosition = pos;
       }
@@ -489,22 +512,31 @@ void CRaster::ResolveRow(int32_t row) {
     pendingSum[0] += s0 * weight;
     pendingSum[1] += s1 * weight;
   };
-  // Colour sum of a run at pixel p over its recorded sub-scanlines.
-  auto colourSum = [this, row](RRun* run, int32_t p, uint32_t* s0, uint32_t* s1) {
+  // Sub-scanlines often see the same layers: each stack of a run is composed once a pixel.
+  // alias[k] is the first sub-scanline with the same stack as k.
+  int alias[4] = {0, 1, 2, 3};
+  auto findAliases = [&alias](const RRun* run) {
+    int n = run->identical ? 1 : run->count;
+    for (int k = 0; k < n; ++k) {
+      alias[k] = k;
+      for (int same = 0; same < k; ++same)
+        if (SameStack(run->stacks[same], run->stacks[k])) {
+          alias[k] = same;
+          break;
+        }
+    }
+  };
+  // Colour sum of a run at pixel p over its recorded sub-scanlines (aliases found).
+  auto colourSum = [this, row, &alias](RRun* run, int32_t p, uint32_t* s0, uint32_t* s1) {
     uint32_t a = 0, b = 0;
     int n = run->identical ? 1 : run->count;
-    uint32_t c0s[4], c1s[4];
+    uint32_t c0s[4] = {0, 0, 0, 0}, c1s[4] = {0, 0, 0, 0};
     for (int k = 0; k < n; ++k) {
-      // Sub-scanlines often see the same layers: each stack is composed once.
-      int same = 0;
-      while (same < k && (run->depth[same] != run->depth[k] ||
-                          !SameStack(run->stacks[same], run->stacks[k], run->depth[k])))
-        ++same;
-      if (same < k) {
-        c0s[k] = c0s[same];
-        c1s[k] = c1s[same];
+      if (alias[k] < k) {
+        c0s[k] = c0s[alias[k]];
+        c1s[k] = c1s[alias[k]];
       } else {
-        ComposeStackPixel(run->stacks[k], run->depth[k], p, row, &c0s[k], &c1s[k]);
+        ComposeStackPixel(run->stacks[k]->fills, run->stacks[k]->depth, p, row, &c0s[k], &c1s[k]);
       }
       a += c0s[k];
       b += c1s[k];
@@ -523,6 +555,7 @@ void CRaster::ResolveRow(int32_t row) {
   while (run) {
     RRun* next = run->next;
     if (run->count > 0) {
+      findAliases(run);
       int32_t s = run->xStart, e = run->xEnd;
       int32_t i = s >> 2, j = e >> 2;
       uint32_t s0, s1;
@@ -537,9 +570,9 @@ void CRaster::ResolveRow(int32_t row) {
         }
         if (i < j) {
           if (run->identical && run->count == 4) {
-            RColor** stack = run->stacks[0];
+            RColor** stack = run->stacks[0]->fills;
             if (run->transparent)
-              CompositeStack(stack, run->depth[0], i, j);
+              CompositeStack(stack, run->stacks[0]->depth, i, j);
             else
               stack[0]->spanFunction(stack[0], i, j);
           } else {
@@ -582,6 +615,7 @@ void CRaster::ResolveRow(int32_t row) {
   }
   runs = runCursor = nullptr;
   FlushPending();
+  FreeStacks();
 }
 
 void CRaster::Render() {
@@ -615,6 +649,7 @@ void CRaster::Render() {
       a->fill1 = e->fill1;
       a->direction = e->direction;
       a->rule = RuleFor(e->rule);
+      a->ruleKind = static_cast<uint8_t>((e->rule & 3) % 3);
       if (!a->fill0 || (e->rule == kRuleTwoSided && !a->fill1)) {
         activeEdgePool.Free(a);
         continue;
@@ -703,7 +738,18 @@ void CRaster::Render() {
     lastX = bounds.xmin;
     for (RActiveEdge* a = activeEdges; a;) {
       RActiveEdge* next = a->next;
-      a->rule(this, a);
+      // The handlers called directly (the same ones as rule): they inline here.
+      switch (a->ruleKind) {
+        case kRuleEvenOdd:
+          RuleEvenOdd(this, a);
+          break;
+        case kRuleNonZero:
+          RuleNonZero(this, a);
+          break;
+        default:
+          RuleTwoSided(this, a);
+          break;
+      }
       if (y + 1 < a->yEnd) {
         a->step(a, y + 1);
       } else {

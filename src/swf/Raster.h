@@ -169,11 +169,23 @@ struct RActiveEdge {
   RColor* fill0;
   RColor* fill1;
   int8_t direction;
+  uint8_t ruleKind;  // the EdgeRule that rule handles
   RuleFn rule;
   void (*step)(RActiveEdge* e, int32_t t);
 };
 
 constexpr int kRunStackDepth = 12;
+
+// The fills that make up a span of one sub-scanline, top first. Recorded once and shared by
+// every run it covers (and by the next sub-scanline's runs where they see the same fills), so
+// that a split copies pointers and comparing two stacks is mostly comparing two pointers.
+struct RStack {
+  RStack* next;  // the raster's list of the current pixel row's stacks
+  int32_t depth;
+  uint8_t kinds;
+  uint8_t transparent;
+  RColor* fills[kRunStackDepth];
+};
 
 struct RRun {
   int32_t xStart, xEnd;  // [xStart, xEnd) in quarter pixels
@@ -182,8 +194,7 @@ struct RRun {
   uint8_t kinds;
   uint8_t identical;
   uint8_t transparent;
-  uint8_t depth[4];
-  RColor* stacks[4][kRunStackDepth];
+  RStack* stacks[4];
 };
 
 struct CRaster {
@@ -225,9 +236,12 @@ struct CRaster {
 
   RRun* runs = nullptr;
   RRun* runCursor = nullptr;
+  RStack* rowStacks = nullptr;  // every stack recorded for the current pixel row
+  RStack* lastStack = nullptr;  // the latest of them
 
   ChunkAlloc activeEdgePool{sizeof(RActiveEdge), 64, false};
   ChunkAlloc runPool{sizeof(RRun), 128, false};
+  ChunkAlloc stackPool{sizeof(RStack), 128, false};
   ChunkAlloc rampPool{sizeof(GradientRamp), 16, false};
   ChunkAlloc colourMapPool{sizeof(ColorMap), 8, false};
 
@@ -258,6 +272,11 @@ struct CRaster {
   void ResolveRow(int32_t row);
   void FlushPending();
   void FreeRuns();
+  void FreeStacks();
+  // The recorded stack with these fills: the last one or one of the run's when they match,
+  // else a new record (null when none can be had).
+  RStack* RecordStack(RColor* const* fills, int32_t depth, uint8_t kinds, uint8_t transparent,
+                      const RRun* run);
   void FreeActiveEdges();
   // Sorts a long active list by x (stable); false when no scratch memory could be had.
   bool SortActiveEdges();
