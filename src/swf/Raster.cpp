@@ -156,6 +156,7 @@ void CRaster::Attach(const PixelTarget& t, const SRECT& dirty, bool aa) {
   }
   bucketCount = RectIsEmpty(bounds) ? 0 : bounds.ymax - bounds.ymin + 1;
   writeSpan = WriteSpanFor(t.format);
+  writesWords = t.format == kDest32 || t.format == kDest32b;
   palettiser = PalettiserFor(ditherMode);
 }
 
@@ -280,24 +281,11 @@ bool CRaster::SortActiveEdges() {
 }
 
 void CRaster::FreeRuns() {
-  RRun* r = runs;
-  while (r) {
-    RRun* n = r->next;
-    runPool.Free(r);
-    r = n;
-  }
   runs = runCursor = nullptr;
-  FreeStacks();
-}
-
-void CRaster::FreeStacks() {
-  RStack* s = rowStacks;
-  while (s) {
-    RStack* n = s->next;
-    stackPool.Free(s);
-    s = n;
-  }
-  rowStacks = lastStack = nullptr;
+  lastStack = nullptr;
+  // A frame of a great many edges leaves a great many blocks: keep a few for the next frame.
+  runArena.Trim(4);
+  stackArena.Trim(4);
 }
 
 void CRaster::CompositeStack(RColor** stack, int32_t depth, int32_t a, int32_t b) {
@@ -364,10 +352,8 @@ inline RStack* CRaster::RecordStack(RColor* const* fills, int32_t depth, uint8_t
   if (run->count > 0 && SameFills(run->stacks[run->count - 1], fills, depth))
     return lastStack = run->stacks[run->count - 1];
   if (lastStack && SameFills(lastStack, fills, depth)) return lastStack;
-  RStack* s = static_cast<RStack*>(stackPool.Alloc());
+  RStack* s = stackArena.Alloc();
   if (!s) return nullptr;
-  s->next = rowStacks;
-  rowStacks = s;
   s->depth = depth;
   s->kinds = kinds;
   s->transparent = transparent;
@@ -423,7 +409,7 @@ void CRaster::PaintSpan(int32_t x) {
   RStack* recorded = RecordStack(stack, depth, kinds, transparent, run);
   if (!recorded) return;
   if (run->xStart < a) {
-    RRun* n = static_cast<RRun*>(runPool.Alloc());
+    RRun* n = runArena.Alloc();
     if (!n) return;
     CopyRun(n, run);
     run->xEnd = a;
@@ -434,7 +420,7 @@ void CRaster::PaintSpan(int32_t x) {
   RRun* last = run;
   while (run && run->xStart < b) {
     if (run->xEnd > b) {
-      RRun* n = static_cast<RRun*>(runPool.Alloc());
+      RRun* n = runArena.Alloc();
       if (!n) break;
       CopyRun(n, run);
       run->xEnd = b;
@@ -457,25 +443,20 @@ void CRaster::PaintSpan(int32_t x) {
 
 void CRaster::ComposeStackPixel(RColor** stack, int32_t depth, int32_t x, int32_t row, uint32_t* s0,
                                 uint32_t* s1) {
-  RGBI c{0, 0};
-  for (int32_t i = depth - 1; i >= 0; --i) {
-    RColor* f = stack[i];
-    if (f->kind != kColorSolid) {
-      uint32_t pos = (static_cast<uint32_t>(row) << 16) | (static_cast<uint32_t>(x) & 0xFFFF);
-      if (f->cachedPosition != pos) {
-        if (f->kind == kColorGradient)
-          GradientPixelColor(f, x, row);
-        else
-          BitmapPixelColor(f, x, row);  // clip colours never reach a stack
-        if (!f->transparent) f->colour.ra |= 0x00FF0000;
-        f->cachedPosition = pos;
-      }
+  const uint32_t pos = (static_cast<uint32_t>(row) << 16) | (static_cast<uint32_t>(x) & 0xFFFF);
+  auto colourOf = [x, row, pos](RColor* f) {
+    if (f->kind != kColorSolid && f->cachedPosition != pos) {
+      if (f->kind == kColorGradient)
+        GradientPixelColor(f, x, row);
+      else
+        BitmapPixelColor(f, x, row);  // clip colours never reach a stack
+      if (!f->transparent) f->colour.ra |= 0x00FF0000;
+      f->cachedPosition = pos;
     }
-    if (i == depth - 1)
-      c = f->colour;
-    else
-      BlendPixel(f->colour, &c);
-  }
+    return f->colour;
+  };
+  RGBI c = colourOf(stack[depth - 1]);
+  for (int32_t i = depth - 2; i >= 0; --i) BlendPixel(colourOf(stack[i]), &c);
   *s0 = c.bg;
   *s1 = c.ra;
 }
@@ -496,7 +477,10 @@ void CRaster::FlushPending() {
     BlendPixel(c, &behind);
     c = behind;
   }
-  writeSpan(this, pendingX, 1, &c);
+  if (writesWords)
+    reinterpret_cast<uint32_t*>(rowAddr)[pendingX] = RGBIToWord(c);
+  else
+    writeSpan(this, pendingX, 1, &c);
   pendingSum[0] = pendingSum[1] = 0;
 }
 
@@ -512,38 +496,39 @@ void CRaster::ResolveRow(int32_t row) {
     pendingSum[0] += s0 * weight;
     pendingSum[1] += s1 * weight;
   };
-  // Sub-scanlines often see the same layers: each stack of a run is composed once a pixel.
-  // alias[k] is the first sub-scanline with the same stack as k.
-  int alias[4] = {0, 1, 2, 3};
-  auto findAliases = [&alias](const RRun* run) {
-    int n = run->identical ? 1 : run->count;
-    for (int k = 0; k < n; ++k) {
-      alias[k] = k;
-      for (int same = 0; same < k; ++same)
-        if (SameStack(run->stacks[same], run->stacks[k])) {
-          alias[k] = same;
-          break;
-        }
+  // Sub-scanlines often see the same layers: each distinct stack of a run is composed once a
+  // pixel and counted as often as it was recorded.
+  RStack* distinct[4];
+  uint32_t times[4];
+  int distinctCount = 0;
+  auto findDistinct = [&](const RRun* run) {
+    distinctCount = 0;
+    if (run->identical) {
+      distinct[0] = run->stacks[0];
+      times[0] = static_cast<uint32_t>(run->count);
+      distinctCount = 1;
+      return;
+    }
+    for (int k = 0; k < run->count; ++k) {
+      int d = 0;
+      while (d < distinctCount && !SameStack(distinct[d], run->stacks[k])) ++d;
+      if (d == distinctCount) {
+        distinct[d] = run->stacks[k];
+        times[d] = 0;
+        ++distinctCount;
+      }
+      ++times[d];
     }
   };
-  // Colour sum of a run at pixel p over its recorded sub-scanlines (aliases found).
-  auto colourSum = [this, row, &alias](RRun* run, int32_t p, uint32_t* s0, uint32_t* s1) {
+  // Colour sum of a run at pixel p over its recorded sub-scanlines (findDistinct done).
+  auto colourSum = [this, row, &distinct, &times, &distinctCount](RRun*, int32_t p, uint32_t* s0,
+                                                                  uint32_t* s1) {
     uint32_t a = 0, b = 0;
-    int n = run->identical ? 1 : run->count;
-    uint32_t c0s[4] = {0, 0, 0, 0}, c1s[4] = {0, 0, 0, 0};
-    for (int k = 0; k < n; ++k) {
-      if (alias[k] < k) {
-        c0s[k] = c0s[alias[k]];
-        c1s[k] = c1s[alias[k]];
-      } else {
-        ComposeStackPixel(run->stacks[k]->fills, run->stacks[k]->depth, p, row, &c0s[k], &c1s[k]);
-      }
-      a += c0s[k];
-      b += c1s[k];
-    }
-    if (run->identical) {
-      a *= static_cast<uint32_t>(run->count);
-      b *= static_cast<uint32_t>(run->count);
+    for (int d = 0; d < distinctCount; ++d) {
+      uint32_t c0, c1;
+      ComposeStackPixel(distinct[d]->fills, distinct[d]->depth, p, row, &c0, &c1);
+      a += c0 * times[d];
+      b += c1 * times[d];
     }
     *s0 = a;
     *s1 = b;
@@ -555,7 +540,7 @@ void CRaster::ResolveRow(int32_t row) {
   while (run) {
     RRun* next = run->next;
     if (run->count > 0) {
-      findAliases(run);
+      findDistinct(run);
       int32_t s = run->xStart, e = run->xEnd;
       int32_t i = s >> 2, j = e >> 2;
       uint32_t s0, s1;
@@ -610,12 +595,13 @@ void CRaster::ResolveRow(int32_t row) {
         }
       }
     }
-    runPool.Free(run);
     run = next;
   }
   runs = runCursor = nullptr;
   FlushPending();
-  FreeStacks();
+  runArena.Reset();
+  stackArena.Reset();
+  lastStack = nullptr;
 }
 
 void CRaster::Render() {
@@ -715,7 +701,7 @@ void CRaster::Render() {
     // Process the scanline.
     if (antialias) {
       if (!runs) {
-        RRun* r0 = static_cast<RRun*>(runPool.Alloc());
+        RRun* r0 = runArena.Alloc();
         if (r0) {
           std::memset(static_cast<void*>(r0), 0, sizeof(RRun));
           r0->xStart = bounds.xmin;
@@ -751,7 +737,10 @@ void CRaster::Render() {
           break;
       }
       if (y + 1 < a->yEnd) {
-        a->step(a, y + 1);
+        if (a->step == StepLine)
+          StepLine(a, y + 1);
+        else
+          a->step(a, y + 1);
       } else {
         if (a->prev)
           a->prev->next = a->next;

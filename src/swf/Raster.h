@@ -180,7 +180,6 @@ constexpr int kRunStackDepth = 12;
 // every run it covers (and by the next sub-scanline's runs where they see the same fills), so
 // that a split copies pointers and comparing two stacks is mostly comparing two pointers.
 struct RStack {
-  RStack* next;  // the raster's list of the current pixel row's stacks
   int32_t depth;
   uint8_t kinds;
   uint8_t transparent;
@@ -195,6 +194,63 @@ struct RRun {
   uint8_t identical;
   uint8_t transparent;
   RStack* stacks[4];
+};
+
+// Records that live for one pixel row, handed out in order from blocks that are kept and
+// reused row after row: no list of spares to walk, and neighbours in memory. Every record
+// passes the allocation hook, as a pool's would.
+template <typename T, int N>
+struct RowArena {
+  struct Block {
+    Block* next;
+    T items[N];
+  };
+  Block* first = nullptr;
+  Block* current = nullptr;
+  int32_t used = N;
+  int32_t blocks = 0;
+
+  RowArena() = default;
+  RowArena(const RowArena&) = delete;
+  RowArena& operator=(const RowArena&) = delete;
+  ~RowArena() { Trim(0); }
+
+  T* Alloc() {
+    if (!SwfAllocAllowed()) return nullptr;
+    if (current && used < N) return &current->items[used++];
+    Block* next = current ? current->next : first;
+    if (!next) {
+      next = static_cast<Block*>(SwfAlloc(sizeof(Block)));
+      if (!next) return nullptr;
+      ++blocks;
+      if (current)
+        current->next = next;
+      else
+        first = next;
+    }
+    current = next;
+    used = 1;
+    return &next->items[0];
+  }
+  // Everything handed out is free again.
+  void Reset() {
+    current = nullptr;
+    used = N;
+  }
+  // Resets and gives all but `keep` blocks back to the heap.
+  void Trim(int32_t keep) {
+    Reset();
+    Block** link = &first;
+    for (int32_t i = 0; i < keep && *link; ++i) link = &(*link)->next;
+    Block* b = *link;
+    *link = nullptr;
+    while (b) {
+      Block* n = b->next;
+      SwfFree(b);
+      --blocks;
+      b = n;
+    }
+  }
 };
 
 struct CRaster {
@@ -236,12 +292,11 @@ struct CRaster {
 
   RRun* runs = nullptr;
   RRun* runCursor = nullptr;
-  RStack* rowStacks = nullptr;  // every stack recorded for the current pixel row
-  RStack* lastStack = nullptr;  // the latest of them
+  RStack* lastStack = nullptr;  // the latest stack recorded for the current pixel row
 
   ChunkAlloc activeEdgePool{sizeof(RActiveEdge), 64, false};
-  ChunkAlloc runPool{sizeof(RRun), 128, false};
-  ChunkAlloc stackPool{sizeof(RStack), 128, false};
+  RowArena<RRun, 256> runArena;
+  RowArena<RStack, 128> stackArena;
   ChunkAlloc rampPool{sizeof(GradientRamp), 16, false};
   ChunkAlloc colourMapPool{sizeof(ColorMap), 8, false};
 
@@ -250,6 +305,7 @@ struct CRaster {
   uint8_t* rowAddr = nullptr;
 
   WriteSpanFn writeSpan = nullptr;
+  bool writesWords = false;  // the target takes 0xAARRGGBB words (what writeSpan stores)
   PalettiseFn palettiser = nullptr;
   ReadBehindFn readBehind = nullptr;
 
@@ -272,7 +328,6 @@ struct CRaster {
   void ResolveRow(int32_t row);
   void FlushPending();
   void FreeRuns();
-  void FreeStacks();
   // The recorded stack with these fills: the last one or one of the run's when they match,
   // else a new record (null when none can be had).
   RStack* RecordStack(RColor* const* fills, int32_t depth, uint8_t kinds, uint8_t transparent,
