@@ -114,7 +114,7 @@ inline void WalkGradient(const RColor* f, int32_t first, int32_t n, int32_t row,
   if (n <= 0) return;
   // The first pixel's search starts from an estimate, the second's from the first ring, every
   // later one's from the previous ring moved on by the last step. Only a tie needs to know.
-  const int32_t start = RadialPrediction(g.x, g.y);
+  // (The estimate takes a division: worked out only for a first pixel on a tie.)
   int32_t p1 = 0, p2 = 0;  // the previous pixel's ring and the one before
   constexpr int32_t kBlock = 64;
   int32_t rings[kBlock], ties[kBlock];
@@ -128,7 +128,7 @@ inline void WalkGradient(const RColor* f, int32_t first, int32_t n, int32_t row,
       int32_t index = rings[i];
       if (ties[i]) {
         const int32_t at = done + i;
-        int32_t from = at == 0 ? start : (at == 1 ? p1 : 2 * p1 - p2);
+        int32_t from = at == 0 ? RadialPrediction(g.x, g.y) : (at == 1 ? p1 : 2 * p1 - p2);
         from = from < 0 ? 0 : (from > 256 ? 256 : from);
         if (from < index) --index;
       }

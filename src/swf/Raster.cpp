@@ -354,6 +354,7 @@ inline RStack* CRaster::RecordStack(RColor* const* fills, int32_t depth, uint8_t
   if (lastStack && SameFills(lastStack, fills, depth)) return lastStack;
   RStack* s = stackArena.Alloc();
   if (!s) return nullptr;
+  s->composedAt = kNoCachedPosition;
   s->depth = depth;
   s->kinds = kinds;
   s->transparent = transparent;
@@ -511,7 +512,9 @@ void CRaster::ResolveRow(int32_t row) {
     }
     for (int k = 0; k < run->count; ++k) {
       int d = 0;
-      while (d < distinctCount && !SameStack(distinct[d], run->stacks[k])) ++d;
+      // Records, not contents: a stack recorded twice with the same fills is merely composed
+      // twice (most repeats share their record anyway).
+      while (d < distinctCount && distinct[d] != run->stacks[k]) ++d;
       if (d == distinctCount) {
         distinct[d] = run->stacks[k];
         times[d] = 0;
@@ -524,11 +527,16 @@ void CRaster::ResolveRow(int32_t row) {
   auto colourSum = [this, row, &distinct, &times, &distinctCount](RRun*, int32_t p, uint32_t* s0,
                                                                   uint32_t* s1) {
     uint32_t a = 0, b = 0;
+    // Runs that share a pixel mostly share stacks too: each is composed once a pixel.
+    const uint32_t pos = (static_cast<uint32_t>(row) << 16) | (static_cast<uint32_t>(p) & 0xFFFF);
     for (int d = 0; d < distinctCount; ++d) {
-      uint32_t c0, c1;
-      ComposeStackPixel(distinct[d]->fills, distinct[d]->depth, p, row, &c0, &c1);
-      a += c0 * times[d];
-      b += c1 * times[d];
+      RStack* st = distinct[d];
+      if (st->composedAt != pos) {
+        ComposeStackPixel(st->fills, st->depth, p, row, &st->composedBg, &st->composedRa);
+        st->composedAt = pos;
+      }
+      a += st->composedBg * times[d];
+      b += st->composedRa * times[d];
     }
     *s0 = a;
     *s1 = b;

@@ -180,6 +180,8 @@ constexpr int kRunStackDepth = 12;
 // every run it covers (and by the next sub-scanline's runs where they see the same fills), so
 // that a split copies pointers and comparing two stacks is mostly comparing two pointers.
 struct RStack {
+  uint32_t composedAt;  // the pixel (row << 16 | x) composedBg and composedRa are for
+  uint32_t composedBg, composedRa;
   int32_t depth;
   uint8_t kinds;
   uint8_t transparent;
