@@ -9,6 +9,10 @@
 //   bench_swf_frame NAME FRAMES [full]  one movie for FRAMES frames, painting what changed or
 //                                       the whole stage (for callgrind: instructions / frame)
 //   bench_swf_frame NAME FILE    writes the movie to FILE (to look at it)
+//   bench_swf_frame composed            only the realistic gift over the video
+//   bench_swf_frame digest FILE...      a digest of every frame of each movie file, antialiased
+//                                       and not (to show that a change of the rasteriser leaves
+//                                       every pixel as it was: compare before and after)
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -366,9 +370,55 @@ double MemsetFrame(int frames) {
   return std::chrono::duration<double, std::milli>(t1 - t0).count() / frames;
 }
 
+// FNV-1a over the frame buffer, folded into h.
+uint64_t Digest(const swf::NativeBitmap* b, uint64_t h) {
+  if (!b || !b->bits) return h;
+  for (int y = 0; y < b->height; ++y) {
+    const uint8_t* row = b->bits + static_cast<size_t>(y) * b->rowBytes;
+    for (int x = 0; x < b->width * 4; ++x) h = (h ^ row[x]) * 0x100000001B3ull;
+  }
+  return h;
+}
+
+// Plays each file for 48 frames at both qualities; prints one digest per file and quality, and
+// with KAVUNO_DIGEST_FRAMES set one per frame; KAVUNO_DIGEST_DUMP=FOLDER writes every frame's
+// raw buffer there.
+int DigestFiles(int count, char** files) {
+  const bool perFrame = std::getenv("KAVUNO_DIGEST_FRAMES") != nullptr;
+  for (int i = 0; i < count; ++i)
+    for (int quality = 1; quality >= 0; --quality) {
+      swf::NativePlayerWnd p(320, 240);
+      p.highQuality = quality;
+      p.OpenMovie(files[i]);
+      p.UpdateScreen();
+      uint64_t all = 0xCBF29CE484222325ull;
+      for (int f = 0; f < 48; ++f) {
+        if (f > 0) p.AdvanceFrame(0);
+        uint64_t one = Digest(p.bits.bitmap, 0xCBF29CE484222325ull);
+        all = (all ^ one) * 0x100000001B3ull;
+        if (perFrame)
+          std::printf("%s q%d frame %d %016llx\n", files[i], quality, f,
+                      static_cast<unsigned long long>(one));
+        if (const char* dump = std::getenv("KAVUNO_DIGEST_DUMP"); dump && p.bits.bitmap) {
+          // The raw frame, to find the pixels two builds disagree on.
+          const swf::NativeBitmap* b = p.bits.bitmap;
+          std::string name =
+              std::string(dump) + "/q" + std::to_string(quality) + "-" + std::to_string(f) + ".raw";
+          if (FILE* out = std::fopen(name.c_str(), "wb")) {
+            std::fwrite(b->bits, 1, static_cast<size_t>(b->rowBytes) * b->height, out);
+            std::fclose(out);
+          }
+        }
+      }
+      std::printf("%s q%d %016llx\n", files[i], quality, static_cast<unsigned long long>(all));
+    }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "digest") == 0) return DigestFiles(argc - 2, argv + 2);
   if (argc >= 3) {
     for (const BenchMovie& bm : Movies())
       if (std::strcmp(bm.name, argv[1]) == 0) {
@@ -386,18 +436,21 @@ int main(int argc, char** argv) {
   }
   const int frames = 200;
   constexpr int kRounds = 9;
+  const bool composedOnly = argc == 2 && std::strcmp(argv[1], "composed") == 0;
   std::printf("load average %.2f at the start\n", LoadAverage());
-  std::printf("memset of the 320x240 buffer: %.4f ms/frame\n", MemsetFrame(2000));
-  std::printf("%-14s %24s %24s\n", "movie", "animated ms (spread)", "full ms (spread)");
-  for (const BenchMovie& bm : Movies()) {
-    std::vector<double> animated, full;
-    for (int round = 0; round < kRounds; ++round) {
-      animated.push_back(Run(bm, frames, false));
-      full.push_back(Run(bm, frames, true));
+  if (!composedOnly) {
+    std::printf("memset of the 320x240 buffer: %.4f ms/frame\n", MemsetFrame(2000));
+    std::printf("%-14s %24s %24s\n", "movie", "animated ms (spread)", "full ms (spread)");
+    for (const BenchMovie& bm : Movies()) {
+      std::vector<double> animated, full;
+      for (int round = 0; round < kRounds; ++round) {
+        animated.push_back(Run(bm, frames, false));
+        full.push_back(Run(bm, frames, true));
+      }
+      const Spread a = MedianOf(animated), f = MedianOf(full);
+      std::printf("%-14s %8.3f (%.3f..%.3f) %8.3f (%.3f..%.3f)\n", bm.name, a.median, a.low, a.high,
+                  f.median, f.low, f.high);
     }
-    const Spread a = MedianOf(animated), f = MedianOf(full);
-    std::printf("%-14s %8.3f (%.3f..%.3f) %8.3f (%.3f..%.3f)\n", bm.name, a.median, a.low, a.high,
-                f.median, f.low, f.high);
   }
   // The realistic gift over the video, rounds alternating with the video alone.
   const BenchMovie& gift = Movies().back();
@@ -409,9 +462,10 @@ int main(int argc, char** argv) {
   }
   const Spread v = MedianOf(videoAlone), c = MedianOf(composed), g = MedianOf(cost);
   std::printf("640x360 video picture drawn alone: %.3f ms (%.3f..%.3f)\n", v.median, v.low, v.high);
-  std::printf("%s composed over it: %.3f ms (%.3f..%.3f); the gift's cost %.3f ms (%.3f..%.3f)"
-              " (goal <= 1.5)\n",
-              gift.name, c.median, c.low, c.high, g.median, g.low, g.high);
+  std::printf(
+      "%s composed over it: %.3f ms (%.3f..%.3f); the gift's cost %.3f ms (%.3f..%.3f)"
+      " (goal <= 1.5)\n",
+      gift.name, c.median, c.low, c.high, g.median, g.low, g.high);
   std::printf("memset of the 320x240 buffer: %.4f ms/frame\n", MemsetFrame(2000));
   std::printf("load average %.2f at the end\n", LoadAverage());
   return 0;

@@ -1,6 +1,11 @@
 #include "swf/Fills.h"
 
+#include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "swf/Bitmap.h"
 #include "swf/PixelFormats.h"
@@ -24,51 +29,138 @@ inline int32_t LinearIndex(int32_t gx) {
   return i < 0 ? 0 : (i > 256 ? 256 : i);
 }
 
-inline int32_t RadialSquare(int32_t gx, int32_t gy) {
-  int64_t a = gx >> 14, b = gy >> 14;
-  int64_t h = a * a + b * b;
-  return h > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(h);
-}
-
 inline int32_t RadialPrediction(int32_t gx, int32_t gy) {
   int32_t p = PointLength(gx, gy) >> 14;
-  return p > 256 ? 256 : p;
+  // A length past 2^31 comes back wrapped below zero: it is far outside the last ring too.
+  return (p > 256 || p < 0) ? 256 : p;
 }
 
-void EvaluateGradient(RColor* f, int32_t first, int32_t n, int32_t row, RGBI* out) {
+// The ring search below (from the previous pixel's ring moved on by the last step, down while
+// the square is below the ring's, else up while the next ring's is below it) always ends on
+// K, the last ring whose square (kSquares: min(i^2, 65535)) is at most h, except for one tie:
+// when h is exactly that square and the search came up from below K it stops one short, on
+// K - 1. So each pixel's K and tie are worked out on their own, four at a time, and only the
+// tie depends on the pixel before.
+//
+// Components beyond 256 rings put h past the last square however large they are, so they are
+// clamped to 256 first; then h stays below 2^18 and float arithmetic is exact.
+inline void RingsAndTies(uint32_t gx, uint32_t gy, uint32_t sx, uint32_t sy, int32_t n,
+                         int32_t* rings, int32_t* ties) {
+  auto one = [](uint32_t x, uint32_t y, int32_t* ring, int32_t* tie) {
+    int32_t a = static_cast<int32_t>(x) >> 14, b = static_cast<int32_t>(y) >> 14;
+    a = a < 0 ? -a : a;
+    b = b < 0 ? -b : b;
+    a = a > 256 ? 256 : a;
+    b = b > 256 ? 256 : b;
+    const int32_t h = a * a + b * b;
+    int32_t k = static_cast<int32_t>(std::sqrt(static_cast<float>(h)));
+    int32_t square = k * k;
+    if (h >= 65535) {
+      k = 256;
+      square = 65535;
+    }
+    *ring = k;
+    *tie = square == h ? -1 : 0;
+  };
+  int32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i step4x = _mm_set1_epi32(static_cast<int32_t>(sx * 4)),
+                step4y = _mm_set1_epi32(static_cast<int32_t>(sy * 4));
+  __m128i x = _mm_setr_epi32(static_cast<int32_t>(gx), static_cast<int32_t>(gx + sx),
+                             static_cast<int32_t>(gx + 2 * sx), static_cast<int32_t>(gx + 3 * sx));
+  __m128i y = _mm_setr_epi32(static_cast<int32_t>(gy), static_cast<int32_t>(gy + sy),
+                             static_cast<int32_t>(gy + 2 * sy), static_cast<int32_t>(gy + 3 * sy));
+  const __m128i limit = _mm_set1_epi32(256);
+  const __m128 top = _mm_set1_ps(65535.0f);
+  for (; i + 4 <= n; i += 4) {
+    __m128i a = _mm_srai_epi32(x, 14), b = _mm_srai_epi32(y, 14);
+    // |a| as (a ^ sign) - sign, then at most 256.
+    __m128i sa = _mm_srai_epi32(a, 31), sb = _mm_srai_epi32(b, 31);
+    a = _mm_sub_epi32(_mm_xor_si128(a, sa), sa);
+    b = _mm_sub_epi32(_mm_xor_si128(b, sb), sb);
+    __m128i ga = _mm_cmpgt_epi32(a, limit), gb = _mm_cmpgt_epi32(b, limit);
+    a = _mm_or_si128(_mm_andnot_si128(ga, a), _mm_and_si128(ga, limit));
+    b = _mm_or_si128(_mm_andnot_si128(gb, b), _mm_and_si128(gb, limit));
+    __m128 fa = _mm_cvtepi32_ps(a), fb = _mm_cvtepi32_ps(b);
+    __m128 h = _mm_add_ps(_mm_mul_ps(fa, fa), _mm_mul_ps(fb, fb));
+    __m128 k = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_sqrt_ps(h)));
+    __m128 square = _mm_mul_ps(k, k);
+    __m128 past = _mm_cmpge_ps(h, top);
+    k = _mm_or_ps(_mm_andnot_ps(past, k), _mm_and_ps(past, _mm_set1_ps(256.0f)));
+    square = _mm_or_ps(_mm_andnot_ps(past, square), _mm_and_ps(past, top));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rings + i), _mm_cvttps_epi32(k));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(ties + i),
+                     _mm_castps_si128(_mm_cmpeq_ps(square, h)));
+    x = _mm_add_epi32(x, step4x);
+    y = _mm_add_epi32(y, step4y);
+  }
+#endif
+  for (; i < n; ++i)
+    one(gx + static_cast<uint32_t>(i) * sx, gy + static_cast<uint32_t>(i) * sy, rings + i,
+        ties + i);
+}
+
+// Walks the gradient over n pixels from (first, row), handing each pixel's ramp index to put(i,
+// index).
+template <typename Put>
+inline void WalkGradient(const RColor* f, int32_t first, int32_t n, int32_t row, Put put) {
   SPOINT g = GradientPoint(f, first, row);
-  int32_t gx = g.x, gy = g.y;
+  int32_t gx = g.x;
   const int32_t sx = f->gradient.inverse.a >> 8, sy = f->gradient.inverse.b >> 8;
   if (f->gradient.fillType != kFillRadialGradient) {
-    for (int32_t i = 0; i < n; ++i, gx += sx) out[i] = RampColor(f, LinearIndex(gx));
+    for (int32_t i = 0; i < n; ++i, gx += sx) put(i, LinearIndex(gx));
     return;
   }
   if (n <= 0) return;
-  // The ring of each pixel is searched from the previous pixel's ring moved on by the last
-  // step (the first from an estimate); ties between two rings go the way the search comes.
-  const RGBI* colours = f->gradient.ramp->spread;
-  int32_t index = RadialPrediction(gx, gy);
-  int32_t h = RadialSquare(gx, gy);
-  while (index > 0 && h < kSquares[index]) --index;
-  while (index <= 255 && kSquares[index + 1] < h) ++index;
-  out[0] = colours[index];
-  int32_t previous = index, change = 0;
-  for (int32_t i = 1; i < n; ++i) {
-    gx += sx;
-    gy += sy;
-    h = RadialSquare(gx, gy);
-    index = previous + change;
-    index = index < 0 ? 0 : (index > 256 ? 256 : index);
-    // Down, or else up: after a step down the next ring is beyond h.
-    if (index > 0 && h < kSquares[index]) {
-      do --index;
-      while (index > 0 && h < kSquares[index]);
-    } else {
-      while (index <= 255 && kSquares[index + 1] < h) ++index;
+  // The first pixel's search starts from an estimate, the second's from the first ring, every
+  // later one's from the previous ring moved on by the last step. Only a tie needs to know.
+  // (The estimate takes a division: worked out only for a first pixel on a tie.)
+  int32_t p1 = 0, p2 = 0;  // the previous pixel's ring and the one before
+  constexpr int32_t kBlock = 64;
+  int32_t rings[kBlock], ties[kBlock];
+  uint32_t bx = static_cast<uint32_t>(g.x), by = static_cast<uint32_t>(g.y);
+  for (int32_t done = 0; done < n; done += kBlock) {
+    const int32_t m = n - done < kBlock ? n - done : kBlock;
+    RingsAndTies(bx, by, static_cast<uint32_t>(sx), static_cast<uint32_t>(sy), m, rings, ties);
+    bx += static_cast<uint32_t>(m) * static_cast<uint32_t>(sx);
+    by += static_cast<uint32_t>(m) * static_cast<uint32_t>(sy);
+    for (int32_t i = 0; i < m; ++i) {
+      int32_t index = rings[i];
+      if (ties[i]) {
+        const int32_t at = done + i;
+        int32_t from = at == 0 ? RadialPrediction(g.x, g.y) : (at == 1 ? p1 : 2 * p1 - p2);
+        from = from < 0 ? 0 : (from > 256 ? 256 : from);
+        if (from < index) --index;
+      }
+      p2 = p1;
+      p1 = index;
+      put(done + i, index);
     }
-    change = index - previous;
-    previous = index;
-    out[i] = colours[index];
+  }
+}
+
+void EvaluateGradient(RColor* f, int32_t first, int32_t n, int32_t row, RGBI* out) {
+  const RGBI* colours = f->gradient.ramp->spread;
+  WalkGradient(f, first, n, row, [out, colours](int32_t i, int32_t k) { out[i] = colours[k]; });
+}
+
+// The 32-bit destinations take the ramp's words as they are: what writing the spread colours
+// would store, without the round trip.
+inline bool WritesWords(const CRaster* r) {
+  return r->target.format == kDest32 || r->target.format == kDest32b;
+}
+
+// The walk starts again every kChunk pixels, as it does for the span buffers: where a ring
+// search starts decides its ties.
+void GradientToRow(RColor* f, int32_t first, int32_t end) {
+  CRaster* r = f->raster;
+  const uint32_t* colours = f->gradient.ramp->colours;
+  while (first < end) {
+    int32_t n = end - first > kChunk ? kChunk : end - first;
+    uint32_t* p = reinterpret_cast<uint32_t*>(r->rowAddr) + first;
+    WalkGradient(f, first, n, r->rowIndex,
+                 [p, colours](int32_t i, int32_t k) { p[i] = colours[k]; });
+    first += n;
   }
 }
 
@@ -205,6 +297,10 @@ void SampleBitmap(RColor* f, int32_t first, int32_t n, int32_t row, RGBI* out, b
 void SpanGradient(RColor* f, int32_t first, int32_t end) {
   RGBI buf[kChunk];
   CRaster* r = f->raster;
+  if (WritesWords(r)) {
+    GradientToRow(f, first, end);
+    return;
+  }
   while (first < end) {
     int32_t n = end - first > kChunk ? kChunk : end - first;
     EvaluateGradient(f, first, n, r->rowIndex, buf);
@@ -454,6 +550,12 @@ void BuildGradientRamp(const RColor::Gradient& g, GradientRamp* ramp) {
     ramp->colours[j] = (a << 24) | (r << 16) | (gg << 8) | b;
     ramp->spread[j] = WordToRGBI(ramp->colours[j]);
   }
+}
+
+bool PaintFillAlone(RColor* f, int32_t first, int32_t end) {
+  if (f->kind != kColorGradient || !WritesWords(f->raster)) return false;
+  GradientToRow(f, first, end);
+  return true;
 }
 
 void EvaluateFill(RColor* f, int32_t first, int32_t end, int32_t row, RGBI* buf) {

@@ -14,6 +14,10 @@ void GradientPixelColor(RColor* fill, int32_t x, int32_t row);
 // Builds the 257-entry ramp of a gradient fill.
 void BuildGradientRamp(const RColor::Gradient& g, GradientRamp* ramp);
 
+// Paints [first, end) of the current row with the fill's own colours, as composing it over
+// nothing would; false when the fill or the destination has no such path.
+bool PaintFillAlone(RColor* fill, int32_t first, int32_t end);
+
 // Evaluates any fill over [first, end) of pixel row `row` into buf (at most 256 pixels).
 void EvaluateFill(RColor* fill, int32_t first, int32_t end, int32_t row, RGBI* buf);
 

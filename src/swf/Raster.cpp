@@ -156,6 +156,7 @@ void CRaster::Attach(const PixelTarget& t, const SRECT& dirty, bool aa) {
   }
   bucketCount = RectIsEmpty(bounds) ? 0 : bounds.ymax - bounds.ymin + 1;
   writeSpan = WriteSpanFor(t.format);
+  writesWords = t.format == kDest32 || t.format == kDest32b;
   palettiser = PalettiserFor(ditherMode);
 }
 
@@ -280,18 +281,20 @@ bool CRaster::SortActiveEdges() {
 }
 
 void CRaster::FreeRuns() {
-  RRun* r = runs;
-  while (r) {
-    RRun* n = r->next;
-    runPool.Free(r);
-    r = n;
-  }
   runs = runCursor = nullptr;
+  lastStack = nullptr;
+  // A frame of a great many edges leaves a great many blocks: keep a few for the next frame.
+  runArena.Trim(4);
+  stackArena.Trim(4);
 }
 
 void CRaster::CompositeStack(RColor** stack, int32_t depth, int32_t a, int32_t b) {
   RGBI buf[kChunk];
   RColor* bottom = stack[depth - 1];
+  // One layer over nothing is its own colour: painted straight into the row where it can be.
+  if (depth == 1 && bottom->transparent && readBehind == ReadBehindNothing &&
+      bottom->kind != kColorSolid && PaintFillAlone(bottom, a, b))
+    return;
   while (a < b) {
     int32_t n = b - a > kChunk ? kChunk : b - a;
     int32_t e = a + n;
@@ -326,28 +329,38 @@ void CRaster::CompositeStack(RColor** stack, int32_t depth, int32_t a, int32_t b
 
 namespace {
 
-// A copy of a run that is about to be split: its header and the stacks it has recorded (a run
-// holds room for four full stacks; copying all of it was a good part of every split).
-inline void CopyRun(RRun* to, const RRun* from) {
-  to->xStart = from->xStart;
-  to->xEnd = from->xEnd;
-  to->next = from->next;
-  to->count = from->count;
-  to->kinds = from->kinds;
-  to->identical = from->identical;
-  to->transparent = from->transparent;
-  for (int k = 0; k < 4; ++k) to->depth[k] = from->depth[k];
-  for (int k = 0; k < from->count && k < 4; ++k)
-    std::memcpy(to->stacks[k], from->stacks[k], sizeof to->stacks[k]);
-}
+// A copy of a run that is about to be split (its stacks are shared records).
+inline void CopyRun(RRun* to, const RRun* from) { *to = *from; }
 
-inline bool SameStack(RColor* const* a, RColor* const* b, int32_t depth) {
+inline bool SameFills(const RStack* s, RColor* const* fills, int32_t depth) {
+  if (s->depth != depth) return false;
   for (int32_t i = 0; i < depth; ++i)
-    if (a[i] != b[i]) return false;
+    if (s->fills[i] != fills[i]) return false;
   return true;
 }
 
+inline bool SameStack(const RStack* a, const RStack* b) {
+  return a == b || SameFills(a, b->fills, b->depth);
+}
+
 }  // namespace
+
+inline RStack* CRaster::RecordStack(RColor* const* fills, int32_t depth, uint8_t kinds,
+                                    uint8_t transparent, const RRun* run) {
+  // The sub-scanline above mostly saw the same fills here, and a span mostly repeats the one
+  // recorded last.
+  if (run->count > 0 && SameFills(run->stacks[run->count - 1], fills, depth))
+    return lastStack = run->stacks[run->count - 1];
+  if (lastStack && SameFills(lastStack, fills, depth)) return lastStack;
+  RStack* s = stackArena.Alloc();
+  if (!s) return nullptr;
+  s->composedAt = kNoCachedPosition;
+  s->depth = depth;
+  s->kinds = kinds;
+  s->transparent = transparent;
+  for (int32_t i = 0; i < depth; ++i) s->fills[i] = fills[i];
+  return lastStack = s;
+}
 
 void CRaster::PaintSpan(int32_t x) {
   int32_t from = lastX;
@@ -394,8 +407,10 @@ void CRaster::PaintSpan(int32_t x) {
   RRun* run = runCursor;
   while (run && run->xEnd <= a) run = run->next;
   if (!run) return;
+  RStack* recorded = RecordStack(stack, depth, kinds, transparent, run);
+  if (!recorded) return;
   if (run->xStart < a) {
-    RRun* n = static_cast<RRun*>(runPool.Alloc());
+    RRun* n = runArena.Alloc();
     if (!n) return;
     CopyRun(n, run);
     run->xEnd = a;
@@ -406,7 +421,7 @@ void CRaster::PaintSpan(int32_t x) {
   RRun* last = run;
   while (run && run->xStart < b) {
     if (run->xEnd > b) {
-      RRun* n = static_cast<RRun*>(runPool.Alloc());
+      RRun* n = runArena.Alloc();
       if (!n) break;
       CopyRun(n, run);
       run->xEnd = b;
@@ -415,14 +430,10 @@ void CRaster::PaintSpan(int32_t x) {
     }
     if (run->count < 4) {
       int k = run->count;
-      // The whole row at its fixed size: a few vector moves instead of a call per span.
-      std::memcpy(run->stacks[k], stack, sizeof stack);
-      run->depth[k] = static_cast<uint8_t>(depth);
+      run->stacks[k] = recorded;
       run->kinds |= kinds;
       if (transparent) run->transparent = 1;
-      if (k > 0 && run->identical &&
-          (run->depth[0] != depth || !SameStack(run->stacks[0], stack, depth)))
-        run->identical = 0;
+      if (k > 0 && run->identical && !SameStack(run->stacks[0], recorded)) run->identical = 0;
       run->count = k + 1;
     }
     last = run;
@@ -433,22 +444,20 @@ void CRaster::PaintSpan(int32_t x) {
 
 void CRaster::ComposeStackPixel(RColor** stack, int32_t depth, int32_t x, int32_t row, uint32_t* s0,
                                 uint32_t* s1) {
-  RGBI c{0, 0};
-  for (int32_t i = depth - 1; i >= 0; --i) {
-    RColor* f = stack[i];
-    if (f->kind != kColorSolid) {
-      uint32_t pos = (static_cast<uint32_t>(row) << 16) | (static_cast<uint32_t>(x) & 0xFFFF);
-      if (f->cachedPosition != pos) {
-        PixelColorFor(f->kind)(f, x, row);
-        if (!f->transparent) f->colour.ra |= 0x00FF0000;
-        f->cachedPosition = pos;
-      }
+  const uint32_t pos = (static_cast<uint32_t>(row) << 16) | (static_cast<uint32_t>(x) & 0xFFFF);
+  auto colourOf = [x, row, pos](RColor* f) {
+    if (f->kind != kColorSolid && f->cachedPosition != pos) {
+      if (f->kind == kColorGradient)
+        GradientPixelColor(f, x, row);
+      else
+        BitmapPixelColor(f, x, row);  // clip colours never reach a stack
+      if (!f->transparent) f->colour.ra |= 0x00FF0000;
+      f->cachedPosition = pos;
     }
-    if (i == depth - 1)
-      c = f->colour;
-    else
-      BlendPixel(f->colour, &c);
-  }
+    return f->colour;
+  };
+  RGBI c = colourOf(stack[depth - 1]);
+  for (int32_t i = depth - 2; i >= 0; --i) BlendPixel(colourOf(stack[i]), &c);
   *s0 = c.bg;
   *s1 = c.ra;
 }
@@ -469,7 +478,10 @@ void CRaster::FlushPending() {
     BlendPixel(c, &behind);
     c = behind;
   }
-  writeSpan(this, pendingX, 1, &c);
+  if (writesWords)
+    reinterpret_cast<uint32_t*>(rowAddr)[pendingX] = RGBIToWord(c);
+  else
+    writeSpan(this, pendingX, 1, &c);
   pendingSum[0] = pendingSum[1] = 0;
 }
 
@@ -485,29 +497,46 @@ void CRaster::ResolveRow(int32_t row) {
     pendingSum[0] += s0 * weight;
     pendingSum[1] += s1 * weight;
   };
-  // Colour sum of a run at pixel p over its recorded sub-scanlines.
-  auto colourSum = [this, row](RRun* run, int32_t p, uint32_t* s0, uint32_t* s1) {
-    uint32_t a = 0, b = 0;
-    int n = run->identical ? 1 : run->count;
-    uint32_t c0s[4], c1s[4];
-    for (int k = 0; k < n; ++k) {
-      // Sub-scanlines often see the same layers: each stack is composed once.
-      int same = 0;
-      while (same < k && (run->depth[same] != run->depth[k] ||
-                          !SameStack(run->stacks[same], run->stacks[k], run->depth[k])))
-        ++same;
-      if (same < k) {
-        c0s[k] = c0s[same];
-        c1s[k] = c1s[same];
-      } else {
-        ComposeStackPixel(run->stacks[k], run->depth[k], p, row, &c0s[k], &c1s[k]);
-      }
-      a += c0s[k];
-      b += c1s[k];
-    }
+  // Sub-scanlines often see the same layers: each distinct stack of a run is composed once a
+  // pixel and counted as often as it was recorded.
+  RStack* distinct[4];
+  uint32_t times[4];
+  int distinctCount = 0;
+  auto findDistinct = [&](const RRun* run) {
+    distinctCount = 0;
     if (run->identical) {
-      a *= static_cast<uint32_t>(run->count);
-      b *= static_cast<uint32_t>(run->count);
+      distinct[0] = run->stacks[0];
+      times[0] = static_cast<uint32_t>(run->count);
+      distinctCount = 1;
+      return;
+    }
+    for (int k = 0; k < run->count; ++k) {
+      int d = 0;
+      // Records, not contents: a stack recorded twice with the same fills is merely composed
+      // twice (most repeats share their record anyway).
+      while (d < distinctCount && distinct[d] != run->stacks[k]) ++d;
+      if (d == distinctCount) {
+        distinct[d] = run->stacks[k];
+        times[d] = 0;
+        ++distinctCount;
+      }
+      ++times[d];
+    }
+  };
+  // Colour sum of a run at pixel p over its recorded sub-scanlines (findDistinct done).
+  auto colourSum = [this, row, &distinct, &times, &distinctCount](RRun*, int32_t p, uint32_t* s0,
+                                                                  uint32_t* s1) {
+    uint32_t a = 0, b = 0;
+    // Runs that share a pixel mostly share stacks too: each is composed once a pixel.
+    const uint32_t pos = (static_cast<uint32_t>(row) << 16) | (static_cast<uint32_t>(p) & 0xFFFF);
+    for (int d = 0; d < distinctCount; ++d) {
+      RStack* st = distinct[d];
+      if (st->composedAt != pos) {
+        ComposeStackPixel(st->fills, st->depth, p, row, &st->composedBg, &st->composedRa);
+        st->composedAt = pos;
+      }
+      a += st->composedBg * times[d];
+      b += st->composedRa * times[d];
     }
     *s0 = a;
     *s1 = b;
@@ -519,6 +548,7 @@ void CRaster::ResolveRow(int32_t row) {
   while (run) {
     RRun* next = run->next;
     if (run->count > 0) {
+      findDistinct(run);
       int32_t s = run->xStart, e = run->xEnd;
       int32_t i = s >> 2, j = e >> 2;
       uint32_t s0, s1;
@@ -533,9 +563,9 @@ void CRaster::ResolveRow(int32_t row) {
         }
         if (i < j) {
           if (run->identical && run->count == 4) {
-            RColor** stack = run->stacks[0];
+            RColor** stack = run->stacks[0]->fills;
             if (run->transparent)
-              CompositeStack(stack, run->depth[0], i, j);
+              CompositeStack(stack, run->stacks[0]->depth, i, j);
             else
               stack[0]->spanFunction(stack[0], i, j);
           } else {
@@ -573,11 +603,13 @@ void CRaster::ResolveRow(int32_t row) {
         }
       }
     }
-    runPool.Free(run);
     run = next;
   }
   runs = runCursor = nullptr;
   FlushPending();
+  runArena.Reset();
+  stackArena.Reset();
+  lastStack = nullptr;
 }
 
 void CRaster::Render() {
@@ -611,6 +643,7 @@ void CRaster::Render() {
       a->fill1 = e->fill1;
       a->direction = e->direction;
       a->rule = RuleFor(e->rule);
+      a->ruleKind = static_cast<uint8_t>((e->rule & 3) % 3);
       if (!a->fill0 || (e->rule == kRuleTwoSided && !a->fill1)) {
         activeEdgePool.Free(a);
         continue;
@@ -676,7 +709,7 @@ void CRaster::Render() {
     // Process the scanline.
     if (antialias) {
       if (!runs) {
-        RRun* r0 = static_cast<RRun*>(runPool.Alloc());
+        RRun* r0 = runArena.Alloc();
         if (r0) {
           std::memset(static_cast<void*>(r0), 0, sizeof(RRun));
           r0->xStart = bounds.xmin;
@@ -699,9 +732,23 @@ void CRaster::Render() {
     lastX = bounds.xmin;
     for (RActiveEdge* a = activeEdges; a;) {
       RActiveEdge* next = a->next;
-      a->rule(this, a);
+      // The handlers called directly (the same ones as rule): they inline here.
+      switch (a->ruleKind) {
+        case kRuleEvenOdd:
+          RuleEvenOdd(this, a);
+          break;
+        case kRuleNonZero:
+          RuleNonZero(this, a);
+          break;
+        default:
+          RuleTwoSided(this, a);
+          break;
+      }
       if (y + 1 < a->yEnd) {
-        a->step(a, y + 1);
+        if (a->step == StepLine)
+          StepLine(a, y + 1);
+        else
+          a->step(a, y + 1);
       } else {
         if (a->prev)
           a->prev->next = a->next;

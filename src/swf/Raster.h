@@ -169,11 +169,24 @@ struct RActiveEdge {
   RColor* fill0;
   RColor* fill1;
   int8_t direction;
+  uint8_t ruleKind;  // the EdgeRule that rule handles
   RuleFn rule;
   void (*step)(RActiveEdge* e, int32_t t);
 };
 
 constexpr int kRunStackDepth = 12;
+
+// The fills that make up a span of one sub-scanline, top first. Recorded once and shared by
+// every run it covers (and by the next sub-scanline's runs where they see the same fills), so
+// that a split copies pointers and comparing two stacks is mostly comparing two pointers.
+struct RStack {
+  uint32_t composedAt;  // the pixel (row << 16 | x) composedBg and composedRa are for
+  uint32_t composedBg, composedRa;
+  int32_t depth;
+  uint8_t kinds;
+  uint8_t transparent;
+  RColor* fills[kRunStackDepth];
+};
 
 struct RRun {
   int32_t xStart, xEnd;  // [xStart, xEnd) in quarter pixels
@@ -182,8 +195,64 @@ struct RRun {
   uint8_t kinds;
   uint8_t identical;
   uint8_t transparent;
-  uint8_t depth[4];
-  RColor* stacks[4][kRunStackDepth];
+  RStack* stacks[4];
+};
+
+// Records that live for one pixel row, handed out in order from blocks that are kept and
+// reused row after row: no list of spares to walk, and neighbours in memory. Every record
+// passes the allocation hook, as a pool's would.
+template <typename T, int N>
+struct RowArena {
+  struct Block {
+    Block* next;
+    T items[N];
+  };
+  Block* first = nullptr;
+  Block* current = nullptr;
+  int32_t used = N;
+  int32_t blocks = 0;
+
+  RowArena() = default;
+  RowArena(const RowArena&) = delete;
+  RowArena& operator=(const RowArena&) = delete;
+  ~RowArena() { Trim(0); }
+
+  T* Alloc() {
+    if (!SwfAllocAllowed()) return nullptr;
+    if (current && used < N) return &current->items[used++];
+    Block* next = current ? current->next : first;
+    if (!next) {
+      next = static_cast<Block*>(SwfAlloc(sizeof(Block)));
+      if (!next) return nullptr;
+      ++blocks;
+      if (current)
+        current->next = next;
+      else
+        first = next;
+    }
+    current = next;
+    used = 1;
+    return &next->items[0];
+  }
+  // Everything handed out is free again.
+  void Reset() {
+    current = nullptr;
+    used = N;
+  }
+  // Resets and gives all but `keep` blocks back to the heap.
+  void Trim(int32_t keep) {
+    Reset();
+    Block** link = &first;
+    for (int32_t i = 0; i < keep && *link; ++i) link = &(*link)->next;
+    Block* b = *link;
+    *link = nullptr;
+    while (b) {
+      Block* n = b->next;
+      SwfFree(b);
+      --blocks;
+      b = n;
+    }
+  }
 };
 
 struct CRaster {
@@ -225,9 +294,11 @@ struct CRaster {
 
   RRun* runs = nullptr;
   RRun* runCursor = nullptr;
+  RStack* lastStack = nullptr;  // the latest stack recorded for the current pixel row
 
   ChunkAlloc activeEdgePool{sizeof(RActiveEdge), 64, false};
-  ChunkAlloc runPool{sizeof(RRun), 128, false};
+  RowArena<RRun, 256> runArena;
+  RowArena<RStack, 128> stackArena;
   ChunkAlloc rampPool{sizeof(GradientRamp), 16, false};
   ChunkAlloc colourMapPool{sizeof(ColorMap), 8, false};
 
@@ -236,6 +307,7 @@ struct CRaster {
   uint8_t* rowAddr = nullptr;
 
   WriteSpanFn writeSpan = nullptr;
+  bool writesWords = false;  // the target takes 0xAARRGGBB words (what writeSpan stores)
   PalettiseFn palettiser = nullptr;
   ReadBehindFn readBehind = nullptr;
 
@@ -258,6 +330,10 @@ struct CRaster {
   void ResolveRow(int32_t row);
   void FlushPending();
   void FreeRuns();
+  // The recorded stack with these fills: the last one or one of the run's when they match,
+  // else a new record (null when none can be had).
+  RStack* RecordStack(RColor* const* fills, int32_t depth, uint8_t kinds, uint8_t transparent,
+                      const RRun* run);
   void FreeActiveEdges();
   // Sorts a long active list by x (stable); false when no scratch memory could be had.
   bool SortActiveEdges();

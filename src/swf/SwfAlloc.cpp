@@ -5,8 +5,19 @@
 
 namespace swf {
 
-namespace {
+namespace detail {
 long g_failCountdown = -1;
+
+bool SwfAllocAllowedCounting() {
+  if (g_failCountdown == 0) return false;
+  if (g_failCountdown > 0) --g_failCountdown;
+  return true;
+}
+}  // namespace detail
+
+using detail::g_failCountdown;
+
+namespace {
 size_t g_liveBytes = 0;
 char g_emptyText[1] = {0};
 
@@ -22,12 +33,6 @@ char* SwfEmptyText() {
 void SwfAllocFailAfter(long n) { g_failCountdown = n; }
 
 size_t SwfLiveBytes() { return g_liveBytes; }
-
-bool SwfAllocAllowed() {
-  if (g_failCountdown == 0) return false;
-  if (g_failCountdown > 0) --g_failCountdown;
-  return true;
-}
 
 void* SwfAlloc(size_t size) {
   if (!SwfAllocAllowed()) return nullptr;

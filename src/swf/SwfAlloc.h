@@ -17,8 +17,16 @@ void SwfFree(void* p);
 // Bytes the engine holds now (the callers' sizes, without bookkeeping; items a pool keeps for
 // reuse count as held).
 size_t SwfLiveBytes();
-// The failure hook alone: false when the hook makes this allocation fail.
-bool SwfAllocAllowed();
+namespace detail {
+extern long g_failCountdown;  // -1: the hook is off
+bool SwfAllocAllowedCounting();
+}  // namespace detail
+
+// The failure hook alone: false when the hook makes this allocation fail. Inline: the pools
+// ask it for every record the rasteriser takes.
+inline bool SwfAllocAllowed() {
+  return detail::g_failCountdown < 0 || detail::SwfAllocAllowedCounting();
+}
 // An empty text that needs no memory: what callers get where they must not see null even when
 // nothing can be allocated. SwfFree leaves it alone.
 char* SwfEmptyText();

@@ -1,6 +1,9 @@
 // Fills: gradient ramps, radial search, colour transforms, bitmap sampling modes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "swf/Bitmap.h"
@@ -108,6 +111,112 @@ TEST(Fill, RadialCentreAndEdge) {
   EXPECT_GT((mid >> 16) & 0xFF, mid & 0xFF);
   f.Release();
   EXPECT_EQ(c.raster.rampPool.live, 0);
+}
+
+namespace {
+
+// The radial ring of each pixel of a span as a plain search finds it: from an estimate for the
+// first pixel, then from the previous ring moved on by the last step, down while the square is
+// below the ring's square (min(i^2, 65535)), else up while the next ring's is below it.
+std::vector<int> SearchedRings(const MATRIX& inverse, int first, int n, int row) {
+  SPOINT g = MatrixTransformPoint(inverse, {first * 256, row * 256});
+  uint32_t gx = static_cast<uint32_t>(g.x), gy = static_cast<uint32_t>(g.y);
+  const uint32_t sx = static_cast<uint32_t>(inverse.a >> 8),
+                 sy = static_cast<uint32_t>(inverse.b >> 8);
+  auto square = [](uint32_t x, uint32_t y) {
+    int64_t a = static_cast<int32_t>(x) >> 14, b = static_cast<int32_t>(y) >> 14;
+    int64_t h = a * a + b * b;
+    return h > 0x7FFFFFFF ? int64_t{0x7FFFFFFF} : h;
+  };
+  auto ring = [](int i) { return int64_t{i * i < 65535 ? i * i : 65535}; };
+  std::vector<int> out;
+  int estimate = PointLength(static_cast<int32_t>(gx), static_cast<int32_t>(gy)) >> 14;
+  int index = (estimate < 0 || estimate > 256) ? 256 : estimate;
+  int previous = 0, change = 0;
+  for (int i = 0; i < n; ++i, gx += sx, gy += sy) {
+    int64_t h = square(gx, gy);
+    if (i > 0) index = std::max(0, std::min(256, previous + change));
+    if (index > 0 && h < ring(index)) {
+      do --index;
+      while (index > 0 && h < ring(index));
+    } else {
+      while (index <= 255 && ring(index + 1) < h) ++index;
+    }
+    change = i > 0 ? index - previous : 0;
+    previous = index;
+    out.push_back(index);
+  }
+  return out;
+}
+
+}  // namespace
+
+// Rings are worked out several pixels at a time; every pixel must still land on the ring the
+// plain search finds, ties between two rings included (a square exactly on a ring's square
+// goes the way the search comes), whether the span is evaluated into a buffer or painted
+// straight into a 32-bit row.
+TEST(Fill, RadialRingsMatchThePlainSearch) {
+  struct Case {
+    const char* what;
+    MATRIX inverse;  // device x 256 -> gradient units x 256
+  };
+  const int32_t one = 1 << 22;  // one ring per pixel along x
+  const std::vector<Case> cases = {
+      // Every pixel on a perfect square: ties all along the row, rising then falling.
+      {"ring per pixel through the centre", {one, 0, 0, 0, -40 << 14, 0}},
+      // 3-4-5 and friends: ties here and there between ordinary pixels.
+      {"ring per pixel, off the centre", {one, 0, 0, one / 4, -60 << 14, 3 << 14}},
+      {"several rings per pixel", {one * 5 / 2 + 12345, 0, 0, one, -300 << 14, -7 << 14}},
+      {"many pixels per ring", {one / 37, 0, 0, one / 23, -(1 << 20), -(1 << 19)}},
+      {"turned", {one / 3, one / 5, -one / 5, one / 3, -(20 << 14), -(30 << 14)}},
+      {"mirrored", {-one / 2, one / 7, one / 9, -one / 2, 50 << 14, 10 << 14}},
+      {"beyond the last ring", {one / 2, 0, 0, one / 2, 300 << 14, 400 << 14}},
+      {"crossing the last ring", {one, 0, 0, 0, -300 << 14, 0}},
+      // Coordinates near the ends of 32 bits: the estimate wraps, the steps wrap.
+      {"huge", {0x7FFF0000, 0x12345678, 0, 0x7FFF0000, 0x7FFFFF00, -0x7FFFFF00}},
+      // A length past 2^31 wraps below zero in the estimate: still beyond the last ring.
+      {"at the far corner", {0, 0, 0, 0, 0x7FFF0000, 0x7FFF0000}},
+  };
+  const std::vector<std::pair<int, int>> spans = {{0, 1},  {0, 3},  {5, 4},   {2, 63},
+                                                  {0, 64}, {1, 65}, {0, 130}, {7, 256}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Canvas canvas(256, 6);
+    RColor f;
+    f.Init(&canvas.raster);
+    uint8_t ratios[2] = {0, 255};
+    SRGB cols[2] = {{255, 0, 0, 255}, {0, 0, 255, 255}};
+    f.SetGradient(kFillRadialGradient, c.inverse, 2, ratios, cols);
+    canvas.Cover(&f);
+    ASSERT_TRUE(f.built);
+    // A ramp that shows the ring: entry j is the colour j.
+    for (int j = 0; j <= 256; ++j) {
+      f.gradient.ramp->colours[j] = 0xFF000000u | static_cast<uint32_t>(j);
+      f.gradient.ramp->spread[j] = WordToRGBI(f.gradient.ramp->colours[j]);
+    }
+    for (int row = 0; row < 6; row += 5)
+      for (auto [first, n] : spans) {
+        std::vector<RGBI> buf(static_cast<size_t>(n));
+        EvaluateFill(&f, first, first + n, row, buf.data());
+        std::vector<int> got;
+        for (const RGBI& p : buf) got.push_back(static_cast<int>(RGBIToWord(p) & 0xFFFFFF));
+        EXPECT_EQ(got, SearchedRings(c.inverse, first, n, row))
+            << "row " << row << " from " << first << ", " << n << " pixels";
+      }
+    // One pixel alone (as antialiased edges take it) is the estimate's ring.
+    GradientPixelColor(&f, 0, 0);
+    SPOINT g = MatrixTransformPoint(c.inverse, {0, 0});
+    int estimate = PointLength(g) >> 14;
+    EXPECT_EQ(RGBIToWord(f.colour) & 0xFFFFFF,
+              static_cast<uint32_t>(estimate < 0 || estimate > 256 ? 256 : estimate));
+    canvas.raster.Render();
+    for (int row = 0; row < 6; ++row) {
+      std::vector<int> got;
+      for (int x = 0; x < 256; ++x) got.push_back(static_cast<int>(canvas.at(x, row) & 0xFFFFFF));
+      EXPECT_EQ(got, SearchedRings(c.inverse, 0, 256, row)) << "painted row " << row;
+    }
+    f.Release();
+  }
 }
 
 TEST(Fill, ColourTransformOnSolid) {
