@@ -231,6 +231,9 @@ TEST_F(GiftPanelInTheRoom, GiftSeedsReachTheEffectQueueAndTheBanners) {
     NewSeedUtil* util = NewSeedUtil::sharedInstance();
     return util->giftExists(1008) && util->giftExists(1612) && util->giftExists(1106);
   }));
+  // The room's gift tick would start the queued effect as soon as manual time passes, and on a
+  // loaded machine the seeds arrive over many pump rounds: hold the queue so what was queued stays.
+  queue->setGiftCanPlay(false);
   const QVariantList seeds{
       giftSeed(0, U("1008|50|棒棒糖||30002"), 30002, U("阿紫")),       // 500 beans, 50 pieces
       giftSeed(0, U("1612|50|招财猫||30002"), 30002, U("阿紫")),       // 50 000 beans
