@@ -18,6 +18,7 @@
 #include "platform/ImagePicker.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
+#include "platform/Value.h"
 #include "profile/AvatarUpload.h"
 #include "profile/KAVChangePersonInfoViewController.h"
 #include "profile/KAVNickNameChangeViewController.h"
@@ -302,15 +303,38 @@ TEST_F(ProfileEditing, SexChooserSendsOnlyAChange) {
     state->nav->popToRootViewController(false);
     testsupport::processEvents();
   }
-  // A refusal leaves the row as it was.
-  standin->fault({{"acid", 1008}, {"code", 701}, {"times", 1}});
-  KAVChangePersonInfoViewController* edit = open();
-  clickRow(edit, 2);
-  auto* chooser = qobject_cast<KAVSexStyleChangeView*>(edit->customAlertView()->containerView());
-  QTest::mouseClick(chooser->button(KAVSexStyleChangeView::kFemaleTag), Qt::LeftButton);
-  ASSERT_TRUE(waitForReply(standin, edit, 1008, 1));
-  EXPECT_EQ(rowValue(edit, 2), U("男"));
-  EXPECT_TRUE(state->messages.toastTexts().contains(U("服务器异常")));
+  // A refusal or a reply that is no answer leaves the row as it was.
+  const QList<std::pair<QVariantMap, const char*>> bad = {
+      {{{"code", 701}}, "服务器异常"},
+      {{{"nonJson", true}}, "数据请求失败"},
+      {{{"body", "[200]"}}, "数据请求失败"},
+      {{{"body", "{\"result\":200}"}}, nullptr},  // no code: no success
+  };
+  for (const auto& [fault, toast] : bad) {
+    SCOPED_TRACE(Value::toJson(fault).toStdString());
+    standin->reset();
+    state->messages.clear();
+    QVariantMap once = fault;
+    once["acid"] = 1008;
+    once["times"] = 1;
+    standin->fault(once);
+    KAVChangePersonInfoViewController* edit = open();
+    ASSERT_NE(edit, nullptr);
+    clickRow(edit, 2);
+    ASSERT_NE(edit->customAlertView(), nullptr);
+    auto* chooser = qobject_cast<KAVSexStyleChangeView*>(edit->customAlertView()->containerView());
+    ASSERT_NE(chooser, nullptr);
+    QTest::mouseClick(chooser->button(KAVSexStyleChangeView::kFemaleTag), Qt::LeftButton);
+    ASSERT_TRUE(waitForReply(standin, edit, 1008, 1));
+    testsupport::processEvents();
+    EXPECT_EQ(rowValue(edit, 2), U("男"));
+    if (toast) {
+      EXPECT_TRUE(state->messages.toastTexts().contains(U(toast)))
+          << state->messages.toastTexts().join(",").toStdString();
+    }
+    state->nav->popToRootViewController(false);
+    testsupport::processEvents();
+  }
 }
 
 TEST_F(ProfileEditing, PhoneRowBindsWhileNoNumberIsBound) {
