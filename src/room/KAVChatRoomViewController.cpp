@@ -313,7 +313,7 @@ void KAVChatRoomViewController::layoutRoom() {
     titleBarBack_->initInstance();
     titleBarBack_->stackUnder(titleBar_);
   }
-  if (myNewGuideView_) myNewGuideView_->followScreen();
+  if (myNewGuideView_) myNewGuideView_->followScreen(followButtonFrame());
   privateChatIconView_->move(tabButtons_[1]->width() / 2 + 18, 6);
   if (gifting_) gifting_->layoutPanel();
 }
@@ -1134,6 +1134,8 @@ void KAVChatRoomViewController::updateUI() {
   btnNickName_->setText(RoomLayout::titleName(room->zNickName, limit));
   if (extras_) extras_->setFocusBtn();
   ivLevel_->setPixmap(QPixmap::fromImage(ImageLevelUtil::getHostLevelImage(qint32(room->zLevel))));
+  // The host's name moves the follow button along the bar; the guide's mark goes with it.
+  if (myNewGuideView_) myNewGuideView_->followScreen(followButtonFrame());
 }
 
 // ---- extras ------------------------------------------------------------------------------------

@@ -158,16 +158,17 @@ void NewGuideView::addNewGuideWithFocusFrame(QWidget* screen, const QRect& focus
   setStepAlpha(0, 1.0);
   setStepAlpha(1, 0.0);
   setStepAlpha(2, 0.0);
-  followScreen();
+  followScreen(focusFrame);
   show();
   raise();
   defaults.setObject(AppInfo::bundleShortVersion(), kGuideKey);
   defaults.synchronize();
 }
 
-void NewGuideView::followScreen() {
+void NewGuideView::followScreen(const QRect& focusFrame) {
   QWidget* screen = parentWidget();
   if (!screen) return;
+  focusFrame_ = focusFrame;
   setGeometry(screen->rect());
   focusIconTopMargin_ = focusFrame_.y();
   focusIconRightMargin_ = width() - focusFrame_.x() - focusFrame_.width();

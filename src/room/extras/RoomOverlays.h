@@ -69,8 +69,9 @@ class NewGuideView : public QWidget {
   QWidget* stepPicture(int step) const { return pictures_.value(step); }
   QWidget* stepIcon(int step) const { return icons_.value(step); }
 
-  // Keeps covering the screen when it changes size (the room calls it from its layout).
-  void followScreen();
+  // Keeps covering the screen when it changes size, and the mark on the follow button when the
+  // button moves (the room calls it from its layout and when the host's name changes).
+  void followScreen(const QRect& focusFrame);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
