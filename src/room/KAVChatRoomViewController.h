@@ -16,9 +16,9 @@
 #include "room/RoomLayout.h"
 #include "room/SeedDispatcher.h"
 #include "room/extras/RoomExtras.h"
+#include "room/extras/RoomOverlays.h"
 #include "room/gifting/GiftMessages.h"
 #include "room/gifting/RoomGifting.h"
-#include "room/extras/RoomOverlays.h"
 
 class QLineEdit;
 class QPushButton;

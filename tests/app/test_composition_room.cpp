@@ -167,11 +167,10 @@ TEST_F(RoomOverlays, GuideOnceOverTheRoomAndTheStripAlongTheTop) {
   EXPECT_TRUE(guide->stepIcon(0)->geometry().contains(follow));
   EXPECT_EQ(guide->stepShown(), 0);
 
-  // Everything under it is darkened: the tab content and the input bar as much as the video.
+  // Everything under it is darkened, the strip too (the rest is compared once it has gone).
   const QImage dark = app->window()->grab().toImage();
   testsupport::renderToPng(app->window(), "app/room_guide.png");
-  EXPECT_LT(QColor(dark.pixel(4, 10)).red(), 150)
-      << "the strip is not under the guide";
+  EXPECT_LT(QColor(dark.pixel(4, 10)).red(), 150) << "the strip is not under the guide";
 
   // A tap on the 礼物 button goes to the guide, not to the room.
   auto* giftButton = room->findChild<QPushButton*>("ibtnSendGift");
