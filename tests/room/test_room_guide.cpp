@@ -58,6 +58,21 @@ TEST_F(Guide, MarkFollowsTheButtonAndTheScreen) {
   EXPECT_TRUE(guide->rect().contains(guide->stepPicture(0)->geometry()));
 }
 
+TEST_F(Guide, StaysOverWhatTheScreenRaisesOrAddsMeanwhile) {
+  auto* bar = new QWidget(screen.get());  // there before the guide
+  bar->setGeometry(0, 600, 375, 44);
+  bar->show();
+  NewGuideView* guide = make();
+  bar->raise();
+  auto* banner = new QWidget(screen.get());  // a banner that comes later
+  banner->setGeometry(0, 300, 375, 30);
+  banner->show();
+  banner->raise();
+  testsupport::processEvents();
+  EXPECT_EQ(screen->childAt(10, 620), guide);
+  EXPECT_EQ(screen->childAt(10, 310), guide);
+}
+
 TEST_F(Guide, ThreeStepsThenGoneLaterTapsOnlyCounted) {
   NewGuideView* guide = make();
   QPointer<NewGuideView> alive(guide);

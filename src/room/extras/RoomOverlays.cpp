@@ -1,6 +1,8 @@
 #include "room/extras/RoomOverlays.h"
 
+#include <QChildEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -161,8 +163,43 @@ void NewGuideView::addNewGuideWithFocusFrame(QWidget* screen, const QRect& focus
   followScreen(focusFrame);
   show();
   raise();
+  watchScreen(screen);
   defaults.setObject(AppInfo::bundleShortVersion(), kGuideKey);
   defaults.synchronize();
+}
+
+void NewGuideView::watchScreen(QWidget* screen) {
+  screen->installEventFilter(this);
+  for (QWidget* sibling : screen->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (sibling != this) sibling->installEventFilter(this);
+}
+
+bool NewGuideView::eventFilter(QObject* watched, QEvent* event) {
+  if (isVisible()) {
+    if (watched == parent() && event->type() == QEvent::ChildAdded) {
+      QObject* child = static_cast<QChildEvent*>(event)->child();
+      if (child != this && child->isWidgetType()) child->installEventFilter(this);
+      raiseLater();
+    } else if (watched != parent() &&
+               (event->type() == QEvent::ZOrderChange || event->type() == QEvent::Show)) {
+      raiseLater();
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void NewGuideView::raiseLater() {
+  if (raisePending_) return;
+  raisePending_ = true;
+  QPointer<NewGuideView> self(this);
+  QMetaObject::invokeMethod(
+      this,
+      [self] {
+        if (!self) return;
+        self->raisePending_ = false;
+        if (self->isVisible()) self->raise();
+      },
+      Qt::QueuedConnection);
 }
 
 void NewGuideView::followScreen(const QRect& focusFrame) {

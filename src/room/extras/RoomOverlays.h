@@ -77,9 +77,13 @@ class NewGuideView : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  // Banners and bars the room raises or adds while the guide shows stay under it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   NewGuideView();
+  void watchScreen(QWidget* screen);
+  void raiseLater();
   void fade(int out, int in);
   void setStepAlpha(int step, double alpha);
   void placeSteps();
@@ -90,4 +94,5 @@ class NewGuideView : public QWidget {
   QList<QWidget*> icons_;     // focusIcon, giftIcon, rotateIcon
   int focusIconTopMargin_ = 0;
   int focusIconRightMargin_ = 0;
+  bool raisePending_ = false;
 };
