@@ -7,6 +7,7 @@
 #include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QWidget>
+#include <memory>
 
 #include "gifts/GiftDownload.h"
 #include "gifts/GiftEffectPlayers.h"
@@ -195,6 +196,25 @@ void GiftEffectQueue::displayGiftToScreen(quint64 token, const QString& path, qi
       page->setGeometry(effectAreaFrame());
       page->show();
       page->raise();
+    }
+    if (!pageLoaded_) {
+      // The layer's first page is still loading (it takes the engine a while to start): the
+      // copies' time on screen starts once they are on the page, or the first effect would
+      // spend it loading and never be seen. A load that fails or a layer that goes ends the
+      // effect all the same.
+      QPointer<GiftEffectQueue> self(this);
+      auto pending = std::make_shared<bool>(true);
+      auto begin = [self, token, tag, pending] {
+        if (!self || !*pending) return;
+        *pending = false;
+        const qint64 shown = platform::Scheduler::current().nowMs();
+        platform::Scheduler::current().after(self, kGifLifeMs, [self, token, tag, shown] {
+          if (self) self->stopGiftplay(token, tag, shown);
+        });
+      };
+      page->evaluateScript(QStringLiteral("0"), [begin](const QVariant&) { begin(); });
+      connect(page, &QObject::destroyed, this, [begin] { begin(); });
+      return;
     }
   }
   platform::Scheduler::current().after(

@@ -176,6 +176,8 @@ void KAVChatRoomViewController::setTitleBarView() {
   btnNickName_->setObjectName("btnNickName");
   connect(btnNickName_, &QPushButton::clicked, this, [this] { didProfile(); });
   titleBar_->hide();
+  titleBarBack_ = new TitleBarBackWindow(this);
+  titleBarBack_->initInstance();
 }
 
 void KAVChatRoomViewController::setTabViews() {
@@ -307,6 +309,11 @@ void KAVChatRoomViewController::layoutRoom() {
     giftView_->raise();
   }
   titleBar_->raise();
+  if (titleBarBack_) {
+    titleBarBack_->initInstance();
+    titleBarBack_->stackUnder(titleBar_);
+  }
+  if (myNewGuideView_) myNewGuideView_->followScreen(followButtonFrame());
   privateChatIconView_->move(tabButtons_[1]->width() / 2 + 18, 6);
   if (gifting_) gifting_->layoutPanel();
 }
@@ -380,6 +387,12 @@ void KAVChatRoomViewController::viewDidAppear(bool animated) {
     platform::MainWindow::setEscapeAction(this, [this] { didCloseRoom(); });
   }
   if (gifting_) gifting_->giftLongPressView(giftView_);
+  // The one-time guide marks the follow button where it shows when the title bar is down.
+  if (!guideMade_ && extras_) {
+    guideMade_ = true;
+    myNewGuideView_ = NewGuideView::instanceNewGuideView();
+    myNewGuideView_->addNewGuideWithFocusFrame(this, followButtonFrame());
+  }
   ChatroomInfo* room = ChatroomInfo::sharedInstance();
   if (room->isInChatroom && room->isLauchFruitVC) {
     room->isLauchFruitVC = false;
@@ -650,6 +663,16 @@ void KAVChatRoomViewController::releaseMemnory() {
   if (gifting_) gifting_->clear();
   if (giftMessages_) giftMessages_->clearAllGiftAnimation();
   delete videoFunctionView_.data();
+  if (titleBarBack_) titleBarBack_->hide();
+}
+
+QRect KAVChatRoomViewController::followButtonFrame() const {
+  if (!extras_) return {};
+  QPushButton* follow = extras_->focusBtn();
+  // The bar may never have been shown: its layout places the button now.
+  if (titleBar_->layout()) titleBar_->layout()->activate();
+  const QPoint inBar = follow->mapTo(titleBar_, QPoint(0, 0));
+  return QRect(QPoint(titleBar_->x() + inBar.x(), inBar.y()), follow->size());
 }
 
 void KAVChatRoomViewController::onLoginSuccess() {
@@ -1111,6 +1134,8 @@ void KAVChatRoomViewController::updateUI() {
   btnNickName_->setText(RoomLayout::titleName(room->zNickName, limit));
   if (extras_) extras_->setFocusBtn();
   ivLevel_->setPixmap(QPixmap::fromImage(ImageLevelUtil::getHostLevelImage(qint32(room->zLevel))));
+  // The host's name moves the follow button along the bar; the guide's mark goes with it.
+  if (myNewGuideView_) myNewGuideView_->followScreen(followButtonFrame());
 }
 
 // ---- extras ------------------------------------------------------------------------------------

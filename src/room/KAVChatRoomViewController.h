@@ -16,6 +16,7 @@
 #include "room/RoomLayout.h"
 #include "room/SeedDispatcher.h"
 #include "room/extras/RoomExtras.h"
+#include "room/extras/RoomOverlays.h"
 #include "room/gifting/GiftMessages.h"
 #include "room/gifting/RoomGifting.h"
 
@@ -118,6 +119,11 @@ class KAVChatRoomViewController : public KAVHttpViewController,
   void hideTitleBar();
   // The gift-effect switch (VIP 7 and above; nullptr otherwise), made on first use.
   VideoFunctionView* videoFunctionView();
+  // The status-bar strip under the title bar, and the one-time guide (while it exists).
+  TitleBarBackWindow* titleBarBack() const { return titleBarBack_; }
+  NewGuideView* myNewGuideView() const { return myNewGuideView_; }
+  // The follow button's frame in the room while the title bar is down.
+  QRect followButtonFrame() const;
   void showVideoFunctionView();
   void hideVideoFunctionView();
   void tapVideoFunctionView();
@@ -242,6 +248,9 @@ class KAVChatRoomViewController : public KAVHttpViewController,
   QWidget* giftView_ = nullptr;  // holds the combo-send view
   QPointer<QLabel> lotteryView_;
   QPointer<VideoFunctionView> videoFunctionView_;
+  TitleBarBackWindow* titleBarBack_ = nullptr;
+  QPointer<NewGuideView> myNewGuideView_;
+  bool guideMade_ = false;
   QPointer<QvMovieView> videoPlayerView_;
   QPointer<QWidget> tapView_;
 

@@ -11,6 +11,7 @@
 #include "core/api/ServerConfig.h"
 #include "media/RtmpTestServer.h"
 #include "platform/NavigationController.h"
+#include "platform/UserDefaults.h"
 #include "room/ChatService.h"
 #include "room/KAVChatRoomViewController.h"
 #include "support/ManualClock.h"
@@ -43,6 +44,8 @@ class LiveRoomSuite : public ::testing::Test {
     standin->control("room-lively", {{"on", false}});
     ServerConfig::setServiceBase(standin->base());
     coretest::signInViewer(kViewer);
+    // This installation has seen the one-time guide: taps go to the room.
+    platform::UserDefaults::standard().setObject("1.0", "isShowNewGuideDailyNew");
     ChatroomInfo* room = enterRoomState();
     room->isInChatroom = false;
     room->roomId = "1234";

@@ -14,6 +14,7 @@
 #include "core/AppStrings.h"
 #include "core/api/ServerConfig.h"
 #include "platform/NavigationController.h"
+#include "platform/UserDefaults.h"
 #include "platform/WebView.h"
 #include "room/ChatService.h"
 #include "room/KAVChatRoomViewController.h"
@@ -47,6 +48,8 @@ class RoomControls : public ::testing::Test {
     standin->control("room-lively", {{"on", false}});
     ServerConfig::setServiceBase(standin->base());
     coretest::signInViewer(roomtest::kViewer);
+    // This installation has seen the one-time guide: taps go to the room.
+    platform::UserDefaults::standard().setObject("1.0", "isShowNewGuideDailyNew");
     ChatroomInfo* room = roomtest::enterRoomState();
     room->isInChatroom = false;
     room->roomId = "1234";

@@ -1,0 +1,290 @@
+// The room's own overlays as the program composes them: the red strip along the top, the
+// one-time guide over the whole room, and the first gift effect of a fresh start, which must
+// stay on screen for its whole time although its page is still loading when it starts.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "gifts/GiftDownload.h"
+#include "gifts/GiftEffectQueue.h"
+#include "gifts/GiftLongPressView.h"
+#include "gifts/GiftPage.h"
+#include "gifts/GiftPanel.h"
+#include "gifts/MountDownload.h"
+#include "hall/HallCollectionView.h"
+#include "hall/HallTabs.h"
+#include "hall/LiveHallViewController.h"
+#include "platform/MainWindow.h"
+#include "platform/NavigationController.h"
+#include "platform/UserDefaults.h"
+#include "platform/WebView.h"
+#include "room/ChatService.h"
+#include "room/ChatroomInfo.h"
+#include "room/KAVChatRoomViewController.h"
+#include "room/extras/RoomOverlays.h"
+#include "shell/AppDelegate.h"
+#include "shell/LeftViewController.h"
+#include "support/ManualClock.h"
+#include "support/core/ScreenState.h"
+#include "support/core/StandinFixture.h"
+#include "support/core/WidgetTestSupport.h"
+
+namespace {
+
+// The program as main() starts it, against the stand-in service, on the manual clock.
+class RoomOverlays : public coretest::StandinSuite {
+ protected:
+  void SetUp() override {
+    StandinSuite::SetUp();
+    state = std::make_unique<coretest::ScreenState>();
+    ServerConfig::setServiceBase(standin->base());
+    widgettest::useBuildResources();
+    GiftDownload::resetSharedInstance();
+    MountDownload::resetSharedInstance();
+    GiftEffectQueue::resetSharedInstance();
+    ChatroomInfo::sharedInstance()->clearData();
+    ChatroomInfo::installRoomStateAccess();
+    standin->control("room-lively", {{"on", false}});
+  }
+  void TearDown() override {
+    app.reset();
+    testsupport::processEvents();
+    if (ChatService* s = ChatService::existingInstance()) s->close();
+    GiftEffectQueue::resetSharedInstance();
+    GiftDownload::resetSharedInstance();
+    MountDownload::resetSharedInstance();
+    ChatroomInfo::sharedInstance()->clearData();
+    testsupport::processEvents(20);
+    state.reset();
+  }
+  void launch() {
+    coretest::signInViewer();
+    app = std::make_unique<AppDelegate>();
+    app->didFinishLaunchingWithOptions({});
+    app->window()->resize(375, 667);
+    testsupport::processEvents();
+  }
+  platform::NavigationController* hallNav() const { return app->leftVC()->navLiveHallVC(); }
+  LiveHallViewController* hall() const {
+    return qobject_cast<LiveHallViewController*>(hallNav()->viewControllers().value(0));
+  }
+  bool pump(const std::function<bool()>& cond, int boundMs = 20000) {
+    return testsupport::runUntil(
+        [&] {
+          clock.advance(20);
+          return cond();
+        },
+        boundMs);
+  }
+  // Taps the hall's first card (主播甜甜's room 1234) and waits for the room's connection.
+  KAVChatRoomViewController* enterRoom() {
+    AllViewController* all = hall()->allVC();
+    if (!pump([&] { return !all->cards().isEmpty() && !all->isRequestRunning(); })) {
+      ADD_FAILURE() << "the hall shows no cards";
+      return nullptr;
+    }
+    HallCollectionView* grid = all->collectionView();
+    QTest::mouseClick(
+        grid->viewport(), Qt::LeftButton, {},
+        grid->rectForItem(0).translated(0, -grid->verticalScrollBar()->value()).center());
+    testsupport::processEvents();
+    auto* room = dynamic_cast<KAVChatRoomViewController*>(hallNav()->topViewController());
+    if (!room) {
+      ADD_FAILURE() << "no room screen";
+      return nullptr;
+    }
+    if (!pump([] {
+          return ChatService::existingInstance() &&
+                 ChatService::existingInstance()->isChatConnect();
+        })) {
+      ADD_FAILURE() << "the room did not connect";
+      return nullptr;
+    }
+    return room;
+  }
+  // A tap where the user would tap: the widget of the window under the room's point.
+  void tapRoomAt(KAVChatRoomViewController* room, const QPoint& at) {
+    QWidget* window = room->window();
+    const QPoint inWindow = room->mapTo(window, at);
+    QWidget* target = window->childAt(inWindow);
+    ASSERT_NE(target, nullptr);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window, inWindow));
+    testsupport::processEvents();
+  }
+  QWidget* widgetAt(KAVChatRoomViewController* room, const QPoint& at) {
+    QWidget* window = room->window();
+    return window->childAt(room->mapTo(window, at));
+  }
+
+  testsupport::ManualClock clock;
+  std::unique_ptr<coretest::ScreenState> state;
+  std::unique_ptr<AppDelegate> app;
+};
+
+// Average brightness of a block of the window's picture.
+int brightness(const QImage& image, const QRect& block) {
+  qint64 sum = 0, n = 0;
+  for (int y = block.top(); y <= block.bottom(); ++y)
+    for (int x = block.left(); x <= block.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      sum += c.red() + c.green() + c.blue();
+      ++n;
+    }
+  return n ? int(sum / (3 * n)) : 0;
+}
+
+// A fresh installation: the guide darkens the whole room and marks the follow button; it takes
+// the taps meant for the room, leaves after three of them without hiding anything, and never
+// comes back. The strip stays red along the top, under the title bar, until the room is left.
+TEST_F(RoomOverlays, GuideOnceOverTheRoomAndTheStripAlongTheTop) {
+  launch();
+  KAVChatRoomViewController* room = enterRoom();
+  ASSERT_NE(room, nullptr);
+  testsupport::processEvents(50);
+
+  // The strip: the room's width by the status bar's height, at the top, red, under the bar.
+  TitleBarBackWindow* strip = room->titleBarBack();
+  ASSERT_NE(strip, nullptr);
+  EXPECT_TRUE(strip->isVisible());
+  EXPECT_EQ(strip->geometry(), QRect(0, 0, room->width(), TitleBarBackWindow::kStatusBarHeight));
+  QWidget* bar = room->closeButton()->parentWidget();
+  const QObjectList& stack = room->children();
+  EXPECT_LT(stack.indexOf(strip), stack.indexOf(bar));
+
+  // The guide covers the room, above everything in it, its mark where the follow button shows
+  // when the title bar is down.
+  NewGuideView* guide = room->myNewGuideView();
+  ASSERT_NE(guide, nullptr);
+  ASSERT_TRUE(guide->isVisible());
+  EXPECT_EQ(guide->geometry(), room->rect());
+  EXPECT_TRUE(platform::UserDefaults::standard().objectForKey("isShowNewGuideDailyNew").isValid());
+  const QRect follow = room->followButtonFrame();
+  EXPECT_TRUE(room->rect().contains(follow)) << "the follow button lies outside the room";
+  EXPECT_TRUE(guide->stepIcon(0)->geometry().contains(follow));
+  EXPECT_EQ(guide->stepShown(), 0);
+
+  // Everything under it is darkened, the strip too (the rest is compared once it has gone).
+  const QImage dark = app->window()->grab().toImage();
+  testsupport::renderToPng(app->window(), "app/room_guide.png");
+  EXPECT_LT(QColor(dark.pixel(4, 10)).red(), 150) << "the strip is not under the guide";
+
+  // A tap on the 礼物 button goes to the guide, not to the room.
+  auto* giftButton = room->findChild<QPushButton*>("ibtnSendGift");
+  ASSERT_NE(giftButton, nullptr);
+  const QPoint giftAt = giftButton->mapTo(room, giftButton->rect().center());
+  tapRoomAt(room, giftAt);
+  auto* panel = room->findChild<GiftPanel*>();
+  EXPECT_TRUE(!panel || !panel->isShow);
+  EXPECT_EQ(guide->tapTime(), 1);
+  EXPECT_EQ(guide->stepShown(), 1);
+  QPointer<NewGuideView> gone(guide);
+  tapRoomAt(room, QPoint(room->width() / 2, room->height() / 2));
+  EXPECT_EQ(guide->stepShown(), 2);
+  tapRoomAt(room, QPoint(room->width() / 2, room->height() / 2));
+  ASSERT_TRUE(pump([&] { return gone.isNull(); }));
+
+  // Gone, it hides nothing: the room is as bright as before, and the combo view and the 礼物
+  // button answer taps again.
+  const QImage light = app->window()->grab().toImage();
+  const QRect content(20, room->height() - 200, room->width() - 40, 100);
+  EXPECT_GT(brightness(light, content), brightness(dark, content) + 10);
+  const QRect block(room->width() / 2 - 40, 140, 80, 60);
+  EXPECT_GT(brightness(light, block), brightness(dark, block));
+  QWidget* combo = room->findChild<GiftLongPressView*>();
+  ASSERT_NE(combo, nullptr);
+  ASSERT_TRUE(combo->isVisible());
+  QWidget* top = widgetAt(room, combo->mapTo(room, combo->rect().center()));
+  EXPECT_TRUE(top == combo || combo->isAncestorOf(top));
+  EXPECT_EQ(widgetAt(room, giftAt), giftButton);
+  tapRoomAt(room, giftAt);
+  panel = room->findChild<GiftPanel*>();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->isShow);
+  testsupport::renderToPng(app->window(), "app/room_after_guide.png");
+
+  // Leaving hides the strip; the next room has no guide.
+  QPointer<TitleBarBackWindow> stripAfter(strip);
+  room->didCloseRoom();
+  testsupport::processEvents();
+  EXPECT_TRUE(stripAfter.isNull() || !stripAfter->isVisible());
+  room = enterRoom();
+  ASSERT_NE(room, nullptr);
+  testsupport::processEvents(50);
+  for (NewGuideView* made : room->findChildren<NewGuideView*>()) EXPECT_FALSE(made->isVisible());
+  EXPECT_TRUE(room->titleBarBack()->isVisible());
+}
+
+// The first effect after start: its layer's page is still loading when it starts, and its two
+// seconds on screen start only once its copies are on the page.
+TEST_F(RoomOverlays, FirstGifEffectKeepsItsTimeWhileItsPageLoads) {
+  launch();
+  ASSERT_TRUE(pump(
+      [] { return !platform::UserDefaults::standard().arrayForKey("clientGiftData").isEmpty(); }));
+  KAVChatRoomViewController* room = enterRoom();
+  ASSERT_NE(room, nullptr);
+  // The guide out of the way, as a user taps it away.
+  for (int i = 0; i < 3 && room->myNewGuideView(); ++i)
+    tapRoomAt(room, QPoint(room->width() / 2, room->height() / 2));
+  ASSERT_TRUE(pump([&] { return room->myNewGuideView() == nullptr; }));
+
+  GiftEffectQueue* queue = GiftEffectQueue::sharedInstance();
+  QList<quint64> ended;
+  QObject::connect(queue, &GiftEffectQueue::effectEnded,
+                   [&](quint64 token, bool) { ended.append(token); });
+  // The rose (1 bean), sent from the panel with the mouse.
+  QTest::mouseClick(room->findChild<QPushButton*>("ibtnSendGift"), Qt::LeftButton);
+  auto* panel = room->findChild<GiftPanel*>();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(panel->tabList(0));
+  GiftPage* page = panel->page(0);
+  ASSERT_NE(page, nullptr);
+  ASSERT_GT(page->arrayGift->size(), 1);
+  ASSERT_EQ(page->arrayGift->at(1)->id, 1110);
+  GiftCell* rose = nullptr;
+  for (int r = 0; r < 8 && !rose; ++r)
+    if (GiftPage::resetRow(r) == 1) rose = page->cellAt(0, r);
+  ASSERT_NE(rose, nullptr);
+  QTest::mouseClick(rose, Qt::LeftButton, {}, rose->rect().center());
+  QTest::mouseClick(panel->btnSend, Qt::LeftButton);
+  ASSERT_TRUE(pump([&] { return !queue->lastGifTag().isEmpty(); }, 30000));
+  const quint64 token = queue->lastToken();
+  const QString tag = queue->lastGifTag();
+
+  // Loading the page takes its time: longer than the effect's own.
+  if (!queue->giftPageLoaded()) {
+    clock.advance(GiftEffectQueue::kGifLifeMs + 500);
+    testsupport::processEvents(20);
+    EXPECT_FALSE(ended.contains(token)) << "the effect ended before its page could show it";
+  }
+  // Its copies come on the page, and stay there for the effect's whole time.
+  platform::WebView* layer = queue->giftWebView();
+  int copies = 0;
+  auto countCopies = [&] {
+    bool done = false;
+    layer->evaluateScript("document.getElementsByClassName('" + tag + "').length",
+                          [&](const QVariant& v) {
+                            copies = v.toInt();
+                            done = true;
+                          });
+    EXPECT_TRUE(testsupport::runUntil([&] { return done; }, 15000));
+    return copies;
+  };
+  ASSERT_TRUE(testsupport::runUntil([&] { return countCopies() > 0; }, 20000));
+  EXPECT_FALSE(ended.contains(token));
+  EXPECT_TRUE(room->isAncestorOf(layer));
+  EXPECT_TRUE(layer->isVisible());
+  EXPECT_FALSE(layer->isCovered());
+  testsupport::renderToPng(app->window(), "app/first_gift_effect.png");
+  clock.advance(GiftEffectQueue::kGifLifeMs - 100);
+  testsupport::processEvents(20);
+  EXPECT_FALSE(ended.contains(token));
+  clock.advance(200);
+  ASSERT_TRUE(testsupport::runUntil([&] { return ended.contains(token); }, 5000));
+  EXPECT_TRUE(testsupport::runUntil([&] { return countCopies() == 0; }, 10000));
+}
+
+}  // namespace
