@@ -191,7 +191,7 @@ void KAVPublicChatViewController::appendWelcomeSeed() {
 }
 
 void KAVPublicChatViewController::pageDidBecomeReady() {
-  appendWelcomeSeed();
+  if (showsWelcome_) appendWelcomeSeed();
   sendEarlyLines();
 }
 

@@ -98,9 +98,14 @@ class KAVPublicChatViewController : public KAVChatPaneBase {
   explicit KAVPublicChatViewController(QWidget* parent = nullptr);
   void appendSelfEnterSeed(const QString& html) { holdOrAppend(html); }
   void appendWelcomeSeed();
+  // Whether the page starts with the room's welcome lines (the fruit room's does not).
+  void setShowsWelcome(bool on) { showsWelcome_ = on; }
 
  protected:
   void pageDidBecomeReady() override;
+
+ private:
+  bool showsWelcome_ = true;
 };
 
 // The private pane (and the horn pane, a second instance shown without a delegate).

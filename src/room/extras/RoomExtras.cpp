@@ -162,6 +162,8 @@ void RoomExtras::showPopView(const QString& nickName, qint64 uid) {
                        : isHidenGag_ == 1       ? KAVNamePopView::Variant::HiddenGag
                                                 : KAVNamePopView::Variant::Both;
   personCardView_ = new KAVNamePopView(variant);
+  if (host_.cardWithoutGift && host_.cardWithoutGift())
+    personCardView_->secondPageView()->hideGift();
   personCardView_->setDelegate(this);
   personCardView_->setTabDelegate(this);
   dialogView_->setContainerView(personCardView_);
@@ -354,6 +356,7 @@ void RoomExtras::tabSelectedForUser(const std::optional<UserInfo>& user, int ind
       if (host_.selectTab) host_.selectTab(3);
       break;
     case 4: {
+      if (!host_.giftsFromCard) break;
       const qint64 own = Value::longLongValue(record().value("uid"));
       if (user && own > 0 && own == user->userId) {
         toast(room_, U("不能对自己送礼物"));
