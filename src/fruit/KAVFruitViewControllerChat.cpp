@@ -399,6 +399,13 @@ QWidget* KAVFruitViewController::makeMerchantHeader() {
   box->setIcon(QIcon(QPixmap::fromImage(platform::imageNamed("hix_game_giftbox_closed.png"))));
   box->setIconSize(QSize(24, 22));
   box->setStyleSheet("border: none;");
+  // The lid lifts while the box is pressed.
+  connect(box, &QPushButton::pressed, box, [box] {
+    box->setIcon(QIcon(QPixmap::fromImage(platform::imageNamed("hix_game_giftbox_open.png"))));
+  });
+  connect(box, &QPushButton::released, box, [box] {
+    box->setIcon(QIcon(QPixmap::fromImage(platform::imageNamed("hix_game_giftbox_closed.png"))));
+  });
   connect(box, &QPushButton::clicked, this, [] {
     platform::NotificationCenter::defaultCenter().post(FruitNotifications::kOpenExchange);
   });
