@@ -449,6 +449,8 @@ void KAVFruitViewController::setRoomExtras() {
   host.toLogin = [this] { toLogin(); };
   host.cardWithoutGift = [this] { return isLoadSendGift_ == 1; };
   host.giftsFromCard = false;
+  // Addresses end up in logs and caches: the session goes in a header.
+  host.sessionInHeader = true;
   extras_ = new RoomExtras(this, std::move(host));
   vcAudience_ = extras_->audience();
   vcAudience_->setParent(viewTabbarContent_);

@@ -4,7 +4,6 @@
 #include <QDebug>
 #include <QLoggingCategory>
 
-#include "core/api/HixProtocolHelper.h"
 #include "core/model/BadgeIdsUtil.h"
 #include "core/model/HixHelper.h"
 #include "core/model/UnicodeUtil.h"
@@ -401,8 +400,12 @@ std::optional<QString> SeedDispatcher::decodeUnicode(const QString& text) {
 
 QString SeedDispatcher::translateFruitHitPrize(const NewSeedData& seed, bool fromUser) {
   const auto text = decodeUnicode(seed.msgText());
-  const QVariant object = text ? HixProtocolHelper::returnObjectWithJsonStr(*text) : QVariant();
-  if (!Value::isDictionary(object)) {
+  QString json = text.value_or(QString());
+  // A record in parentheses (as the game's callbacks wrap it) is read without them.
+  if (json.startsWith(QLatin1Char('('))) json = json.mid(1, json.size() - 2);
+  bool ok = false;
+  const QVariant object = Value::fromJson(json.toUtf8(), &ok);
+  if (!ok || !Value::isDictionary(object)) {
     qCInfo(lcSeeds).noquote() << "prize hit without a readable record";
     return QString();
   }

@@ -413,4 +413,23 @@ TEST_F(FruitSocial, BadRepliesOfTheAudienceAndTheCardEndCleanly) {
   ASSERT_TRUE(testsupport::runUntil([&] { return list->rows().size() == 30; }, 10000));
 }
 
+// The mount purchase from a card: the session goes in a header, never in the address.
+TEST_F(FruitSocial, TheMountPurchaseKeepsTheSessionOutOfTheAddress) {
+  openReady();
+  standin->control("mount-buy", {{"result", 1}, {"msg", "OK"}});
+  fruit->showPopView(U("星河"), 30001);
+  ASSERT_TRUE(testsupport::runUntil([&] { return bool(fruit->extras()->personCardInfo()); }, 10000));
+  const int before = int(standin->requests().size());
+  fruit->extras()->requestBuyZuoQi();
+  ASSERT_TRUE(testsupport::runUntil(
+      [&] { return state.messages.toastTexts().contains(U("购买成功")); }, 10000));
+  QVariantMap mall;
+  const QVariantList all = standin->requests();
+  for (int i = before; i < all.size(); ++i)
+    if (all[i].toMap().value("acid") == "mall") mall = all[i].toMap();
+  ASSERT_FALSE(mall.isEmpty());
+  EXPECT_FALSE(mall.value("path").toString().contains("session", Qt::CaseInsensitive));
+  EXPECT_EQ(mall.value("headers").toMap().value("sessionId").toString(), "SESSION-VIEWER01");
+}
+
 }  // namespace

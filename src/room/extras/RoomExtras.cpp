@@ -259,11 +259,14 @@ void RoomExtras::requestBuyZuoQi() {
   QUrlQuery query;
   query.addQueryItem("userId", QString(QUrl::toPercentEncoding(Value::describe(rec.value("uid")))));
   query.addQueryItem("carSn", QString::number(personCardInfo_->car));
-  query.addQueryItem("sessionId",
-                     QString(QUrl::toPercentEncoding(Value::describe(rec.value("sessionId")))));
+  if (!host_.sessionInHeader)
+    query.addQueryItem("sessionId",
+                       QString(QUrl::toPercentEncoding(Value::describe(rec.value("sessionId")))));
   url.setQuery(query);
   auto* nam = new QNetworkAccessManager(this);
   QNetworkRequest request(url);
+  if (host_.sessionInHeader)
+    request.setRawHeader("sessionId", Value::describe(rec.value("sessionId")).toUtf8());
   request.setTransferTimeout(10000);
   QNetworkReply* reply = nam->get(request);
   QPointer<RoomExtras> self(this);

@@ -48,6 +48,8 @@ struct RoomExtrasHost {
   std::function<bool()> cardWithoutGift;
   // False: the card's gift button only closes the card (a room that sends no gifts from it).
   bool giftsFromCard = true;
+  // True: the mount purchase carries the session in a header, never in its address.
+  bool sessionInHeader = false;
 };
 
 // What the gifts subsystem (above the room) installs for the room: the gift panel for a user,
