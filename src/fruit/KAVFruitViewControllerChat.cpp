@@ -42,8 +42,11 @@ void registerPanes() {
       return pane;
     });
   if (!ScreenFactory::hasScreen("Fruit", "PrivateChat"))
-    ScreenFactory::registerScreen("Fruit", "PrivateChat",
-                                  [] { return new KAVPrivateChatViewController(); });
+    ScreenFactory::registerScreen("Fruit", "PrivateChat", [] {
+      auto* pane = new KAVPrivateChatViewController();
+      pane->setShowsGiftInfo(false);  // its links lead nowhere in the fruit room
+      return pane;
+    });
 }
 
 // Runs an action on one kind of event of the watched widget (the event goes on).
@@ -354,14 +357,11 @@ void KAVFruitViewController::layoutTabArea() {
   if (vcCurrent_) vcCurrent_->setGeometry(0, 0, W, viewTabbarContent_->height());
   if (badgeView_ && !arrayTabButtons_.isEmpty())
     badgeView_->move(arrayTabButtons_[1]->width() / 2 + 22, 4);
-  tabBar_->raise();
-  viewTabbarContent_->raise();
+  // Stacking stays as made (game, tab area, bar); dialogs and panels raise themselves.
   if (bar) {
     bar->setGeometry(0, barY, W, bar->height());
     bar->setVisible(barShown);
-    bar->raise();
   }
-  if (fruitPanel_ && fruitPanel_->isShow) fruitPanel_->raise();
 }
 
 // ---- audience and card -------------------------------------------------------------------------

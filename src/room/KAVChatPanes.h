@@ -116,7 +116,12 @@ class KAVPrivateChatViewController : public KAVChatPaneBase {
   void appendRoomPriNoticeSeed(const QString& html) { holdOrAppend(html); }
   // 1: show the new-user welcome of the page.
   void toggleUserWelcome(int show);
+  // Whether the page shows its store and first-recharge links (the fruit room's does not).
+  void setShowsGiftInfo(bool on) { showsGiftInfo_ = on; }
 
  protected:
   void pageDidBecomeReady() override;
+
+ private:
+  bool showsGiftInfo_ = true;
 };
