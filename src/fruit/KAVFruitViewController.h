@@ -43,6 +43,8 @@ class KAVFruitViewController : public KAVFruitBaseViewController,
 
   explicit KAVFruitViewController(QWidget* parent = nullptr);
   ~KAVFruitViewController() override;
+  // The room's chat panes under the names "Fruit"/"PublicChat" and "PrivateChat".
+  static void registerScreens();
 
   int fromChatRoom() const { return fromChatRoom_; }
   void setFromChatRoom(int from) { fromChatRoom_ = from; }

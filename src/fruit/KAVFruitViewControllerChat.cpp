@@ -33,7 +33,9 @@ const char* const kTabTitles[3] = {"公聊", "私聊", "观众"};
 constexpr int kTabBarHeight = 36;
 constexpr int kAudienceRefreshMs = 30000;
 
-void registerPanes() {
+}  // namespace
+
+void KAVFruitViewController::registerScreens() {
   using platform::ScreenFactory;
   if (!ScreenFactory::hasScreen("Fruit", "PublicChat"))
     ScreenFactory::registerScreen("Fruit", "PublicChat", [] {
@@ -48,6 +50,8 @@ void registerPanes() {
       return pane;
     });
 }
+
+namespace {
 
 // Runs an action on one kind of event of the watched widget (the event goes on).
 class EventWatch : public QObject {
@@ -138,7 +142,7 @@ void KAVFruitViewController::autoUpdateGift(int giftId, int count) {
 // ---- tabs --------------------------------------------------------------------------------------
 
 void KAVFruitViewController::setTabViews() {
-  registerPanes();
+  registerScreens();
   tabBar_ = new QWidget(this);
   tabBar_->setObjectName("FruitTabs");
   tabBar_->setAttribute(Qt::WA_StyledBackground);

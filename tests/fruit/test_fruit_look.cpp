@@ -43,6 +43,12 @@ TEST_F(FruitLook, ChatAudienceCardAndSeals) {
   settle();
   settle();
   testsupport::renderToPng(window.get(), "fruit/chat_public.png");
+  // A tap where the tab shows reaches the tab (nothing lies over the tab bar).
+  for (int i = 0; i < 3; ++i) {
+    QWidget* at = fruit->childAt(fruit->tabButton(i)->mapTo(fruit, QPoint(20, 10)));
+    EXPECT_EQ(at, fruit->tabButton(i)) << (at ? at->metaObject()->className() : "nothing") << " "
+                                       << (at ? qPrintable(at->objectName()) : "");
+  }
   fruit->didRoomClickTabButtonAction(1);
   settle();
   testsupport::renderToPng(window.get(), "fruit/chat_private.png");
