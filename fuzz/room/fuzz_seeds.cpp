@@ -57,6 +57,13 @@ struct World {
   platform::ManualScheduler scheduler;
   Sink sink;
   SeedDispatcher dispatcher{&sink};
+  // The fruit room's table on the same seeds: once as the server's word, once relayed.
+  SeedDispatcher fruit{&sink, nullptr, SeedDispatcher::Flavour::FruitRoom};
+  void recv(const QString& seed) {
+    dispatcher.recvSeed(seed);
+    fruit.recvSeed(seed, false);
+    fruit.recvSeed(seed, true);
+  }
 };
 
 // Seeds built from the bytes, so that every input reaches the room's code as a JSON object
@@ -97,11 +104,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Seed text as the server sends it; one server call may carry several seeds.
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     for (const QString& piece : text.split(QStringLiteral("$%^")))
-      world->dispatcher.recvSeed(piece);
+      world->recv(piece);
   } else {
     const uint8_t* p = data;
     const uint8_t* end = data + size;
-    while (p < end) world->dispatcher.recvSeed(seedFromBytes(p, end));
+    while (p < end) world->recv(seedFromBytes(p, end));
   }
   world->scheduler.advance(301 * 1000);
   return 0;

@@ -108,6 +108,10 @@ void KAVFruitViewController::viewDidLoad() {
   initPrizeHistoryAnimation();
   FruitSounds::shared().createSound();
   setGiftPanel();
+  setTabViews();
+  setFacePanel();
+  setRoomExtras();
+  layoutViews();
   game_ = new FruitGame(gameView(), this);
   // The second receiver of the room's messages from the start (openers say so too).
   ChatService::setMsgDelegate(this);
@@ -290,6 +294,8 @@ void KAVFruitViewController::layoutViews() {
   if (tableViewMore_) {
     tableViewMore_->move(w - 135, btnMore_->geometry().bottom() + 1);
   }
+  layoutTabArea();
+  if (tableViewMore_) tableViewMore_->raise();
 }
 
 void KAVFruitViewController::resizeEvent(QResizeEvent* event) {
@@ -391,9 +397,6 @@ void KAVFruitViewController::startFmsConnection() {
   ChatService::sharedInstance()->goConnect(ChatroomInfo::sharedInstance());
 }
 
-void KAVFruitViewController::recvSeed(const QString& seed) {
-  qDebug().noquote() << "==> fruit room seed" << seed.left(120);
-}
 
 // ---- options menu ----
 
@@ -926,6 +929,7 @@ void KAVFruitViewController::setGiftPanel() {
 }
 
 void KAVFruitViewController::showExChangePanel() {
+  hideFacePanel();
   if (!fruitPanel_ || fruitPanel_->isShow) return;
   fruitPanel_->isShow = true;
   fruitPanel_->setGeometry(0, height() - fruitPanel_->height(), width(), fruitPanel_->height());
@@ -957,6 +961,7 @@ void KAVFruitViewController::quitRoom() {
   ChatService::setMsgDelegate(nullptr);
   if (ChatService* service = ChatService::existingInstance()) service->close();
   if (game_) game_->leave();
+  stopSocial();
   FruitSounds::shared().release();
 }
 
@@ -983,10 +988,6 @@ void KAVFruitViewController::sessionTimeOut() {
   GlobalData::sharedInstance()->clearUserInfo();
 }
 
-void KAVFruitViewController::kickOut() {
-  UserMessages::current().showToast(U("您被踢出房间一小时"), this);
-  platform::Scheduler::current().after(this, 2000, [this] { didCloseRoom(); });
-}
 
 void KAVFruitViewController::toLogin() {
   if (platform::ViewController* login = platform::ScreenFactory::screenFromNib("LoginViewController"))
@@ -1006,6 +1007,8 @@ void KAVFruitViewController::viewWillAppear(bool animated) {
                      });
   center.addObserver(this, FruitNotifications::kOpenExchange,
                      [this](const platform::Notification&) { showExChangePanel(); });
+  center.addObserver(this, FruitNotifications::kSendPersonalGift,
+                     [this](const platform::Notification&) { isLoadSendGift_ = 1; });
 }
 
 void KAVFruitViewController::viewWillDisappear(bool animated) {

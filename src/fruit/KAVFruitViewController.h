@@ -8,8 +8,17 @@
 #include "fruit/FruitPanel.h"
 #include "fruit/KAVFruitBaseViewController.h"
 #include "room/ChatService.h"
+#include "room/KAVChatRoomViewController.h"
+#include "room/SeedDispatcher.h"
+#include "room/input/RoomChatInput.h"
 
 class DialogView;
+class KAVPublicChatViewController;
+class KAVPrivateChatViewController;
+class KAVChatPaneBase;
+class KAVAudienceViewController;
+class RoomExtras;
+class FruitPaneLinks;
 
 class QLabel;
 class QPushButton;
@@ -21,7 +30,12 @@ class ImageView;
 // 1004, which also hands out the fruit server's per-user key), is the message service's second
 // receiver while open, and runs the fruit-machine rounds of FruitGame against the fruit
 // server. Opened presented from the left menu or pushed from the live room (fromChatRoom 1).
-class KAVFruitViewController : public KAVFruitBaseViewController, public MsgRecvDelegate {
+// Below the game it has the live room's social side, on the live room's own classes: the seed
+// dispatcher (fruit table), the chat panes, the chat input, the audience list and the user card.
+class KAVFruitViewController : public KAVFruitBaseViewController,
+                               public MsgRecvDelegate,
+                               public SeedRoomHost,
+                               public RoomInputHost {
   Q_OBJECT
  public:
   static constexpr const char* kRoomId = "9002-5-c5d0f9a2b8e14d6c3f70a9b2e5d8c1f4";
@@ -29,6 +43,8 @@ class KAVFruitViewController : public KAVFruitBaseViewController, public MsgRecv
 
   explicit KAVFruitViewController(QWidget* parent = nullptr);
   ~KAVFruitViewController() override;
+  // The room's chat panes under the names "Fruit"/"PublicChat" and "PrivateChat".
+  static void registerScreens();
 
   int fromChatRoom() const { return fromChatRoom_; }
   void setFromChatRoom(int from) { fromChatRoom_ = from; }
@@ -83,6 +99,60 @@ class KAVFruitViewController : public KAVFruitBaseViewController, public MsgRecv
 
   // MsgRecvDelegate: the room's seeds reach the fruit room while it is open.
   void recvSeed(const QString& seed) override;
+  void recvUserSeed(const QString& seed) override;
+  void appendRoomPriNoticeSeed() override;
+
+  // ---- chat, tabs, audience, card ----
+  SeedDispatcher* dispatcher() const { return dispatcher_; }
+  KAVPublicChatViewController* publicPane() const { return vcPublicChat_; }
+  KAVPrivateChatViewController* privatePane() const { return vcPrivateChat_; }
+  KAVAudienceViewController* audiencePane() const { return vcAudience_; }
+  RoomExtras* extras() const { return extras_; }
+  RoomChatInput* chatInput() const { return chatInput_; }
+  QPushButton* tabButton(int index) const { return arrayTabButtons_.value(index); }
+  QWidget* tabContent() const { return viewTabbarContent_; }
+  QLabel* unreadMarker() const { return badgeView_; }
+  int currentTabIndex() const override { return currentTabIndex_; }
+  int badgeNum() const { return dispatcher_ ? dispatcher_->badgeNum() : 0; }
+  int isLoadSendGift() const { return isLoadSendGift_; }
+  bool isQiaoQiaoHua() const { return isQiaoQiaoHua_; }
+  // Switches the tab area (0 public, 1 private, 2 audience).
+  void didRoomClickTabButtonAction(int tag);
+  void showPopView(const QString& nickName, qint64 uid);
+  void didTapWebViewToHide();
+  void hideFacePanel();
+  void didClickFaceButton();
+  void hideAll();
+  bool barOpen() const { return barMode_ != BarMode::Collapsed; }
+
+  // SeedRoomHost
+  void appendPublicLine(const QString& html) override;
+  void appendPrivateLine(const QString& html) override;
+  void appendHornLine(const QString& html) override;
+  void appendSelfEnterLine(const QString& html) override;
+  void appendRoomPrivateNotice(const QString& html) override;
+  void unreadCountChanged(int count) override;
+  void kickOut() override;
+  void updateSeal(qint64 uid, int sealId) override;
+  bool autoExchangeOn() const override { return isAutoChange_; }
+  void autoExchangeGift(int giftId, int count) override;
+  void autoUpdateGift(int giftId, int count) override;
+
+  // RoomInputHost
+  QWidget* roomView() override { return this; }
+  QWidget* hornPane() override { return nullptr; }
+  QList<RoomChatTarget> listUser() const override { return listUser_; }
+  void setListUser(const QList<RoomChatTarget>& list) override { listUser_ = list; }
+  RoomChatTarget currentUserInfo() const override { return currentUserInfo_; }
+  void setCurrentUserInfo(const RoomChatTarget& target) override { currentUserInfo_ = target; }
+  void setWhisper(bool on) override { isQiaoQiaoHua_ = on; }
+  void openTab(int tag) override { didRoomClickTabButtonAction(tag); }
+  bool inputRaised() const override;
+  void lowerInput() override { didTapWebViewToHide(); }
+  void setLockAlertAction(bool on) override { Q_UNUSED(on); }
+  int keyboardHeight() const override { return 0; }
+  void sendChatMsg(const QString& text) override;
+  void toLogin() override;
 
  protected:
   void viewDidLoad() override;
@@ -115,9 +185,7 @@ class KAVFruitViewController : public KAVFruitBaseViewController, public MsgRecv
   void quitRoom();
   void releaseMemnory();
   void sessionTimeOut();
-  void kickOut();
   void receivedThirdRomoteNotification(const QVariant& payload);
-  void toLogin();
   void setCountDownTimerView(int n);
   void setViewTimerHidden(bool hidden);
   void showBetView();
@@ -146,6 +214,16 @@ class KAVFruitViewController : public KAVFruitBaseViewController, public MsgRecv
   void initPrizeHistoryAnimation();
   void playSound(FruitSound sound);
   void setGiftPanel();
+  void setTabViews();
+  void setFacePanel();
+  void setRoomExtras();
+  QWidget* makeMerchantHeader();
+  void layoutTabArea();
+  void setBadgeViewState();
+  void setTabButtonSelectedAtIndex(int index);
+  void replaceController(QWidget* to);
+  void handleAudienceTimer();
+  void stopSocial();
 
   FruitGame* game_ = nullptr;
   int kavReqACID_ = 1004;
@@ -197,6 +275,29 @@ class KAVFruitViewController : public KAVFruitBaseViewController, public MsgRecv
   int historyAnimationFrame_ = 0;
   QWidget* tableViewMore_ = nullptr;
   QList<QPushButton*> moreRows_;
+  // ---- chat, tabs, audience, card ----
+  enum class BarMode { Collapsed, Typing, Emotions };
+  SeedDispatcher* dispatcher_ = nullptr;
+  QPointer<KAVPublicChatViewController> vcPublicChat_;
+  QPointer<KAVPrivateChatViewController> vcPrivateChat_;
+  QPointer<KAVAudienceViewController> vcAudience_;
+  QPointer<QWidget> vcCurrent_;
+  FruitPaneLinks* publicLinks_ = nullptr;
+  FruitPaneLinks* privateLinks_ = nullptr;
+  QWidget* tabBar_ = nullptr;
+  QWidget* viewTabbarContent_ = nullptr;
+  QList<QPushButton*> arrayTabButtons_;
+  QLabel* badgeView_ = nullptr;
+  int currentTabIndex_ = 0;
+  platform::TimerId audienceTimer_ = 0;
+  RoomExtras* extras_ = nullptr;
+  RoomChatInput* chatInput_ = nullptr;
+  BarMode barMode_ = BarMode::Collapsed;
+  QList<RoomChatTarget> listUser_;
+  RoomChatTarget currentUserInfo_;
+  bool isQiaoQiaoHua_ = false;
+  std::unique_ptr<SeedFormat::ChatSeedWriter> writer_;
+  int isLoadSendGift_ = 0;
   QString countDownText_;
   QString stagePictureName_;
   QString prizePictureName_;

@@ -9,4 +9,8 @@ inline constexpr const char* kFruitRoomRemoteNotificationThird = "FruitRoomRemot
 // Opens the exchange panel (the chat bar's gift button, the audience list's header).
 inline constexpr const char* kOpenExchange = "OPENEXCHANGE";
 
+// A card is about to open from the public pane or the audience list: it comes without the
+// gift button.
+inline constexpr const char* kSendPersonalGift = "SENDPERSONALGIFT";
+
 }  // namespace FruitNotifications

@@ -510,10 +510,14 @@ void ChatService::serverCall(const QString& method, const QVariantList& values) 
   if (method == QLatin1String("sendMsg")) {
     QString last;
     bool found = false;
+    bool fromUser = false;
     for (const QVariant& v : values)
       if (Value::isString(v)) {
         last = v.toString();
         found = true;
+        fromUser = false;
+      } else if (found && Value::isNumber(v)) {
+        fromUser = true;  // the sender's id follows a relayed seed
       }
     if (!found) return;
     const QStringList pieces = last.split(QStringLiteral("$%^"));
@@ -521,11 +525,16 @@ void ChatService::serverCall(const QString& method, const QVariantList& values) 
     QPointer<QObject> guard(screen_);
     for (const QString& piece : pieces) {
       if (room && guard) room->recvSeed(piece);
-      if (delegate) delegate->recvSeed(piece);
+      if (delegate) {
+        if (fromUser)
+          delegate->recvUserSeed(piece);
+        else
+          delegate->recvSeed(piece);
+      }
     }
   } else if (method == QLatin1String("participantJoined")) {
     if (values.size() > 1 && Value::isString(values[1]) && delegate)
-      delegate->recvSeed(values[1].toString());
+      delegate->recvUserSeed(values[1].toString());
   } else if (method == QLatin1String("getStreamInfo")) {
     for (const QVariant& v : values)
       if (v.typeId() == QMetaType::Bool) onLive_ = v.toBool();

@@ -32,6 +32,9 @@ class MsgRecvDelegate {
  public:
   virtual ~MsgRecvDelegate() = default;
   virtual void recvSeed(const QString& seed) { Q_UNUSED(seed); }
+  // A seed the server relayed from another participant (a "sendMsg" that names its sender, or
+  // a join): its content is that user's word, not the server's.
+  virtual void recvUserSeed(const QString& seed) { recvSeed(seed); }
   virtual void didCloseRoom() {}
   virtual void appendRoomPriNoticeSeed() {}
   virtual void appendSelfEnterRoomSeed() {}

@@ -191,7 +191,7 @@ void KAVPublicChatViewController::appendWelcomeSeed() {
 }
 
 void KAVPublicChatViewController::pageDidBecomeReady() {
-  appendWelcomeSeed();
+  if (showsWelcome_) appendWelcomeSeed();
   sendEarlyLines();
 }
 
@@ -203,7 +203,7 @@ KAVPrivateChatViewController::KAVPrivateChatViewController(QWidget* parent)
 void KAVPrivateChatViewController::pageDidBecomeReady() {
   sendEarlyLines();
   flushNow();
-  webView()->evaluateScript(QStringLiteral("initGiftInfo()"));
+  if (showsGiftInfo_) webView()->evaluateScript(QStringLiteral("initGiftInfo()"));
 }
 
 void KAVPrivateChatViewController::toggleUserWelcome(int show) {

@@ -98,9 +98,14 @@ class KAVPublicChatViewController : public KAVChatPaneBase {
   explicit KAVPublicChatViewController(QWidget* parent = nullptr);
   void appendSelfEnterSeed(const QString& html) { holdOrAppend(html); }
   void appendWelcomeSeed();
+  // Whether the page starts with the room's welcome lines (the fruit room's does not).
+  void setShowsWelcome(bool on) { showsWelcome_ = on; }
 
  protected:
   void pageDidBecomeReady() override;
+
+ private:
+  bool showsWelcome_ = true;
 };
 
 // The private pane (and the horn pane, a second instance shown without a delegate).
@@ -111,7 +116,12 @@ class KAVPrivateChatViewController : public KAVChatPaneBase {
   void appendRoomPriNoticeSeed(const QString& html) { holdOrAppend(html); }
   // 1: show the new-user welcome of the page.
   void toggleUserWelcome(int show);
+  // Whether the page shows its store and first-recharge links (the fruit room's does not).
+  void setShowsGiftInfo(bool on) { showsGiftInfo_ = on; }
 
  protected:
   void pageDidBecomeReady() override;
+
+ private:
+  bool showsGiftInfo_ = true;
 };

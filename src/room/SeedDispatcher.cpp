@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 
 #include "core/model/BadgeIdsUtil.h"
+#include "core/model/HixHelper.h"
 #include "core/model/UnicodeUtil.h"
 #include "platform/Escape.h"
 #include "platform/UserDefaults.h"
@@ -40,8 +41,8 @@ void SeedDispatcher::setGiftTranslator(GiftTranslator translator) {
   giftTranslator() = std::move(translator);
 }
 
-SeedDispatcher::SeedDispatcher(SeedRoomHost* host, QObject* parent)
-    : QObject(parent), host_(host) {}
+SeedDispatcher::SeedDispatcher(SeedRoomHost* host, QObject* parent, Flavour flavour)
+    : QObject(parent), host_(host), flavour_(flavour) {}
 
 SeedDispatcher::~SeedDispatcher() {
   if (shutupReset_) platform::Scheduler::current().cancel(shutupReset_);
@@ -68,13 +69,13 @@ void SeedDispatcher::appendPriSeed(const QString& html, bool fromSelf) {
   if (!fromSelf) raiseBadge();
 }
 
-void SeedDispatcher::recvSeed(const QString& text) {
+void SeedDispatcher::recvSeed(const QString& text, bool fromUser) {
   const auto seed = SeedFormat::parse(text);
   if (!seed) return;
-  dispatch(*seed);
+  dispatch(*seed, fromUser);
 }
 
-void SeedDispatcher::dispatch(const NewSeedData& seed) {
+void SeedDispatcher::dispatch(const NewSeedData& seed, bool fromUser) {
   QString line;
   bool priFlag = false;
   bool whisperFlag = false;
@@ -83,6 +84,11 @@ void SeedDispatcher::dispatch(const NewSeedData& seed) {
   } else if (seed.code < 0) {
     qCInfo(lcSeeds).noquote() << "after data layout.";
     return;
+  } else if (isFruit()) {
+    if (!seed.hasMsg()) return;
+    line = seed.type == 10 ? translateFruitHitPrize(seed, fromUser) : handleSeed(seed);
+    priFlag = seed.type == 2 && seed.act == 1 && (isHit(seed.fi) || isHit(seed.ti));
+    whisperFlag = seed.type == 3;
   } else {
     if (!seed.hasMsg()) return;
     line = handleSeed(seed);
@@ -120,7 +126,7 @@ QString SeedDispatcher::handleAction(const NewSeedData& seed) {
     case 26:
       return handleSeal(seed);
     case 50:
-      getNewType(seed);
+      if (!isFruit()) getNewType(seed);
       return QString();
     default:
       return QString();
@@ -145,7 +151,7 @@ QString SeedDispatcher::handleShutup(const NewSeedData& seed) {
     QString line = viewer ? U("你") : H::normalObject(seed.tn, seed.ti);
     line += U("被") + H::normalObject(seed.fn, seed.fi) + U("禁言5分钟！");
     // Only a gag of the viewer mutes the viewer; a later gag replaces the pending reset.
-    if (viewer) {
+    if (viewer && !isFruit()) {
       const double now = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
       platform::UserDefaults::standard().setDouble(now, key);
       qCInfo(lcSeeds).noquote() << "[wisper ...]:" << qint64(now);
@@ -158,7 +164,7 @@ QString SeedDispatcher::handleShutup(const NewSeedData& seed) {
   if (seed.act == 1) {
     QString line = viewer ? U("你") : H::normalObject(seed.tn, seed.ti);
     line += U("已恢复发言！");
-    if (viewer) {
+    if (viewer && !isFruit()) {
       platform::UserDefaults::standard().removeObjectForKey(key);
       room->isShutup = false;
       if (shutupReset_) scheduler.cancel(shutupReset_);
@@ -221,15 +227,20 @@ QString SeedDispatcher::handleSeed(const NewSeedData& seed) {
     case 3:
       return translatePriMsg(seed);
     case 4:
+      if (isFruit()) return QString();
       return giftTranslator() ? giftTranslator()(seed) : QString();
     case 5:
       return QString();
     case 6:
-      return translateRoomLiveMsg(seed);
+      return isFruit() ? QString() : translateRoomLiveMsg(seed);
     case 7:
       return translateLiveDisConnMsg(seed);
     case 8:
       return translateRoomNoticeMsg(seed);
+    case 9:
+      return isFruit() ? translateFruitOpenPrize(seed) : QString();
+    case 10:
+      return isFruit() ? translateFruitHitPrize(seed, true) : QString();
     default:
       qCInfo(lcSeeds).noquote() << "Info:" << seed.info;
       return QString();
@@ -242,7 +253,8 @@ QString SeedDispatcher::translateSysMsg(const NewSeedData& seed) {
   if (seed.info == QLatin1String("0") || seed.info == QLatin1String("1")) {
     const int L = Value::intValue(seed.msgText());
     if (seed.info == QLatin1String("0")) {
-      const bool me = isHit(ti);
+      // The fruit room words every rise alike, the viewer's too.
+      const bool me = isHit(ti) && !isFruit();
       const QString R = H::richLevelImage(L);
       if (L <= 4)
         return me ? H::normalObject(U("您的"), ti) + U("等级升为") + R
@@ -329,7 +341,7 @@ QString SeedDispatcher::translateUserEnterMsg(NewSeedData seed) {
       banner += U("乘着") + car + U("进来了...");
     }
     const QString name = UnicodeUtil::replaceUnicode(seed.fn).value_or(seed.fn);
-    host_->showMountEntrance(name, banner, util->getCarImageWithCarId(carId));
+    if (!isFruit()) host_->showMountEntrance(name, banner, util->getCarImageWithCarId(carId));
   } else if (rich >= 12) {
     const QString car = util->convertCarIdToMsg(QString::number(rich));
     if (!car.isEmpty()) line += U("乘着") + car;
@@ -373,6 +385,67 @@ QString SeedDispatcher::translateRoomLiveMsg(const NewSeedData& seed) {
 
 QString SeedDispatcher::translateLiveDisConnMsg(const NewSeedData&) {
   return U("与服务器断开连接！");
+}
+
+QString SeedDispatcher::translateFruitOpenPrize(const NewSeedData& seed) {
+  return U("公告:") + esc(seed.msgText());
+}
+
+std::optional<QString> SeedDispatcher::decodeUnicode(const QString& text) {
+  auto decoded = UnicodeUtil::replaceUnicode(text);
+  if (!decoded) return std::nullopt;
+  decoded->replace(QLatin1Char('\''), QLatin1Char('"'));
+  return decoded;
+}
+
+QString SeedDispatcher::translateFruitHitPrize(const NewSeedData& seed, bool fromUser) {
+  const auto text = decodeUnicode(seed.msgText());
+  QString json = text.value_or(QString());
+  // A record in parentheses (as the game's callbacks wrap it) is read without them.
+  if (json.startsWith(QLatin1Char('('))) json = json.mid(1, json.size() - 2);
+  bool ok = false;
+  const QVariant object = Value::fromJson(json.toUtf8(), &ok);
+  if (!ok || !Value::isDictionary(object)) {
+    qCInfo(lcSeeds).noquote() << "prize hit without a readable record";
+    return QString();
+  }
+  const QVariantMap record = object.toMap();
+  const qint64 userId = Value::longLongValue(record.value("userId"));
+  struct Won {
+    int giftId;
+    int nums;
+    QString name;
+  };
+  QList<Won> gifts;
+  const QVariant list = record.value("gifts");
+  if (Value::isArray(list))
+    for (const QVariant& g : list.toList()) {
+      if (!Value::isDictionary(g)) continue;
+      const QVariantMap m = g.toMap();
+      gifts.append({HixHelper::intForKey(m, "giftId"), HixHelper::intForKey(m, "nums"),
+                    HixHelper::stringForKey(m, "giftName")});
+    }
+  QString line = U("喜报: 恭喜") + H::normalObject(HixHelper::stringForKey(record, "nickname"), userId) +
+                 U("获得了");
+  for (const Won& g : gifts) line += QString::number(g.nums) + U("个") + esc(g.name) + ",";
+  line.chop(1);
+  line += U("。");
+  // Only the server's own word moves the viewer's stock: a participant could send any text.
+  if (isHit(userId) && !fromUser) {
+    ChatroomInfo* room = ChatroomInfo::sharedInstance();
+    if (room->vipLevel() >= 8 && host_->autoExchangeOn()) {
+      for (const Won& g : gifts) host_->autoExchangeGift(g.giftId, g.nums);
+    } else {
+      QString pri = U("喜报:你赢取的");
+      for (const Won& g : gifts) {
+        host_->autoUpdateGift(g.giftId, g.nums);
+        pri += QString::number(g.nums) + U("个") + esc(g.name) + ",";
+      }
+      pri += U("已经放入仓库，快去看看吧。");
+      appendPriSeed(NewSeedUtil::sharedInstance()->convertToHtml(pri), false);
+    }
+  }
+  return line;
 }
 
 QString SeedDispatcher::translateRoomNoticeMsg(const NewSeedData& seed) {

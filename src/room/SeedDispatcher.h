@@ -35,6 +35,17 @@ class SeedRoomHost {
     Q_UNUSED(uid);
     Q_UNUSED(sealId);
   }
+  // The fruit room's prizes won by the viewer: exchanged at once for beans (automatic exchange
+  // on) or kept in the stock.
+  virtual bool autoExchangeOn() const { return false; }
+  virtual void autoExchangeGift(int giftId, int count) {
+    Q_UNUSED(giftId);
+    Q_UNUSED(count);
+  }
+  virtual void autoUpdateGift(int giftId, int count) {
+    Q_UNUSED(giftId);
+    Q_UNUSED(count);
+  }
 };
 
 // Routes every seed of the room by its code and type, builds its chat line and sends it to
@@ -47,12 +58,19 @@ class SeedDispatcher : public QObject {
   using GiftTranslator = std::function<QString(const NewSeedData&)>;
   static void setGiftTranslator(GiftTranslator translator);
 
-  explicit SeedDispatcher(SeedRoomHost* host, QObject* parent = nullptr);
+  // The live room's table, or the fruit room's smaller one: no newer kinds (code 50), no gift,
+  // stream or type-5 lines, no gag state of its own, no mount banner, no viewer-worded level
+  // lines; and the game's draw announcements (type 9) and prize hits (type 10).
+  enum class Flavour { LiveRoom, FruitRoom };
+
+  explicit SeedDispatcher(SeedRoomHost* host, QObject* parent = nullptr,
+                          Flavour flavour = Flavour::LiveRoom);
   ~SeedDispatcher() override;
 
-  // One seed's text as the message service delivers it.
-  void recvSeed(const QString& text);
-  void dispatch(const NewSeedData& seed);
+  // One seed's text as the message service delivers it. fromUser: the server relayed it from
+  // another participant (it is not the server's own word).
+  void recvSeed(const QString& text, bool fromUser = false);
+  void dispatch(const NewSeedData& seed, bool fromUser = false);
 
   // Lines written when the message connection comes up.
   void appendRoomPriNoticeSeed();
@@ -80,8 +98,14 @@ class SeedDispatcher : public QObject {
   static QString translateRoomLiveMsg(const NewSeedData& seed);
   static QString translateLiveDisConnMsg(const NewSeedData& seed);
   QString translateRoomNoticeMsg(const NewSeedData& seed);
+  static QString translateFruitOpenPrize(const NewSeedData& seed);
+  QString translateFruitHitPrize(const NewSeedData& seed, bool fromUser);
+  // The escapes of a prize-hit text: backslash-u escapes and the other string escapes read,
+  // then every "'" becomes a double quote. Nothing when the text cannot be read.
+  static std::optional<QString> decodeUnicode(const QString& text);
 
  private:
+  bool isFruit() const { return flavour_ == Flavour::FruitRoom; }
   bool isHit(qint64 uid) const;
   void appendPriSeed(const QString& html, bool fromSelf);
   void raiseBadge();
@@ -92,6 +116,7 @@ class SeedDispatcher : public QObject {
   void resetShutupFlag();
 
   SeedRoomHost* host_;
+  Flavour flavour_;
   int badgeNum_ = 0;
   platform::TimerId shutupReset_ = 0;
 };

@@ -125,6 +125,7 @@ void installFamily(AppLinks::Table& links) {
 void installRanking(AppLinks::Table& links) { RankingLinks::install(links); }
 
 void installFruit(AppLinks::Table& links) {
+  KAVFruitViewController::registerScreens();
   // The fruit room: pushed over a live room (which pauses and re-enters its own room when the
   // fruit room pops), presented from anywhere else.
   links.openFruit = [](Screen* from) {

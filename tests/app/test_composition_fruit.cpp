@@ -20,7 +20,12 @@
 #include "room/ChatService.h"
 #include "room/ChatroomInfo.h"
 #include "room/KAVChatRoomViewController.h"
+#include "platform/WebView.h"
+#include "room/KAVChatPanes.h"
+#include "room/extras/KAVAudienceViewController.h"
 #include "room/extras/RoomExtras.h"
+#include "room/input/FacePanel.h"
+#include "room/input/RoomChatInput.h"
 #include "shell/AppDelegate.h"
 #include "shell/Composition.h"
 #include "shell/LeftViewController.h"
@@ -208,6 +213,84 @@ TEST_F(FruitComposition, ABetAndAnExchangeMoveTheBalanceOfTheRoomAndTheDrawer) {
   drawer->openDrawerSide(platform::DrawerController::Side::Left, false);
   EXPECT_TRUE(waitFor([&] { return app->leftVC()->userBean()->text() == "8800"; }))
       << qPrintable(app->leftVC()->userBean()->text());
+}
+
+TEST_F(FruitComposition, ALineTypedInTheFruitRoomReachesTheRoomAndANameOpensTheCard) {
+  coretest::signInViewer();
+  standin->control("room-lively", {{"on", false}});
+  standin->control("fruit", {{"status", 4}, {"remaining", 20}});
+  const QVariantMap stored = GlobalData::sharedInstance()->getUserInfo();
+  GlobalData::sharedInstance()->setUserInfoWithDictMailPasswordZone(
+      stored, stored.value("email"), QVariant(), stored.value("zoneId"));
+  app = std::make_unique<AppDelegate>();
+  app->didFinishLaunchingWithOptions({});
+  auto* drawer = qobject_cast<platform::DrawerController*>(app->window()->rootViewController());
+  ASSERT_NE(drawer, nullptr);
+  drawer->openDrawerSide(platform::DrawerController::Side::Left, false);
+  testsupport::processEvents();
+  QListWidget* list = app->leftVC()->leftTabView();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(4)).center());
+  testsupport::processEvents(100);
+  auto* presented = qobject_cast<platform::NavigationController*>(drawer->presentedViewController());
+  ASSERT_NE(presented, nullptr);
+  QPointer<KAVFruitViewController> fruit =
+      qobject_cast<KAVFruitViewController*>(presented->topViewController());
+  ASSERT_NE(fruit, nullptr);
+  ASSERT_TRUE(waitFor([&] {
+    return fruit->publicPane()->isReady() && ChatService::existingInstance() &&
+           ChatService::existingInstance()->isChatConnect();
+  }));
+  FacePanel* bar = fruit->chatInput()->facePanel();
+  ASSERT_TRUE(bar->isVisible());
+  // The bar's gift box opens the exchange panel; a tap on the game closes it.
+  QTest::mouseClick(bar->ibtnSendGift(), Qt::LeftButton);
+  EXPECT_TRUE(fruit->fruitPanel()->isShow);
+  QTest::mouseClick(fruit->cell(3), Qt::LeftButton);
+  EXPECT_FALSE(fruit->fruitPanel()->isShow);
+  // A typed line goes to the room's message server and comes back as the viewer's line.
+  QTest::mouseClick(bar->iTextfieldChat(), Qt::LeftButton);
+  bar->iTextfieldChat()->setFocus();
+  testsupport::processEvents();
+  QTest::keyClicks(bar->iTextfieldChat(), "hello fruit");
+  QTest::mouseClick(bar->ibtnSendChat(), Qt::LeftButton);
+  auto sent = [&] {
+    for (const QVariant& e :
+         standin->control("room-events", {{"kind", "call"}}).value("events").toList()) {
+      const QVariantMap call = e.toMap();
+      if (call.value("method") == "sendMsg" &&
+          QUrl::fromPercentEncoding(Value::describe(call.value("args")).toUtf8()).contains("hello fruit"))
+        return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(waitFor(sent));
+  ASSERT_TRUE(waitFor([&] {
+    QVariant v;
+    bool done = false;
+    fruit->publicPane()->webView()->evaluateScript("seedTexts()", [&](const QVariant& r) {
+      v = r;
+      done = true;
+    });
+    testsupport::runUntil([&] { return done; }, 5000);
+    return v.toStringList().join("\n").contains(U("你说：hello fruit"));
+  }));
+  // The audience tab lists the room; a tap on a name opens that user's card.
+  QTest::mousePress(fruit->tabButton(2), Qt::LeftButton);
+  QTest::mouseRelease(fruit->tabButton(2), Qt::LeftButton);
+  KAVAudienceViewController* audience = fruit->audiencePane();
+  ASSERT_TRUE(waitFor([&] { return audience->rows().size() == 30; }));
+  QListWidget* rows = audience->tableViewAudience();
+  testsupport::processEvents(100);
+  QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->item(3)).center());
+  const qint64 uid = audience->rows()[3].userId;
+  ASSERT_TRUE(waitFor([&] {
+    return fruit->extras()->dialogShown() && fruit->extras()->personCardInfo() &&
+           fruit->extras()->personCardInfo()->userId == uid;
+  }));
+  fruit->extras()->closeNamePOPView();
+  QTest::mouseClick(fruit->quitButton(), Qt::LeftButton);
+  testsupport::processEvents(100);
+  EXPECT_EQ(drawer->presentedViewController(), nullptr);
 }
 
 }  // namespace

@@ -146,12 +146,13 @@ class RoomTest(unittest.TestCase):
         other = self.client('3', room='456')
         txn = a.call('sendMsg', '{"type":"1"}', 'public')
         self.assertEqual(a.next_command()[:2], ['_result', float(txn)])
+        # A relayed seed names its sender (a number after the seed); the server's own do not.
         for c in (a, b):
-            self.assertEqual(c.next_command(), ['sendMsg', 0.0, None, 'public', '{"type":"1"}'])
+            self.assertEqual(c.next_command(), ['sendMsg', 0.0, None, 'public', '{"type":"1"}', 1.0])
         self.assertEqual(self.server.push('456', 'sendMsg', ['public', 'only here']), 1)
-        self.assertEqual(other.next_command()[4], 'only here')
+        self.assertEqual(other.next_command()[4:], ['only here'])
         self.assertEqual(self.server.push_seeds('123', ['x', 'y']), 2)
-        self.assertEqual(b.next_command()[4], 'x$%^y')
+        self.assertEqual(b.next_command()[4:], ['x$%^y'])
 
     def test_stream_info_errors_and_a_second_login(self):
         a = self.client('1')

@@ -180,6 +180,60 @@ QImage popCard() {
   return image;
 }
 
+// The merchant of the audience list's header: a face under a travelling hat.
+QImage merchantHead() {
+  QImage image = canvas(80, 80);
+  QPainter p(&image);
+  begin(p);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(120, 60, 190));
+  p.drawEllipse(QRectF(0, 0, 80, 80));
+  p.setBrush(QColor(255, 214, 170));
+  p.drawEllipse(QRectF(20, 26, 40, 40));
+  p.setBrush(QColor(160, 100, 40));
+  p.drawRoundedRect(QRectF(12, 22, 56, 8), 4, 4);
+  p.drawRoundedRect(QRectF(24, 8, 32, 18), 6, 6);
+  p.setBrush(QColor(60, 40, 30));
+  p.drawEllipse(QPointF(33, 44), 3, 3);
+  p.drawEllipse(QPointF(47, 44), 3, 3);
+  return image;
+}
+
+// The merchant's tag: "商人" on a gold label.
+QImage hawkerTag() {
+  QImage image = canvas(68, 24);
+  QPainter p(&image);
+  begin(p);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(255, 170, 40));
+  p.drawRoundedRect(QRectF(0, 0, 68, 24), 6, 6);
+  p.setPen(Qt::white);
+  p.setFont(font(16, true));
+  p.drawText(QRectF(0, 0, 68, 24), Qt::AlignCenter, QString::fromUtf8("商人"));
+  return image;
+}
+
+// The exchange button: a gift box, its lid shut or lifted.
+QImage giftBox(bool open) {
+  QImage image = canvas(48, 44);
+  QPainter p(&image);
+  begin(p);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(236, 60, 70));
+  p.drawRoundedRect(QRectF(6, 18, 36, 24), 3, 3);
+  p.save();
+  if (open) {
+    p.translate(10, 14);
+    p.rotate(-18);
+    p.translate(-10, -14);
+  }
+  p.drawRoundedRect(QRectF(3, open ? 4 : 10, 42, 9), 3, 3);
+  p.restore();
+  p.setBrush(QColor(255, 214, 74));
+  p.drawRect(QRectF(21, 18, 6, 24));
+  return image;
+}
+
 QImage check(bool on) {
   QImage image = canvas(30, 30);
   QPainter p(&image);
@@ -314,4 +368,8 @@ KAVUNO_IMAGES(fruit) {
   save(popCard(), "hix_game_fruit_pop.png");
   save(check(true), "hix_game_fruit_choose_true.png");
   save(check(false), "hix_game_fruit_choose_false.png");
+  save(merchantHead(), "kav_fruit_PawnHead.png");
+  save(hawkerTag(), "kav_fruit_hawker.png");
+  save(giftBox(false), "hix_game_giftbox_closed.png");
+  save(giftBox(true), "hix_game_giftbox_open.png");
 }

@@ -226,11 +226,18 @@ def _operation(service, state, pin, op, user, query):
                     nums = bets[fruit] * _ODDS[fruit] // 1000
                     items.append({"giftId": _GIFT_FOR_FRUIT[fruit], "nums": nums})
                     cost += bets[fruit] * _ODDS[fruit]
-            if items and (uid, n) not in state["won"]:
+            first_win = bool(items) and (uid, n) not in state["won"]
+            if first_win:
                 state["won"][(uid, n)] = items
                 stock = state["stock"].setdefault(uid, {})
                 for item in items:
                     stock[item["giftId"]] = stock.get(item["giftId"], 0) + item["nums"]
+            first_draw = n not in state.setdefault("announced", set())
+            state["announced"].add(n)
+        if first_draw:
+            _tell_room(service, draw_seed(fruit_of_cell(cells[0])))
+        if first_win:
+            _tell_room(service, prize_seed(uid, user.get("nickName", ""), items))
         if items:
             data["gifts"] = {"items": items, "cost": cost}
         return _ok(data)
@@ -256,6 +263,44 @@ def _operation(service, state, pin, op, user, query):
 
 for _path in OPS:
     http_api.GET_ROUTES[_path] = answer
+
+
+# -- the game's word in the fruit room's chat -----------------------------------------------------
+
+_FRUIT_NAMES = {1: "苹果", 2: "葡萄", 3: "橘子", 4: "草莓", 5: "菠萝", 6: "香蕉"}
+
+
+def gift_name(gift_id):
+    for fruit, gift in _GIFT_FOR_FRUIT.items():
+        if gift == int(gift_id):
+            return _FRUIT_NAMES[fruit] + "礼盒"
+    return "礼物%d" % int(gift_id)
+
+
+def _seed(type_, msg):
+    return json.dumps({"code": 0, "type": type_, "act": 0, "msg": urllib.parse.quote(msg, safe=""),
+                       "fi": HOST_ID, "fn": "", "ti": -1, "tn": "", "info": "", "roomId": ROOM_ID},
+                      ensure_ascii=False)
+
+
+def draw_seed(fruit_id):
+    """The draw announcement (type 9): plain text."""
+    return _seed(9, "本轮开出%s" % _FRUIT_NAMES.get(fruit_id, "幸运"))
+
+
+def prize_seed(uid, nickname, items):
+    """A prize hit (type 10): the record written with single quotes and backslash-u escapes,
+    as the game server writes it."""
+    record = {"userId": int(uid), "nickname": nickname,
+              "gifts": [{"giftId": i["giftId"], "nums": i["nums"], "giftName": gift_name(i["giftId"])}
+                        for i in items]}
+    return _seed(10, json.dumps(record, ensure_ascii=True).replace('"', "'"))
+
+
+def _tell_room(service, seed):
+    server = getattr(service, "room_server", None)
+    if server is not None:
+        server.push_seeds(ROOM_ID, [seed])
 
 
 @control("fruit")

@@ -406,9 +406,12 @@ def _with_extras(make_handler):
                 query = urllib.parse.parse_qs(url.query)
                 if url.path not in ("", "/") or "carSn" not in query:
                     return base.do_GET(self)
+                heard = {"sessionId": self.headers["sessionId"]} if self.headers.get("sessionId") else {}
                 service.record({"acid": "mall", "version": "", "method": "GET",
-                                "path": self.path, "headers": {}, "body": b""})
-                ctx = _Ctx(service, query.get("sessionId", [""])[0])
+                                "path": self.path, "headers": heard, "body": b""})
+                # The session in the query (the live room) or in the "sessionId" header.
+                session = query.get("sessionId", [""])[0] or self.headers.get("sessionId", "")
+                ctx = _Ctx(service, session)
                 answer = dict(_st(service)["mount_buy"])
                 if ctx.uid is None or str(ctx.uid) != query.get("userId", [""])[0]:
                     answer = {"result": 0, "msg": "请先登录"}

@@ -568,8 +568,10 @@ class RoomServer:
             seed = strings[0] if strings else ''
             channel = strings[1] if len(strings) > 1 else 'public'
             p.send_command(['_result', txn, None])
+            # Relayed with the sender's id after the seed: the seed is that user's word.
+            sender = _number_or_none(p.uid)
             for o in self.room_participants(p.room):
-                o.call('sendMsg', [channel, seed])
+                o.call('sendMsg', [channel, seed] + ([sender] if sender is not None else []))
         elif name == 'getStreamInfo':
             p.send_command(['_result', txn, None])
             p.call('getStreamInfo', [self.live.get(p.room, False)])
@@ -751,6 +753,13 @@ class RoomServer:
         if cmd == 'participants':
             return {'ok': True, 'uids': [p.uid for p in self.room_participants(command['room'])]}
         return {'ok': False, 'error': 'unknown command %r' % cmd}
+
+
+def _number_or_none(text):
+    try:
+        return float(int(str(text)))
+    except (TypeError, ValueError):
+        return None
 
 
 def _from_json(value):

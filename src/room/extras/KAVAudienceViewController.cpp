@@ -98,6 +98,7 @@ void KAVAudienceViewController::viewDidLoad() {
       " min-height: 20px; }"
       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }");
+  if (header_) layout->addWidget(header_);
   layout->addWidget(table_);
   connect(table_, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { didSelectRow(table_->row(item)); });
@@ -116,6 +117,14 @@ void KAVAudienceViewController::viewDidLoad() {
   });
   addRefreshHeaderAndFooterView(table_);
   loadDataWithFirstPage();
+}
+
+void KAVAudienceViewController::setHeaderView(QWidget* header) {
+  if (header_) header_->deleteLater();
+  header_ = header;
+  if (!header) return;
+  header->setParent(this);
+  if (auto* box = qobject_cast<QVBoxLayout*>(layout())) box->insertWidget(0, header);
 }
 
 void KAVAudienceViewController::loadDataWithFirstPage() {

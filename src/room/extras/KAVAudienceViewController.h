@@ -54,6 +54,9 @@ class KAVAudienceViewController : public KAVListViewController {
   // The room: a tapped row opens the card; row menu actions go to the tab delegate.
   std::function<void(const QString& nickName, qint64 uid)> showPopView;
   void setTabDelegate(TabSelectDelegate* d) { tabDelegate_ = d; }
+  // A fixed view above the rows (the fruit room's merchant); the list takes it over.
+  void setHeaderView(QWidget* header);
+  QWidget* headerView() const { return header_; }
 
   QList<UserInfo> rows() const { return rows_; }
   QListWidget* tableViewAudience() const { return table_; }
@@ -69,6 +72,7 @@ class KAVAudienceViewController : public KAVListViewController {
 
  private:
   QListWidget* table_ = nullptr;
+  QPointer<QWidget> header_;
   QList<UserInfo> rows_;
   TabSelectDelegate* tabDelegate_ = nullptr;
 };

@@ -157,6 +157,11 @@ void KAVPDetailSecondPageView::hideGagAndKick() {
   }
 }
 
+void KAVPDetailSecondPageView::hideGift() {
+  buttonWithTag(102)->hide();
+  captionWithTag(102)->hide();
+}
+
 void KAVPDetailSecondPageView::buttonClicked(int tag) {
   if (tag >= 101 && tag <= 106 && onButton) onButton(tag);
 }

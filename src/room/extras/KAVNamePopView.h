@@ -45,6 +45,7 @@ class KAVPDetailSecondPageView : public QWidget {
   QPushButton* buttonWithTag(int tag) const;
   QLabel* captionWithTag(int tag) const;
   void hideGagAndKick();
+  void hideGift();
   void buttonClicked(int tag);
 
  private:

@@ -162,6 +162,8 @@ void RoomExtras::showPopView(const QString& nickName, qint64 uid) {
                        : isHidenGag_ == 1       ? KAVNamePopView::Variant::HiddenGag
                                                 : KAVNamePopView::Variant::Both;
   personCardView_ = new KAVNamePopView(variant);
+  if (host_.cardWithoutGift && host_.cardWithoutGift())
+    personCardView_->secondPageView()->hideGift();
   personCardView_->setDelegate(this);
   personCardView_->setTabDelegate(this);
   dialogView_->setContainerView(personCardView_);
@@ -257,11 +259,14 @@ void RoomExtras::requestBuyZuoQi() {
   QUrlQuery query;
   query.addQueryItem("userId", QString(QUrl::toPercentEncoding(Value::describe(rec.value("uid")))));
   query.addQueryItem("carSn", QString::number(personCardInfo_->car));
-  query.addQueryItem("sessionId",
-                     QString(QUrl::toPercentEncoding(Value::describe(rec.value("sessionId")))));
+  if (!host_.sessionInHeader)
+    query.addQueryItem("sessionId",
+                       QString(QUrl::toPercentEncoding(Value::describe(rec.value("sessionId")))));
   url.setQuery(query);
   auto* nam = new QNetworkAccessManager(this);
   QNetworkRequest request(url);
+  if (host_.sessionInHeader)
+    request.setRawHeader("sessionId", Value::describe(rec.value("sessionId")).toUtf8());
   request.setTransferTimeout(10000);
   QNetworkReply* reply = nam->get(request);
   QPointer<RoomExtras> self(this);
@@ -354,6 +359,7 @@ void RoomExtras::tabSelectedForUser(const std::optional<UserInfo>& user, int ind
       if (host_.selectTab) host_.selectTab(3);
       break;
     case 4: {
+      if (!host_.giftsFromCard) break;
       const qint64 own = Value::longLongValue(record().value("uid"));
       if (user && own > 0 && own == user->userId) {
         toast(room_, U("不能对自己送礼物"));

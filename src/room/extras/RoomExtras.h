@@ -43,6 +43,13 @@ struct RoomExtrasHost {
   std::function<void()> hideTitleBar;
   std::function<int()> titleBarBottom;
   std::function<void()> hideVideoFunctionView;
+  // The next card is laid out without its gift button (the fruit room after a tap in the
+  // public pane or the audience list).
+  std::function<bool()> cardWithoutGift;
+  // False: the card's gift button only closes the card (a room that sends no gifts from it).
+  bool giftsFromCard = true;
+  // True: the mount purchase carries the session in a header, never in its address.
+  bool sessionInHeader = false;
 };
 
 // What the gifts subsystem (above the room) installs for the room: the gift panel for a user,
