@@ -195,7 +195,9 @@ TEST_P(Standin, TheRoomRelaysSendMsgAmongItsParticipants) {
   pollUntil(a, [&] { return !server.events("call").isEmpty(); });
   pollUntil(b, [&] { return sawCall("sendMsg"); });
   ASSERT_TRUE(sawCall("sendMsg"));
-  EXPECT_EQ(lastCall("sendMsg")->values, (std::vector<std::string>{"s:public", "s:" + seed}));
+  // The room names the sender after the seed, so a relayed seed is told from the server's own.
+  EXPECT_EQ(lastCall("sendMsg")->values,
+            (std::vector<std::string>{"s:public", "s:" + seed, "n:1"}));
   resetSeen();
   for (int i = 0; i < 10; ++i) rpc_poll(other);
   EXPECT_FALSE(sawCall("sendMsg"));
