@@ -114,6 +114,9 @@ TEST_F(Hall, LoginAlertAnswers) {
   platform::ScreenFactory::registerNibScreen("LoginViewController",
                                              [] { return new LoginViewController(); });
   signInViewer(0);
+  // The record keeps its password, so the hall logs in again at once; that reply would turn the
+  // signed-out viewer into 10001 mid-test. Hold it past the test.
+  standin->fault({{"acid", 1002}, {"delay", 30}});
   open();
   hall->gotoMore();
   hall->didSelectMenuRow(0);
