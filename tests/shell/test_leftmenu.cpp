@@ -157,6 +157,11 @@ TEST_F(LeftMenu, ReplyWithoutAccountKeepsBalanceButStoresTheRest) {
 
 TEST_F(LeftMenu, SignedOutCard) {
   signInViewer(0);  // a record whose uid number is 0 starts on the drawer, signed out
+  // Without its password, so the hall does not log in again while the card is checked.
+  QVariantMap stored = GlobalData::sharedInstance()->getUserInfo();
+  stored.remove("sessionId");
+  GlobalData::sharedInstance()->setUserInfoWithDictMailPasswordZone(
+      stored, stored.value("email"), QVariant(), stored.value("zoneId"));
   launch();
   open();
   ASSERT_TRUE(testsupport::runUntil([&] { return standin->requests(1075).size() == 1; }, 10000));
