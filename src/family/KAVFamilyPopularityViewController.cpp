@@ -209,10 +209,7 @@ void KAVFamilyPopularityViewController::leftButtonItemClicked() {
 
 void KAVFamilyPopularityViewController::viewWillAppear(bool animated) {
   KAVMainListViewController::viewWillAppear(animated);
-  if (platform::NavigationController* nav = navigationController()) {
-    nav->navigationBar()->setBackgroundColor(hexStringToColor("#d31f1e"));
-    nav->setNavigationBarHidden(false, false);
-  }
+  FamilyUi::tintBar(this);
 }
 
 void KAVFamilyPopularityViewController::resizeEvent(QResizeEvent* event) {
