@@ -4,10 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "core/screens/BaseViewController.h"
 #include "family/FamilyViews.h"
 #include "platform/ImageLoader.h"
-#include "platform/NavigationController.h"
 #include "platform/Value.h"
 
 FamilyRowTable::FamilyRowTable(QWidget* parent) : QScrollArea(parent) {
@@ -59,14 +57,6 @@ QPushButton* barButton(const QString& imageName) {
   b->setIconSize(QSize(30, 30));
   b->setStyleSheet("QPushButton { border: none; background: transparent; }");
   return b;
-}
-
-void tintBar(platform::ViewController* screen) {
-  if (!screen) return;
-  if (platform::NavigationController* nav = screen->navigationController()) {
-    nav->navigationBar()->setBackgroundColor(BaseViewController::hexStringToColor("#d31f1e"));
-    nav->setNavigationBarHidden(false, false);
-  }
 }
 
 std::optional<QVariantMap> replyObject(const std::optional<QByteArray>& data, const char* what) {

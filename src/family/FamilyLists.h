@@ -10,9 +10,6 @@
 
 class QLabel;
 class QVBoxLayout;
-namespace platform {
-class ViewController;
-}
 
 // A one-section table of row widgets stacked at their own heights; a click on a row is reported
 // with its index. Rows given replace the earlier ones, which are deleted.
@@ -37,8 +34,6 @@ namespace FamilyUi {
 QLabel* titleLabel(const QString& text);
 // A 30 by 30 bar button showing the named picture.
 QPushButton* barButton(const QString& imageName);
-// Tints the bar of the screen's navigation controller "#d31f1e" and shows it.
-void tintBar(platform::ViewController* screen);
 // The reply as a JSON object; empty (and logged under `what`) when it is missing or is not one.
 std::optional<QVariantMap> replyObject(const std::optional<QByteArray>& data, const char* what);
 

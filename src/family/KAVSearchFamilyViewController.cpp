@@ -62,7 +62,9 @@ void KAVSearchFamilyViewController::viewDidLoad() {
 
 void KAVSearchFamilyViewController::viewWillAppear(bool animated) {
   KAVMainListViewController::viewWillAppear(animated);
-  FamilyUi::tintBar(this);
+  // The base screen has tinted the bar red; show it again where the screen below hid it.
+  if (platform::NavigationController* nav = navigationController())
+    nav->setNavigationBarHidden(false, false);
 }
 
 void KAVSearchFamilyViewController::viewDidAppear(bool animated) {
