@@ -209,10 +209,9 @@ void KAVFamilyPopularityViewController::leftButtonItemClicked() {
 
 void KAVFamilyPopularityViewController::viewWillAppear(bool animated) {
   KAVMainListViewController::viewWillAppear(animated);
-  if (platform::NavigationController* nav = navigationController()) {
-    nav->navigationBar()->setBackgroundColor(hexStringToColor("#d31f1e"));
+  // The base screen has tinted the bar red; show it again where the screen below hid it.
+  if (platform::NavigationController* nav = navigationController())
     nav->setNavigationBarHidden(false, false);
-  }
 }
 
 void KAVFamilyPopularityViewController::resizeEvent(QResizeEvent* event) {

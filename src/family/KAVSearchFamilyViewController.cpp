@@ -1,7 +1,6 @@
 #include "family/KAVSearchFamilyViewController.h"
 
 #include <QDebug>
-#include <QEvent>
 #include <QUrl>
 
 #include "core/api/HixProtocolHelper.h"
@@ -47,55 +46,30 @@ void KAVSearchFamilyViewController::viewDidLoad() {
   connect(back, &QPushButton::clicked, this, [this] { leftButtonItemClicked(); });
   navigationItem()->setLeftItem(back);
 
-  searchBar_ = new QWidget(this);
-  searchBar_->setObjectName("searchBar");
-  searchBar_->setAttribute(Qt::WA_StyledBackground);
-  searchBar_->setStyleSheet(
-      "#searchBar { background: white; border: 1px solid #dddddd; border-radius: 17px; }");
-  searchFamilyImg_ = new platform::ImageView(searchBar_);
-  searchFamilyImg_->setContentMode(platform::ImageView::ContentMode::AspectFit);
-  searchFamilyImg_->setImage(platform::imageNamedIfPresent("kav_search_icon"));
-  searchFamilyText_ = new QLineEdit(searchBar_);
-  searchFamilyText_->setObjectName("searchFamilyText");
-  searchFamilyText_->setProperty("tag", 50);
-  searchFamilyText_->setPlaceholderText(U("输入家族名称"));
-  searchFamilyText_->setFrame(false);
-  searchFamilyText_->setStyleSheet("QLineEdit { background: transparent; font-size: 15px; color: #333; }");
-  searchFamilyText_->installEventFilter(this);
-  clearBtn_ = new QPushButton(searchBar_);
-  clearBtn_->setObjectName("clearBtn");
-  clearBtn_->setFlat(true);
-  clearBtn_->setCursor(Qt::PointingHandCursor);
-  clearBtn_->setStyleSheet("QPushButton { border: none; background: transparent; }");
-  clearBtn_->setIconSize(QSize(18, 18));
-  setClearImage("kav_search_normal");
-  connect(clearBtn_, &QPushButton::clicked, this, [this] { clearBtnClick(); });
-  connect(searchFamilyText_, &QLineEdit::textEdited, this, [this](const QString& text) {
-    if (!text.isEmpty()) clearBtn_->show();
-  });
-  connect(searchFamilyText_, &QLineEdit::returnPressed, this, [this] { textFieldShouldReturn(); });
+  searchBar_ = new SearchBarField(U("输入家族名称"), this);
+  searchBar_->field()->setObjectName("searchFamilyText");
+  searchBar_->field()->setProperty("tag", 50);
+  connect(searchBar_, &SearchBarField::returnPressed, this, [this] { textFieldShouldReturn(); });
 
   table_ = new FamilyRowTable(this);
   table_->setObjectName("searchFamilyTableView");
   table_->setStyleSheet("QScrollArea, #familyRowTableContent { background: #efeff4; }");
   table_->onRowTapped = [this](int row) { didSelectRow(row); };
   results_.clear();
-  clearBtn_->hide();
   table_->hide();
   layoutViews();
 }
 
 void KAVSearchFamilyViewController::viewWillAppear(bool animated) {
   KAVMainListViewController::viewWillAppear(animated);
-  if (platform::NavigationController* nav = navigationController()) {
-    nav->navigationBar()->setBackgroundColor(hexStringToColor("#d31f1e"));
+  // The base screen has tinted the bar red; show it again where the screen below hid it.
+  if (platform::NavigationController* nav = navigationController())
     nav->setNavigationBarHidden(false, false);
-  }
 }
 
 void KAVSearchFamilyViewController::viewDidAppear(bool animated) {
   KAVMainListViewController::viewDidAppear(animated);
-  searchFamilyText_->setFocus(Qt::OtherFocusReason);
+  searchBar_->field()->setFocus(Qt::OtherFocusReason);
 }
 
 void KAVSearchFamilyViewController::resizeEvent(QResizeEvent* event) {
@@ -105,43 +79,20 @@ void KAVSearchFamilyViewController::resizeEvent(QResizeEvent* event) {
 
 void KAVSearchFamilyViewController::layoutViews() {
   if (!table_) return;
-  searchBar_->setGeometry(10, 10, width() - 20, 34);
-  searchFamilyImg_->setGeometry(12, 8, 18, 18);
-  searchFamilyText_->setGeometry(38, 2, searchBar_->width() - 38 - 34, 30);
-  clearBtn_->setGeometry(searchBar_->width() - 32, 4, 26, 26);
+  searchBar_->setGeometry(10, 10, width() - 20, SearchBarField::kHeight);
   table_->setGeometry(0, 54, width(), qMax(0, height() - 54));
-}
-
-bool KAVSearchFamilyViewController::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == searchFamilyText_) {
-    if (event->type() == QEvent::FocusIn) {
-      if (!searchFamilyText_->text().isEmpty()) clearBtn_->show();
-      setClearImage("kav_search_normal");
-    } else if (event->type() == QEvent::FocusOut) {
-      clearBtn_->hide();
-    }
-  }
-  return KAVMainListViewController::eventFilter(watched, event);
 }
 
 void KAVSearchFamilyViewController::leftButtonItemClicked() {
   if (platform::NavigationController* nav = navigationController()) nav->popViewController(true);
 }
 
-void KAVSearchFamilyViewController::setClearImage(const QString& name) {
-  clearImage_ = name;
-  clearBtn_->setIcon(QIcon(QPixmap::fromImage(platform::imageNamed(name))));
-}
-
-void KAVSearchFamilyViewController::clearBtnClick() {
-  setClearImage("kav_search_quxiao");
-  searchFamilyText_->clear();
-}
+void KAVSearchFamilyViewController::clearBtnClick() { searchBar_->clearText(); }
 
 bool KAVSearchFamilyViewController::textFieldShouldReturn() {
-  searchFamilyText_->clearFocus();
+  searchBar_->field()->clearFocus();
   // A blank keyword finds nothing worth a request; the keyword checked is the one sent.
-  const QString keyword = searchFamilyText_->text().trimmed();
+  const QString keyword = searchBar_->field()->text().trimmed();
   if (!keyword.isEmpty()) searchFamilyName(keyword);
   return true;
 }

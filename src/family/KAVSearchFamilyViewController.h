@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/screens/KAVMainListViewController.h"
+#include "core/widgets/SearchBarField.h"
 #include "family/FamilyLists.h"
 #include "family/FamilyModels.h"
 #include "platform/ImageView.h"
@@ -29,11 +30,11 @@ class KAVSearchFamilyViewController : public KAVMainListViewController {
  public:
   explicit KAVSearchFamilyViewController(QWidget* parent = nullptr);
 
-  QLineEdit* searchFamilyText() const { return searchFamilyText_; }
-  QPushButton* clearBtn() const { return clearBtn_; }
+  QLineEdit* searchFamilyText() const { return searchBar_ ? searchBar_->field() : nullptr; }
+  QPushButton* clearBtn() const { return searchBar_ ? searchBar_->clearButton() : nullptr; }
   FamilyRowTable* searchFamilyTableView() const { return table_; }
   const QList<KAVFamilyDetailInfo>& results() const { return results_; }
-  QString clearBtnImage() const { return clearImage_; }
+  QString clearBtnImage() const { return searchBar_ ? searchBar_->clearImage() : QString(); }
 
   void clearBtnClick();
   bool textFieldShouldReturn();
@@ -46,19 +47,13 @@ class KAVSearchFamilyViewController : public KAVMainListViewController {
   void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
   void resizeEvent(QResizeEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void leftButtonItemClicked() override;
 
  private:
   void layoutViews();
-  void setClearImage(const QString& name);
   void reloadRows();
 
-  QWidget* searchBar_ = nullptr;
-  QLineEdit* searchFamilyText_ = nullptr;
-  QPushButton* clearBtn_ = nullptr;
-  platform::ImageView* searchFamilyImg_ = nullptr;
+  SearchBarField* searchBar_ = nullptr;
   FamilyRowTable* table_ = nullptr;
   QList<KAVFamilyDetailInfo> results_;
-  QString clearImage_;
 };

@@ -1,6 +1,5 @@
 #include "hall/KAVSearchAnchorViewController.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +11,7 @@
 #include "core/model/GlobalData.h"
 #include "hall/HallCells.h"
 #include "hall/HallTabs.h"
+#include "hall/HallUi.h"
 #include "room/RoomEntry.h"
 #include "platform/DeviceProfile.h"
 #include "platform/ImageView.h"
@@ -33,40 +33,15 @@ void KAVSearchAnchorViewController::viewDidLoad() {
   pal.setColor(QPalette::Window, QColor(240, 240, 240));
   setPalette(pal);
 
-  searchBar_ = new QWidget(this);
-  searchBar_->setObjectName("searchBar");
-  searchBar_->setAttribute(Qt::WA_StyledBackground);
-  searchBar_->setStyleSheet(
-      "#searchBar { background: white; border: 1px solid #dddddd; border-radius: 17px; }");
-  searchImg_ = new platform::ImageView(searchBar_);
-  searchImg_->setContentMode(platform::ImageView::ContentMode::AspectFit);
-  searchImg_->setImage(platform::imageNamed("kav_search_icon"));
-  searchText_ = new QLineEdit(searchBar_);
-  searchText_->setProperty("tag", 101);
-  searchText_->setPlaceholderText(QString::fromUtf8("输入主播昵称或房间号"));
-  searchText_->setFrame(false);
-  searchText_->setStyleSheet(
-      "QLineEdit { background: transparent; font-size: 15px; color: #333; }");
-  searchText_->installEventFilter(this);
-  clearBtn_ = new QPushButton(searchBar_);
-  clearBtn_->setObjectName("clearBtn");
-  clearBtn_->setFlat(true);
-  clearBtn_->setCursor(Qt::PointingHandCursor);
-  clearBtn_->setStyleSheet("QPushButton { border: none; background: transparent; }");
-  clearBtn_->setIconSize(QSize(18, 18));
-  clearBtn_->setIcon(QIcon(QPixmap::fromImage(platform::imageNamed("kav_search_normal"))));
-  connect(clearBtn_, &QPushButton::clicked, this, [this] { clearBtnClick(); });
-  connect(searchText_, &QLineEdit::textEdited, this, [this](const QString& text) {
-    if (!text.isEmpty()) clearBtn_->show();
-  });
-  connect(searchText_, &QLineEdit::returnPressed, this, [this] { textFieldShouldReturn(); });
+  searchBar_ = new SearchBarField(QString::fromUtf8("输入主播昵称或房间号"), this);
+  searchBar_->field()->setProperty("tag", 101);
+  connect(searchBar_, &SearchBarField::returnPressed, this, [this] { textFieldShouldReturn(); });
 
   grid_ = new HallCollectionView(this);
   grid_->setObjectName("searchCollectionView");
   grid_->setDataSource(this);
   registerHallCells(grid_);
 
-  clearBtn_->hide();
   auto* title = new QLabel(QString::fromUtf8("搜索"));
   title->setAlignment(Qt::AlignCenter);
   title->setFixedSize(120, 20);
@@ -88,16 +63,13 @@ void KAVSearchAnchorViewController::viewDidLoad() {
 
 void KAVSearchAnchorViewController::viewWillAppear(bool animated) {
   KAVMainListViewController::viewWillAppear(animated);
-  if (platform::NavigationController* nav = navigationController()) {
-    nav->navigationBar()->setBackgroundColor(hexStringToColor("#d31f1e"));
-    nav->setNavigationBarHidden(false, false);
-  }
+  HallUi::tintBar(this);
 }
 
 void KAVSearchAnchorViewController::viewDidAppear(bool animated) {
   KAVMainListViewController::viewDidAppear(animated);
   // The keyboard is up when the screen opens.
-  searchText_->setFocus(Qt::OtherFocusReason);
+  searchBar_->field()->setFocus(Qt::OtherFocusReason);
 }
 
 void KAVSearchAnchorViewController::resizeEvent(QResizeEvent* event) {
@@ -107,37 +79,19 @@ void KAVSearchAnchorViewController::resizeEvent(QResizeEvent* event) {
 
 void KAVSearchAnchorViewController::layoutViews() {
   if (!grid_) return;
-  searchBar_->setGeometry(10, 10, width() - 20, 34);
-  searchImg_->setGeometry(12, 8, 18, 18);
-  searchText_->setGeometry(38, 2, searchBar_->width() - 38 - 34, 30);
-  clearBtn_->setGeometry(searchBar_->width() - 32, 4, 26, 26);
+  searchBar_->setGeometry(10, 10, width() - 20, SearchBarField::kHeight);
   grid_->setGeometry(0, 54, width(), qMax(0, height() - 54));
-}
-
-bool KAVSearchAnchorViewController::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == searchText_) {
-    if (event->type() == QEvent::FocusIn) {
-      if (!searchText_->text().isEmpty()) clearBtn_->show();
-      clearBtn_->setIcon(QIcon(QPixmap::fromImage(platform::imageNamed("kav_search_normal"))));
-    } else if (event->type() == QEvent::FocusOut) {
-      clearBtn_->hide();
-    }
-  }
-  return KAVMainListViewController::eventFilter(watched, event);
 }
 
 void KAVSearchAnchorViewController::searchBack() {
   if (platform::NavigationController* nav = navigationController()) nav->popViewController(true);
 }
 
-void KAVSearchAnchorViewController::clearBtnClick() {
-  clearBtn_->setIcon(QIcon(QPixmap::fromImage(platform::imageNamed("kav_search_quxiao"))));
-  searchText_->clear();
-}
+void KAVSearchAnchorViewController::clearBtnClick() { searchBar_->clearText(); }
 
 bool KAVSearchAnchorViewController::textFieldShouldReturn() {
-  searchText_->clearFocus();
-  if (!searchText_->text().isEmpty()) loadDataWithCurrentpage(1);
+  searchBar_->field()->clearFocus();
+  if (!searchBar_->field()->text().isEmpty()) loadDataWithCurrentpage(1);
   return true;
 }
 
@@ -146,7 +100,7 @@ void KAVSearchAnchorViewController::loadDataWithCurrentpage(qint64) {
   const QVariant uid = GlobalData::sharedInstance()->getUserInfo().value("uid");
   const QString uidText = uid.isValid() ? Value::describe(uid) : QStringLiteral("-1");
   const QByteArray body =
-      HixProtocolHelper::JSONForSearchWithUidKeyword(uidText, searchText_->text());
+      HixProtocolHelper::JSONForSearchWithUidKeyword(uidText, searchBar_->field()->text());
   POSTDataWithHUD(url.value_or(QString()), body, true);
   if (!AppNetwork::hasNetwork()) endRefreshControlLoading();
 }

@@ -4,14 +4,12 @@
 #include <optional>
 
 #include "core/screens/KAVMainListViewController.h"
+#include "core/widgets/SearchBarField.h"
 #include "hall/AnchorInfo.h"
 #include "hall/HallCollectionView.h"
 
 class QLineEdit;
 class QPushButton;
-namespace platform {
-class ImageView;
-}
 
 // Host search: a keyword field over a grid of the hall's host cells. Return on a non-empty
 // keyword sends one search (action 2000) whose hosts replace the grid (at most 24 shown); a tap
@@ -25,8 +23,8 @@ class KAVSearchAnchorViewController : public KAVMainListViewController,
   explicit KAVSearchAnchorViewController(QWidget* parent = nullptr);
   ~KAVSearchAnchorViewController() override;
 
-  QLineEdit* searchText() const { return searchText_; }
-  QPushButton* clearBtn() const { return clearBtn_; }
+  QLineEdit* searchText() const { return searchBar_ ? searchBar_->field() : nullptr; }
+  QPushButton* clearBtn() const { return searchBar_ ? searchBar_->clearButton() : nullptr; }
   HallCollectionView* searchCollectionView() const { return grid_; }
   const QList<AnchorInfo>& cards() const { return cards_; }
 
@@ -49,15 +47,11 @@ class KAVSearchAnchorViewController : public KAVMainListViewController,
   void viewDidAppear(bool animated) override;
   void resizeEvent(QResizeEvent* event) override;
   void reloadDataScrollView() override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void layoutViews();
 
-  QWidget* searchBar_ = nullptr;
-  QLineEdit* searchText_ = nullptr;
-  QPushButton* clearBtn_ = nullptr;
-  platform::ImageView* searchImg_ = nullptr;
+  SearchBarField* searchBar_ = nullptr;
   HallCollectionView* grid_ = nullptr;
   QList<AnchorInfo> cards_;
 };

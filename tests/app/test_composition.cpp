@@ -38,6 +38,7 @@
 #include "shell/Composition.h"
 #include "shell/LeftViewController.h"
 #include "shell/ViewController.h"
+#include "CompositionFixture.h"
 #include "account/LoginViewController.h"
 #include "room/extras/KAVNamePopView.h"
 #include "room/extras/KAVShakeMoreView.h"
@@ -91,52 +92,10 @@ AskedNames namesAskedInSources() {
 }
 
 // The program as main() starts it, against the stand-in service, on the manual clock.
-class Program : public coretest::StandinSuite {
+class Program : public apptest::ProgramSuite {
  protected:
-  void SetUp() override {
-    StandinSuite::SetUp();
-    state = std::make_unique<coretest::ScreenState>();
-    ServerConfig::setServiceBase(standin->base());
-    widgettest::useBuildResources();
-    GiftDownload::resetSharedInstance();
-    MountDownload::resetSharedInstance();
-    GiftEffectQueue::resetSharedInstance();
-    ChatroomInfo::sharedInstance()->clearData();
-    ChatroomInfo::installRoomStateAccess();
-    standin->control("room-lively", {{"on", false}});
-  }
-  void TearDown() override {
-    app.reset();
-    testsupport::processEvents();
-    if (ChatService* s = ChatService::existingInstance()) s->close();
-    GiftEffectQueue::resetSharedInstance();
-    GiftDownload::resetSharedInstance();
-    MountDownload::resetSharedInstance();
-    ChatroomInfo::sharedInstance()->clearData();
-    testsupport::processEvents(20);
-    state.reset();
-  }
-  void launch() {
-    app = std::make_unique<AppDelegate>();
-    app->didFinishLaunchingWithOptions({});
-    app->window()->resize(375, 667);
-    testsupport::processEvents();
-  }
   ViewController* drawer() const {
     return qobject_cast<ViewController*>(app->window()->rootViewController());
-  }
-  platform::NavigationController* hallNav() const { return app->leftVC()->navLiveHallVC(); }
-  LiveHallViewController* hall() const {
-    return qobject_cast<LiveHallViewController*>(hallNav()->viewControllers().value(0));
-  }
-  // Runs the event loop with the clock moving on until cond holds.
-  bool pump(const std::function<bool()>& cond, int boundMs = 20000) {
-    return testsupport::runUntil(
-        [&] {
-          clock.advance(20);
-          return cond();
-        },
-        boundMs);
   }
   int count(int acid) { return static_cast<int>(standin->requests(acid).size()); }
   // The top screen over the drawer: a presented one, else the centre's top.
@@ -153,32 +112,6 @@ class Program : public coretest::StandinSuite {
     return top;
   }
 
-  // Taps the hall's first card (主播甜甜's room 1234) and waits for the room's connection.
-  KAVChatRoomViewController* enterRoom() {
-    AllViewController* all = hall()->allVC();
-    if (!pump([&] { return !all->cards().isEmpty() && !all->isRequestRunning(); })) {
-      ADD_FAILURE() << "the hall shows no cards";
-      return nullptr;
-    }
-    HallCollectionView* grid = all->collectionView();
-    QTest::mouseClick(
-        grid->viewport(), Qt::LeftButton, {},
-        grid->rectForItem(0).translated(0, -grid->verticalScrollBar()->value()).center());
-    testsupport::processEvents();
-    auto* room = dynamic_cast<KAVChatRoomViewController*>(hallNav()->topViewController());
-    if (!room) {
-      ADD_FAILURE() << "no room screen";
-      return nullptr;
-    }
-    if (!pump([] {
-          return ChatService::existingInstance() &&
-                 ChatService::existingInstance()->isChatConnect();
-        })) {
-      ADD_FAILURE() << "the room did not connect";
-      return nullptr;
-    }
-    return room;
-  }
   // Back to the room: whatever was pushed over it or presented goes.
   void backTo(KAVChatRoomViewController* room) {
     platform::ViewController* top = drawer();
@@ -187,10 +120,6 @@ class Program : public coretest::StandinSuite {
     hallNav()->popToViewController(room, false);
     testsupport::processEvents();
   }
-
-  testsupport::ManualClock clock;
-  std::unique_ptr<coretest::ScreenState> state;
-  std::unique_ptr<AppDelegate> app;
 };
 
 TEST_F(Program, EveryScreenNameTheCodeAsksForIsRegistered) {

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "CompositionFixture.h"
 #include "core/AppLinks.h"
 #include "core/api/ServerConfig.h"
 #include "family/FamilyDonateController.h"
@@ -35,7 +36,7 @@ namespace {
 using coretest::Standin;
 using coretest::U;
 
-class CompositionFamily : public coretest::StandinSuite {
+class CompositionFamily : public apptest::ClockedSuite {
  protected:
   void SetUp() override {
     StandinSuite::SetUp();
@@ -56,15 +57,6 @@ class CompositionFamily : public coretest::StandinSuite {
     ChatroomInfo::sharedInstance()->clearData();
     testsupport::processEvents();
     state.reset();
-  }
-
-  bool pump(const std::function<bool()>& cond, int boundMs = 20000) {
-    return testsupport::runUntil(
-        [&] {
-          clock.advance(20);
-          return cond();
-        },
-        boundMs);
   }
 
   static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
@@ -88,7 +80,6 @@ class CompositionFamily : public coretest::StandinSuite {
   }
 
   std::unique_ptr<coretest::ScreenState> state;
-  testsupport::ManualClock clock;
   QPointer<platform::NavigationController> nav;
   platform::ViewController* root = nullptr;
 };

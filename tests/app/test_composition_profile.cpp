@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "CompositionFixture.h"
 #include "core/AppLinks.h"
 #include "core/api/ServerConfig.h"
 #include "platform/NavigationController.h"
@@ -47,7 +48,7 @@ namespace {
 
 using coretest::U;
 
-class CompositionProfile : public coretest::StandinSuite {
+class CompositionProfile : public apptest::ClockedSuite {
  protected:
   void SetUp() override {
     StandinSuite::SetUp();
@@ -63,15 +64,6 @@ class CompositionProfile : public coretest::StandinSuite {
     testsupport::processEvents();
     UserBadgeDownload::resetSharedInstance();
     state.reset();
-  }
-
-  bool pump(const std::function<bool()>& cond, int boundMs = 20000) {
-    return testsupport::runUntil(
-        [&] {
-          clock.advance(20);
-          return cond();
-        },
-        boundMs);
   }
 
   // The viewer in host 20001's room 1234, entered as the hall hands a room over.
@@ -96,7 +88,6 @@ class CompositionProfile : public coretest::StandinSuite {
   }
 
   std::unique_ptr<coretest::ScreenState> state;
-  testsupport::ManualClock clock;
   QPointer<platform::NavigationController> nav;
 };
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "CompositionFixture.h"
 #include "gifts/GiftDownload.h"
 #include "gifts/GiftEffectQueue.h"
 #include "gifts/GiftLongPressView.h"
@@ -35,76 +36,12 @@
 
 namespace {
 
-// The program as main() starts it, against the stand-in service, on the manual clock.
-class RoomOverlays : public coretest::StandinSuite {
+// The program as main() starts it for a signed-in viewer.
+class RoomOverlays : public apptest::ProgramSuite {
  protected:
-  void SetUp() override {
-    StandinSuite::SetUp();
-    state = std::make_unique<coretest::ScreenState>();
-    ServerConfig::setServiceBase(standin->base());
-    widgettest::useBuildResources();
-    GiftDownload::resetSharedInstance();
-    MountDownload::resetSharedInstance();
-    GiftEffectQueue::resetSharedInstance();
-    ChatroomInfo::sharedInstance()->clearData();
-    ChatroomInfo::installRoomStateAccess();
-    standin->control("room-lively", {{"on", false}});
-  }
-  void TearDown() override {
-    app.reset();
-    testsupport::processEvents();
-    if (ChatService* s = ChatService::existingInstance()) s->close();
-    GiftEffectQueue::resetSharedInstance();
-    GiftDownload::resetSharedInstance();
-    MountDownload::resetSharedInstance();
-    ChatroomInfo::sharedInstance()->clearData();
-    testsupport::processEvents(20);
-    state.reset();
-  }
   void launch() {
     coretest::signInViewer();
-    app = std::make_unique<AppDelegate>();
-    app->didFinishLaunchingWithOptions({});
-    app->window()->resize(375, 667);
-    testsupport::processEvents();
-  }
-  platform::NavigationController* hallNav() const { return app->leftVC()->navLiveHallVC(); }
-  LiveHallViewController* hall() const {
-    return qobject_cast<LiveHallViewController*>(hallNav()->viewControllers().value(0));
-  }
-  bool pump(const std::function<bool()>& cond, int boundMs = 20000) {
-    return testsupport::runUntil(
-        [&] {
-          clock.advance(20);
-          return cond();
-        },
-        boundMs);
-  }
-  // Taps the hall's first card (主播甜甜's room 1234) and waits for the room's connection.
-  KAVChatRoomViewController* enterRoom() {
-    AllViewController* all = hall()->allVC();
-    if (!pump([&] { return !all->cards().isEmpty() && !all->isRequestRunning(); })) {
-      ADD_FAILURE() << "the hall shows no cards";
-      return nullptr;
-    }
-    HallCollectionView* grid = all->collectionView();
-    QTest::mouseClick(
-        grid->viewport(), Qt::LeftButton, {},
-        grid->rectForItem(0).translated(0, -grid->verticalScrollBar()->value()).center());
-    testsupport::processEvents();
-    auto* room = dynamic_cast<KAVChatRoomViewController*>(hallNav()->topViewController());
-    if (!room) {
-      ADD_FAILURE() << "no room screen";
-      return nullptr;
-    }
-    if (!pump([] {
-          return ChatService::existingInstance() &&
-                 ChatService::existingInstance()->isChatConnect();
-        })) {
-      ADD_FAILURE() << "the room did not connect";
-      return nullptr;
-    }
-    return room;
+    ProgramSuite::launch();
   }
   // A tap where the user would tap: the widget of the window under the room's point.
   void tapRoomAt(KAVChatRoomViewController* room, const QPoint& at) {
@@ -119,10 +56,6 @@ class RoomOverlays : public coretest::StandinSuite {
     QWidget* window = room->window();
     return window->childAt(room->mapTo(window, at));
   }
-
-  testsupport::ManualClock clock;
-  std::unique_ptr<coretest::ScreenState> state;
-  std::unique_ptr<AppDelegate> app;
 };
 
 // Average brightness of a block of the window's picture.

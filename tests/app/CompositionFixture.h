@@ -1,0 +1,117 @@
+// The set-up the program's composition tests share: a stand-in suite whose manual clock moves
+// on while the test waits, and the program itself as main() starts it, with the road from the
+// hall's first card into a connected room.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QScrollBar>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "gifts/GiftDownload.h"
+#include "gifts/GiftEffectQueue.h"
+#include "gifts/MountDownload.h"
+#include "hall/HallCollectionView.h"
+#include "hall/HallTabs.h"
+#include "hall/LiveHallViewController.h"
+#include "platform/MainWindow.h"
+#include "platform/NavigationController.h"
+#include "room/ChatService.h"
+#include "room/ChatroomInfo.h"
+#include "room/KAVChatRoomViewController.h"
+#include "shell/AppDelegate.h"
+#include "shell/LeftViewController.h"
+#include "support/ManualClock.h"
+#include "support/core/ScreenState.h"
+#include "support/core/StandinFixture.h"
+#include "support/core/WidgetTestSupport.h"
+
+namespace apptest {
+
+// A stand-in suite on the manual clock.
+class ClockedSuite : public coretest::StandinSuite {
+ protected:
+  // Runs the event loop with the clock moving on until cond holds.
+  bool pump(const std::function<bool()>& cond, int boundMs = 20000) {
+    return testsupport::runUntil(
+        [&] {
+          clock.advance(20);
+          return cond();
+        },
+        boundMs);
+  }
+
+  testsupport::ManualClock clock;
+};
+
+// The program as main() starts it, against the stand-in service, on the manual clock.
+class ProgramSuite : public ClockedSuite {
+ protected:
+  void SetUp() override {
+    StandinSuite::SetUp();
+    state = std::make_unique<coretest::ScreenState>();
+    ServerConfig::setServiceBase(standin->base());
+    widgettest::useBuildResources();
+    GiftDownload::resetSharedInstance();
+    MountDownload::resetSharedInstance();
+    GiftEffectQueue::resetSharedInstance();
+    ChatroomInfo::sharedInstance()->clearData();
+    ChatroomInfo::installRoomStateAccess();
+    standin->control("room-lively", {{"on", false}});
+  }
+  void TearDown() override {
+    app.reset();
+    testsupport::processEvents();
+    if (ChatService* s = ChatService::existingInstance()) s->close();
+    GiftEffectQueue::resetSharedInstance();
+    GiftDownload::resetSharedInstance();
+    MountDownload::resetSharedInstance();
+    ChatroomInfo::sharedInstance()->clearData();
+    testsupport::processEvents(20);
+    state.reset();
+  }
+  void launch() {
+    app = std::make_unique<AppDelegate>();
+    app->didFinishLaunchingWithOptions({});
+    app->window()->resize(375, 667);
+    testsupport::processEvents();
+  }
+  platform::NavigationController* hallNav() const { return app->leftVC()->navLiveHallVC(); }
+  LiveHallViewController* hall() const {
+    return qobject_cast<LiveHallViewController*>(hallNav()->viewControllers().value(0));
+  }
+
+  // Taps the hall's first card (主播甜甜's room 1234) and waits for the room's connection.
+  KAVChatRoomViewController* enterRoom() {
+    AllViewController* all = hall()->allVC();
+    if (!pump([&] { return !all->cards().isEmpty() && !all->isRequestRunning(); })) {
+      ADD_FAILURE() << "the hall shows no cards";
+      return nullptr;
+    }
+    HallCollectionView* grid = all->collectionView();
+    QTest::mouseClick(
+        grid->viewport(), Qt::LeftButton, {},
+        grid->rectForItem(0).translated(0, -grid->verticalScrollBar()->value()).center());
+    testsupport::processEvents();
+    auto* room = dynamic_cast<KAVChatRoomViewController*>(hallNav()->topViewController());
+    if (!room) {
+      ADD_FAILURE() << "no room screen";
+      return nullptr;
+    }
+    if (!pump([] {
+          return ChatService::existingInstance() &&
+                 ChatService::existingInstance()->isChatConnect();
+        })) {
+      ADD_FAILURE() << "the room did not connect";
+      return nullptr;
+    }
+    return room;
+  }
+
+  std::unique_ptr<coretest::ScreenState> state;
+  std::unique_ptr<AppDelegate> app;
+};
+
+}  // namespace apptest
