@@ -14,8 +14,10 @@ inline int32_t Wrap(int64_t v) {
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
 }
 inline int32_t Mid(int32_t a, int32_t b) { return Wrap((static_cast<int64_t>(a) + b) >> 1); }
+// Without a branch: the sign of gradient points and vectors follows no pattern.
 inline uint32_t Magnitude(int32_t v) {
-  return v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+  const uint32_t sign = static_cast<uint32_t>(v >> 31);
+  return (static_cast<uint32_t>(v) ^ sign) - sign;
 }
 
 // Newton-form arctangent on [0, 1], both columns in units of 2^-25.
@@ -72,7 +74,11 @@ int32_t PointLength(int32_t x, int32_t y) {
   uint32_t ax = Magnitude(x), ay = Magnitude(y);
   uint32_t M = ax > ay ? ax : ay, m = ax > ay ? ay : ax;
   if (M == 0) return 0;
-  uint32_t r = static_cast<uint32_t>((static_cast<uint64_t>(m) << 16) / M);
+  // The quotient in doubles, truncated, is the integer quotient: m << 16 < 2^48 and M < 2^32,
+  // so the rounded quotient is within 2^-36 of the true one, which when not whole is at least
+  // 1/M from the next whole number. (Cheaper than a 64-bit division.)
+  uint32_t r = static_cast<uint32_t>(static_cast<double>(static_cast<uint64_t>(m) << 16) /
+                                     static_cast<double>(M));
   uint32_t i = r >> 10, f = r & 1023;
   int32_t w = Wrap((static_cast<int64_t>(f) * kLengthTable[i + 1] +
                     static_cast<int64_t>(1024 - f) * kLengthTable[i]) >>

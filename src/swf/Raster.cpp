@@ -1,6 +1,7 @@
 #include "swf/Raster.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -630,6 +631,8 @@ void CRaster::Render() {
     }
   }
   runs = runCursor = nullptr;
+  // Whether the active list is in x order (it is empty here); stepping tells for the next row.
+  bool ordered = true;
   for (y = bounds.ymin; y < bounds.ymax; ++y) {
     // Activate the edges that start here.
     REdge* e = buckets[y - bounds.ymin];
@@ -676,6 +679,8 @@ void CRaster::Render() {
           prev = *p;
           p = &(*p)->next;
         }
+      } else {
+        ordered = false;
       }
       a->next = *p;
       a->prev = prev;
@@ -683,8 +688,9 @@ void CRaster::Render() {
       *p = a;
       ++activeCount;
     }
-    // Stepping can reorder crossing edges: neighbour swaps until sorted.
-    bool swapped = activeCount < smallActiveList || !SortActiveEdges();
+    // Stepping can reorder crossing edges: neighbour swaps until sorted. A list that stepping
+    // left in order, with edges added in order, needs no pass to find that out.
+    bool swapped = !ordered && (activeCount < smallActiveList || !SortActiveEdges());
     while (swapped) {
       swapped = false;
       for (RActiveEdge* a = activeEdges; a && a->next; a = a->next) {
@@ -730,6 +736,8 @@ void CRaster::Render() {
     }
     insideFills = nullptr;
     lastX = bounds.xmin;
+    ordered = true;
+    int32_t steppedX = INT32_MIN;
     for (RActiveEdge* a = activeEdges; a;) {
       RActiveEdge* next = a->next;
       // The handlers called directly (the same ones as rule): they inline here.
@@ -749,6 +757,8 @@ void CRaster::Render() {
           StepLine(a, y + 1);
         else
           a->step(a, y + 1);
+        if (a->x < steppedX) ordered = false;
+        steppedX = a->x;
       } else {
         if (a->prev)
           a->prev->next = a->next;
