@@ -74,11 +74,7 @@ int32_t PointLength(int32_t x, int32_t y) {
   uint32_t ax = Magnitude(x), ay = Magnitude(y);
   uint32_t M = ax > ay ? ax : ay, m = ax > ay ? ay : ax;
   if (M == 0) return 0;
-  // The quotient in doubles, truncated, is the integer quotient: m << 16 < 2^48 and M < 2^32,
-  // so the rounded quotient is within 2^-36 of the true one, which when not whole is at least
-  // 1/M from the next whole number. (Cheaper than a 64-bit division.)
-  uint32_t r = static_cast<uint32_t>(static_cast<double>(static_cast<uint64_t>(m) << 16) /
-                                     static_cast<double>(M));
+  uint32_t r = static_cast<uint32_t>((static_cast<uint64_t>(m) << 16) / M);
   uint32_t i = r >> 10, f = r & 1023;
   int32_t w = Wrap((static_cast<int64_t>(f) * kLengthTable[i + 1] +
                     static_cast<int64_t>(1024 - f) * kLengthTable[i]) >>

@@ -283,7 +283,7 @@ bool CRaster::SortActiveEdges() {
 
 void CRaster::FreeRuns() {
   runs = runCursor = nullptr;
-  lastStack = nullptr;
+  ForgetStacks();
   // A frame of a great many edges leaves a great many blocks: keep a few for the next frame.
   runArena.Trim(4);
   stackArena.Trim(4);
@@ -340,11 +340,21 @@ inline bool SameFills(const RStack* s, RColor* const* fills, int32_t depth) {
   return true;
 }
 
-inline bool SameStack(const RStack* a, const RStack* b) {
-  return a == b || SameFills(a, b->fills, b->depth);
+}  // namespace
+
+inline bool CRaster::SameStack(const RStack* a, const RStack* b) const {
+  return a == b || (!stacksShared && SameFills(a, b->fills, b->depth));
 }
 
-}  // namespace
+void CRaster::ForgetStacks() {
+  lastStack = nullptr;
+  stacksShared = true;
+  stackSlotsUsed = 0;
+  if (++stackGeneration == 0) {
+    for (StackSlot& slot : stackSlots) slot.generation = 0;
+    stackGeneration = 1;
+  }
+}
 
 inline RStack* CRaster::RecordStack(RColor* const* fills, int32_t depth, uint8_t kinds,
                                     uint8_t transparent, const RRun* run) {
@@ -353,8 +363,23 @@ inline RStack* CRaster::RecordStack(RColor* const* fills, int32_t depth, uint8_t
   if (run->count > 0 && SameFills(run->stacks[run->count - 1], fills, depth))
     return lastStack = run->stacks[run->count - 1];
   if (lastStack && SameFills(lastStack, fills, depth)) return lastStack;
+  // Else the row's record with these fills, if any: one record for each set of fills lets the
+  // stacks be told apart by pointer.
+  uint64_t h = static_cast<uint64_t>(depth);
+  for (int32_t i = 0; i < depth; ++i)
+    h = (h ^ reinterpret_cast<uintptr_t>(fills[i])) * 0x9E3779B97F4A7C15ull;
+  uint32_t at = static_cast<uint32_t>(h >> 40) & (kStackSlots - 1);
+  for (; stackSlots[at].generation == stackGeneration; at = (at + 1) & (kStackSlots - 1))
+    if (SameFills(stackSlots[at].stack, fills, depth)) return lastStack = stackSlots[at].stack;
   RStack* s = stackArena.Alloc();
   if (!s) return nullptr;
+  if (stackSlotsUsed < kStackSlots / 2) {
+    stackSlots[at].stack = s;
+    stackSlots[at].generation = stackGeneration;
+    ++stackSlotsUsed;
+  } else {
+    stacksShared = false;  // a row of very many stacks: compared by their fills
+  }
   s->composedAt = kNoCachedPosition;
   s->depth = depth;
   s->kinds = kinds;
@@ -610,7 +635,7 @@ void CRaster::ResolveRow(int32_t row) {
   FlushPending();
   runArena.Reset();
   stackArena.Reset();
-  lastStack = nullptr;
+  ForgetStacks();
 }
 
 void CRaster::Render() {
