@@ -14,10 +14,8 @@ inline int32_t Wrap(int64_t v) {
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
 }
 inline int32_t Mid(int32_t a, int32_t b) { return Wrap((static_cast<int64_t>(a) + b) >> 1); }
-// Without a branch: the sign of gradient points and vectors follows no pattern.
 inline uint32_t Magnitude(int32_t v) {
-  const uint32_t sign = static_cast<uint32_t>(v >> 31);
-  return (static_cast<uint32_t>(v) ^ sign) - sign;
+  return v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
 }
 
 // Newton-form arctangent on [0, 1], both columns in units of 2^-25.

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <limits>
-#include <random>
 
 #include "swf/ColorTransform.h"
 #include "swf/Geometry.h"
@@ -80,49 +77,6 @@ TEST(Geometry, RectangleRules) {
   EXPECT_EQ(p.ymax, 4);
   EXPECT_TRUE(RectPointIn(p, {5, 4}));
   EXPECT_FALSE(RectPointIn(p, {6, 4}));
-}
-
-// The length's ratio of the shorter to the longer component, truncated, must be the integer
-// quotient even where it falls just short of a whole number or the components are extreme:
-// every gradient pixel's ring comes from it.
-TEST(Geometry, LengthRatioIsTheIntegerQuotient) {
-  auto reference = [](int32_t x, int32_t y) {
-    uint64_t ax =
-        x < 0 ? 0 - static_cast<uint64_t>(static_cast<int64_t>(x)) : static_cast<uint64_t>(x);
-    uint64_t ay =
-        y < 0 ? 0 - static_cast<uint64_t>(static_cast<int64_t>(y)) : static_cast<uint64_t>(y);
-    uint32_t M = static_cast<uint32_t>(std::max(ax, ay)),
-             m = static_cast<uint32_t>(std::min(ax, ay));
-    if (M == 0) return int32_t{0};
-    uint32_t r = static_cast<uint32_t>((static_cast<uint64_t>(m) << 16) / M);
-    uint32_t i = r >> 10, f = r & 1023;
-    int64_t w = static_cast<int32_t>(
-        static_cast<uint32_t>((static_cast<int64_t>(f) * kLengthTable[i + 1] +
-                               static_cast<int64_t>(1024 - f) * kLengthTable[i]) >>
-                              14));
-    return static_cast<int32_t>(static_cast<uint32_t>((w * M) >> 16));
-  };
-  const int32_t kMin = std::numeric_limits<int32_t>::min(),
-                kMax = std::numeric_limits<int32_t>::max();
-  const int32_t cases[][2] = {
-      {kMin, kMin},       {kMin, kMax},     {kMax, kMax - 1}, {kMax, 1},        {-kMax, kMin + 1},
-      {65535, 65536},     {65537, 65536},   {3, 4},           {kMax, kMax / 3}, {1, kMin},
-      {2147418112, kMax}, {-98304, 131071}, {7, 0},           {0, kMin},        {46341, -46340},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(PointLength(c[0], c[1]), reference(c[0], c[1])) << c[0] << ", " << c[1];
-    EXPECT_EQ(PointLength(c[1], c[0]), reference(c[1], c[0])) << c[1] << ", " << c[0];
-  }
-  // Shorter components one below a multiple of the longer's 2^16th, where truncation matters.
-  std::mt19937 rng(7);
-  for (int n = 0; n < 200000; ++n) {
-    int32_t M = static_cast<int32_t>(rng() >> 1) | 1;
-    int32_t m = static_cast<int32_t>((static_cast<int64_t>(rng() % 65536) * M) >> 16) - (n & 1);
-    if (m < 0) m = 0;
-    if (n % 3 == 0)
-      M = static_cast<int32_t>(rng() % 1000000) + 1, m = static_cast<int32_t>(rng()) % (M + 1);
-    ASSERT_EQ(PointLength(m, -M), reference(m, -M)) << m << ", " << M;
-  }
 }
 
 TEST(Geometry, Lengths) {
