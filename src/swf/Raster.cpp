@@ -365,9 +365,13 @@ inline RStack* CRaster::RecordStack(RColor* const* fills, int32_t depth, uint8_t
   if (lastStack && SameFills(lastStack, fills, depth)) return lastStack;
   // Else the row's record with these fills, if any: one record for each set of fills lets the
   // stacks be told apart by pointer.
-  uint64_t h = static_cast<uint64_t>(depth);
-  for (int32_t i = 0; i < depth; ++i)
-    h = (h ^ reinterpret_cast<uintptr_t>(fills[i])) * 0x9E3779B97F4A7C15ull;
+  // (The depth and the top two fills pick the slot; the rest only lengthen a few searches.)
+  const uintptr_t second = depth > 1 ? reinterpret_cast<uintptr_t>(fills[1]) : 0;
+  const uint64_t h = ((static_cast<uint64_t>(reinterpret_cast<uintptr_t>(fills[0])) ^
+                       static_cast<uint64_t>(depth)) *
+                          0x9E3779B97F4A7C15ull ^
+                      second) *
+                     0xC2B2AE3D27D4EB4Full;
   uint32_t at = static_cast<uint32_t>(h >> 40) & (kStackSlots - 1);
   for (; stackSlots[at].generation == stackGeneration; at = (at + 1) & (kStackSlots - 1))
     if (SameFills(stackSlots[at].stack, fills, depth)) return lastStack = stackSlots[at].stack;
@@ -459,7 +463,10 @@ void CRaster::PaintSpan(int32_t x) {
       run->stacks[k] = recorded;
       run->kinds |= kinds;
       if (transparent) run->transparent = 1;
-      if (k > 0 && run->identical && !SameStack(run->stacks[0], recorded)) run->identical = 0;
+      if (stacksShared)
+        run->identical &= static_cast<uint8_t>(run->stacks[0] == recorded);  // k 0: itself
+      else if (k > 0 && run->identical && !SameStack(run->stacks[0], recorded))
+        run->identical = 0;
       run->count = k + 1;
     }
     last = run;
