@@ -333,9 +333,15 @@ namespace {
 // A copy of a run that is about to be split (its stacks are shared records).
 inline void CopyRun(RRun* to, const RRun* from) { *to = *from; }
 
+// The top two fills compared without a branch on the depth (a record's second is null when it
+// has one fill); deeper stacks are rare.
 inline bool SameFills(const RStack* s, RColor* const* fills, int32_t depth) {
-  if (s->depth != depth) return false;
-  for (int32_t i = 0; i < depth; ++i)
+  const uintptr_t second = depth > 1 ? reinterpret_cast<uintptr_t>(fills[1]) : 0;
+  if (s->depth != depth ||
+      ((reinterpret_cast<uintptr_t>(s->fills[0]) ^ reinterpret_cast<uintptr_t>(fills[0])) |
+       (reinterpret_cast<uintptr_t>(s->fills[1]) ^ second)) != 0)
+    return false;
+  for (int32_t i = 2; i < depth; ++i)
     if (s->fills[i] != fills[i]) return false;
   return true;
 }
@@ -388,6 +394,7 @@ inline RStack* CRaster::RecordStack(RColor* const* fills, int32_t depth, uint8_t
   s->depth = depth;
   s->kinds = kinds;
   s->transparent = transparent;
+  s->fills[1] = nullptr;
   for (int32_t i = 0; i < depth; ++i) s->fills[i] = fills[i];
   return lastStack = s;
 }
@@ -530,8 +537,8 @@ void CRaster::ResolveRow(int32_t row) {
     pendingSum[0] += s0 * weight;
     pendingSum[1] += s1 * weight;
   };
-  // Sub-scanlines often see the same layers: each distinct stack of a run is composed once a
-  // pixel and counted as often as it was recorded.
+  // Sub-scanlines often see the same layers: a run of one stack composes it once a pixel and
+  // counts it as often as it was recorded.
   RStack* distinct[4];
   uint32_t times[4];
   int distinctCount = 0;
@@ -543,18 +550,13 @@ void CRaster::ResolveRow(int32_t row) {
       distinctCount = 1;
       return;
     }
-    for (int k = 0; k < run->count; ++k) {
-      int d = 0;
-      // Records, not contents: a stack recorded twice with the same fills is merely composed
-      // twice (most repeats share their record anyway).
-      while (d < distinctCount && distinct[d] != run->stacks[k]) ++d;
-      if (d == distinctCount) {
-        distinct[d] = run->stacks[k];
-        times[d] = 0;
-        ++distinctCount;
-      }
-      ++times[d];
+    // Else each recorded stack once: a repeat is composed once a pixel all the same (its
+    // record remembers the pixel), and sums taken one by one come to the counted ones.
+    for (int k = 0; k < 4; ++k) {
+      distinct[k] = run->stacks[k];
+      times[k] = 1;
     }
+    distinctCount = run->count;
   };
   // Colour sum of a run at pixel p over its recorded sub-scanlines (findDistinct done).
   auto colourSum = [this, row, &distinct, &times, &distinctCount](RRun*, int32_t p, uint32_t* s0,
