@@ -383,7 +383,7 @@ inline RStack* CRaster::RecordStack(RColor* const* fills, int32_t depth, uint8_t
     if (SameFills(stackSlots[at].stack, fills, depth)) return lastStack = stackSlots[at].stack;
   RStack* s = stackArena.Alloc();
   if (!s) return nullptr;
-  if (stackSlotsUsed < kStackSlots / 2) {
+  if (stackSlotsUsed < stackTableLimit && stackSlotsUsed < kStackSlots / 2) {
     stackSlots[at].stack = s;
     stackSlots[at].generation = stackGeneration;
     ++stackSlotsUsed;

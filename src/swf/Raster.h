@@ -305,6 +305,9 @@ struct CRaster {
   uint32_t stackGeneration = 1;
   int32_t stackSlotsUsed = 0;
   bool stacksShared = true;  // no two of the row's records have the same fills
+  // Records a row keeps in the table (at most half its slots); past them stacks are compared
+  // by their fills.
+  int32_t stackTableLimit = kStackSlots / 2;
 
   ChunkAlloc activeEdgePool{sizeof(RActiveEdge), 64, false};
   RowArena<RRun, 256> runArena;
