@@ -1,6 +1,7 @@
 #include "swf/Raster.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -282,7 +283,7 @@ bool CRaster::SortActiveEdges() {
 
 void CRaster::FreeRuns() {
   runs = runCursor = nullptr;
-  lastStack = nullptr;
+  ForgetStacks();
   // A frame of a great many edges leaves a great many blocks: keep a few for the next frame.
   runArena.Trim(4);
   stackArena.Trim(4);
@@ -332,18 +333,34 @@ namespace {
 // A copy of a run that is about to be split (its stacks are shared records).
 inline void CopyRun(RRun* to, const RRun* from) { *to = *from; }
 
+// The top two fills compared without a branch on the depth (a record's second is null when it
+// has one fill); deeper stacks are rare.
 inline bool SameFills(const RStack* s, RColor* const* fills, int32_t depth) {
-  if (s->depth != depth) return false;
-  for (int32_t i = 0; i < depth; ++i)
+  const uintptr_t second = depth > 1 ? reinterpret_cast<uintptr_t>(fills[1]) : 0;
+  if (s->depth != depth ||
+      ((reinterpret_cast<uintptr_t>(s->fills[0]) ^ reinterpret_cast<uintptr_t>(fills[0])) |
+       (reinterpret_cast<uintptr_t>(s->fills[1]) ^ second)) != 0)
+    return false;
+  for (int32_t i = 2; i < depth; ++i)
     if (s->fills[i] != fills[i]) return false;
   return true;
 }
 
-inline bool SameStack(const RStack* a, const RStack* b) {
-  return a == b || SameFills(a, b->fills, b->depth);
+}  // namespace
+
+inline bool CRaster::SameStack(const RStack* a, const RStack* b) const {
+  return a == b || (!stacksShared && SameFills(a, b->fills, b->depth));
 }
 
-}  // namespace
+void CRaster::ForgetStacks() {
+  lastStack = nullptr;
+  stacksShared = true;
+  stackSlotsUsed = 0;
+  if (++stackGeneration == 0) {
+    for (StackSlot& slot : stackSlots) slot.generation = 0;
+    stackGeneration = 1;
+  }
+}
 
 inline RStack* CRaster::RecordStack(RColor* const* fills, int32_t depth, uint8_t kinds,
                                     uint8_t transparent, const RRun* run) {
@@ -352,12 +369,32 @@ inline RStack* CRaster::RecordStack(RColor* const* fills, int32_t depth, uint8_t
   if (run->count > 0 && SameFills(run->stacks[run->count - 1], fills, depth))
     return lastStack = run->stacks[run->count - 1];
   if (lastStack && SameFills(lastStack, fills, depth)) return lastStack;
+  // Else the row's record with these fills, if any: one record for each set of fills lets the
+  // stacks be told apart by pointer.
+  // (The depth and the top two fills pick the slot; the rest only lengthen a few searches.)
+  const uintptr_t second = depth > 1 ? reinterpret_cast<uintptr_t>(fills[1]) : 0;
+  const uint64_t h = ((static_cast<uint64_t>(reinterpret_cast<uintptr_t>(fills[0])) ^
+                       static_cast<uint64_t>(depth)) *
+                          0x9E3779B97F4A7C15ull ^
+                      second) *
+                     0xC2B2AE3D27D4EB4Full;
+  uint32_t at = static_cast<uint32_t>(h >> 40) & (kStackSlots - 1);
+  for (; stackSlots[at].generation == stackGeneration; at = (at + 1) & (kStackSlots - 1))
+    if (SameFills(stackSlots[at].stack, fills, depth)) return lastStack = stackSlots[at].stack;
   RStack* s = stackArena.Alloc();
   if (!s) return nullptr;
+  if (stackSlotsUsed < stackTableLimit && stackSlotsUsed < kStackSlots / 2) {
+    stackSlots[at].stack = s;
+    stackSlots[at].generation = stackGeneration;
+    ++stackSlotsUsed;
+  } else {
+    stacksShared = false;  // a row of very many stacks: compared by their fills
+  }
   s->composedAt = kNoCachedPosition;
   s->depth = depth;
   s->kinds = kinds;
   s->transparent = transparent;
+  s->fills[1] = nullptr;
   for (int32_t i = 0; i < depth; ++i) s->fills[i] = fills[i];
   return lastStack = s;
 }
@@ -433,7 +470,10 @@ void CRaster::PaintSpan(int32_t x) {
       run->stacks[k] = recorded;
       run->kinds |= kinds;
       if (transparent) run->transparent = 1;
-      if (k > 0 && run->identical && !SameStack(run->stacks[0], recorded)) run->identical = 0;
+      if (stacksShared)
+        run->identical &= static_cast<uint8_t>(run->stacks[0] == recorded);  // k 0: itself
+      else if (k > 0 && run->identical && !SameStack(run->stacks[0], recorded))
+        run->identical = 0;
       run->count = k + 1;
     }
     last = run;
@@ -497,8 +537,8 @@ void CRaster::ResolveRow(int32_t row) {
     pendingSum[0] += s0 * weight;
     pendingSum[1] += s1 * weight;
   };
-  // Sub-scanlines often see the same layers: each distinct stack of a run is composed once a
-  // pixel and counted as often as it was recorded.
+  // Sub-scanlines often see the same layers: a run of one stack composes it once a pixel and
+  // counts it as often as it was recorded.
   RStack* distinct[4];
   uint32_t times[4];
   int distinctCount = 0;
@@ -510,18 +550,13 @@ void CRaster::ResolveRow(int32_t row) {
       distinctCount = 1;
       return;
     }
-    for (int k = 0; k < run->count; ++k) {
-      int d = 0;
-      // Records, not contents: a stack recorded twice with the same fills is merely composed
-      // twice (most repeats share their record anyway).
-      while (d < distinctCount && distinct[d] != run->stacks[k]) ++d;
-      if (d == distinctCount) {
-        distinct[d] = run->stacks[k];
-        times[d] = 0;
-        ++distinctCount;
-      }
-      ++times[d];
+    // Else each recorded stack once: a repeat is composed once a pixel all the same (its
+    // record remembers the pixel), and sums taken one by one come to the counted ones.
+    for (int k = 0; k < 4; ++k) {
+      distinct[k] = run->stacks[k];
+      times[k] = 1;
     }
+    distinctCount = run->count;
   };
   // Colour sum of a run at pixel p over its recorded sub-scanlines (findDistinct done).
   auto colourSum = [this, row, &distinct, &times, &distinctCount](RRun*, int32_t p, uint32_t* s0,
@@ -609,7 +644,7 @@ void CRaster::ResolveRow(int32_t row) {
   FlushPending();
   runArena.Reset();
   stackArena.Reset();
-  lastStack = nullptr;
+  ForgetStacks();
 }
 
 void CRaster::Render() {
@@ -630,6 +665,8 @@ void CRaster::Render() {
     }
   }
   runs = runCursor = nullptr;
+  // Whether the active list is in x order (it is empty here); stepping tells for the next row.
+  bool ordered = true;
   for (y = bounds.ymin; y < bounds.ymax; ++y) {
     // Activate the edges that start here.
     REdge* e = buckets[y - bounds.ymin];
@@ -676,6 +713,8 @@ void CRaster::Render() {
           prev = *p;
           p = &(*p)->next;
         }
+      } else {
+        ordered = false;
       }
       a->next = *p;
       a->prev = prev;
@@ -683,8 +722,9 @@ void CRaster::Render() {
       *p = a;
       ++activeCount;
     }
-    // Stepping can reorder crossing edges: neighbour swaps until sorted.
-    bool swapped = activeCount < smallActiveList || !SortActiveEdges();
+    // Stepping can reorder crossing edges: neighbour swaps until sorted. A list that stepping
+    // left in order, with edges added in order, needs no pass to find that out.
+    bool swapped = !ordered && (activeCount < smallActiveList || !SortActiveEdges());
     while (swapped) {
       swapped = false;
       for (RActiveEdge* a = activeEdges; a && a->next; a = a->next) {
@@ -730,6 +770,8 @@ void CRaster::Render() {
     }
     insideFills = nullptr;
     lastX = bounds.xmin;
+    ordered = true;
+    int32_t steppedX = INT32_MIN;
     for (RActiveEdge* a = activeEdges; a;) {
       RActiveEdge* next = a->next;
       // The handlers called directly (the same ones as rule): they inline here.
@@ -749,6 +791,8 @@ void CRaster::Render() {
           StepLine(a, y + 1);
         else
           a->step(a, y + 1);
+        if (a->x < steppedX) ordered = false;
+        steppedX = a->x;
       } else {
         if (a->prev)
           a->prev->next = a->next;

@@ -295,6 +295,19 @@ struct CRaster {
   RRun* runs = nullptr;
   RRun* runCursor = nullptr;
   RStack* lastStack = nullptr;  // the latest stack recorded for the current pixel row
+  // The row's records by their fills (a slot is in use when its generation is the row's).
+  static constexpr int32_t kStackSlots = 1024;
+  struct StackSlot {
+    RStack* stack = nullptr;
+    uint32_t generation = 0;
+  };
+  StackSlot stackSlots[kStackSlots];
+  uint32_t stackGeneration = 1;
+  int32_t stackSlotsUsed = 0;
+  bool stacksShared = true;  // no two of the row's records have the same fills
+  // Records a row keeps in the table (at most half its slots); past them stacks are compared
+  // by their fills.
+  int32_t stackTableLimit = kStackSlots / 2;
 
   ChunkAlloc activeEdgePool{sizeof(RActiveEdge), 64, false};
   RowArena<RRun, 256> runArena;
@@ -335,6 +348,10 @@ struct CRaster {
   RStack* RecordStack(RColor* const* fills, int32_t depth, uint8_t kinds, uint8_t transparent,
                       const RRun* run);
   void FreeActiveEdges();
+  // Whether two of the row's records have the same fills.
+  bool SameStack(const RStack* a, const RStack* b) const;
+  // The row's records are gone: none is looked up again.
+  void ForgetStacks();
   // Sorts a long active list by x (stable); false when no scratch memory could be had.
   bool SortActiveEdges();
 

@@ -235,3 +235,47 @@ TEST(Raster, ManyCrossingEdgesSortedAtOnce) {
   std::vector<uint32_t> many = CrossingEdges(40000, 64, kRuleEvenOdd);
   EXPECT_NE(many[static_cast<size_t>(24 * 64 + 32)], 0u);
 }
+
+namespace {
+
+// Overlapping translucent rectangles staggered by a quarter pixel and a sub-scanline, antialiased:
+// every pixel row sees hundreds of different sets of fills. tableLimit: records the row's table
+// keeps (0: stacks are told apart by their fills only).
+std::vector<uint32_t> StaggeredLayers(int tableLimit) {
+  Canvas c(320, 6, true);
+  c.raster.stackTableLimit = tableLimit;
+  // Under them a translucent radial glow: a run seen alike on every sub-scanline is painted
+  // along its length, others pixel by pixel, and the two evaluate a gradient differently.
+  RColor* glow = new RColor;
+  glow->Init(&c.raster);
+  MATRIX obj;
+  MatrixIdentity(&obj);
+  MATRIX grad{65536 / 20, 0, 0, 65536 / 20, 640, 12};
+  uint8_t ratios[2] = {0, 255};
+  SRGB cols[2] = {{255, 200, 0, 200}, {0, 40, 255, 120}};
+  glow->SetGradient(kFillRadialGradient, GradientDeviceInverse(obj, grad, true), 2, ratios, cols);
+  c.fills.push_back(glow);
+  c.Add(c.Rect(nullptr, 0, 0, 1280, 24, glow), glow);
+  for (int i = 0; i < 300; ++i) {
+    RColor* f = c.Solid(static_cast<uint8_t>(i * 7), static_cast<uint8_t>(255 - i),
+                        static_cast<uint8_t>(i * 13), static_cast<uint8_t>(60 + i % 120));
+    // Every third one apart from the rest, with the glow alone around it.
+    int x = i % 3 == 0 ? 1200 - 4 * i : 4 * i;
+    c.Add(c.Rect(nullptr, x + 1 + i % 3, i % 4, x + 11 + i % 5, 24 - i % 3, f), f);
+  }
+  c.raster.Render();
+  return c.px;
+}
+
+}  // namespace
+
+// A row's stacks are recorded once for each set of fills, found again through a table, and
+// compared by pointer; past the table's limit (or without it) by their fills. Either way the
+// pixels are the same, including a row that runs past the limit partway.
+TEST(Raster, StacksByRecordOrByFillsPaintAlike) {
+  const std::vector<uint32_t> byFills = StaggeredLayers(0);
+  int covered = 0;
+  for (uint32_t p : byFills) covered += p != 0;
+  EXPECT_GT(covered, 300 * 5);
+  for (int limit : {40, 1 << 20}) EXPECT_TRUE(StaggeredLayers(limit) == byFills) << limit;
+}
