@@ -52,9 +52,9 @@ class ActivityRow : public platform::ImageView {
 
 ActivityCenterContent ActivityCenterContent::initWithDictionary(const QVariantMap& dict) {
   ActivityCenterContent c;
-  c.imgUrl = HallValues::text(HallValues::kept(dict, "imgUrl"));
-  c.tips = HallValues::text(HallValues::kept(dict, "tips"));
-  c.url = HallValues::text(HallValues::kept(dict, "url"));
+  c.imgUrl = HallValues::text(Value::entry(dict, "imgUrl"));
+  c.tips = HallValues::text(Value::entry(dict, "tips"));
+  c.url = HallValues::text(Value::entry(dict, "url"));
   return c;
 }
 

@@ -15,29 +15,23 @@ QString text(const QVariant& v) {
   return QString();
 }
 
-QVariant kept(const QVariantMap& dict, const QString& key) {
-  const QVariant v = dict.value(key);
-  return Value::isNull(v) ? QVariant() : v;
-}
-
 }  // namespace HallValues
 
-using HallValues::kept;
 
 AnchorInfo AnchorInfo::initWithDictionary(const QVariantMap& d) {
   AnchorInfo a;
-  a.anchorUid = kept(d, "uid");
-  a.level = kept(d, "level");
-  a.isLive = kept(d, "isLive");
-  a.isEmcee = kept(d, "isEmcee");
-  a.roomPeople = kept(d, "roomPeople");
-  a.anchorNickName = kept(d, "nickName");
-  a.imgUrl = kept(d, "imgUrl");
-  a.roomId = kept(d, "roomId");
-  a.tag = kept(d, "tag");
-  a.userImg = kept(d, "avatarUrl");
-  a.userName = kept(d, "nickName");
-  a.userGoldenBean = kept(d, "virtualCurrency");
+  a.anchorUid = Value::entry(d, "uid");
+  a.level = Value::entry(d, "level");
+  a.isLive = Value::entry(d, "isLive");
+  a.isEmcee = Value::entry(d, "isEmcee");
+  a.roomPeople = Value::entry(d, "roomPeople");
+  a.anchorNickName = Value::entry(d, "nickName");
+  a.imgUrl = Value::entry(d, "imgUrl");
+  a.roomId = Value::entry(d, "roomId");
+  a.tag = Value::entry(d, "tag");
+  a.userImg = Value::entry(d, "avatarUrl");
+  a.userName = Value::entry(d, "nickName");
+  a.userGoldenBean = Value::entry(d, "virtualCurrency");
   return a;
 }
 
@@ -53,18 +47,18 @@ QString AnchorInfo::roomPeopleText() const {
 }
 
 BannerWebListInfo BannerWebListInfo::initWithDictionary(const QVariantMap& d) {
-  return {kept(d, "imgUrl"), kept(d, "tips"), kept(d, "url")};
+  return {Value::entry(d, "imgUrl"), Value::entry(d, "tips"), Value::entry(d, "url")};
 }
 
 BannerListInfo BannerListInfo::initWithDictionary(const QVariantMap& d) {
   BannerListInfo b;
-  b.authentication = kept(d, "authentication");
-  b.anchorImgUrl = kept(d, "imgUrl");
-  b.isLive = kept(d, "isLive");
-  b.level = kept(d, "level");
-  b.nickName = kept(d, "nickName");
-  b.roomId = kept(d, "roomId");
-  b.roomPeople = kept(d, "roomPeople");
-  b.uid = kept(d, "uid");
+  b.authentication = Value::entry(d, "authentication");
+  b.anchorImgUrl = Value::entry(d, "imgUrl");
+  b.isLive = Value::entry(d, "isLive");
+  b.level = Value::entry(d, "level");
+  b.nickName = Value::entry(d, "nickName");
+  b.roomId = Value::entry(d, "roomId");
+  b.roomPeople = Value::entry(d, "roomPeople");
+  b.uid = Value::entry(d, "uid");
   return b;
 }

@@ -12,8 +12,6 @@ namespace HallValues {
 qint64 integer(const QVariant& v);
 // A value as text: a string as itself, a number in decimal; empty when absent.
 QString text(const QVariant& v);
-// The value unless it is the JSON null.
-QVariant kept(const QVariantMap& dict, const QString& key);
 // The refusals of a host who taps another host's room, as the hall and its search word them.
 inline constexpr char kHallRefusal[] = "您已经是主播不能观看他人直播";
 inline constexpr char kSearchRefusal[] = "您已经是主播不能观看她人直播";

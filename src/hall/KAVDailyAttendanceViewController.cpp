@@ -42,20 +42,20 @@ class TapImageView : public platform::ImageView {
 
 SignInListContent SignInListContent::initWithDictionary(const QVariantMap& d) {
   SignInListContent c;
-  c.accumuDay = HallValues::kept(d, "accumuDay");
-  c.awardCount = HallValues::kept(d, "awardCount");
-  c.isFinished = HallValues::kept(d, "isFinished");
-  c.signedDate = HallValues::kept(d, "signedDate");
-  c.award = HallValues::kept(d, "award");
-  c.awardName = HallValues::kept(d, "awardName");
-  c.rank = HallValues::kept(d, "rank");
-  c.unit = HallValues::kept(d, "unit");
-  c.date = HallValues::kept(d, "date");
+  c.accumuDay = Value::entry(d, "accumuDay");
+  c.awardCount = Value::entry(d, "awardCount");
+  c.isFinished = Value::entry(d, "isFinished");
+  c.signedDate = Value::entry(d, "signedDate");
+  c.award = Value::entry(d, "award");
+  c.awardName = Value::entry(d, "awardName");
+  c.rank = Value::entry(d, "rank");
+  c.unit = Value::entry(d, "unit");
+  c.date = Value::entry(d, "date");
   return c;
 }
 
 SignInTipsInfo SignInTipsInfo::initWithDictionary(const QVariantMap& d) {
-  return {HallValues::kept(d, "message"), HallValues::kept(d, "incrCharmValue")};
+  return {Value::entry(d, "message"), Value::entry(d, "incrCharmValue")};
 }
 
 // ---- SignInCollectionViewCell -------------------------------------------------------------------

@@ -264,6 +264,11 @@ QByteArray toJson(const QVariant& v, bool pretty) {
   return text.mid(1, text.size() - 2);
 }
 
+QVariant entry(const QVariantMap& dict, const QString& key) {
+  const QVariant v = dict.value(key);
+  return isNull(v) ? QVariant() : v;
+}
+
 QVariant withoutNulls(const QVariant& v) {
   if (isAbsent(v) || isNull(v)) return {};
   if (isArray(v)) {

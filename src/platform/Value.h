@@ -58,6 +58,10 @@ QVariant fromJson(const QByteArray& bytes, bool* ok = nullptr);
 // indentation. Absent values inside containers are written as null.
 QByteArray toJson(const QVariant& v, bool pretty = false);
 
+// A dictionary's entry under key, absent when it is missing or the JSON null: model fields keep
+// what the server sent and treat a null like a missing field.
+QVariant entry(const QVariantMap& dict, const QString& key);
+
 // The value with every null (and absent) entry of every dictionary and array inside dropped;
 // a null or absent value itself gives absent.
 QVariant withoutNulls(const QVariant& v);

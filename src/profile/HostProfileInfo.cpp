@@ -5,43 +5,34 @@
 #include "core/model/StringCommon.h"
 #include "platform/Value.h"
 
-namespace {
-
-QVariant kept(const QVariantMap& dict, const char* key) {
-  const QVariant v = dict.value(QString::fromLatin1(key));
-  return Value::isNull(v) ? QVariant() : v;
-}
-
-}  // namespace
-
 HostProfileInfo HostProfileInfo::initWithDictionary(const QVariantMap& d) {
   HostProfileInfo p;
-  p.userNickname = kept(d, "userNickname");
-  p.userAvatarUrl = kept(d, "userAvatarUrl");
-  p.isAuthenticated = kept(d, "isAuthenticated");
-  p.isFollowingUser = kept(d, "isFollowingUser");
-  p.zUserId = kept(d, "zUserId");
-  p.gender = kept(d, "gender");
-  p.vip = kept(d, "vip");
-  p.vipChargeAmt = kept(d, "vipChargeAmt");
-  p.nextVipChargeAmt = kept(d, "nextVipChargeAmt");
-  p.levelscore = kept(d, "levelscore");
-  p.nextlevelscore = kept(d, "nextlevelscore");
-  p.levelamount = kept(d, "levelamount");
-  p.nextlevelamount = kept(d, "nextlevelamount");
-  p.followedNum = kept(d, "followedNum");
-  p.followingNum = kept(d, "followingNum");
-  p.richLevel = kept(d, "richLevel");
-  p.level = kept(d, "level");
-  p.goodnum = kept(d, "goodnum");
-  p.badgeIds = kept(d, "badgeIds");
+  p.userNickname = Value::entry(d, "userNickname");
+  p.userAvatarUrl = Value::entry(d, "userAvatarUrl");
+  p.isAuthenticated = Value::entry(d, "isAuthenticated");
+  p.isFollowingUser = Value::entry(d, "isFollowingUser");
+  p.zUserId = Value::entry(d, "zUserId");
+  p.gender = Value::entry(d, "gender");
+  p.vip = Value::entry(d, "vip");
+  p.vipChargeAmt = Value::entry(d, "vipChargeAmt");
+  p.nextVipChargeAmt = Value::entry(d, "nextVipChargeAmt");
+  p.levelscore = Value::entry(d, "levelscore");
+  p.nextlevelscore = Value::entry(d, "nextlevelscore");
+  p.levelamount = Value::entry(d, "levelamount");
+  p.nextlevelamount = Value::entry(d, "nextlevelamount");
+  p.followedNum = Value::entry(d, "followedNum");
+  p.followingNum = Value::entry(d, "followingNum");
+  p.richLevel = Value::entry(d, "richLevel");
+  p.level = Value::entry(d, "level");
+  p.goodnum = Value::entry(d, "goodnum");
+  p.badgeIds = Value::entry(d, "badgeIds");
   return p;
 }
 
 bool HostProfileInfo::isHost() const { return ProfileRules::integer(isAuthenticated) != 0; }
 
 UserProfileCarList UserProfileCarList::initWithDictionary(const QVariantMap& d) {
-  return {kept(d, "carName"), kept(d, "carSn"), kept(d, "expireTime"), kept(d, "isUse")};
+  return {Value::entry(d, "carName"), Value::entry(d, "carSn"), Value::entry(d, "expireTime"), Value::entry(d, "isUse")};
 }
 
 bool UserProfileCarList::inUse() const { return ProfileRules::integer(isUse) == 1; }

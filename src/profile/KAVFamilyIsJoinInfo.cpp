@@ -2,21 +2,12 @@
 
 #include "platform/Value.h"
 
-namespace {
-
-QVariant kept(const QVariantMap& dict, const char* key) {
-  const QVariant v = dict.value(QString::fromLatin1(key));
-  return Value::isNull(v) ? QVariant() : v;
-}
-
-}  // namespace
-
 KAVFamilyGustFamilyIdsInfo KAVFamilyGustFamilyIdsInfo::initWithDictionary(const QVariantMap& d) {
   KAVFamilyGustFamilyIdsInfo g;
-  g.familyId = kept(d, "familyId");
-  g.familyName = kept(d, "familyName");
-  g.familyBadgeWord = kept(d, "familyBadgeWord");
-  g.userBadgeType = kept(d, "userBadgeType");
+  g.familyId = Value::entry(d, "familyId");
+  g.familyName = Value::entry(d, "familyName");
+  g.familyBadgeWord = Value::entry(d, "familyBadgeWord");
+  g.userBadgeType = Value::entry(d, "userBadgeType");
   return g;
 }
 
@@ -24,10 +15,10 @@ KAVFamilyIsJoinInfo KAVFamilyIsJoinInfo::initWithDictionary(const QVariant& valu
   KAVFamilyIsJoinInfo r;
   if (!Value::isDictionary(value)) return r;
   const QVariantMap d = value.toMap();
-  r.familyBadgeWord = kept(d, "familyBadgeWord");
-  r.hasFamily = kept(d, "hasFamily");
-  r.familyId = kept(d, "familyId");
-  r.familyName = kept(d, "familyName");
+  r.familyBadgeWord = Value::entry(d, "familyBadgeWord");
+  r.hasFamily = Value::entry(d, "hasFamily");
+  r.familyId = Value::entry(d, "familyId");
+  r.familyName = Value::entry(d, "familyName");
   const QVariant guests = d.value("gustFamilyIds");
   if (Value::isArray(guests)) {
     for (const QVariant& entry : guests.toList()) {
@@ -35,9 +26,9 @@ KAVFamilyIsJoinInfo KAVFamilyIsJoinInfo::initWithDictionary(const QVariant& valu
         r.gustFamilyIdsMAry << KAVFamilyGustFamilyIdsInfo::initWithDictionary(entry.toMap());
     }
   }
-  r.isEmcee = kept(d, "isEmcee");
-  r.isFamilyGuest = kept(d, "isFamilyGuest");
-  r.userBadgeType = kept(d, "userBadgeType");
+  r.isEmcee = Value::entry(d, "isEmcee");
+  r.isFamilyGuest = Value::entry(d, "isFamilyGuest");
+  r.userBadgeType = Value::entry(d, "userBadgeType");
   return r;
 }
 

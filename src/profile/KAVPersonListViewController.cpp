@@ -29,19 +29,14 @@ QString U(const char* s) { return QString::fromUtf8(s); }
 QVariant viewerUid() { return GlobalData::sharedInstance()->getUserInfo().value("uid"); }
 qint64 viewerId() { return Value::longLongValue(viewerUid()); }
 
-QVariant kept(const QVariantMap& dict, const char* key) {
-  const QVariant v = dict.value(QString::fromLatin1(key));
-  return Value::isNull(v) ? QVariant() : v;
-}
-
 const QString kFollowedText = QString::fromUtf8("已关注");
 
 }  // namespace
 
 UserCarelistInfo UserCarelistInfo::initWithDictionary(const QVariantMap& d) {
-  return {kept(d, "uid"),   kept(d, "nickName"), kept(d, "imageUrl"),
-          kept(d, "richLevel"), kept(d, "vip"),  kept(d, "level"),
-          kept(d, "isAuthentication"), kept(d, "isFollowed")};
+  return {Value::entry(d, "uid"),   Value::entry(d, "nickName"), Value::entry(d, "imageUrl"),
+          Value::entry(d, "richLevel"), Value::entry(d, "vip"),  Value::entry(d, "level"),
+          Value::entry(d, "isAuthentication"), Value::entry(d, "isFollowed")};
 }
 
 QVariantMap UserCarelistInfo::toMap() const {

@@ -21,33 +21,28 @@ QString U(const char* s) { return QString::fromUtf8(s); }
 
 QVariant recordUid() { return GlobalData::sharedInstance()->getUserInfo().value("uid"); }
 
-QVariant kept(const QVariantMap& dict, const char* key) {
-  const QVariant v = dict.value(QString::fromLatin1(key));
-  return Value::isNull(v) ? QVariant() : v;
-}
-
 }  // namespace
 
 UserProfileInfo UserProfileInfo::initWithDictionary(const QVariantMap& d) {
   UserProfileInfo p;
-  p.nickname = kept(d, "nickname");
-  p.avatarUrlString = kept(d, "avatarUrl");
-  p.isAuthentication = kept(d, "isAuthentication");
-  p.gender = kept(d, "gender");
-  p.vip = kept(d, "vip");
-  p.vipChargeAmt = kept(d, "vipChargeAmt");
-  p.nextVipChargeAmt = kept(d, "nextVipChargeAmt");
-  p.levelscore = kept(d, "levelscore");
-  p.nextlevelscore = kept(d, "nextlevelscore");
-  p.levelamount = kept(d, "levelamount");
-  p.nextlevelamount = kept(d, "nextlevelamount");
-  p.followedNum = kept(d, "followedNum");
-  p.followingNum = kept(d, "followingNum");
-  p.richLevel = kept(d, "richLevel");
-  p.level = kept(d, "level");
-  p.goodnum = kept(d, "goodnum");
-  p.badgeIds = kept(d, "badgeIds");
-  p.mobileNo = kept(d, "mobileNo");
+  p.nickname = Value::entry(d, "nickname");
+  p.avatarUrlString = Value::entry(d, "avatarUrl");
+  p.isAuthentication = Value::entry(d, "isAuthentication");
+  p.gender = Value::entry(d, "gender");
+  p.vip = Value::entry(d, "vip");
+  p.vipChargeAmt = Value::entry(d, "vipChargeAmt");
+  p.nextVipChargeAmt = Value::entry(d, "nextVipChargeAmt");
+  p.levelscore = Value::entry(d, "levelscore");
+  p.nextlevelscore = Value::entry(d, "nextlevelscore");
+  p.levelamount = Value::entry(d, "levelamount");
+  p.nextlevelamount = Value::entry(d, "nextlevelamount");
+  p.followedNum = Value::entry(d, "followedNum");
+  p.followingNum = Value::entry(d, "followingNum");
+  p.richLevel = Value::entry(d, "richLevel");
+  p.level = Value::entry(d, "level");
+  p.goodnum = Value::entry(d, "goodnum");
+  p.badgeIds = Value::entry(d, "badgeIds");
+  p.mobileNo = Value::entry(d, "mobileNo");
   return p;
 }
 
