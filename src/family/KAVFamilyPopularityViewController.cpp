@@ -220,11 +220,8 @@ void KAVFamilyPopularityViewController::resizeEvent(QResizeEvent* event) {
 }
 
 QList<platform::ViewController*> KAVFamilyPopularityViewController::appearanceChildren() const {
-  QList<platform::ViewController*> list = KAVMainListViewController::appearanceChildren();
-  if (tabSlideView_)
-    if (platform::ViewController* page = tabSlideView_->slideView()->currentController())
-      if (!list.contains(page)) list.append(page);
-  return list;
+  const QList<platform::ViewController*> list = KAVMainListViewController::appearanceChildren();
+  return tabSlideView_ ? tabSlideView_->slideView()->withShownPage(list) : list;
 }
 
 KAVFamilyRankContentViewController* KAVFamilyPopularityViewController::pageAt(int period) const {

@@ -172,11 +172,8 @@ void KAVMallViewController::viewWillDisappear(bool animated) {
 }
 
 QList<platform::ViewController*> KAVMallViewController::appearanceChildren() const {
-  QList<platform::ViewController*> list = BaseViewController::appearanceChildren();
-  if (tabSlideView_)
-    if (platform::ViewController* page = tabSlideView_->slideView()->currentController())
-      if (!list.contains(page)) list.append(page);
-  return list;
+  const QList<platform::ViewController*> list = BaseViewController::appearanceChildren();
+  return tabSlideView_ ? tabSlideView_->slideView()->withShownPage(list) : list;
 }
 
 void KAVMallViewController::leftButtonItemClicked() {

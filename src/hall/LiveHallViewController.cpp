@@ -361,11 +361,8 @@ void LiveHallViewController::viewWillAppear(bool animated) {
 }
 
 QList<platform::ViewController*> LiveHallViewController::appearanceChildren() const {
-  QList<platform::ViewController*> list = KAVMainListViewController::appearanceChildren();
-  if (contentView_)
-    if (platform::ViewController* page = contentView_->slideView()->currentController())
-      if (!list.contains(page)) list.append(page);
-  return list;
+  const QList<platform::ViewController*> list = KAVMainListViewController::appearanceChildren();
+  return contentView_ ? contentView_->slideView()->withShownPage(list) : list;
 }
 
 // ---- the tabs -----------------------------------------------------------------------------------

@@ -121,11 +121,8 @@ void ComplexViewController::resizeEvent(QResizeEvent* event) {
 }
 
 QList<platform::ViewController*> ComplexViewController::appearanceChildren() const {
-  QList<platform::ViewController*> list = KAVHttpViewController::appearanceChildren();
-  if (tabSlideView_)
-    if (platform::ViewController* page = tabSlideView_->slideView()->currentController())
-      if (!list.contains(page)) list.append(page);
-  return list;
+  const QList<platform::ViewController*> list = KAVHttpViewController::appearanceChildren();
+  return tabSlideView_ ? tabSlideView_->slideView()->withShownPage(list) : list;
 }
 
 KAVComplexContentViewController* ComplexViewController::listController(int board) const {

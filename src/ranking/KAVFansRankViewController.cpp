@@ -97,11 +97,8 @@ void KAVFansRankViewController::resizeEvent(QResizeEvent* event) {
 }
 
 QList<platform::ViewController*> KAVFansRankViewController::appearanceChildren() const {
-  QList<platform::ViewController*> list = KAVHttpViewController::appearanceChildren();
-  if (tabSlideView_)
-    if (platform::ViewController* page = tabSlideView_->slideView()->currentController())
-      if (!list.contains(page)) list.append(page);
-  return list;
+  const QList<platform::ViewController*> list = KAVHttpViewController::appearanceChildren();
+  return tabSlideView_ ? tabSlideView_->slideView()->withShownPage(list) : list;
 }
 
 KAVFansRankContentViewController* KAVFansRankViewController::listController(int period) const {

@@ -219,11 +219,8 @@ void GiftStarPeriodPage::resizeEvent(QResizeEvent* event) {
 }
 
 QList<platform::ViewController*> GiftStarPeriodPage::appearanceChildren() const {
-  QList<platform::ViewController*> list = KAVHttpViewController::appearanceChildren();
-  if (slideView_)
-    if (platform::ViewController* page = slideView_->slideView()->currentController())
-      if (!list.contains(page)) list.append(page);
-  return list;
+  const QList<platform::ViewController*> list = KAVHttpViewController::appearanceChildren();
+  return slideView_ ? slideView_->slideView()->withShownPage(list) : list;
 }
 
 QList<platform::ViewController*> GiftStarPeriodPage::controllerAry() const {

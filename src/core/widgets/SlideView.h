@@ -58,6 +58,12 @@ class SlideView : public QWidget {
   void setSelectedIndex(qint64 index);
   // The page controller shown now.
   platform::ViewController* currentController() const { return current_; }
+  // A screen's appearance children with the shown page added (once): the page is a child
+  // screen and hears the screen's appearance.
+  QList<platform::ViewController*> withShownPage(QList<platform::ViewController*> list) const {
+    if (current_ && !list.contains(current_)) list.append(current_);
+    return list;
+  }
   // Whether the view still shows controller (as the current page or a neighbour being dragged in).
   bool isShowing(const platform::ViewController* controller) const;
 
