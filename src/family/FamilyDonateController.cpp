@@ -100,10 +100,7 @@ void FamilyDonateController::viewDidLoad() {
   const QVariant uid = GlobalData::sharedInstance()->getUserInfo().value("uid");
   uid_ = uid.isValid() && !uid.isNull() ? uid : QVariant(-1);
   setTitle(U("家族捐赠"));
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, QColor(0xef, 0xef, 0xf4));
-  setPalette(pal);
+  FamilyUi::greyPage(this);
   navigationItem()->setTitleView(FamilyUi::titleLabel(U("家族捐赠")));
   QPushButton* back = FamilyUi::barButton("kav_main_back");
   connect(back, &QPushButton::clicked, this, [this] { leftButtonItemClicked(); });

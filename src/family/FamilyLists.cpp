@@ -47,6 +47,27 @@ QLabel* titleLabel(const QString& text) {
   return title;
 }
 
+void greyPage(QWidget* screen) {
+  screen->setAutoFillBackground(true);
+  QPalette palette = screen->palette();
+  palette.setColor(QPalette::Window, QColor(0xef, 0xef, 0xf4));
+  screen->setPalette(palette);
+}
+
+QScrollArea* pageTable(QWidget* screen, const QString& name) {
+  greyPage(screen);
+  auto* layout = new QVBoxLayout(screen);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* table = new QScrollArea(screen);
+  table->setObjectName(name);
+  table->setFrameShape(QFrame::NoFrame);
+  table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  table->setStyleSheet("QScrollArea { background: #efeff4; }");
+  layout->addWidget(table);
+  return table;
+}
+
 QPushButton* barButton(const QString& imageName) {
   auto* b = new QPushButton();
   b->setObjectName(imageName);

@@ -34,6 +34,11 @@ namespace FamilyUi {
 QLabel* titleLabel(const QString& text);
 // A 30 by 30 bar button showing the named picture.
 QPushButton* barButton(const QString& imageName);
+// The family screens' light grey page behind their tables.
+void greyPage(QWidget* screen);
+// A frameless table filling the screen on its grey page, without scroll bars (the screens scroll
+// by wheel and drag).
+QScrollArea* pageTable(QWidget* screen, const QString& name);
 // The reply as a JSON object; empty (and logged under `what`) when it is missing or is not one.
 std::optional<QVariantMap> replyObject(const std::optional<QByteArray>& data, const char* what);
 

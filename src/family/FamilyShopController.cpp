@@ -171,10 +171,7 @@ void FamilyShopController::viewDidLoad() {
   const QVariant uid = GlobalData::sharedInstance()->getUserInfo().value("uid");
   uid_ = uid.isValid() && !uid.isNull() ? uid : QVariant(-1);
   setTitle(U("家族商店"));
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, QColor(0xef, 0xef, 0xf4));
-  setPalette(pal);
+  FamilyUi::greyPage(this);
 
   walletBar_ = new QWidget(this);
   walletBar_->setObjectName("walletBar");

@@ -7,6 +7,7 @@
 #include "core/AppLinks.h"
 #include "core/api/HixProtocolHelper.h"
 #include "core/model/GlobalData.h"
+#include "family/FamilyLists.h"
 #include "family/Notifications.h"
 #include "platform/Animation.h"
 #include "platform/DeviceProfile.h"
@@ -70,19 +71,7 @@ void KAVFamilyDetailsViewController::viewDidLoad() {
   KAVHttpViewController::viewDidLoad();
   setTitle(U("家族详情"));
   customNavgationItemTitleWithFont(U("家族详情"), 22);
-  setAutoFillBackground(true);
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, QColor(0xef, 0xef, 0xf4));
-  setPalette(palette);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  table_ = new QScrollArea(this);
-  table_->setObjectName("familyDetailTableView");
-  table_->setFrameShape(QFrame::NoFrame);
-  table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  table_->setStyleSheet("QScrollArea { background: #efeff4; }");
-  layout->addWidget(table_);
+  table_ = FamilyUi::pageTable(this, "familyDetailTableView");
   loadFamilyDetails();
   members_.clear();
   deputies_.clear();

@@ -12,6 +12,7 @@
 #include "core/model/GlobalData.h"
 #include "core/widgets/UserMessages.h"
 #include "family/FamilyDonateController.h"
+#include "family/FamilyLists.h"
 #include "family/FamilyShopController.h"
 #include "family/KAVFamilyDetailsViewController.h"
 #include "family/KAVFamilyPopularityViewController.h"
@@ -245,19 +246,7 @@ void KAVFamilyHomeViewController::viewDidLoad() {
 
   loginAlert_.setAlertDelegate(this);
 
-  setAutoFillBackground(true);
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, QColor(0xef, 0xef, 0xf4));
-  setPalette(palette);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  familyTableView_ = new QScrollArea(this);
-  familyTableView_->setObjectName("familyTableView");
-  familyTableView_->setFrameShape(QFrame::NoFrame);
-  familyTableView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  familyTableView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  familyTableView_->setStyleSheet("QScrollArea { background: #efeff4; }");
-  layout->addWidget(familyTableView_);
+  familyTableView_ = FamilyUi::pageTable(this, "familyTableView");
 
   const int w = frameWidth();
   const bool plus = isPlus();

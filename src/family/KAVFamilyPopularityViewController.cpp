@@ -135,10 +135,7 @@ KAVFamilyPopularityViewController::~KAVFamilyPopularityViewController() {
 
 void KAVFamilyPopularityViewController::viewDidLoad() {
   KAVMainListViewController::viewDidLoad();
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, QColor(0xef, 0xef, 0xf4));
-  setPalette(pal);
+  FamilyUi::greyPage(this);
   titleName_ = U(kBoardTitles[index_]);
   setTitle(titleName_);
   initWithTitle();
