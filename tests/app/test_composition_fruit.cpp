@@ -65,6 +65,32 @@ class FruitComposition : public coretest::StandinSuite {
     return n;
   }
 
+  // Starts the program with the stored viewer, kept without its password so no automatic login
+  // runs beside the test, and taps the drawer's 水果总动员 row: the fruit room it shows, or null.
+  KAVFruitViewController* openFruitFromDrawer() {
+    const QVariantMap stored = GlobalData::sharedInstance()->getUserInfo();
+    GlobalData::sharedInstance()->setUserInfoWithDictMailPasswordZone(
+        stored, stored.value("email"), QVariant(), stored.value("zoneId"));
+    app = std::make_unique<AppDelegate>();
+    app->didFinishLaunchingWithOptions({});
+    if (!drawer()) return nullptr;
+    drawer()->openDrawerSide(platform::DrawerController::Side::Left, false);
+    testsupport::processEvents();
+    QListWidget* list = app->leftVC()->leftTabView();
+    QListWidgetItem* row = list->item(4);  // 水果总动员
+    if (!row) return nullptr;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+    testsupport::processEvents(100);
+    auto* presented =
+        qobject_cast<platform::NavigationController*>(drawer()->presentedViewController());
+    return presented ? qobject_cast<KAVFruitViewController*>(presented->topViewController())
+                     : nullptr;
+  }
+  platform::DrawerController* drawer() const {
+    return app ? qobject_cast<platform::DrawerController*>(app->window()->rootViewController())
+               : nullptr;
+  }
+
   coretest::ScreenState state;
   std::unique_ptr<AppDelegate> app;
   QPointer<platform::NavigationController> nav;
@@ -72,31 +98,14 @@ class FruitComposition : public coretest::StandinSuite {
 
 TEST_F(FruitComposition, TheDrawersFruitRowPresentsTheFruitRoomWhichPlays) {
   coretest::signInViewer();
-  const QVariantMap stored = GlobalData::sharedInstance()->getUserInfo();
-  GlobalData::sharedInstance()->setUserInfoWithDictMailPasswordZone(
-      stored, stored.value("email"), QVariant(), stored.value("zoneId"));
-  app = std::make_unique<AppDelegate>();
-  app->didFinishLaunchingWithOptions({});
-  auto* drawer = qobject_cast<platform::DrawerController*>(app->window()->rootViewController());
-  ASSERT_NE(drawer, nullptr);
-  drawer->openDrawerSide(platform::DrawerController::Side::Left, false);
-  testsupport::processEvents();
-  QListWidget* list = app->leftVC()->leftTabView();
-  QListWidgetItem* row = list->item(4);  // 水果总动员
-  ASSERT_NE(row, nullptr);
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
-  testsupport::processEvents(100);
-  auto* presented = qobject_cast<platform::NavigationController*>(drawer->presentedViewController());
-  ASSERT_NE(presented, nullptr);
-  QPointer<KAVFruitViewController> fruit =
-      qobject_cast<KAVFruitViewController*>(presented->topViewController());
+  QPointer<KAVFruitViewController> fruit = openFruitFromDrawer();
   ASSERT_NE(fruit, nullptr);
   EXPECT_EQ(fruit->fromChatRoom(), 0);
   ASSERT_TRUE(waitFor([&] { return fruitInits() == 1; }));
   ASSERT_TRUE(waitFor([&] { return !fruit->countDownText().isEmpty(); }));
   QTest::mouseClick(fruit->quitButton(), Qt::LeftButton);
   testsupport::processEvents(100);
-  EXPECT_EQ(drawer->presentedViewController(), nullptr);
+  EXPECT_EQ(drawer()->presentedViewController(), nullptr);
 }
 
 TEST_F(FruitComposition, TheRoomsMenuPushesTheFruitRoomAndTheRoomReentersOnReturn) {
@@ -159,22 +168,7 @@ TEST_F(FruitComposition, ABetAndAnExchangeMoveTheBalanceOfTheRoomAndTheDrawer) {
   standin->control("fruit-user", {{"uid", 10001}, {"beans", 8800},
                                   {"stock", QVariantMap{{"1110", 2}}}});
   standin->control("fruit", {{"status", 1}, {"remaining", 15}, {"cells", QVariantList{10}}});
-  const QVariantMap stored = GlobalData::sharedInstance()->getUserInfo();
-  GlobalData::sharedInstance()->setUserInfoWithDictMailPasswordZone(
-      stored, stored.value("email"), QVariant(), stored.value("zoneId"));
-  app = std::make_unique<AppDelegate>();
-  app->didFinishLaunchingWithOptions({});
-  auto* drawer = qobject_cast<platform::DrawerController*>(app->window()->rootViewController());
-  ASSERT_NE(drawer, nullptr);
-  drawer->openDrawerSide(platform::DrawerController::Side::Left, false);
-  testsupport::processEvents();
-  QListWidget* list = app->leftVC()->leftTabView();
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(4)).center());
-  testsupport::processEvents(100);
-  auto* presented = qobject_cast<platform::NavigationController*>(drawer->presentedViewController());
-  ASSERT_NE(presented, nullptr);
-  QPointer<KAVFruitViewController> fruit =
-      qobject_cast<KAVFruitViewController*>(presented->topViewController());
+  QPointer<KAVFruitViewController> fruit = openFruitFromDrawer();
   ASSERT_NE(fruit, nullptr);
   ASSERT_TRUE(waitFor([&] { return fruit->betView()->isVisible(); }));
   // A bet of 1000 on the apple.
@@ -210,7 +204,7 @@ TEST_F(FruitComposition, ABetAndAnExchangeMoveTheBalanceOfTheRoomAndTheDrawer) {
   standin->control("fruit-user", {{"uid", 10001}, {"beans", 8800}});
   QTest::mouseClick(fruit->quitButton(), Qt::LeftButton);
   testsupport::processEvents(100);
-  drawer->openDrawerSide(platform::DrawerController::Side::Left, false);
+  drawer()->openDrawerSide(platform::DrawerController::Side::Left, false);
   EXPECT_TRUE(waitFor([&] { return app->leftVC()->userBean()->text() == "8800"; }))
       << qPrintable(app->leftVC()->userBean()->text());
 }
@@ -219,22 +213,7 @@ TEST_F(FruitComposition, ALineTypedInTheFruitRoomReachesTheRoomAndANameOpensTheC
   coretest::signInViewer();
   standin->control("room-lively", {{"on", false}});
   standin->control("fruit", {{"status", 4}, {"remaining", 20}});
-  const QVariantMap stored = GlobalData::sharedInstance()->getUserInfo();
-  GlobalData::sharedInstance()->setUserInfoWithDictMailPasswordZone(
-      stored, stored.value("email"), QVariant(), stored.value("zoneId"));
-  app = std::make_unique<AppDelegate>();
-  app->didFinishLaunchingWithOptions({});
-  auto* drawer = qobject_cast<platform::DrawerController*>(app->window()->rootViewController());
-  ASSERT_NE(drawer, nullptr);
-  drawer->openDrawerSide(platform::DrawerController::Side::Left, false);
-  testsupport::processEvents();
-  QListWidget* list = app->leftVC()->leftTabView();
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(4)).center());
-  testsupport::processEvents(100);
-  auto* presented = qobject_cast<platform::NavigationController*>(drawer->presentedViewController());
-  ASSERT_NE(presented, nullptr);
-  QPointer<KAVFruitViewController> fruit =
-      qobject_cast<KAVFruitViewController*>(presented->topViewController());
+  QPointer<KAVFruitViewController> fruit = openFruitFromDrawer();
   ASSERT_NE(fruit, nullptr);
   ASSERT_TRUE(waitFor([&] {
     return fruit->publicPane()->isReady() && ChatService::existingInstance() &&
@@ -290,7 +269,7 @@ TEST_F(FruitComposition, ALineTypedInTheFruitRoomReachesTheRoomAndANameOpensTheC
   fruit->extras()->closeNamePOPView();
   QTest::mouseClick(fruit->quitButton(), Qt::LeftButton);
   testsupport::processEvents(100);
-  EXPECT_EQ(drawer->presentedViewController(), nullptr);
+  EXPECT_EQ(drawer()->presentedViewController(), nullptr);
 }
 
 }  // namespace
