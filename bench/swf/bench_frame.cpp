@@ -3,7 +3,7 @@
 // work on a shared machine moves wall time far more than CPU time), with the spread of the rounds.
 // The realistic gift is also timed as the room shows it: the engine's frame wrapped without a copy
 // and drawn stretched (smooth scaling) over a 640 x 360 video picture, next to the picture drawn
-// alone; the gift's cost is the difference.
+// alone; the gift's cost is the difference. Those two count the CPU time of the whole process.
 //
 //   bench_swf_frame              all movies, timed
 //   bench_swf_frame NAME FRAMES [full]  one movie for FRAMES frames, painting what changed or
@@ -270,11 +270,17 @@ const std::vector<BenchMovie>& Movies() {
 
 using Clock = std::chrono::steady_clock;
 
-double ThreadCpuMs() {
+double CpuMs(clockid_t which) {
   timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  clock_gettime(which, &ts);
   return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
+
+double ThreadCpuMs() { return CpuMs(CLOCK_THREAD_CPUTIME_ID); }
+
+// Qt spreads a large smooth-scaled draw over its pool threads: the composed figures count the
+// whole process, or that part of the gift's cost would go unseen.
+double ProcessCpuMs() { return CpuMs(CLOCK_PROCESS_CPUTIME_ID); }
 
 struct Spread {
   double median, low, high;
@@ -312,7 +318,7 @@ double Composed(const BenchMovie& bm, int frames, bool gift) {
     swf::NativePlayerWnd p(320, 240);
     p.OpenMovie(path.c_str());
     p.UpdateScreen();
-    const double t0 = ThreadCpuMs();
+    const double t0 = ProcessCpuMs();
     int n = 0;
     for (; n < 23 && done + n < frames; ++n) {
       QPainter painter(&out);
@@ -325,7 +331,7 @@ double Composed(const BenchMovie& bm, int frames, bool gift) {
         painter.drawImage(QRect(0, 0, 640, 360), frame);
       }
     }
-    ms += ThreadCpuMs() - t0;
+    ms += ProcessCpuMs() - t0;
     done += n;
   }
   std::remove(path.c_str());
