@@ -134,7 +134,7 @@ CRaster::~CRaster() {
   FreeActiveEdges();
   FreeRuns();
   SwfFree(buckets);
-  SwfFree(sortScratch);
+  SwfFree(activeEdges);
   delete[] errorRows[0];
   delete[] errorRows[1];
 }
@@ -242,43 +242,45 @@ void CRaster::SelectRow(int32_t row) {
 }
 
 void CRaster::FreeActiveEdges() {
-  RActiveEdge* e = activeEdges;
-  while (e) {
-    RActiveEdge* n = e->next;
-    activeEdgePool.Free(e);
-    e = n;
-  }
-  activeEdges = nullptr;
+  for (int i = 0; i < activeCount; ++i) activeEdgePool.Free(activeEdges[i].edge);
   activeCount = 0;
 }
 
-bool CRaster::SortActiveEdges() {
-  if (activeCount > sortScratchCapacity) {
-    int cap = activeCount * 2;
-    RActiveEdge** grown =
-        static_cast<RActiveEdge**>(SwfAlloc(sizeof(RActiveEdge*) * static_cast<size_t>(cap)));
+bool CRaster::InsertActiveEdge(int i, RActiveEdge* a) {
+  if (activeCount == activeCapacity) {
+    int cap = activeCapacity ? activeCapacity * 2 : 64;
+    ActiveSlot* grown =
+        static_cast<ActiveSlot*>(SwfAlloc(sizeof(ActiveSlot) * static_cast<size_t>(cap)));
     if (!grown) return false;
-    SwfFree(sortScratch);
-    sortScratch = grown;
-    sortScratchCapacity = cap;
+    if (activeCount) std::memcpy(grown, activeEdges, sizeof(ActiveSlot) * activeCount);
+    SwfFree(activeEdges);
+    activeEdges = grown;
+    activeCapacity = cap;
   }
-  int n = 0;
-  bool sorted = true;
-  for (RActiveEdge* a = activeEdges; a && n < sortScratchCapacity; a = a->next) {
-    if (n > 0 && a->x < sortScratch[n - 1]->x) sorted = false;
-    sortScratch[n++] = a;
-  }
-  if (sorted) return true;
-  std::stable_sort(sortScratch, sortScratch + n,
-                   [](const RActiveEdge* a, const RActiveEdge* b) { return a->x < b->x; });
-  RActiveEdge* prev = nullptr;
-  for (int i = 0; i < n; ++i) {
-    sortScratch[i]->prev = prev;
-    sortScratch[i]->next = i + 1 < n ? sortScratch[i + 1] : nullptr;
-    prev = sortScratch[i];
-  }
-  activeEdges = n ? sortScratch[0] : nullptr;
+  std::memmove(activeEdges + i + 1, activeEdges + i, sizeof(ActiveSlot) * (activeCount - i));
+  activeEdges[i] = {a->x, a};
+  ++activeCount;
   return true;
+}
+
+void CRaster::SortActiveEdges() {
+  ActiveSlot* v = activeEdges;
+  const int n = activeCount;
+  if (n >= smallActiveList) {
+    std::stable_sort(v, v + n, [](const ActiveSlot& a, const ActiveSlot& b) { return a.x < b.x; });
+    return;
+  }
+  // Few edges, mostly in order: each moved left past the ones of greater x only.
+  for (int i = 1; i < n; ++i) {
+    if (v[i].x >= v[i - 1].x) continue;
+    const ActiveSlot t = v[i];
+    int j = i;
+    do {
+      v[j] = v[j - 1];
+      --j;
+    } while (j > 0 && v[j - 1].x > t.x);
+    v[j] = t;
+  }
 }
 
 void CRaster::FreeRuns() {
@@ -705,47 +707,23 @@ void CRaster::Render() {
         a->step = antialias ? StepCurveAA : StepCurve;
         if (e->y1 < y) a->step(a, y);
       }
-      // Insert in x order; a long list is sorted once below instead.
-      RActiveEdge** p = &activeEdges;
-      RActiveEdge* prev = nullptr;
+      // Inserted after the edges of no greater x before the first of greater x (as the list
+      // stands: stepping may have left it out of order); a long list takes new edges first and
+      // is sorted once below instead.
+      int at = 0;
       if (activeCount < smallActiveList) {
-        while (*p && (*p)->x <= a->x) {
-          prev = *p;
-          p = &(*p)->next;
-        }
+        while (at < activeCount && activeEdges[at].x <= a->x) ++at;
       } else {
         ordered = false;
       }
-      a->next = *p;
-      a->prev = prev;
-      if (*p) (*p)->prev = a;
-      *p = a;
-      ++activeCount;
-    }
-    // Stepping can reorder crossing edges: neighbour swaps until sorted. A list that stepping
-    // left in order, with edges added in order, needs no pass to find that out.
-    bool swapped = !ordered && (activeCount < smallActiveList || !SortActiveEdges());
-    while (swapped) {
-      swapped = false;
-      for (RActiveEdge* a = activeEdges; a && a->next; a = a->next) {
-        RActiveEdge* b = a->next;
-        if (b->x < a->x) {
-          RActiveEdge* before = a->prev;
-          RActiveEdge* after = b->next;
-          if (before)
-            before->next = b;
-          else
-            activeEdges = b;
-          b->prev = before;
-          b->next = a;
-          a->prev = b;
-          a->next = after;
-          if (after) after->prev = a;
-          swapped = true;
-          a = b;
-        }
+      if (!InsertActiveEdge(at, a)) {
+        activeEdgePool.Free(a);
+        break;
       }
     }
+    // Stepping can reorder crossing edges. A list that stepping left in order, with edges added
+    // in order, needs no sorting.
+    if (!ordered) SortActiveEdges();
     // Process the scanline.
     if (antialias) {
       if (!runs) {
@@ -772,8 +750,9 @@ void CRaster::Render() {
     lastX = bounds.xmin;
     ordered = true;
     int32_t steppedX = INT32_MIN;
-    for (RActiveEdge* a = activeEdges; a;) {
-      RActiveEdge* next = a->next;
+    int kept = 0;
+    for (int i = 0; i < activeCount; ++i) {
+      RActiveEdge* a = activeEdges[i].edge;
       // The handlers called directly (the same ones as rule): they inline here.
       switch (a->ruleKind) {
         case kRuleEvenOdd:
@@ -793,17 +772,12 @@ void CRaster::Render() {
           a->step(a, y + 1);
         if (a->x < steppedX) ordered = false;
         steppedX = a->x;
+        activeEdges[kept++] = {a->x, a};
       } else {
-        if (a->prev)
-          a->prev->next = a->next;
-        else
-          activeEdges = a->next;
-        if (a->next) a->next->prev = a->prev;
         activeEdgePool.Free(a);
-        --activeCount;
       }
-      a = next;
     }
+    activeCount = kept;
     if (antialias && (y & 3) == 3) ResolveRow(y >> 2);
   }
   for (RColor* f = insideFills; f;) {

@@ -156,8 +156,6 @@ struct PixelTarget {
 };
 
 struct RActiveEdge {
-  RActiveEdge* next;
-  RActiveEdge* prev;
   int32_t x;
   int32_t yEnd;
   // straight: X (16.16) and its step per scanline; curve: dx, dy, ddx, ddy (2^-24), X, Y
@@ -280,13 +278,19 @@ struct CRaster {
   int16_t* errorRows[2] = {nullptr, nullptr};
   int32_t errorWidth = 0;
 
-  RActiveEdge* activeEdges = nullptr;
-  // Above this many active edges new ones go in unsorted and the scanline is sorted at once:
-  // walking the list per insertion and neighbour swaps both grow with the square of the count.
-  int smallActiveList = 64;
+  // The active edges in x order, each with its x beside it: sorting and walking them reads
+  // one array instead of chasing links.
+  struct ActiveSlot {
+    int32_t x;
+    RActiveEdge* edge;
+  };
+  ActiveSlot* activeEdges = nullptr;
   int activeCount = 0;
-  RActiveEdge** sortScratch = nullptr;
-  int sortScratchCapacity = 0;
+  int activeCapacity = 0;
+  // Above this many active edges new ones go in unsorted and the scanline is sorted at once:
+  // finding each one's place and moving crossing edges one step at a time both grow with the
+  // square of the count.
+  int smallActiveList = 64;
   REdge** buckets = nullptr;
   int32_t bucketCapacity = 0;
   int32_t bucketCount = 0;
@@ -352,8 +356,10 @@ struct CRaster {
   bool SameStack(const RStack* a, const RStack* b) const;
   // The row's records are gone: none is looked up again.
   void ForgetStacks();
-  // Sorts a long active list by x (stable); false when no scratch memory could be had.
-  bool SortActiveEdges();
+  // Puts a new active edge at index i; false when the list cannot grow.
+  bool InsertActiveEdge(int i, RActiveEdge* a);
+  // Sorts the active list by x (stable: edges at one x keep their order).
+  void SortActiveEdges();
 
   // pending partial pixel of anti-aliasing
   int32_t pendingX = -32000;
