@@ -44,60 +44,21 @@ inline int32_t RadialPrediction(int32_t gx, int32_t gy) {
 //
 // Components beyond 256 rings put h past the last square however large they are, so they are
 // clamped to 256 first; then h stays below 2^18 and float arithmetic is exact.
-inline void RingsAndTies(uint32_t gx, uint32_t gy, uint32_t sx, uint32_t sy, int32_t n,
-                         int32_t* rings, int32_t* ties) {
-  auto one = [](uint32_t x, uint32_t y, int32_t* ring, int32_t* tie) {
-    int32_t a = static_cast<int32_t>(x) >> 14, b = static_cast<int32_t>(y) >> 14;
-    a = a < 0 ? -a : a;
-    b = b < 0 ? -b : b;
-    a = a > 256 ? 256 : a;
-    b = b > 256 ? 256 : b;
-    const int32_t h = a * a + b * b;
-    int32_t k = static_cast<int32_t>(std::sqrt(static_cast<float>(h)));
-    int32_t square = k * k;
-    if (h >= 65535) {
-      k = 256;
-      square = 65535;
-    }
-    *ring = k;
-    *tie = square == h ? -1 : 0;
-  };
-  int32_t i = 0;
-#if defined(__SSE2__)
-  const __m128i step4x = _mm_set1_epi32(static_cast<int32_t>(sx * 4)),
-                step4y = _mm_set1_epi32(static_cast<int32_t>(sy * 4));
-  __m128i x = _mm_setr_epi32(static_cast<int32_t>(gx), static_cast<int32_t>(gx + sx),
-                             static_cast<int32_t>(gx + 2 * sx), static_cast<int32_t>(gx + 3 * sx));
-  __m128i y = _mm_setr_epi32(static_cast<int32_t>(gy), static_cast<int32_t>(gy + sy),
-                             static_cast<int32_t>(gy + 2 * sy), static_cast<int32_t>(gy + 3 * sy));
-  const __m128i limit = _mm_set1_epi32(256);
-  const __m128 top = _mm_set1_ps(65535.0f);
-  for (; i + 4 <= n; i += 4) {
-    __m128i a = _mm_srai_epi32(x, 14), b = _mm_srai_epi32(y, 14);
-    // |a| as (a ^ sign) - sign, then at most 256.
-    __m128i sa = _mm_srai_epi32(a, 31), sb = _mm_srai_epi32(b, 31);
-    a = _mm_sub_epi32(_mm_xor_si128(a, sa), sa);
-    b = _mm_sub_epi32(_mm_xor_si128(b, sb), sb);
-    __m128i ga = _mm_cmpgt_epi32(a, limit), gb = _mm_cmpgt_epi32(b, limit);
-    a = _mm_or_si128(_mm_andnot_si128(ga, a), _mm_and_si128(ga, limit));
-    b = _mm_or_si128(_mm_andnot_si128(gb, b), _mm_and_si128(gb, limit));
-    __m128 fa = _mm_cvtepi32_ps(a), fb = _mm_cvtepi32_ps(b);
-    __m128 h = _mm_add_ps(_mm_mul_ps(fa, fa), _mm_mul_ps(fb, fb));
-    __m128 k = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_sqrt_ps(h)));
-    __m128 square = _mm_mul_ps(k, k);
-    __m128 past = _mm_cmpge_ps(h, top);
-    k = _mm_or_ps(_mm_andnot_ps(past, k), _mm_and_ps(past, _mm_set1_ps(256.0f)));
-    square = _mm_or_ps(_mm_andnot_ps(past, square), _mm_and_ps(past, top));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(rings + i), _mm_cvttps_epi32(k));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(ties + i),
-                     _mm_castps_si128(_mm_cmpeq_ps(square, h)));
-    x = _mm_add_epi32(x, step4x);
-    y = _mm_add_epi32(y, step4y);
+inline int32_t RingOf(uint32_t x, uint32_t y, bool* tie) {
+  int32_t a = static_cast<int32_t>(x) >> 14, b = static_cast<int32_t>(y) >> 14;
+  a = a < 0 ? -a : a;
+  b = b < 0 ? -b : b;
+  a = a > 256 ? 256 : a;
+  b = b > 256 ? 256 : b;
+  const int32_t h = a * a + b * b;
+  int32_t k = static_cast<int32_t>(std::sqrt(static_cast<float>(h)));
+  int32_t square = k * k;
+  if (h >= 65535) {
+    k = 256;
+    square = 65535;
   }
-#endif
-  for (; i < n; ++i)
-    one(gx + static_cast<uint32_t>(i) * sx, gy + static_cast<uint32_t>(i) * sy, rings + i,
-        ties + i);
+  *tie = square == h;
+  return k;
 }
 
 // Walks the gradient over n pixels from (first, row), handing each pixel's ramp index to put(i,
@@ -116,26 +77,67 @@ inline void WalkGradient(const RColor* f, int32_t first, int32_t n, int32_t row,
   // later one's from the previous ring moved on by the last step. Only a tie needs to know.
   // (The estimate takes a division: worked out only for a first pixel on a tie.)
   int32_t p1 = 0, p2 = 0;  // the previous pixel's ring and the one before
-  constexpr int32_t kBlock = 64;
-  int32_t rings[kBlock], ties[kBlock];
-  uint32_t bx = static_cast<uint32_t>(g.x), by = static_cast<uint32_t>(g.y);
-  for (int32_t done = 0; done < n; done += kBlock) {
-    const int32_t m = n - done < kBlock ? n - done : kBlock;
-    RingsAndTies(bx, by, static_cast<uint32_t>(sx), static_cast<uint32_t>(sy), m, rings, ties);
-    bx += static_cast<uint32_t>(m) * static_cast<uint32_t>(sx);
-    by += static_cast<uint32_t>(m) * static_cast<uint32_t>(sy);
-    for (int32_t i = 0; i < m; ++i) {
-      int32_t index = rings[i];
-      if (ties[i]) {
-        const int32_t at = done + i;
-        int32_t from = at == 0 ? RadialPrediction(g.x, g.y) : (at == 1 ? p1 : 2 * p1 - p2);
-        from = from < 0 ? 0 : (from > 256 ? 256 : from);
-        if (from < index) --index;
-      }
-      p2 = p1;
-      p1 = index;
-      put(done + i, index);
+  auto settle = [&](int32_t at, int32_t index, bool tie) {
+    if (tie) {
+      int32_t from = at == 0 ? RadialPrediction(g.x, g.y) : (at == 1 ? p1 : 2 * p1 - p2);
+      from = from < 0 ? 0 : (from > 256 ? 256 : from);
+      if (from < index) --index;
     }
+    p2 = p1;
+    p1 = index;
+    put(at, index);
+  };
+  const uint32_t ux = static_cast<uint32_t>(sx), uy = static_cast<uint32_t>(sy);
+  int32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i step4x = _mm_set1_epi32(static_cast<int32_t>(ux * 4)),
+                step4y = _mm_set1_epi32(static_cast<int32_t>(uy * 4));
+  const uint32_t bx = static_cast<uint32_t>(g.x), by = static_cast<uint32_t>(g.y);
+  __m128i x = _mm_setr_epi32(static_cast<int32_t>(bx), static_cast<int32_t>(bx + ux),
+                             static_cast<int32_t>(bx + 2 * ux), static_cast<int32_t>(bx + 3 * ux));
+  __m128i y = _mm_setr_epi32(static_cast<int32_t>(by), static_cast<int32_t>(by + uy),
+                             static_cast<int32_t>(by + 2 * uy), static_cast<int32_t>(by + 3 * uy));
+  const __m128i limit = _mm_set1_epi32(256);
+  const __m128 top = _mm_set1_ps(65535.0f);
+  alignas(16) int32_t rings[4];
+  for (; i + 4 <= n; i += 4) {
+    __m128i a = _mm_srai_epi32(x, 14), b = _mm_srai_epi32(y, 14);
+    // |a| as (a ^ sign) - sign, then at most 256.
+    __m128i sa = _mm_srai_epi32(a, 31), sb = _mm_srai_epi32(b, 31);
+    a = _mm_sub_epi32(_mm_xor_si128(a, sa), sa);
+    b = _mm_sub_epi32(_mm_xor_si128(b, sb), sb);
+    __m128i ga = _mm_cmpgt_epi32(a, limit), gb = _mm_cmpgt_epi32(b, limit);
+    a = _mm_or_si128(_mm_andnot_si128(ga, a), _mm_and_si128(ga, limit));
+    b = _mm_or_si128(_mm_andnot_si128(gb, b), _mm_and_si128(gb, limit));
+    __m128 fa = _mm_cvtepi32_ps(a), fb = _mm_cvtepi32_ps(b);
+    __m128 h = _mm_add_ps(_mm_mul_ps(fa, fa), _mm_mul_ps(fb, fb));
+    __m128 k = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_sqrt_ps(h)));
+    __m128 square = _mm_mul_ps(k, k);
+    __m128 past = _mm_cmpge_ps(h, top);
+    k = _mm_or_ps(_mm_andnot_ps(past, k), _mm_and_ps(past, _mm_set1_ps(256.0f)));
+    square = _mm_or_ps(_mm_andnot_ps(past, square), _mm_and_ps(past, top));
+    _mm_store_si128(reinterpret_cast<__m128i*>(rings), _mm_cvttps_epi32(k));
+    const int ties = _mm_movemask_ps(_mm_cmpeq_ps(square, h));
+    x = _mm_add_epi32(x, step4x);
+    y = _mm_add_epi32(y, step4y);
+    if (ties == 0) {
+      // No tie: every ring is as found, and the last two are what a later tie looks back at.
+      put(i, rings[0]);
+      put(i + 1, rings[1]);
+      put(i + 2, rings[2]);
+      put(i + 3, rings[3]);
+      p2 = rings[2];
+      p1 = rings[3];
+    } else {
+      for (int j = 0; j < 4; ++j) settle(i + j, rings[j], (ties >> j) & 1);
+    }
+  }
+#endif
+  for (; i < n; ++i) {
+    bool tie;
+    const int32_t k = RingOf(static_cast<uint32_t>(g.x) + static_cast<uint32_t>(i) * ux,
+                             static_cast<uint32_t>(g.y) + static_cast<uint32_t>(i) * uy, &tie);
+    settle(i, k, tie);
   }
 }
 
