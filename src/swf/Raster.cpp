@@ -266,11 +266,10 @@ bool CRaster::InsertActiveEdge(int i, RActiveEdge* a) {
 void CRaster::SortActiveEdges() {
   ActiveSlot* v = activeEdges;
   const int n = activeCount;
-  if (n >= smallActiveList) {
-    std::stable_sort(v, v + n, [](const ActiveSlot& a, const ActiveSlot& b) { return a.x < b.x; });
-    return;
-  }
-  // Few edges, mostly in order: each moved left past the ones of greater x only.
+  // Mostly in order: each edge moved left past the ones of greater x only. Many crossings at
+  // once would make that quadratic: past a budget of moves the rest is merge-sorted (moving an
+  // edge past greater ones keeps the order of equal ones, so the result is the same).
+  long budget = 8L * n + 64;
   for (int i = 1; i < n; ++i) {
     if (v[i].x >= v[i - 1].x) continue;
     const ActiveSlot t = v[i];
@@ -280,6 +279,12 @@ void CRaster::SortActiveEdges() {
       --j;
     } while (j > 0 && v[j - 1].x > t.x);
     v[j] = t;
+    budget -= i - j;
+    if (budget < 0) {
+      std::stable_sort(v, v + n,
+                       [](const ActiveSlot& a, const ActiveSlot& b) { return a.x < b.x; });
+      return;
+    }
   }
 }
 

@@ -287,9 +287,8 @@ struct CRaster {
   ActiveSlot* activeEdges = nullptr;
   int activeCount = 0;
   int activeCapacity = 0;
-  // Above this many active edges new ones go in unsorted and the scanline is sorted at once:
-  // finding each one's place and moving crossing edges one step at a time both grow with the
-  // square of the count.
+  // Above this many active edges new ones go in first and find their place in the scanline's
+  // sort: looking for each one's place from the left grows with the square of the count.
   int smallActiveList = 64;
   REdge** buckets = nullptr;
   int32_t bucketCapacity = 0;
