@@ -72,7 +72,10 @@ int32_t PointLength(int32_t x, int32_t y) {
   uint32_t ax = Magnitude(x), ay = Magnitude(y);
   uint32_t M = ax > ay ? ax : ay, m = ax > ay ? ay : ax;
   if (M == 0) return 0;
-  uint32_t r = static_cast<uint32_t>((static_cast<uint64_t>(m) << 16) / M);
+  // The quotient is below 2^17 and m << 16 below 2^48: the double division, truncated, is the
+  // integer one (the nearest other double is far closer to it than 1 / M), and much quicker.
+  uint32_t r = static_cast<uint32_t>(static_cast<double>(static_cast<uint64_t>(m) << 16) /
+                                     static_cast<double>(M));
   uint32_t i = r >> 10, f = r & 1023;
   int32_t w = Wrap((static_cast<int64_t>(f) * kLengthTable[i + 1] +
                     static_cast<int64_t>(1024 - f) * kLengthTable[i]) >>

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include "swf/ColorTransform.h"
@@ -84,6 +85,14 @@ TEST(Geometry, Lengths) {
   EXPECT_EQ(PointLength(0, 0), 0);
   EXPECT_EQ(PointLength(1234, 0), 1234);
   EXPECT_EQ(PointLength(0, -1234), 1234);
+  // Exact at the far ends of the range: nearly equal sides, the largest magnitudes (a length
+  // past 2^31 wraps, as the radial fills expect).
+  EXPECT_EQ(PointLength(65537, 65536), 92682);
+  EXPECT_EQ(PointLength(1000003, 999999), 1414204);
+  EXPECT_EQ(PointLength(46341, -46340), 65534);
+  EXPECT_EQ(PointLength(123456789, 98765432), 158101775);
+  EXPECT_EQ(PointLength(INT32_MIN, 1), INT32_MIN);
+  EXPECT_EQ(PointLength(INT32_MAX, INT32_MAX - 1), -1257996290);
   // Within a unit or two of the true length across directions.
   for (int a = 0; a < 360; a += 7) {
     int x = static_cast<int>(std::lround(10000 * std::cos(a * M_PI / 180)));
