@@ -2,8 +2,9 @@
 // buffer in the same run. Each figure is the median of nine rounds of the thread's CPU time (other
 // work on a shared machine moves wall time far more than CPU time), with the spread of the rounds.
 // The realistic gift is also timed as the room shows it: the engine's frame wrapped without a copy
-// and drawn stretched (smooth scaling) over a 640 x 360 video picture, next to the picture drawn
-// alone; the gift's cost is the difference. Those two count the CPU time of the whole process.
+// and drawn stretched (smooth scaling, as the room's image view draws) over a 640 x 360 video
+// picture, next to the picture drawn alone; the gift's cost is the difference. Those two count
+// the CPU time of the whole process.
 //
 //   bench_swf_frame              all movies, timed
 //   bench_swf_frame NAME FRAMES [full]  one movie for FRAMES frames, painting what changed or
@@ -26,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ImageView.h"
 #include "support/swf/SwfBuilder.h"
 #include "swf/NativePlayerWnd.h"
 
@@ -328,7 +330,7 @@ double Composed(const BenchMovie& bm, int frames, bool gift) {
         const swf::NativeBitmap* b = p.bits.bitmap;
         const QImage frame(b->bits, 320, 240, b->rowBytes, QImage::Format_ARGB32_Premultiplied);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRect(0, 0, 640, 360), frame);
+        platform::drawImageInBands(painter, QRectF(0, 0, 640, 360), frame, out.rect());
       }
     }
     ms += ProcessCpuMs() - t0;

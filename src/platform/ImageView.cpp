@@ -99,11 +99,27 @@ void ImageView::drawContent(QPainter& p, const QPainterPath* clip) {
                  imageSize);
       break;
   }
-  if (clip)
+  if (clip) {
     p.setClipPath(*clip);
-  else
-    p.setClipRect(rect());
-  p.drawImage(target, image_);
+    p.drawImage(target, image_);
+    return;
+  }
+  drawImageInBands(p, target, image_, rect());
+}
+
+void drawImageInBands(QPainter& p, const QRectF& target, const QImage& image, const QRect& clip) {
+  // Qt shares a draw of many rows out among its pool threads; for a picture the size of a
+  // gift over the video the handoff costs more CPU, and more time, than it saves. Bands of a
+  // few device rows each are drawn on this thread, every pixel as the single draw would.
+  constexpr int kBandDeviceRows = 64;
+  const QRect area = target.toAlignedRect() & clip;
+  if (area.isEmpty()) return;
+  const double ratio = p.device() ? p.device()->devicePixelRatio() : 1.0;
+  const int band = qMax(1, static_cast<int>(kBandDeviceRows / qMax(1.0, ratio)));
+  for (int y = area.top(); y <= area.bottom(); y += band) {
+    p.setClipRect(QRect(area.left(), y, area.width(), qMin(band, area.bottom() + 1 - y)));
+    p.drawImage(target, image);
+  }
 }
 
 }  // namespace platform

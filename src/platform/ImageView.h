@@ -59,4 +59,8 @@ class ImageView : public QWidget {
   QPointer<ImageLoader> loader_;
 };
 
+// Draws image into target (scaled as the painter's hints say), clipped to clip, in bands of
+// few rows: the same pixels as one drawImage, without Qt's handing the rows to its threads.
+void drawImageInBands(QPainter& p, const QRectF& target, const QImage& image, const QRect& clip);
+
 }  // namespace platform

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QPainter>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -282,6 +283,47 @@ TEST(ImageFiles, NamedResourcesAndDocuments) {
   EXPECT_TRUE(platform::imageFromDocuments("none.png").isNull());
   platform::setAppDataDir(QString());
   platform::setResourceDir(QString());
+}
+
+// A scaled picture drawn in bands is the one drawImage gives, pixel for pixel: stretched up,
+// shrunk, to a fractional target, clipped, and on a surface of two device pixels a point.
+TEST(ImageFiles, BandedScaledDrawIsTheSingleDraw) {
+  QImage picture(320, 240, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      picture.setPixel(x, y, qPremultiply(qRgba(x * 7 & 255, y * 5 & 255, (x ^ y) & 255,
+                                                (x * 3 + y) & 255)));
+  struct Case {
+    const char* name;
+    QSize surface;
+    double ratio;
+    QRectF target;
+    QRect clip;
+  };
+  const Case cases[] = {
+      {"stretched", {640, 360}, 1.0, {0, 0, 640, 360}, {0, 0, 640, 360}},
+      {"shrunk", {200, 150}, 1.0, {0, 0, 200, 150}, {0, 0, 200, 150}},
+      {"fractional", {375, 281}, 1.0, {3.5, 10.25, 367.3, 260.6}, {0, 0, 375, 281}},
+      {"clipped", {640, 360}, 1.0, {-40, -30, 720, 420}, {20, 17, 500, 300}},
+      {"two to a point", {750, 562}, 2.0, {0, 0, 375, 281}, {0, 0, 375, 281}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QImage single(c.surface, QImage::Format_RGB32), banded(c.surface, QImage::Format_RGB32);
+    for (QImage* surface : {&single, &banded}) {
+      surface->setDevicePixelRatio(c.ratio);
+      surface->fill(qRgb(20, 90, 160));
+      QPainter p(surface);
+      p.setRenderHint(QPainter::SmoothPixmapTransform);
+      if (surface == &single) {
+        p.setClipRect(c.clip);
+        p.drawImage(c.target, picture);
+      } else {
+        platform::drawImageInBands(p, c.target, picture, c.clip);
+      }
+    }
+    EXPECT_TRUE(single == banded);
+  }
 }
 
 }  // namespace
