@@ -717,7 +717,15 @@ void CRaster::Render() {
       // is sorted once below instead.
       int at = 0;
       if (activeCount < smallActiveList) {
-        while (at < activeCount && activeEdges[at].x <= a->x) ++at;
+        if (ordered) {
+          // In order: the first of greater x by halving.
+          at = static_cast<int>(
+              std::upper_bound(activeEdges, activeEdges + activeCount, a->x,
+                               [](int32_t x, const ActiveSlot& s) { return x < s.x; }) -
+              activeEdges);
+        } else {
+          while (at < activeCount && activeEdges[at].x <= a->x) ++at;
+        }
       } else {
         ordered = false;
       }
