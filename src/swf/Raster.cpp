@@ -401,8 +401,10 @@ inline RStack* CRaster::RecordStack(RColor* const* fills, int32_t depth, uint8_t
   s->depth = depth;
   s->kinds = kinds;
   s->transparent = transparent;
-  s->fills[1] = nullptr;
-  for (int32_t i = 0; i < depth; ++i) s->fills[i] = fills[i];
+  // Most stacks are shallow: their fills copied inline rather than by a call to memcpy.
+  s->fills[0] = fills[0];
+  s->fills[1] = depth > 1 ? fills[1] : nullptr;
+  for (int32_t i = 2; i < depth; ++i) s->fills[i] = fills[i];
   return lastStack = s;
 }
 
