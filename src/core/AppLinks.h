@@ -13,8 +13,8 @@ class ViewController;
 // The one table of links between subsystems that may not include each other (room -> hall,
 // profile, ranking, fruit, recharge; hall -> gifts, profile; account -> hall; ...). Core owns
 // the table so every subsystem can call through it; the shell's composition root fills every
-// entry at start-up, with a placeholder screen where a subsystem is not built yet, so a call
-// always reaches something. `unset()` names what is still empty (the composition test reads it).
+// entry at start-up, so a call always reaches something. `unset()` names what is still empty
+// (the composition test reads it).
 // Main thread only.
 namespace AppLinks {
 

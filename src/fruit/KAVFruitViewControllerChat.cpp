@@ -6,8 +6,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/api/HixProtocolHelper.h"
-#include "core/model/GlobalData.h"
 #include "core/widgets/UserMessages.h"
 #include "fruit/KAVFruitViewController.h"
 #include "fruit/Notifications.h"
@@ -331,16 +329,8 @@ bool KAVFruitViewController::inputRaised() const {
 }
 
 void KAVFruitViewController::sendChatMsg(const QString& text) {
-  const QVariantMap record = GlobalData::sharedInstance()->getUserInfo();
-  const auto seed = writer_->write(text, record.value("uid"), record.value("nickName").toString(),
-                                   currentUserInfo_.userId, currentUserInfo_.nickName,
-                                   isQiaoQiaoHua_, HixProtocolHelper::timeStamp());
-  if (!seed) {
-    UserMessages::current().showCenterToast(U("不能对自己说话"), this, 1.5);
-    return;
-  }
-  // No local line: the server's echo shows it.
-  ChatService::sharedInstance()->sendMsg("public", QString::fromUtf8(*seed));
+  sendViewerChat(*writer_, text, currentUserInfo_.userId, currentUserInfo_.nickName,
+                 isQiaoQiaoHua_, this);
 }
 
 // ---- layout ------------------------------------------------------------------------------------

@@ -7,7 +7,6 @@
 #include "account/LoginViewController.h"
 #include "core/api/HixProtocolHelper.h"
 #include "core/model/GlobalData.h"
-#include "core/screens/PlaceholderScreen.h"
 #include "platform/NavigationController.h"
 #include "platform/Scheduler.h"
 #include "platform/ScreenFactory.h"

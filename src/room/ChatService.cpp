@@ -10,10 +10,13 @@
 #include <thread>
 #include <vector>
 
+#include "core/api/HixProtocolHelper.h"
 #include "core/api/ServerConfig.h"
+#include "core/model/GlobalData.h"
 #include "core/widgets/UserMessages.h"
 #include "platform/Value.h"
 #include "room/ChatroomInfo.h"
+#include "room/NewSeedData.h"
 #include "rtmp/RpcInternal.h"
 #include "rtmp/rpc.h"
 
@@ -569,4 +572,17 @@ void ChatService::serverCall(const QString& method, const QVariantList& values) 
         if (MsgRecvDelegate* d = msgDelegate()) d->didCloseRoom();
       });
   }
+}
+
+void sendViewerChat(SeedFormat::ChatSeedWriter& writer, const QString& text,
+                    const QVariant& targetId, const QString& targetName, bool whisper,
+                    QWidget* over) {
+  const QVariantMap record = GlobalData::sharedInstance()->getUserInfo();
+  const auto seed = writer.write(text, record.value("uid"), record.value("nickName").toString(),
+                                 targetId, targetName, whisper, HixProtocolHelper::timeStamp());
+  if (!seed) {
+    UserMessages::current().showCenterToast(QString::fromUtf8("不能对自己说话"), over, 1.5);
+    return;
+  }
+  ChatService::sharedInstance()->sendMsg("public", QString::fromUtf8(*seed));
 }

@@ -11,6 +11,10 @@
 #include "platform/Scheduler.h"
 
 class ChatroomInfo;
+class QWidget;
+namespace SeedFormat {
+class ChatSeedWriter;
+}
 
 // What the message service asks of the room screen.
 class ChatServiceRoomScreen {
@@ -141,3 +145,10 @@ class ChatService : public QObject {
   QString address_;
   QStringList params_;
 };
+
+// The viewer's chat line, written by the screen's writer for the target (a whisper or not) and
+// sent on the public channel; a line to the viewer is refused with a toast over `over`. No
+// local line: the server's echo shows it.
+void sendViewerChat(SeedFormat::ChatSeedWriter& writer, const QString& text,
+                    const QVariant& targetId, const QString& targetName, bool whisper,
+                    QWidget* over);

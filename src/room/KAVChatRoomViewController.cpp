@@ -770,15 +770,8 @@ void KAVChatRoomViewController::appendSelfEnterRoomSeed() {
 }
 
 void KAVChatRoomViewController::sendChatMsg(const QString& text) {
-  const QVariantMap record = GlobalData::sharedInstance()->getUserInfo();
-  const auto seed = writer_->write(text, record.value("uid"), record.value("nickName").toString(),
-                                   currentUserInfo_.userId, currentUserInfo_.nickName,
-                                   isQiaoQiaoHua_, HixProtocolHelper::timeStamp());
-  if (!seed) {
-    UserMessages::current().showCenterToast(U("不能对自己说话"), this, 1.5);
-    return;
-  }
-  ChatService::sharedInstance()->sendMsg("public", QString::fromUtf8(*seed));
+  sendViewerChat(*writer_, text, currentUserInfo_.userId, currentUserInfo_.nickName,
+                 isQiaoQiaoHua_, this);
 }
 
 void KAVChatRoomViewController::appendPublicLine(const QString& html) {

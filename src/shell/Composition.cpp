@@ -3,7 +3,6 @@
 #include <QDebug>
 
 #include "core/AppLinks.h"
-#include "core/screens/PlaceholderScreen.h"
 #include "platform/NavigationController.h"
 #include "platform/ScreenFactory.h"
 #include "shell/ShellScreens.h"
@@ -48,19 +47,6 @@
 namespace {
 
 using AppLinks::Screen;
-
-// Shows a screen of a subsystem that is not built yet: pushed where `from` has a navigation
-// controller, presented otherwise.
-void showPlaceholder(Screen* from, const QString& className, const QString& willBe) {
-  qInfo().noquote() << "==> placeholder" << className;
-  if (!from) return;
-  auto* screen = new PlaceholderScreen(className, willBe);
-  if (from->navigationController()) {
-    from->navigationController()->pushViewController(screen, true);
-  } else {
-    from->presentViewController(screen, true);
-  }
-}
 
 void installRecharge(AppLinks::Table& links) { RechargeEntry::install(links); }
 

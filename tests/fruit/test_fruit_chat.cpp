@@ -235,7 +235,9 @@ TEST_F(FruitChat, PrizeHitsForTheViewerThroughTheRoomServer) {
     EXPECT_EQ(pri().mid(priBefore),
               c.privateLine ? QStringList{U("喜报:你赢取的2个苹果礼盒,已经放入仓库，快去看看吧。")}
                             : QStringList{});
-    if (!c.exchanged) EXPECT_EQ(stockOf(1110) - stockBefore, c.privateLine ? 2 : 0);
+    if (!c.exchanged) {
+      EXPECT_EQ(stockOf(1110) - stockBefore, c.privateLine ? 2 : 0);
+    }
     if (c.exchanged) {
       ASSERT_TRUE(waitRequests(304, exchangesBefore + 1));
       const QVariantMap q = fruitRequests(304).last().toMap().value("query").toMap();

@@ -18,7 +18,6 @@
 #include "core/api/ServerConfig.h"
 #include "shell/ViewController.h"
 #include "hall/KAVMallViewController.h"
-#include "core/screens/PlaceholderScreen.h"
 #include "core/model/RoomStateAccess.h"
 #include "platform/ImageView.h"
 #include "platform/MainWindow.h"
@@ -322,24 +321,6 @@ TEST_F(LeftMenu, BackItemOfAPresentedHttpScreenCloses) {
   EXPECT_FALSE(back(root)->icon().isNull());
   back(root)->click();
   EXPECT_EQ(drawer->presentedViewController(), nullptr);
-}
-
-// A placeholder presented on its own, without a bar, brings its own close button.
-TEST_F(LeftMenu, PlaceholderPresentedAloneHasACloseButton) {
-  signInViewer();
-  launch();
-  auto* placeholder =
-      new PlaceholderScreen("KAVFamilyHomeViewController", QString::fromUtf8("家族"));
-  drawer->presentViewController(placeholder, false);
-  ASSERT_TRUE(placeholder->closeButton()->isVisible());
-  placeholder->closeButton()->click();
-  EXPECT_EQ(drawer->presentedViewController(), nullptr);
-  // Inside a navigation controller the bar's close button serves instead.
-  auto* inNav = new PlaceholderScreen("KAVFamilyHomeViewController", QString::fromUtf8("家族"));
-  auto* nav = new platform::NavigationController(inNav);
-  drawer->presentViewController(nav, false);
-  EXPECT_FALSE(inNav->closeButton()->isVisible());
-  EXPECT_TRUE(nav->navigationBar()->closeButton()->isVisible());
 }
 
 TEST_F(LeftMenu, FruitAndShareRowsAskForALoginWithoutUid) {
