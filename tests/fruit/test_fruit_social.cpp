@@ -18,71 +18,13 @@
 #include "room/extras/KAVAudienceViewController.h"
 #include "room/extras/RoomExtras.h"
 #include "room/input/RoomChatInput.h"
-#include "rtmp/rpc.h"
+#include "support/core/RoomParticipant.h"
 
 using namespace fruittest;
 
 namespace {
 
 constexpr qint64 kViewer = 10001;
-
-// Another user in the fruit room on its own remote-call connection: keeps the seeds it is sent.
-class Participant {
- public:
-  bool connect(const QString& address, const QString& uid, const QString& room) {
-    handle_ = rpc_handle_new(0, &Participant::callback, nullptr);
-    current() = this;
-    const std::string a = address.toStdString(), u = uid.toStdString(), r = room.toStdString();
-    rpc_param_block* block =
-        rpc_params(nullptr, 10, TYPE_STRING, u.c_str(), TYPE_STRING, "second", TYPE_STRING, "9002",
-                   TYPE_STRING, "viewer", TYPE_STRING, r.c_str(), TYPE_STRING, "1", TYPE_STRING,
-                   "1", TYPE_STRING, "2", TYPE_STRING, "{}", TYPE_STRING, "guid");
-    return ff_proto_connect(handle_, a.c_str(), &Participant::ignore, &Participant::ignore,
-                            block) == RPC_OK;
-  }
-  ~Participant() {
-    if (handle_) rpc_handle_free(handle_);
-    current() = nullptr;
-  }
-  void poll() {
-    for (int i = 0; i < 20 && handle_ && rpc_poll(handle_) == RPC_POLL_PACKET; ++i) {
-    }
-  }
-  // The raw seeds received whose decoded text holds what.
-  QList<QVariantMap> seedsWith(const QString& what) const {
-    QList<QVariantMap> out;
-    for (const QString& piece : seeds_) {
-      const QVariantMap seed = Value::fromJson(piece.toUtf8()).toMap();
-      if (QUrl::fromPercentEncoding(seed.value("msg").toString().toUtf8()).contains(what))
-        out << seed;
-    }
-    return out;
-  }
-  int count() const { return int(seeds_.size()); }
-
- private:
-  static Participant*& current() {
-    static Participant* p = nullptr;
-    return p;
-  }
-  static int ignore(rpc_node* list) {
-    rpc_list_free(list);
-    return 0;
-  }
-  static int callback(void*, const char* method, rpc_node* list) {
-    QStringList strings;
-    while (rpc_value* v = rpc_node_get(&list)) {
-      if (v->type == TYPE_STRING) strings << QString::fromUtf8(v->text ? v->text : "");
-      rpc_value_free(v);
-    }
-    if (current() && QByteArray(method ? method : "") == "sendMsg" && strings.size() >= 2)
-      current()->seeds_ += strings[1].split("$%^");
-    return 0;
-  }
-
-  rpc_handle* handle_ = nullptr;
-  QStringList seeds_;
-};
 
 QString decoded(const QVariantMap& seed) {
   return QUrl::fromPercentEncoding(seed.value("msg").toString().toUtf8());
@@ -124,7 +66,7 @@ class FruitSocial : public FruitRoom {
   int beginOf(const QVariant& request) {
     return Value::intValue(coretest::Standin::dataOf(request).value("begin"));
   }
-  Participant other;
+  coretest::RoomParticipant other;
 };
 
 TEST_F(FruitSocial, TheBarSendsTheSeedAnotherUserGetsAndWhisperFollowsThePermission) {
@@ -133,7 +75,7 @@ TEST_F(FruitSocial, TheBarSendsTheSeedAnotherUserGetsAndWhisperFollowsThePermiss
     return ChatService::existingInstance() && ChatService::existingInstance()->isChatConnect();
   }));
   ChatroomInfo* room = ChatroomInfo::sharedInstance();
-  ASSERT_TRUE(other.connect(room->messageFmsUrl + "/" + kRoom, "30005", kRoom));
+  ASSERT_TRUE(other.connect(room->messageFmsUrl + "/" + kRoom, "30005", kRoom, "9002"));
   // Typing opens the bar: the chat covers the game and the send button replaces the gift box.
   QTest::mouseClick(bar()->iTextfieldChat(), Qt::LeftButton);
   bar()->iTextfieldChat()->setFocus();

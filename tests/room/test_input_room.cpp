@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QUrl>
 
 #include "InputTestSupport.h"
 #include "core/api/ServerConfig.h"
@@ -14,70 +13,13 @@
 #include "room/ChatService.h"
 #include "room/input/ExtensionLabel.h"
 #include "room/input/RoomChatInput.h"
-#include "rtmp/rpc.h"
 #include "support/ManualClock.h"
+#include "support/core/RoomParticipant.h"
 #include "support/core/StandinFixture.h"
 
 namespace {
 
 using coretest::U;
-
-// Another viewer in the room, on its own remote-call connection: keeps the seeds it is sent.
-class Participant {
- public:
-  bool connect(const QString& address, const QString& uid, const QString& room) {
-    handle_ = rpc_handle_new(0, &Participant::callback, nullptr);
-    current() = this;
-    const std::string a = address.toStdString(), u = uid.toStdString(), r = room.toStdString();
-    rpc_param_block* block =
-        rpc_params(nullptr, 10, TYPE_STRING, u.c_str(), TYPE_STRING, "second", TYPE_STRING, "20001",
-                   TYPE_STRING, "viewer", TYPE_STRING, r.c_str(), TYPE_STRING, "1", TYPE_STRING,
-                   "1", TYPE_STRING, "2", TYPE_STRING, "{}", TYPE_STRING, "guid");
-    return ff_proto_connect(handle_, a.c_str(), &Participant::ignore, &Participant::ignore,
-                            block) == RPC_OK;
-  }
-  ~Participant() {
-    if (handle_) rpc_handle_free(handle_);
-    current() = nullptr;
-  }
-  void poll() {
-    for (int i = 0; i < 20 && handle_ && rpc_poll(handle_) == RPC_POLL_PACKET; ++i) {
-    }
-  }
-  // The seeds received, decoded, whose text holds what.
-  QList<QVariantMap> seedsWith(const QString& what) const {
-    QList<QVariantMap> out;
-    for (const QString& piece : seeds_) {
-      QVariantMap seed = Value::fromJson(piece.toUtf8()).toMap();
-      seed["msg"] = QUrl::fromPercentEncoding(seed.value("msg").toString().toUtf8());
-      if (seed.value("msg").toString().contains(what)) out << seed;
-    }
-    return out;
-  }
-
- private:
-  static Participant*& current() {
-    static Participant* p = nullptr;
-    return p;
-  }
-  static int ignore(rpc_node* list) {
-    rpc_list_free(list);
-    return 0;
-  }
-  static int callback(void*, const char* method, rpc_node* list) {
-    QStringList strings;
-    while (rpc_value* v = rpc_node_get(&list)) {
-      if (v->type == TYPE_STRING) strings << QString::fromUtf8(v->text ? v->text : "");
-      rpc_value_free(v);
-    }
-    if (current() && QByteArray(method ? method : "") == "sendMsg" && strings.size() >= 2)
-      current()->seeds_ += strings[1].split("$%^");
-    return 0;
-  }
-
-  rpc_handle* handle_ = nullptr;
-  QStringList seeds_;
-};
 
 class InputInRoom : public ::testing::Test {
  protected:
@@ -123,7 +65,7 @@ class InputInRoom : public ::testing::Test {
   coretest::ScreenState state;
   testsupport::ManualClock clock;
   QPointer<platform::NavigationController> nav;
-  Participant other;
+  coretest::RoomParticipant other;
 };
 
 TEST_F(InputInRoom, TypedLinesHornAndFlyScreenReachTheOtherParticipant) {
@@ -137,7 +79,7 @@ TEST_F(InputInRoom, TypedLinesHornAndFlyScreenReachTheOtherParticipant) {
   }));
   ChatroomInfo* room = ChatroomInfo::sharedInstance();
   room->richLevel = 9;
-  ASSERT_TRUE(other.connect(room->messageFmsUrl + "/1234", "10003", "1234"));
+  ASSERT_TRUE(other.connect(room->messageFmsUrl + "/1234", "10003", "1234", "20001"));
   RoomChatInput* input = screen->chatInput();
   ASSERT_TRUE(input);
   FacePanel* bar = input->facePanel();
