@@ -35,12 +35,7 @@ class ClockedSuite : public coretest::StandinSuite {
  protected:
   // Runs the event loop with the clock moving on until cond holds.
   bool pump(const std::function<bool()>& cond, int boundMs = 20000) {
-    return testsupport::runUntil(
-        [&] {
-          clock.advance(20);
-          return cond();
-        },
-        boundMs);
+    return clock.runUntil(cond, boundMs);
   }
 
   testsupport::ManualClock clock;

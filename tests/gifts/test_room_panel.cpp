@@ -44,12 +44,7 @@ class GiftPanelInTheRoom : public giftstest::PanelSuite {
     PanelSuite::TearDown();
   }
   bool pump(const std::function<bool()>& cond, int boundMs = 20000) {
-    return testsupport::runUntil(
-        [&] {
-          clock.advance(20);
-          return cond();
-        },
-        boundMs);
+    return clock.runUntil(cond, boundMs);
   }
   KAVChatRoomViewController* open(bool signedIn = true) {
     if (signedIn) {

@@ -61,12 +61,7 @@ class LiveRoomSuite : public ::testing::Test {
 
   // Runs the event loop and the manual clock together until cond holds.
   bool pump(const std::function<bool()>& cond, int boundMs = 20000) {
-    return testsupport::runUntil(
-        [&] {
-          clock.advance(20);
-          return cond();
-        },
-        boundMs);
+    return clock.runUntil(cond, boundMs);
   }
 
   KAVChatRoomViewController* open() {

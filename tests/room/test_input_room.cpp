@@ -52,9 +52,8 @@ class InputInRoom : public ::testing::Test {
     testsupport::processEvents();
   }
   bool pump(const std::function<bool()>& cond, int boundMs = 20000) {
-    return testsupport::runUntil(
+    return clock.runUntil(
         [&] {
-          clock.advance(20);
           other.poll();
           return cond();
         },

@@ -60,12 +60,7 @@ class RoomControls : public ::testing::Test {
     testsupport::processEvents();
   }
   bool pump(const std::function<bool()>& cond, int boundMs = 20000) {
-    return testsupport::runUntil(
-        [&] {
-          clock.advance(20);
-          return cond();
-        },
-        boundMs);
+    return clock.runUntil(cond, boundMs);
   }
   KAVChatRoomViewController* open() {
     nav = new platform::NavigationController(new platform::ViewController);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/ManualScheduler.h"
+#include "support/TestSupport.h"
 
 namespace testsupport {
 
@@ -23,6 +26,16 @@ class ManualClock {
   qint64 nowMs() const { return scheduler_.nowMs(); }
   int pendingCount() const { return scheduler_.pendingCount(); }
   platform::ManualScheduler& scheduler() { return scheduler_; }
+  // Runs the event loop with this clock moving on 20 ms a turn until cond holds; false when
+  // boundMs of real time pass first.
+  bool runUntil(const std::function<bool()>& cond, int boundMs = 20000) {
+    return testsupport::runUntil(
+        [&] {
+          advance(20);
+          return cond();
+        },
+        boundMs);
+  }
 
  private:
   platform::ManualScheduler scheduler_;
