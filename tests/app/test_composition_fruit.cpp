@@ -22,6 +22,7 @@
 #include "room/KAVChatRoomViewController.h"
 #include "platform/WebView.h"
 #include "room/KAVChatPanes.h"
+#include "room/RoomTestSupport.h"
 #include "room/extras/KAVAudienceViewController.h"
 #include "room/extras/RoomExtras.h"
 #include "room/input/FacePanel.h"
@@ -244,14 +245,7 @@ TEST_F(FruitComposition, ALineTypedInTheFruitRoomReachesTheRoomAndANameOpensTheC
   };
   ASSERT_TRUE(waitFor(sent));
   ASSERT_TRUE(waitFor([&] {
-    QVariant v;
-    bool done = false;
-    fruit->publicPane()->webView()->evaluateScript("seedTexts()", [&](const QVariant& r) {
-      v = r;
-      done = true;
-    });
-    testsupport::runUntil([&] { return done; }, 5000);
-    return v.toStringList().join("\n").contains(U("你说：hello fruit"));
+    return roomtest::paneTexts(fruit->publicPane()).join("\n").contains(U("你说：hello fruit"));
   }));
   // The audience tab lists the room; a tap on a name opens that user's card.
   QTest::mousePress(fruit->tabButton(2), Qt::LeftButton);

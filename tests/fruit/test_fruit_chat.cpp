@@ -10,6 +10,7 @@
 #include "fruit/FruitPanel.h"
 #include "platform/WebView.h"
 #include "room/KAVChatPanes.h"
+#include "room/RoomTestSupport.h"
 
 using namespace fruittest;
 
@@ -56,15 +57,7 @@ class FruitChat : public FruitRoom {
   }
   QStringList texts(KAVChatPaneBase* pane) {
     clock.runPending();
-    testsupport::processEvents();
-    QVariant result;
-    bool done = false;
-    pane->webView()->evaluateScript("seedTexts()", [&](const QVariant& v) {
-      result = v;
-      done = true;
-    });
-    EXPECT_TRUE(testsupport::runUntil([&] { return done; }, 20000));
-    return result.toStringList();
+    return roomtest::paneTexts(pane);
   }
   QStringList pub() { return texts(fruit->publicPane()); }
   QStringList pri() { return texts(fruit->privatePane()); }

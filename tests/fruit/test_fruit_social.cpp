@@ -15,6 +15,7 @@
 #include "platform/WebView.h"
 #include "room/KAVChatPanes.h"
 #include "core/widgets/RefreshControl.h"
+#include "room/RoomTestSupport.h"
 #include "room/extras/KAVAudienceViewController.h"
 #include "room/extras/RoomExtras.h"
 #include "room/input/RoomChatInput.h"
@@ -109,14 +110,7 @@ TEST_F(FruitSocial, TheBarSendsTheSeedAnotherUserGetsAndWhisperFollowsThePermiss
   // The server's echo is the viewer's own line.
   ASSERT_TRUE(pump([&] {
     clock.runPending();
-    QVariant v;
-    bool done = false;
-    fruit->publicPane()->webView()->evaluateScript("seedTexts()", [&](const QVariant& r) {
-      v = r;
-      done = true;
-    });
-    testsupport::runUntil([&] { return done; }, 5000);
-    return v.toStringList().contains(U("你说：第二句"));
+    return roomtest::paneTexts(fruit->publicPane()).contains(U("你说：第二句"));
   }));
 
   // A whisper from a card, allowed to a viewer above rich level 7.
