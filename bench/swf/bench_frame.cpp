@@ -11,6 +11,8 @@
 //                                       the whole stage (for callgrind: instructions / frame)
 //   bench_swf_frame NAME FILE    writes the movie to FILE (to look at it)
 //   bench_swf_frame composed            only the realistic gift over the video
+//   bench_swf_frame compare OTHER [N]   N runs (10) of `composed` alternating with another build's
+//                                       (OTHER, its bench_swf_frame): the median ratio of pairs
 //   bench_swf_frame digest FILE...      a digest of every frame of each movie file, antialiased
 //                                       and not (to show that a change of the rasteriser leaves
 //                                       every pixel as it was: compare before and after)
@@ -26,6 +28,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/ImageView.h"
 #include "support/swf/SwfBuilder.h"
@@ -423,10 +427,56 @@ int DigestFiles(int count, char** files) {
   return 0;
 }
 
+// The composed figure another run prints, or a negative value when it printed none.
+double ComposedFigureOf(const std::string& command) {
+  FILE* out = popen(command.c_str(), "r");
+  if (!out) return -1;
+  double ms = -1;
+  char line[512];
+  while (std::fgets(line, sizeof line, out)) {
+    if (const char* at = std::strstr(line, "composed over it: ")) ms = std::atof(at + 18);
+  }
+  pclose(out);
+  return ms;
+}
+
+// Runs this build's composed figure and another build's, alternately, each in a process of its
+// own (the same start-up for both), and prints the median ratio of the pairs: on a shared
+// machine the clock moves absolute figures far more than the code does.
+int CompareWith(const char* other, int runs, const char* self) {
+  std::printf("load average %.2f at the start\n", LoadAverage());
+  std::vector<double> mine, theirs, ratios;
+  for (int i = 0; i < runs; ++i) {
+    const double b = ComposedFigureOf(std::string("'") + other + "' composed");
+    const double a = ComposedFigureOf(std::string("'") + self + "' composed");
+    if (a <= 0 || b <= 0) {
+      std::fprintf(stderr, "no composed figure from %s\n", b <= 0 ? other : self);
+      return 1;
+    }
+    mine.push_back(a);
+    theirs.push_back(b);
+    ratios.push_back(a / b);
+    std::printf("run %d: other %.3f ms, this %.3f ms, ratio %.3f\n", i + 1, b, a, a / b);
+  }
+  const Spread m = MedianOf(mine), t = MedianOf(theirs), r = MedianOf(ratios);
+  std::printf("realistic gift composed: other %.3f ms, this %.3f ms; this / other %.3f (%.3f..%.3f)\n",
+              t.median, m.median, r.median, r.low, r.high);
+  std::printf("load average %.2f at the end\n", LoadAverage());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "digest") == 0) return DigestFiles(argc - 2, argv + 2);
+  if (argc >= 3 && std::strcmp(argv[1], "compare") == 0)
+  {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return 1;
+    self[n] = 0;
+    return CompareWith(argv[2], argc >= 4 ? std::max(1, std::atoi(argv[3])) : 10, self);
+  }
   if (argc >= 3) {
     for (const BenchMovie& bm : Movies())
       if (std::strcmp(bm.name, argv[1]) == 0) {
