@@ -1,21 +1,15 @@
 #pragma once
 
-#include <QElapsedTimer>
-#include <QHash>
-#include <QMap>
-#include <QPointer>
-#include <QScrollArea>
 #include <QSizeF>
 #include <functional>
 
+#include "platform/ListView.h"
+
 class HallCollectionView;
-class QVariantAnimation;
 
 // Section insets of the grid, in points; top may be negative (the first row reaches into the
 // header).
-struct HallInsets {
-  double top = 0, left = 0, bottom = 0, right = 0;
-};
+using HallInsets = platform::ListInsets;
 
 // What the grid asks of the screen that shows it.
 class HallCollectionViewDataSource {
@@ -36,11 +30,12 @@ class HallCollectionViewDataSource {
   virtual void didTapHeader(HallCollectionView* view) { Q_UNUSED(view); }
 };
 
-// A vertical grid of equal cells in one section, with an optional header above them and a footer
-// below, laid out like a flow layout (cells spread over the row, 10 points between rows). Cells
-// are made only for the items in view and reused as they leave it. A drag or the wheel scrolls
-// it; a click without a drag selects the item under the pointer. Main thread only.
-class HallCollectionView : public QScrollArea {
+// The hall's grid: a platform::ListView in grid mode with one section, its items by index,
+// an optional header above them (the list's table header, as high as referenceSizeForHeader)
+// and a footer below (kFooterHeight), cells spread over the row, kLineSpacing between rows.
+// Cells are made only for the items in view and reused as they leave it; they take no mouse
+// events, so a drag that starts on a card scrolls. Main thread only.
+class HallCollectionView : public platform::ListView {
   Q_OBJECT
  public:
   static constexpr int kLineSpacing = 10;
@@ -50,71 +45,48 @@ class HallCollectionView : public QScrollArea {
   explicit HallCollectionView(QWidget* parent = nullptr);
   ~HallCollectionView() override;
 
-  void setDataSource(HallCollectionViewDataSource* source) { dataSource_ = source; }
+  void setDataSource(HallCollectionViewDataSource* source) { hallSource_ = source; }
   void registerCellClass(const QString& identifier, std::function<QWidget*()> make);
   // The cell to fill for index: the one showing it already, a free one, or a new one.
-  QWidget* dequeueReusableCell(const QString& identifier, int index);
+  QWidget* dequeueReusableCell(const QString& identifier, int index) {
+    return ListView::dequeueReusableCell(identifier, {0, index});
+  }
   // The header view shown when the header size is not empty (owned by the grid).
-  void setHeaderView(QWidget* header);
-  QWidget* headerView() const { return header_; }
+  void setHeaderView(QWidget* header) { setTableHeaderView(header); }
+  QWidget* headerView() const { return tableHeaderView(); }
   void setFooterView(QWidget* footer);
-  QWidget* footerView() const { return footer_; }
+  QWidget* footerView() const { return tableFooterView(); }
 
-  // Lays the items out again and asks for every visible cell afresh.
-  void reloadData();
-  int reloadCount() const { return reloadCount_; }
   // The cell showing index now, or nullptr.
-  QWidget* cellForItemAtIndex(int index) const { return displayed_.value(index); }
-  QList<int> visibleItems() const { return displayed_.keys(); }
+  QWidget* cellForItemAtIndex(int index) const { return cellForRow({0, index}); }
+  QList<int> visibleItems() const;
   // Where item index sits in the content, in points.
-  QRect rectForItem(int index) const;
-  int columns() const { return columns_; }
+  QRect rectForItem(int index) const { return rectForRow({0, index}); }
   // The item under a point of the viewport, or -1.
-  int indexAt(const QPoint& viewportPoint) const;
-  void scrollToItem(int index);
+  int indexAt(const QPoint& viewportPoint) const { return indexPathAt(viewportPoint).row; }
+  // Scrolls so that the item's bottom meets the view's.
+  void scrollToItem(int index) { scrollToRow({0, index}, ScrollPosition::Bottom); }
 
   // Shows the cell's selection mask and fades it out again ("deselected with animation").
   static void flashSelection(QWidget* cell);
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
-  bool viewportEvent(QEvent* event) override;
-  void scrollContentsBy(int dx, int dy) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
+  void prepareLayout() override;
+  void didTapOutsideRows(const QPoint& contentPoint) override;
 
  private:
-  void layoutItems();
-  void updateVisibleCells();
-  void fillVisibleCells();
-  void recycle(int index);
+  // The hall's data source seen as the list's.
+  class Adapter : public platform::ListViewDataSource {
+   public:
+    explicit Adapter(HallCollectionView* grid) : grid_(grid) {}
+    int numberOfRows(platform::ListView*, int) override;
+    QWidget* cellForRow(platform::ListView*, const platform::IndexPath& path) override;
+    void didSelectRow(platform::ListView*, const platform::IndexPath& path) override;
 
-  HallCollectionViewDataSource* dataSource_ = nullptr;
-  QWidget* content_;
-  QPointer<QWidget> header_;
-  QPointer<QWidget> footer_;
-  QHash<QString, std::function<QWidget*()>> factories_;
-  QHash<QWidget*, QString> identifierOf_;
-  QHash<QString, QList<QWidget*>> free_;
-  QMap<int, QWidget*> displayed_;
-  int count_ = 0;
-  QSizeF item_;
-  HallInsets insets_;
-  QSizeF headerSize_;
-  int columns_ = 1;
-  double spacing_ = 0;
-  int reloadCount_ = 0;
-  bool inUpdate_ = false;
-  bool reloadedDuringUpdate_ = false;
-  // A press in progress: where it started and the scroll position then.
-  bool pressed_ = false;
-  bool dragging_ = false;
-  QPoint pressPos_;
-  int pressScroll_ = 0;
-  // The pointer's speed over the last moves of a drag (points per ms), for the glide after it.
-  QElapsedTimer moveClock_;
-  int lastMoveY_ = 0;
-  double velocity_ = 0;
-  QPointer<QVariantAnimation> glide_;
+   private:
+    HallCollectionView* grid_;
+  };
+
+  HallCollectionViewDataSource* hallSource_ = nullptr;
+  Adapter adapter_{this};
 };

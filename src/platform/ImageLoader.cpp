@@ -1,6 +1,7 @@
 #include "platform/ImageLoader.h"
 
 #include "platform/AppPaths.h"
+#include "platform/Scheduler.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -226,25 +227,89 @@ void ImageLoader::load(const QUrl& url, QObject* owner, Completion completion) {
     return;
   }
   const QString k = key(url);
+  if (auto f = failures_.constFind(k); f != failures_.constEnd()) {
+    if (Scheduler::current().nowMs() - f->atMs < kFailureMemoryMs) {
+      complete({}, f->error);
+      return;
+    }
+    failures_.remove(k);
+  }
+  const bool isNew = !downloads_.contains(k);
   Download& download = downloads_[k];
   download.waiters.append({owner, owner != nullptr, std::move(completion)});
   if (download.reply) return;
-  QNetworkRequest request(url);
+  QList<QString>& queue = queued_[url.host()];
+  if (isNew) {
+    download.url = url;
+    download.host = url.host();
+  } else {
+    queue.removeAll(k);  // asked again: it moves to the front of its host's queue
+  }
+  queue.append(k);
+  startQueued(download.host);
+}
+
+void ImageLoader::startQueued(const QString& host) {
+  QList<QString>& queue = queued_[host];
+  while (!queue.isEmpty() && running_.value(host) < maxPerHost_) {
+    // The latest asked first: the rows that came into view last are the ones shown now.
+    start(queue.takeLast());
+  }
+  if (queue.isEmpty()) queued_.remove(host);
+}
+
+void ImageLoader::start(const QString& k) {
+  auto it = downloads_.find(k);
+  if (it == downloads_.end() || it->reply) return;
+  QNetworkRequest request(it->url);
   request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
   request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-  download.reply = network_->get(request);
-  download.reply->setProperty("kavunoImageKey", k);
+  it->reply = network_->get(request);
+  it->reply->setProperty("kavunoImageKey", k);
+  it->reply->setProperty("kavunoImageHost", it->host);
+  ++running_[it->host];
   ++downloadsStarted_;
+}
+
+void ImageLoader::forgetFailures() { failures_.clear(); }
+
+void ImageLoader::forgetFailure(const QUrl& url) { failures_.remove(key(url)); }
+
+bool ImageLoader::isRememberedFailure(const QUrl& url) const {
+  auto f = failures_.constFind(key(url));
+  return f != failures_.constEnd() && Scheduler::current().nowMs() - f->atMs < kFailureMemoryMs;
+}
+
+int ImageLoader::requestsInFlight() const {
+  int n = 0;
+  for (int r : running_) n += r;
+  return n;
+}
+
+int ImageLoader::requestsQueued() const {
+  int n = 0;
+  for (const auto& q : queued_) n += int(q.size());
+  return n;
 }
 
 void ImageLoader::cancel(QObject* owner) {
   if (!owner) return;
   for (auto it = downloads_.begin(); it != downloads_.end();) {
     it->waiters.removeIf([owner](const Waiter& w) { return w.hasOwner && w.owner == owner; });
-    if (it->waiters.isEmpty() && it->reply) {
+    if (it->waiters.isEmpty()) {
       QNetworkReply* reply = it->reply;
+      const QString host = it->host;
+      if (reply) {
+        --running_[host];
+      } else if (queued_.contains(host)) {
+        queued_[host].removeAll(it.key());
+        if (queued_[host].isEmpty()) queued_.remove(host);
+      }
       it = downloads_.erase(it);
-      reply->abort();  // its finished() finds no download any more
+      if (reply) {
+        reply->abort();  // its finished() finds no download any more
+        startQueued(host);
+      }
     } else {
       ++it;
     }
@@ -257,7 +322,9 @@ void ImageLoader::finished(QNetworkReply* reply) {
   auto it = downloads_.find(k);
   if (it == downloads_.end() || it->reply != reply) return;
   const QList<Waiter> waiters = it->waiters;
+  const QString host = it->host;
   downloads_.erase(it);
+  --running_[host];
 
   QImage image;
   QString error;
@@ -296,7 +363,11 @@ void ImageLoader::finished(QNetworkReply* reply) {
   }
   if (!error.isEmpty()) {
     qWarning().noquote() << "==> image load failed:" << reply->request().url().toString() << error;
+    // Not asked again on every show of the row; asked again after a while or on a refresh.
+    failures_.insert(k, {Scheduler::current().nowMs(), error});
   }
+  // The slot is free before anyone is told, so a completion that loads again queues behind.
+  startQueued(host);
   for (const Waiter& w : waiters) {
     if (w.hasOwner && !w.owner) continue;
     if (w.completion) w.completion(image, error);

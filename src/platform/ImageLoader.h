@@ -49,11 +49,18 @@ QImage imageWithContentsOfFile(const QString& path);
 
 // Loads images from http addresses through a disk cache (the bytes as received, kept across
 // runs) and a memory cache. Main thread only; completions run on the main thread.
+// At most maxRequestsPerHost() downloads run per host at once; the others wait, the latest
+// asked first (the rows that came into view last). An address whose download failed (an HTTP
+// error, an unreadable picture, a network error) is not asked again for kFailureMemoryMs of
+// the current Scheduler's clock: loads of it fail at once with the remembered error, until
+// then or until forgetFailures() (a screen's pull-to-refresh).
 class ImageLoader : public QObject {
   Q_OBJECT
  public:
   // image is null on failure and error then says why; error is empty on success.
   using Completion = std::function<void(const QImage& image, const QString& error)>;
+  static constexpr qint64 kFailureMemoryMs = 60000;
+  static constexpr int kDefaultMaxRequestsPerHost = 4;
 
   // cacheDir: where the disk cache lives (default: the app data folder's "Caches/images").
   explicit ImageLoader(const QString& cacheDir = QString(), QObject* parent = nullptr);
@@ -71,6 +78,16 @@ class ImageLoader : public QObject {
   void load(const QUrl& url, QObject* owner, Completion completion);
   void cancel(QObject* owner);
 
+  // Forgets the failed addresses (all, or one), so the next load asks the network again.
+  void forgetFailures();
+  void forgetFailure(const QUrl& url);
+  bool isRememberedFailure(const QUrl& url) const;
+  void setMaxRequestsPerHost(int count) { maxPerHost_ = qMax(1, count); }
+  int maxRequestsPerHost() const { return maxPerHost_; }
+  // Downloads on the network now / waiting for a free slot of their host.
+  int requestsInFlight() const;
+  int requestsQueued() const;
+
   // The cached image of url (memory, then disk), without going to the network.
   QImage cachedImage(const QUrl& url);
   void clearMemory();
@@ -86,17 +103,30 @@ class ImageLoader : public QObject {
     Completion completion;
   };
   struct Download {
-    QNetworkReply* reply = nullptr;
+    QUrl url;
+    QString host;
+    QNetworkReply* reply = nullptr;  // nullptr while queued
     QList<Waiter> waiters;
+  };
+  struct Failure {
+    qint64 atMs = 0;
+    QString error;
   };
 
   void finished(QNetworkReply* reply);
+  void start(const QString& key);
+  void startQueued(const QString& host);
   static QString key(const QUrl& url);
 
   QNetworkAccessManager* network_;
   QNetworkDiskCache* disk_;
   QCache<QString, QImage> memory_;
   QHash<QString, Download> downloads_;
+  // Per host: keys waiting for a slot, oldest first.
+  QHash<QString, QList<QString>> queued_;
+  QHash<QString, int> running_;
+  QHash<QString, Failure> failures_;
+  int maxPerHost_ = kDefaultMaxRequestsPerHost;
   int downloadsStarted_ = 0;
 };
 

@@ -34,7 +34,9 @@ void ImageView::setImageWithURL(const QUrl& url, const QImage& placeholder,
   image_ = placeholder;
   update();
   loader_ = loader ? loader : &ImageLoader::shared();
-  loader_->load(url, this, [this, completion](const QImage& image, const QString& error) {
+  loader_->load(url, this, [this, url, completion](const QImage& image, const QString& error) {
+    // A picture for an address this view has since left (a reused row) goes nowhere.
+    if (url != url_) return;
     loader_ = nullptr;
     if (!image.isNull()) {
       image_ = image;

@@ -28,7 +28,9 @@ class ImageView : public QWidget {
   void setContentMode(ContentMode mode);
 
   // Shows placeholder (may be null: nothing) at once, then the loaded image. A later call, or
-  // setImage, replaces a load still running; a failed load leaves the placeholder. The
+  // setImage, replaces a load still running: the view shows the picture of the address it
+  // was last given, never a late one of an earlier address (a reused row's). A failed load
+  // leaves the placeholder. The
   // completion runs after the view has taken the image. Uses the shared loader unless given.
   void setImageWithURL(const QUrl& url, const QImage& placeholder = QImage(),
                        ImageLoader::Completion completion = {}, ImageLoader* loader = nullptr);

@@ -3,6 +3,8 @@
 #include "platform/AppPaths.h"
 #include "platform/ImageLoader.h"
 #include "platform/ImageView.h"
+#include "HeldHttpServer.h"
+#include "support/ManualClock.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -15,6 +17,7 @@
 #include <QTcpServer>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 
 using platform::ImageLoader;
@@ -149,6 +152,7 @@ TEST_F(Images, ViewShowsPlaceholderThenTheDownloadedImage) {
 }
 
 TEST_F(Images, FailuresAreReportedAndLeaveThePlaceholder) {
+  testsupport::ManualClock clock;
   ImageLoader loader(cacheDir);
   const QImage placeholder = solid(2, 2, Qt::red);
   struct Case {
@@ -174,12 +178,58 @@ TEST_F(Images, FailuresAreReportedAndLeaveThePlaceholder) {
     EXPECT_TRUE(o.error.contains(c.errorHas)) << o.error.toStdString();
     EXPECT_EQ(view.image(), placeholder);
   }
-  // Failures are not cached: the server is asked again.
-  Outcome again;
-  loader.load(server->url("missing.png"), nullptr, record(again));
-  ASSERT_TRUE(testsupport::runUntil([&] { return again.called; }, 10000));
-  EXPECT_EQ(server->gets("missing.png"), 2);
   EXPECT_TRUE(loader.cachedImage(server->url("bad.png")).isNull());
+}
+
+TEST_F(Images, AFailedAddressIsRememberedForAMinuteOrUntilForgotten) {
+  testsupport::ManualClock clock;
+  ImageLoader loader(cacheDir);
+  const QUrl missing = server->url("missing.png");
+  auto loadNow = [&](Outcome& o) {
+    loader.load(missing, nullptr, record(o));
+    return testsupport::runUntil([&] { return o.called; }, 10000);
+  };
+  Outcome first;
+  ASSERT_TRUE(loadNow(first));
+  EXPECT_TRUE(first.error.contains("404"));
+  ASSERT_TRUE(testsupport::runUntil([&] { return server->gets("missing.png") == 1; }, 10000));
+
+  // Shown again and again within the minute: answered at once with the same error, no request.
+  struct Step {
+    const char* what;
+    qint64 advanceMs;
+    bool forget;
+    int getsAfter;
+  };
+  const QList<Step> steps = {
+      {"at once", 0, false, 1},
+      {"59.9 s later", 59900, false, 1},
+      {"a minute later", 100, false, 2},
+      {"just after the new failure", 10, false, 2},
+      {"after a refresh forgot it", 0, true, 3},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    clock.advance(step.advanceMs);
+    if (step.forget) loader.forgetFailures();
+    Outcome o;
+    const bool remembered = loader.isRememberedFailure(missing);
+    loader.load(missing, nullptr, record(o));
+    EXPECT_EQ(o.called, remembered);
+    ASSERT_TRUE(testsupport::runUntil([&] { return o.called; }, 10000));
+    EXPECT_TRUE(o.error.contains("404")) << o.error.toStdString();
+    ASSERT_TRUE(testsupport::runUntil(
+        [&] { return server->gets("missing.png") >= step.getsAfter; }, 10000));
+    testsupport::processEvents(50);
+    EXPECT_EQ(server->gets("missing.png"), step.getsAfter);
+  }
+  // Forgetting one address leaves the others remembered.
+  Outcome bad;
+  loader.load(server->url("bad.png"), nullptr, record(bad));
+  ASSERT_TRUE(testsupport::runUntil([&] { return bad.called; }, 10000));
+  loader.forgetFailure(missing);
+  EXPECT_FALSE(loader.isRememberedFailure(missing));
+  EXPECT_TRUE(loader.isRememberedFailure(server->url("bad.png")));
 }
 
 TEST_F(Images, DiskCacheServesImagesWithTheServerGone) {
@@ -327,3 +377,59 @@ TEST(ImageFiles, BandedScaledDrawIsTheSingleDraw) {
 }
 
 }  // namespace
+
+TEST(ImageRequests, AtMostFourPerHostInFlightTheRestQueuedLatestFirst) {
+  HeldHttpServer server;
+  ImageLoader loader(testsupport::tempDir() + "/cache");
+  ASSERT_EQ(loader.maxRequestsPerHost(), 4);
+  QList<Outcome> outcomes(10);
+  for (int i = 0; i < 10; ++i)
+    loader.load(server.url(QString("p%1.png").arg(i)), nullptr, record(outcomes[i]));
+  ASSERT_TRUE(testsupport::runUntil([&] { return server.held().size() == 4; }, 10000));
+  testsupport::processEvents(100);
+  EXPECT_EQ(server.received(), 4);
+  EXPECT_EQ(loader.requestsInFlight(), 4);
+  EXPECT_EQ(loader.requestsQueued(), 6);
+
+  // Each answer (a picture or a failure) lets one waiting request go: the latest asked first.
+  int answered = 0;
+  QStringList order = server.held();
+  while (answered < 10) {
+    ASSERT_TRUE(testsupport::runUntil([&] { return !server.held().isEmpty(); }, 10000));
+    const QString next = server.held().first();
+    const bool fail = answered % 3 == 0;
+    ASSERT_TRUE(server.release(next, fail ? QByteArray("gone") : HeldHttpServer::png(Qt::blue),
+                               fail ? 404 : 200));
+    ++answered;
+    ASSERT_TRUE(testsupport::runUntil(
+        [&] { return server.received() == qMin(10, 4 + answered); }, 10000));
+    EXPECT_LE(server.held().size(), 4);
+    for (const QString& p : server.held())
+      if (!order.contains(p)) order << p;
+  }
+  ASSERT_TRUE(testsupport::runUntil([&] {
+    return std::all_of(outcomes.begin(), outcomes.end(), [](const Outcome& o) { return o.called; });
+  }, 10000));
+  EXPECT_EQ(order.mid(0, 5),
+            QStringList({"p0.png", "p1.png", "p2.png", "p3.png", "p9.png"}));
+  EXPECT_EQ(loader.requestsInFlight(), 0);
+  EXPECT_EQ(loader.requestsQueued(), 0);
+}
+
+TEST(ImageRequests, ALatePictureNeverLandsOnAViewGivenAnotherAddress) {
+  HeldHttpServer server;
+  ImageLoader loader(testsupport::tempDir() + "/cache");
+  ImageView view;
+  ImageView other;  // also waits for the old address, so its download is not cancelled
+  view.setImageWithURL(server.url("old.png"), {}, {}, &loader);
+  other.setImageWithURL(server.url("old.png"), {}, {}, &loader);
+  view.setImageWithURL(server.url("new.png"), {}, {}, &loader);
+  ASSERT_TRUE(testsupport::runUntil([&] { return server.held().size() == 2; }, 10000));
+  ASSERT_TRUE(server.release("new.png", HeldHttpServer::png(Qt::green)));
+  ASSERT_TRUE(testsupport::runUntil([&] { return !view.image().isNull(); }, 10000));
+  ASSERT_TRUE(server.release("old.png", HeldHttpServer::png(Qt::red)));
+  ASSERT_TRUE(testsupport::runUntil([&] { return !other.image().isNull(); }, 10000));
+  testsupport::processEvents(50);
+  EXPECT_EQ(QColor(view.image().pixel(1, 1)), QColor(Qt::green));
+  EXPECT_EQ(view.imageURL(), server.url("new.png"));
+}

@@ -54,6 +54,8 @@ QString mallBase() {
 }
 
 QString staticHost() {
+  const QString fromEnv = trimmedBase(qEnvironmentVariable("KAVUNO_STATIC_BASE"));
+  if (!fromEnv.isEmpty()) return fromEnv;
   const QString base = serviceBase();
   return base.isEmpty() ? QStringLiteral("http://img.kavuno.com") : base + QStringLiteral("/static");
 }

@@ -17,7 +17,8 @@ QString fruitBase();  // the fruit game server, port 8080
 QString mallBase();   // the mall host root
 // The static host of pictures and notice pages (gift, badge, mount and activity pictures, the
 // user agreement): plain HTTP, no trailing slash; the folder paths follow it ("/hix/...").
-// With the override in force it is the override's "/static" folder.
+// The environment variable KAVUNO_STATIC_BASE sets it alone (e.g. a separate picture host);
+// else, with the override in force, it is the override's "/static" folder.
 QString staticHost();
 // The gift pictures' folder on the static host, with its trailing slash.
 QString giftImageFolder();
