@@ -7,7 +7,8 @@
     GET  /__standin/inflate                                        what is inflated now
 
 A list is grown from its own rows, repeated in turn; each copy gets its id-like fields (names
-ending in "id"/"Id"/"ID"/"Sn", numbers or digit strings) moved by the copy number times a million
+ending in "id"/"Id"/"ID", numbers or digit strings; a gift's or car's serial stays, so that its
+picture and catalogue entry are found) moved by the copy number times a million
 so rows stay distinct, and its name-like fields a " #n" suffix. A list inside a grown row is left
 as it is, so nested lists do not multiply. Empty lists stay empty. A reset clears every setting.
 """
@@ -25,7 +26,7 @@ _NAME_KEYS = ("name", "nickname", "nick", "title")
 
 
 def _is_id(key):
-    return key.endswith(("id", "Id", "ID", "Sn")) or key in ("uid", "sn")
+    return key.endswith(("id", "Id", "ID"))
 
 
 def _copy_row(row, n):
