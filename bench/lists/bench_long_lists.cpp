@@ -192,6 +192,7 @@ struct ScreenSpec {
   const char* name;
   QList<int> acids;
   std::function<QWidget*(platform::NavigationController* nav)> open;
+  QStringList fields = {};  // only the lists under these keys (where the rows sit in an outer list)
 };
 
 void push(platform::NavigationController* nav, platform::ViewController* screen) {
@@ -204,9 +205,11 @@ QList<ScreenSpec> screens() {
       {"combined_ranking", {2049},
        [](NavigationController* nav) {
          auto* s = new ComplexViewController();
+         s->setCodeString(1001);
          push(nav, s);
          return s;
-       }},
+       },
+       {"rankDayList", "rankWeekList", "rankMonthList"}},
       {"gift_stars", {2048},
        [](NavigationController* nav) {
          auto* s = new KAVGiftStarViewController();
@@ -273,7 +276,7 @@ QList<ScreenSpec> screens() {
        }},
       {"follow_list", {1017},
        [](NavigationController* nav) {
-         auto* s = ProfileScreens::userList(20001, 1, 10000);
+         auto* s = ProfileScreens::ownList(1, 10000);
          push(nav, s);
          return s;
        }},
@@ -368,7 +371,11 @@ int runOne(QApplication& app, const ScreenSpec& spec, int rows, int limitMs) {
   ReplyStamps stamps;
   if (!stamps.start(standinPort)) return 1;
   ServerConfig::setServiceBase(QString("http://127.0.0.1:%1").arg(stamps.port()));
-  for (int acid : spec.acids) standin.control("inflate", {{"acid", acid}, {"rows", rows}});
+  for (int acid : spec.acids) {
+    QVariantMap setting{{"acid", acid}, {"rows", rows}};
+    if (!spec.fields.isEmpty()) setting.insert("fields", spec.fields);
+    standin.control("inflate", setting);
+  }
   coretest::signInViewer();
   GlobalData::sharedInstance()->setUserHasFamily(1);
   GlobalData::sharedInstance()->setUserJoinedFamilyId(301);
