@@ -58,6 +58,7 @@
 #include "platform/ImageLoader.h"
 #include "platform/MainWindow.h"
 #include "platform/NavigationController.h"
+#include "platform/ScreenFactory.h"
 #include "profile/ProfileLinks.h"
 #include "profile/ProfileScreens.h"
 #include "ranking/ComplexViewController.h"
@@ -266,8 +267,12 @@ QList<ScreenSpec> screens() {
        }},
       {"profile_own_garage_badges", {1020, 2183},
        [](NavigationController* nav) {
-         AppLinks::table().openProfile(nav->topViewController(), 10001, false);
-         return nav->topViewController();
+         // As the drawer's header opens it: the screen by its name.
+         ProfileScreens::registerAll();
+         platform::ViewController* s =
+             platform::ScreenFactory::screenFromNib("KAVUserProfileViewController");
+         if (s) push(nav, s);
+         return s;
        }},
       {"profile_host_garage_badges", {1005, 2183},
        [](NavigationController* nav) {
