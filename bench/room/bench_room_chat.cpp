@@ -3,12 +3,15 @@
 // The next call is delivered once the page has run the lines of the previous one, so the rate
 // is the fastest the page takes. Prints lines per second end to end, the longest gap between
 // ticks of a 5 ms UI-thread timer (a stall), and the page's script heap and line count.
+// The run ends when the page has answered for the last call or when it has not answered for
+// 20 s; either way it prints the lines that arrived and those that did not.
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/api/ServerConfig.h"
 #include "core/model/HixHelper.h"
@@ -135,8 +138,23 @@ int main(int argc, char** argv) {
     for (int i = 0; i < total; ++i) n += (i % 10 == 3) ? 1 : 1;  // every kind here goes public
     return n + 2;                                                // and the two welcome lines
   }();
-  while (pageLines < expected || waiting) app.processEvents(QEventLoop::AllEvents, 5);
-  const qint64 elapsed = clock.elapsed() - start;
+  // A line lost on the way must not hang the bench: the last answer ends the run, and a page
+  // that stops answering ends it after 20 s without progress.
+  const qint64 quietLimitMs = 20000;
+  int lastSeen = -1;
+  qint64 lastProgress = clock.elapsed();
+  bool gaveUp = false;
+  while (waiting || next < calls.size()) {
+    app.processEvents(QEventLoop::AllEvents, 5);
+    if (pageLines != lastSeen || !waiting) {
+      lastSeen = pageLines;
+      lastProgress = clock.elapsed();
+    } else if (clock.elapsed() - lastProgress > quietLimitMs) {
+      gaveUp = true;
+      break;
+    }
+  }
+  const qint64 elapsed = clock.elapsed() - (gaveUp ? quietLimitMs : 0) - start;
   meter.stop();
 
   QVariant heap, count;
@@ -148,13 +166,24 @@ int main(int argc, char** argv) {
         heap = v;
         done = true;
       });
-  while (!done) app.processEvents(QEventLoop::AllEvents, 5);
+  const qint64 asked = clock.elapsed();
+  while (!done && clock.elapsed() - asked < quietLimitMs)
+    app.processEvents(QEventLoop::AllEvents, 5);
   const QVariantList m = heap.toList();
-  std::printf("lines: %d in %lld ms, %d seeds per server call\n", pageLines - 2, elapsed, perCall);
+  if (gaveUp)
+    std::printf("the page stopped answering: no progress for %lld s after %d of %lld calls\n",
+                quietLimitMs / 1000, next, qint64(calls.size()));
+  std::printf("lines: %d of %d arrived in %lld ms (%d missing, %lld dropped by the pane), %d "
+              "seeds per server call\n",
+              pageLines - 2, expected - 2, elapsed, expected - pageLines, pane->linesDropped(),
+              perCall);
   std::printf("end to end: %.0f lines/s; dispatch and HTML alone: %.1f us per seed\n",
               (pageLines - 2) * 1000.0 / qMax<qint64>(1, elapsed), dispatchNs / 1000.0 / total);
   std::printf("longest UI-thread stall: %lld ms\n", longest);
   std::printf("page after the run: JS heap %.1f MB, %d lines kept, %d elements\n",
               m.value(0).toDouble() / 1e6, m.value(1).toInt(), m.value(2).toInt());
-  return 0;
+  double load[1] = {-1};
+  getloadavg(load, 1);
+  std::printf("load average %.2f\n", load[0]);
+  return pageLines == expected ? 0 : 1;
 }

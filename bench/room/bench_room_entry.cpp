@@ -1,15 +1,19 @@
 // Entering a room until its first picture, against the stand-in service and nginx-rtmp fed by
 // ffmpeg, next to the ffmpeg command line's first picture of the same stream in the same run:
-// `ffmpeg -fpsprobesize 0 -skip_frame nokey -i URL -frames:v 1 -f null -` (no picture-rate probe
-// and only intra pictures until the first, as the room's player), its process start-up (ffmpeg
-// on a tiny generated input) measured each round and the median taken off. Both settings of
-// nginx's wait_key: players started at an intra picture, or anywhere between two. Each round
-// waits a random pause first, so rounds land at random points of the key-frame period. Where
-// the entry's time goes: the entry request until its reply is applied, the stream connected
-// and playing, its first packets probed, the first intra picture decoded, the first picture
-// on screen (medians, from the moment the room is shown). Then paired rounds, in which the room
-// and ffmpeg join the stream at the same moment of it (ffmpeg launched its start-up earlier):
-// the median of the rounds' ratios. With --soak SECONDS: one room open
+// `ffmpeg -fpsprobesize 0 -skip_frame nokey -i URL -frames:v 1 -f rawvideo pipe:1` (no
+// picture-rate probe and only intra pictures until the first, as the room's player). Both are
+// timed the same way, from their own TCP connect to the stream server to their first picture:
+// each reaches nginx through a small TCP relay in this bench that stamps the moment it accepts
+// the connection; the room's first picture is the moment it is on screen (and, apart, the
+// moment the first intra picture is decoded), ffmpeg's the moment the first byte of its decoded
+// picture comes out of its pipe. Process and screen start-up stay out of both figures. Both
+// settings of nginx's wait_key: players started at an intra picture, or anywhere between two.
+// Each round waits a random pause first, so rounds land at random points of the key-frame
+// period. Where the entry's time goes: the entry request until its reply is applied, the
+// stream connected and playing, its first packets probed, the first intra picture decoded, the
+// first picture on screen (medians, from the moment the room is shown). Then paired rounds, in
+// which ffmpeg connects first and the room is shown at once, so both meet the same moment of
+// the key-frame period: the median of the rounds' ratios. With --soak SECONDS: one room open
 // with the lively room talking, the resident memory sampled every 30 s.
 
 #include <QApplication>
@@ -19,10 +23,19 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 #include "core/api/ServerConfig.h"
 #include "core/model/GlobalData.h"
@@ -73,14 +86,111 @@ int64_t steadyNs() {
       .count();
 }
 
-// Wall milliseconds of one ffmpeg run.
-double ffmpegMs(const QStringList& args) {
-  QElapsedTimer t;
-  t.start();
-  QProcess ffmpeg;
-  ffmpeg.start("ffmpeg", args);
-  ffmpeg.waitForFinished(20000);
-  return t.nsecsElapsed() / 1e6;
+// A TCP relay in front of the stream server that stamps each accepted connection on the steady
+// clock; the copying runs on its own threads, so a busy UI thread does not delay either side.
+class TcpRelay {
+ public:
+  ~TcpRelay() {
+    if (listenFd_ >= 0) ::shutdown(listenFd_, SHUT_RDWR);
+    if (acceptor_.joinable()) acceptor_.join();
+    if (listenFd_ >= 0) ::close(listenFd_);
+  }
+  bool start(int upstreamPort) {
+    upstream_ = upstreamPort;
+    listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (listenFd_ < 0 || ::bind(listenFd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::listen(listenFd_, 16) != 0 ||
+        ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+      return false;
+    port_ = ntohs(a.sin_port);
+    acceptor_ = std::thread([this] { acceptLoop(); });
+    return true;
+  }
+  int port() const { return port_; }
+  // The first connection accepted at or after `since` (steady ns), or 0.
+  int64_t firstConnectSince(int64_t since) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (int64_t t : connects_)
+      if (t >= since) return t;
+    return 0;
+  }
+
+ private:
+  void acceptLoop() {
+    for (;;) {
+      const int client = ::accept(listenFd_, nullptr, nullptr);
+      if (client < 0) return;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        connects_.push_back(steadyNs());
+      }
+      const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      a.sin_port = htons(quint16(upstream_));
+      if (::connect(server, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(client);
+        ::close(server);
+        continue;
+      }
+      std::thread([client, server] { pump(client, server); }).detach();
+    }
+  }
+  static void pump(int a, int b) {
+    pollfd fds[2] = {{a, POLLIN, 0}, {b, POLLIN, 0}};
+    char buffer[65536];
+    for (bool open = true; open;) {
+      if (::poll(fds, 2, -1) < 0) break;
+      for (int i = 0; i < 2 && open; ++i) {
+        if (!fds[i].revents) continue;
+        const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+        if (n <= 0) {
+          open = false;
+          break;
+        }
+        for (ssize_t done = 0; done < n;) {
+          const ssize_t w = ::write(fds[1 - i].fd, buffer + done, size_t(n - done));
+          if (w <= 0) {
+            open = false;
+            break;
+          }
+          done += w;
+        }
+      }
+    }
+    ::close(a);
+    ::close(b);
+  }
+
+  int listenFd_ = -1, port_ = 0, upstream_ = 0;
+  std::thread acceptor_;
+  std::mutex mutex_;
+  std::vector<int64_t> connects_;
+};
+
+// One ffmpeg run through the relay: from its connect to the first byte of its first decoded
+// picture on its output pipe (ms; -1: none).
+double ffmpegFirstPictureMs(const QString& url, TcpRelay& relay) {
+  const int64_t launched = steadyNs();
+  const QByteArray command =
+      "ffmpeg -hide_banner -nostdin -loglevel error -fpsprobesize 0 -skip_frame nokey -i '" +
+      url.toUtf8() + "' -frames:v 1 -f rawvideo pipe:1 2>/dev/null";
+  FILE* out = ::popen(command.constData(), "r");
+  if (!out) return -1;
+  char byte;
+  const bool got = std::fread(&byte, 1, 1, out) == 1;
+  const int64_t picture = steadyNs();
+  char rest[65536];
+  while (std::fread(rest, 1, sizeof rest, out) > 0) {
+  }
+  ::pclose(out);
+  const int64_t connected = relay.firstConnectSince(launched);
+  return got && connected ? (picture - connected) / 1e6 : -1;
 }
 
 // Where an entry's time went, in ms from the room being shown (-1: never).
@@ -88,6 +198,9 @@ struct Entry {
   double pushed = -1;  // the screen built and shown: its entry request is sent at the end
   double reply = -1, opened = -1, probed = -1, firstRead = -1, keyFrame = -1, picture = -1;
   double ticked = -1;  // the clock's first picture: what came first before the early one
+  // From the room's TCP connect to the stream server (ms): the first intra picture decoded,
+  // the first picture on screen.
+  double connectToDecoded = -1, connectToScreen = -1;
 };
 
 long rssKb() {
@@ -118,6 +231,8 @@ int main(int argc, char** argv) {
   struct Setting {
     testpeer::RtmpTestServer nginx;
     testpeer::RtmpPublisher publisher;
+    TcpRelay roomRelay, cliRelay;  // the room's and ffmpeg's ways to nginx
+    QString cliStream;
     QProcess standin;
     QString stream, base;
   };
@@ -127,7 +242,10 @@ int main(int argc, char** argv) {
     if (!s.nginx.start(options)) return false;
     s.stream = s.nginx.baseUrl() + "/live/1234/0";
     if (!s.publisher.start(s.stream) || !s.nginx.waitForPublish("0")) return false;
-    qputenv("KAVUNO_LIVE_STREAM", (s.nginx.baseUrl() + "/live").toUtf8());
+    if (!s.roomRelay.start(s.nginx.port()) || !s.cliRelay.start(s.nginx.port())) return false;
+    s.cliStream = QString("rtmp://127.0.0.1:%1/live/1234/0").arg(s.cliRelay.port());
+    qputenv("KAVUNO_LIVE_STREAM",
+            QString("rtmp://127.0.0.1:%1/live").arg(s.roomRelay.port()).toUtf8());
     const QString addressFile = data.path() + (waitKey ? "/address-key" : "/address-open");
     s.standin.start("python3", {QStringLiteral(KAVUNO_SOURCE_DIR) + "/tools/standin/standin.py",
                                 "--address-file", addressFile});
@@ -151,7 +269,8 @@ int main(int argc, char** argv) {
     s.nginx.stop();
   };
 
-  auto enterOnce = [&](QvMovieView** playerOut, platform::NavigationController** navOut) {
+  auto enterOnce = [&](Setting& setting, QvMovieView** playerOut,
+                       platform::NavigationController** navOut) {
     ChatroomInfo* room = ChatroomInfo::sharedInstance();
     room->clearData();
     room->uid = 10001;
@@ -183,7 +302,14 @@ int main(int argc, char** argv) {
           }
           if (player && player->hasShownPicture() && entry.picture < 0) {
             entry.picture = t.nsecsElapsed() / 1e6;
+            const int64_t onScreen = steadyNs();
             const auto& m = player->decoder()->milestones();
+            const int64_t connected = setting.roomRelay.firstConnectSince(t0);
+            if (connected) {
+              entry.connectToScreen = (onScreen - connected) / 1e6;
+              if (m.firstPicture.load())
+                entry.connectToDecoded = (m.firstPicture.load() - connected) / 1e6;
+            }
             auto since = [t0](int64_t ns) { return ns ? (ns - t0) / 1e6 : -1.0; };
             entry.firstRead = since(m.firstRead.load());
             entry.keyFrame = since(m.firstPicture.load());
@@ -206,7 +332,7 @@ int main(int argc, char** argv) {
     post(setting.base, "room-lively", "{\"on\": true, \"interval\": 0.2}");
     QvMovieView* player = nullptr;
     platform::NavigationController* nav = nullptr;
-    enterOnce(&player, &nav);
+    enterOnce(setting, &player, &nav);
     QElapsedTimer t;
     t.start();
     std::printf("seconds  rss_MB  pictures  load\n");
@@ -228,14 +354,15 @@ int main(int argc, char** argv) {
     post(setting.base, "room-lively", "{\"on\": false}");
     spin(
         app, [] { return false; }, 1500);
-    std::vector<double> room, ticked, pushed, reply, opened, probed, firstRead, keyFrame, cli, startup;
+    std::vector<double> room, ticked, pushed, reply, opened, probed, firstRead, keyFrame;
+    std::vector<double> roomConnect, roomConnectDecoded, cli;
     const double load0 = loadAverage();
     for (int i = 0; i < rounds; ++i) {
       spin(
           app, [] { return false; }, int(QRandomGenerator::global()->bounded(2000)));
       QvMovieView* player = nullptr;
       platform::NavigationController* nav = nullptr;
-      const Entry e = enterOnce(&player, &nav);
+      const Entry e = enterOnce(setting, &player, &nav);
       auto* screen = static_cast<KAVChatRoomViewController*>(nav->topViewController());
       screen->didCloseRoom();
       delete nav;
@@ -243,13 +370,7 @@ int main(int argc, char** argv) {
 
       spin(
           app, [] { return false; }, int(QRandomGenerator::global()->bounded(2000)));
-      const double cliMs =
-          ffmpegMs({"-hide_banner", "-nostdin", "-loglevel", "error", "-fpsprobesize", "0",
-                    "-skip_frame", "nokey", "-i", setting.stream, "-frames:v", "1", "-f", "null",
-                    "-"});
-      const double startMs =
-          ffmpegMs({"-hide_banner", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
-                    "color=s=16x16:r=25", "-frames:v", "1", "-f", "null", "-"});
+      const double cliMs = ffmpegFirstPictureMs(setting.cliStream, setting.cliRelay);
       if (e.picture > 0) {
         room.push_back(e.picture);
         ticked.push_back(e.ticked);
@@ -260,77 +381,81 @@ int main(int argc, char** argv) {
         firstRead.push_back(e.firstRead);
         keyFrame.push_back(e.keyFrame);
       }
-      cli.push_back(cliMs);
-      startup.push_back(startMs);
+      if (e.connectToScreen > 0) roomConnect.push_back(e.connectToScreen);
+      if (e.connectToDecoded > 0) roomConnectDecoded.push_back(e.connectToDecoded);
+      if (cliMs > 0) cli.push_back(cliMs);
       std::printf(
-          "wait_key %s round %2d: room %.0f ms (shown %.0f, reply %.0f, opened %.0f, probed %.0f, first read "
-          "%.0f, key frame %.0f), ffmpeg %.0f ms, its start-up %.0f ms\n",
-          waitKey ? "on" : "off", i + 1, e.picture, e.pushed, e.reply, e.opened, e.probed, e.firstRead,
-          e.keyFrame, cliMs, startMs);
+          "wait_key %s round %2d: room %.0f ms from the push (shown %.0f, reply %.0f, opened %.0f, "
+          "probed %.0f, first read %.0f, key frame %.0f); from the TCP connect: room %.0f ms "
+          "(decoded %.0f), ffmpeg %.0f ms\n",
+          waitKey ? "on" : "off", i + 1, e.picture, e.pushed, e.reply, e.opened, e.probed,
+          e.firstRead, e.keyFrame, e.connectToScreen, e.connectToDecoded, cliMs);
       std::fflush(stdout);
     }
-    const double start = median(startup);
-    std::vector<double> peer;
-    for (double c : cli) peer.push_back(c - start);
-    const auto rs = range(room), ps = range(peer), ss = range(startup);
-    const double ratio = median(room) / std::max(1.0, median(peer));
+    const auto rs = range(room), rc = range(roomConnect), cs = range(cli);
+    const double ratio = median(roomConnect) / std::max(1.0, median(cli));
     ratios.push_back(ratio);
     std::printf("wait_key %s, %zu of %d rounds, load %.1f..%.1f:\n", waitKey ? "on" : "off",
                 room.size(), rounds, load0, loadAverage());
     std::printf("  entry to first picture: median %.0f ms (%.0f..%.0f)\n", median(room), rs.first,
                 rs.second);
     std::printf(
-        "    where it goes (medians from the push): screen built and shown (request sent) %.0f, reply applied %.0f, stream connected "
-        "and playing %.0f, first packets probed %.0f, first packet read %.0f, first intra "
-        "picture decoded %.0f, picture on screen %.0f ms\n",
-        median(pushed), median(reply), median(opened), median(probed), median(firstRead), median(keyFrame),
-        median(room));
+        "    where it goes (medians from the push): screen built and shown (request sent) %.0f, "
+        "reply applied %.0f, stream connected and playing %.0f, first packets probed %.0f, first "
+        "packet read %.0f, first intra picture decoded %.0f, picture on screen %.0f ms\n",
+        median(pushed), median(reply), median(opened), median(probed), median(firstRead),
+        median(keyFrame), median(room));
     std::printf(
-        "  ffmpeg -fpsprobesize 0 -skip_frame nokey -frames:v 1: median %.0f ms (%.0f..%.0f) after "
-        "its start-up of %.0f ms (%.0f..%.0f)\n",
-        median(peer), ps.first, ps.second, start, ss.first, ss.second);
-    std::printf("  ratio (medians): %.2f (goal <= 1.1)\n", ratio);
+        "  from the TCP connect to the first picture: room on screen median %.0f ms (%.0f..%.0f), "
+        "decoded %.0f ms; ffmpeg -fpsprobesize 0 -skip_frame nokey -frames:v 1 median %.0f ms "
+        "(%.0f..%.0f; %zu runs)\n",
+        median(roomConnect), rc.first, rc.second, median(roomConnectDecoded), median(cli),
+        cs.first, cs.second, cli.size());
+    std::printf("  ratio (medians, room on screen / ffmpeg): %.2f (goal <= 1.1)\n", ratio);
     const auto ts = range(ticked);
     std::printf(
         "  before the early first picture (the clock's first picture, same rounds): median %.0f "
-        "ms (%.0f..%.0f), ratio %.2f\n",
-        median(ticked), ts.first, ts.second, median(ticked) / std::max(1.0, median(peer)));
+        "ms from the push (%.0f..%.0f)\n",
+        median(ticked), ts.first, ts.second);
 
     // Paired rounds: where the key-frame period stands decides most of each figure above, so
-    // both now meet the same moment of it. ffmpeg is launched first and the room shown once
-    // ffmpeg's median start-up has passed; each round's ratio is the entry against ffmpeg's
-    // time less that start-up.
-    std::vector<double> paired;
+    // both now meet the same moment of it: ffmpeg is started, the room shown as soon as
+    // ffmpeg's connection is accepted. Each side is timed from its own connect.
+    std::vector<double> paired, pairedRoom, pairedCli;
     for (int i = 0; i < rounds; ++i) {
       spin(
           app, [] { return false; }, int(QRandomGenerator::global()->bounded(2000)));
-      QElapsedTimer ffmpegTimer;
-      QProcess ffmpeg;
-      double ffmpegEnded = -1;
-      QObject::connect(&ffmpeg, &QProcess::finished,
-                       [&] { ffmpegEnded = ffmpegTimer.nsecsElapsed() / 1e6; });
-      ffmpegTimer.start();
-      ffmpeg.start("ffmpeg", {"-hide_banner", "-nostdin", "-loglevel", "error", "-fpsprobesize",
-                              "0", "-skip_frame", "nokey", "-i", setting.stream, "-frames:v", "1",
-                              "-f", "null", "-"});
+      const int64_t launched = steadyNs();
+      double theirs = -1;
+      std::atomic<bool> ended{false};
+      std::thread cliRun([&] {
+        theirs = ffmpegFirstPictureMs(setting.cliStream, setting.cliRelay);
+        ended = true;
+      });
       spin(
-          app, [&] { return ffmpegTimer.nsecsElapsed() >= qint64(start * 1e6); }, 10000);
+          app, [&] { return setting.cliRelay.firstConnectSince(launched) != 0 || ended; }, 10000);
       QvMovieView* player = nullptr;
       platform::NavigationController* nav = nullptr;
-      const Entry e = enterOnce(&player, &nav);
+      const Entry e = enterOnce(setting, &player, &nav);
       spin(
-          app, [&] { return ffmpegEnded >= 0; }, 20000);
-      const double theirs = ffmpegEnded - start;
+          app, [&] { return bool(ended); }, 20000);
+      cliRun.join();
       auto* screen = static_cast<KAVChatRoomViewController*>(nav->topViewController());
       screen->didCloseRoom();
       delete nav;
       app.processEvents();
-      if (e.picture > 0 && theirs > 0) paired.push_back(e.picture / theirs);
+      if (e.connectToScreen > 0 && theirs > 0) {
+        paired.push_back(e.connectToScreen / theirs);
+        pairedRoom.push_back(e.connectToScreen);
+        pairedCli.push_back(theirs);
+      }
     }
     const auto pr = range(paired);
-    std::printf("  paired rounds (both joining at the same moment; %zu of %d): ratio median %.2f "
-                "(%.2f..%.2f)\n",
-                paired.size(), rounds, median(paired), pr.first, pr.second);
+    std::printf("  paired rounds (both joining at the same moment; %zu of %d): room %.0f ms, "
+                "ffmpeg %.0f ms (medians from each one's connect), ratio median %.2f "
+                "(%.2f..%.2f), load %.1f\n",
+                paired.size(), rounds, median(pairedRoom), median(pairedCli), median(paired),
+                pr.first, pr.second, loadAverage());
     stopSetting(setting);
   }
   std::printf("RATIOS entry_wait_key_on=%.2f entry_wait_key_off=%.2f\n", ratios[0], ratios[1]);

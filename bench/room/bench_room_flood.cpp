@@ -1,9 +1,10 @@
 // The room's message path under a flood: the stand-in room message server sends "sendMsg" calls
 // at a steady rate; the message service, the dispatcher and the HTML builder take each seed into
-// the real public page. Prints lines per second into the page (lines the pane dropped because
-// more waited than the page keeps count as shown), the lag when the flood ends (lines
-// sent but not yet in the page) and how long the page then needs to catch up, the longest gap
-// between ticks of a 5 ms UI-thread timer (a stall), and the resident memory before and after.
+// the real public page. Prints the lines shown in the page per second and, apart, the lines the
+// pane dropped because more waited than the page keeps (the page would have scrolled them away
+// at once); the lag when the flood ends (lines neither shown nor dropped yet) and how long the
+// page then needs to catch up; the longest gap between ticks of a 5 ms UI-thread timer (a
+// stall); the resident memory before and after; and the load average.
 //
 //   QT_QPA_PLATFORM=offscreen bench/room/bench_room_flood [seconds] [calls per second]
 //       [seeds per call] [--rtmpt]
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/api/ServerConfig.h"
@@ -151,15 +153,15 @@ int main(int argc, char** argv) {
     escaped += c;
   }
 
-  int pageLines = 0;
+  // Lines shown in the page (less the two welcome lines), and lines shown or dropped by the pane.
+  int shown = 0, accounted = 0;
   bool asking = false;
   auto ask = [&] {
     if (asking) return;
     asking = true;
     pane->webView()->evaluateScript("seedsAppended()", [&](const QVariant& v) {
-      // Lines the pane dropped because more were waiting than the page keeps count as shown:
-      // the page would have scrolled them away at once. Less the two welcome lines.
-      pageLines = v.toInt() + int(pane->linesDropped()) - 2;
+      shown = v.toInt() - 2;
+      accounted = shown + int(pane->linesDropped());
       asking = false;
     });
   };
@@ -210,13 +212,15 @@ int main(int argc, char** argv) {
   while (clock.elapsed() - start < qint64(seconds) * 1000)
     app.processEvents(QEventLoop::AllEvents, 5);
   const qint64 floodEnd = clock.elapsed();
-  const int atEnd = pageLines;
+  const int shownAtEnd = shown;
+  const int accountedAtEnd = accounted;
+  const qint64 droppedAtEnd = pane->linesDropped();
   const long longestDuringFlood = longest;
   meter.stop();
   const std::string status = command("{\"cmd\":\"flood_status\"}");
   meter.start();
   // Catching up: at most 60 s more.
-  while (pageLines < total && clock.elapsed() - floodEnd < 60000)
+  while (accounted < total && clock.elapsed() - floodEnd < 60000)
     app.processEvents(QEventLoop::AllEvents, 5);
   const qint64 caughtUp = clock.elapsed() - floodEnd;
   meter.stop();
@@ -226,17 +230,23 @@ int main(int argc, char** argv) {
   std::printf("flood: %d s at %d calls/s, %d seeds a call (%d lines) over %s\n", seconds, rate,
               perCall, total, tunnel ? "rtmpt" : "rtmp");
   std::printf("server: %s\n", status.c_str());
-  std::printf("in the page when the flood ended: %d lines (%.0f lines/s), lag %d lines\n", atEnd,
-              atEnd * 1000.0 / qMax<qint64>(1, floodEnd - start), total - atEnd);
-  if (pageLines >= total)
-    std::printf("all %d lines in the page %lld ms after the flood ended\n", total, caughtUp);
+  std::printf("when the flood ended: %d lines shown in the page (%.0f lines shown/s), %lld dropped "
+              "by the pane, lag %d lines\n",
+              shownAtEnd, shownAtEnd * 1000.0 / qMax<qint64>(1, floodEnd - start), droppedAtEnd,
+              total - accountedAtEnd);
+  if (accounted >= total)
+    std::printf("all %d lines shown or dropped %lld ms after the flood ended: %d shown, %lld "
+                "dropped\n",
+                total, caughtUp, shown, pane->linesDropped());
   else
-    std::printf("still %d lines missing 60 s after the flood ended\n", total - pageLines);
-  std::printf("lines the pane dropped as more waited than the page keeps: %lld\n",
-              pane->linesDropped());
+    std::printf("60 s after the flood ended: %d shown, %lld dropped, %d neither\n", shown,
+                pane->linesDropped(), total - accounted);
   std::printf("longest UI-thread stall: %ld ms during the flood, %lld ms in all\n",
               longestDuringFlood, longest);
   std::printf("resident memory: %ld MB before, %ld MB after\n", rssBefore / 1024, rssAfter / 1024);
+  double load[1] = {-1};
+  getloadavg(load, 1);
+  std::printf("load average %.2f\n", load[0]);
   service->close();
   return 0;
 }
