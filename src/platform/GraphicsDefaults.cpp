@@ -26,7 +26,8 @@ QString sharedContextRenderer() {
   surface.create();
   if (!surface.isValid() || !context.makeCurrent(&surface)) return {};
   const auto* text = context.functions()->glGetString(GL_RENDERER);
-  const QString renderer = text ? QString::fromLatin1(reinterpret_cast<const char*>(text)) : QString();
+  const QString renderer =
+      text ? QString::fromLatin1(reinterpret_cast<const char*>(text)) : QString();
   context.doneCurrent();
   return renderer;
 }

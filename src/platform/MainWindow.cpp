@@ -54,8 +54,7 @@ OverlayKeys* keysOf(QWidget* overlay) {
 // Shows in window: visible, and not moved wholly out of its parent (panels slide out of sight
 // rather than hide).
 bool showsIn(const QWidget* overlay, const QWidget* window) {
-  return overlay->window() == window && overlay->isVisible() &&
-         !overlay->visibleRegion().isEmpty();
+  return overlay->window() == window && overlay->isVisible() && !overlay->visibleRegion().isEmpty();
 }
 
 // The chain from w up to (and including) its window, window first.

@@ -79,9 +79,9 @@ void NavigationBar::applyTitleStyle(QWidget* titleView) {
   // A size or weight in the label's own style sheet would win over its font: the last rule of
   // the sheet says the title's.
   if (!label->styleSheet().isEmpty())
-    label->setStyleSheet(label->styleSheet() +
-                         QStringLiteral(" QLabel { font-size: %1px; font-weight: bold; }")
-                             .arg(font.pixelSize()));
+    label->setStyleSheet(
+        label->styleSheet() +
+        QStringLiteral(" QLabel { font-size: %1px; font-weight: bold; }").arg(font.pixelSize()));
 }
 
 void NavigationBar::adopt(QWidget* widget) {

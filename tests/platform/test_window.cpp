@@ -27,10 +27,10 @@ TEST(WindowScale, LargestStepThatFitsMostOfTheScreen) {
     double step;
   };
   // 667-point layout: x1.25 needs 834 (981 available), x1.5 1001 (1178), x2 1334 (1570).
-  const Case cases[] = {{0, 1.0},    {-5, 1.0},    {600, 1.0},   {768, 1.0},   {900, 1.0},
-                        {980, 1.0},  {981, 1.25},  {1040, 1.25}, {1080, 1.25}, {1177, 1.25},
-                        {1178, 1.5}, {1400, 1.5},  {1569, 1.5},  {1570, 2.0},  {2160, 2.5},
-                        {3000, 3.0}, {4320, 4.0},  {9000, 4.0}};
+  const Case cases[] = {{0, 1.0},    {-5, 1.0},   {600, 1.0},   {768, 1.0},   {900, 1.0},
+                        {980, 1.0},  {981, 1.25}, {1040, 1.25}, {1080, 1.25}, {1177, 1.25},
+                        {1178, 1.5}, {1400, 1.5}, {1569, 1.5},  {1570, 2.0},  {2160, 2.5},
+                        {3000, 3.0}, {4320, 4.0}, {9000, 4.0}};
   for (const Case& c : cases)
     EXPECT_DOUBLE_EQ(platform::windowScaleForScreen(667, c.available), c.step)
         << "available height " << c.available;
@@ -38,11 +38,20 @@ TEST(WindowScale, LargestStepThatFitsMostOfTheScreen) {
 }
 
 TEST(WindowScale, AskedScaleIsANumberFromHalfToFour) {
-  const std::pair<const char*, std::optional<double>> cases[] = {
-      {"2", 2.0},          {"1.5", 1.5},         {" 1.25 ", 1.25},    {"0.5", 0.5},
-      {"4", 4.0},          {"", std::nullopt},   {"abc", std::nullopt}, {"2x", std::nullopt},
-      {"0", std::nullopt}, {"-1", std::nullopt}, {"4.5", std::nullopt}, {"nan", std::nullopt},
-      {"inf", std::nullopt}, {"0.49", std::nullopt}};
+  const std::pair<const char*, std::optional<double>> cases[] = {{"2", 2.0},
+                                                                 {"1.5", 1.5},
+                                                                 {" 1.25 ", 1.25},
+                                                                 {"0.5", 0.5},
+                                                                 {"4", 4.0},
+                                                                 {"", std::nullopt},
+                                                                 {"abc", std::nullopt},
+                                                                 {"2x", std::nullopt},
+                                                                 {"0", std::nullopt},
+                                                                 {"-1", std::nullopt},
+                                                                 {"4.5", std::nullopt},
+                                                                 {"nan", std::nullopt},
+                                                                 {"inf", std::nullopt},
+                                                                 {"0.49", std::nullopt}};
   for (const auto& [text, expected] : cases)
     EXPECT_EQ(platform::parseWindowScale(QString::fromLatin1(text)), expected) << text;
 }
