@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
-#include <QMessageBox>
 #include <QPainter>
 #include <QThread>
 #include <QThreadPool>
@@ -14,6 +13,7 @@
 #include <mutex>
 
 #include "media/QvAudioManager.h"
+#include "platform/Alerts.h"
 #include "platform/DeviceProfile.h"
 #include "platform/Scheduler.h"
 
@@ -321,11 +321,7 @@ void QvMovieView::setMovieDecoder(std::shared_ptr<QvMovieDecoder> decoder, QvMov
     qWarning().noquote() << "movie open failed:" << qvMovieErrorText(error);
     if (window() && window()->isVisible()) {
       // Title and button go through the app's string table, as the error text does.
-      auto* alert = new QMessageBox(QMessageBox::NoIcon, tr("Failure"), qvMovieErrorText(error),
-                                    QMessageBox::NoButton, window());
-      alert->addButton(tr("Close"), QMessageBox::RejectRole);
-      alert->setAttribute(Qt::WA_DeleteOnClose);
-      alert->open();
+      platform::presentAlert(this, tr("Failure"), qvMovieErrorText(error), {tr("Close")});
     }
     return;
   }

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QImageReader>
+#include <QPointer>
 
 namespace platform {
 
@@ -20,12 +21,33 @@ bool FileDialogImagePicker::isSourceTypeAvailable(Source source) const {
   return source == Source::PhotoLibrary;
 }
 
-void FileDialogImagePicker::pickImage(QWidget* parent, Source, Completion done) {
-  auto* dialog = new QFileDialog(parent ? parent->window() : nullptr, QString::fromUtf8("选择图片"));
+QFileDialog* FileDialogImagePicker::makeDialog(QWidget* window) {
+  auto* dialog = new QFileDialog(window, QString::fromUtf8("选择图片"));
+  // The desktop's own dialog would be in its language and size, wider than the window.
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->setFileMode(QFileDialog::ExistingFile);
+  dialog->setViewMode(QFileDialog::List);
   dialog->setNameFilter(QString::fromUtf8("图片 (*.png *.jpg *.jpeg *.bmp *.gif)"));
+  dialog->setLabelText(QFileDialog::LookIn, QString::fromUtf8("位置："));
+  dialog->setLabelText(QFileDialog::FileName, QString::fromUtf8("文件名："));
+  dialog->setLabelText(QFileDialog::FileType, QString::fromUtf8("类型："));
+  dialog->setLabelText(QFileDialog::Accept, QString::fromUtf8("打开"));
+  dialog->setLabelText(QFileDialog::Reject, QString::fromUtf8("取消"));
   dialog->setWindowModality(Qt::WindowModal);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
+  // The places column takes a third of a phone-wide window; the folder box holds the way.
+  if (auto* sidebar = dialog->findChild<QWidget*>(QStringLiteral("sidebar"))) sidebar->hide();
+  if (window) {
+    const QRect area(window->mapToGlobal(QPoint(0, 0)), window->size());
+    const QRect inside = area.adjusted(8, 60, -8, -60);
+    dialog->setMinimumSize(0, 0);
+    dialog->setGeometry(inside);
+  }
+  return dialog;
+}
+
+void FileDialogImagePicker::pickImage(QWidget* parent, Source, Completion done) {
+  QFileDialog* dialog = makeDialog(parent ? parent->window() : nullptr);
   QPointer<QWidget> owner(parent);
   const bool hadOwner = parent != nullptr;
   // One answer: accepted with a file, or cancelled (finished without a file).

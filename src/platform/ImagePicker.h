@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+class QFileDialog;
+
 namespace platform {
 
 // Picks one picture for the program: the desktop's file dialog limited to images. There is no
@@ -29,11 +31,16 @@ class ImagePicker {
   static void setCurrent(ImagePicker* picker);  // nullptr: the desktop file dialog again
 };
 
-// The desktop file dialog: images only (png, jpg, jpeg, bmp, gif), window-modal over parent.
+// The file dialog: images only (png, jpg, jpeg, bmp, gif), window-modal over parent. It is
+// Qt's own dialog (not the desktop's), in Chinese, placed inside the parent's window and no
+// larger than it.
 class FileDialogImagePicker : public ImagePicker {
  public:
   bool isSourceTypeAvailable(Source source) const override;
   void pickImage(QWidget* parent, Source source, Completion done) override;
+
+  // The dialog pickImage opens, not yet shown, over window (may be null).
+  static QFileDialog* makeDialog(QWidget* window);
 };
 
 }  // namespace platform

@@ -5,7 +5,13 @@
 #include "platform/NavigationController.h"
 #include "platform/ViewController.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QList>
 #include <QShortcut>
 #include <QShowEvent>
@@ -18,25 +24,75 @@ QPointer<MainWindow>& keyWindowSlot() {
   return window;
 }
 
-// Esc's action of an overlay, kept as its child so that it goes with it.
-class EscapeAction : public QObject {
+// An overlay's keys, kept as its child so that they go with it.
+class OverlayKeys : public QObject {
  public:
-  EscapeAction(QWidget* overlay, std::function<void()> close)
-      : QObject(overlay), overlay_(overlay), close_(std::move(close)) {}
+  explicit OverlayKeys(QWidget* overlay) : QObject(overlay), overlay_(overlay) {}
   QWidget* overlay() const { return overlay_; }
-  void run() const {
-    if (close_) close_();
-  }
+  std::function<void()> close;
+  std::function<void()> activate;
+  bool modal = false;
 
  private:
   QWidget* overlay_;
-  std::function<void()> close_;
 };
 
-// Every overlay's action, the one set last at the end.
-QList<QPointer<EscapeAction>>& escapeActions() {
-  static QList<QPointer<EscapeAction>> actions;
-  return actions;
+// Every overlay's keys, in the order they were registered.
+QList<QPointer<OverlayKeys>>& overlayKeys() {
+  static QList<QPointer<OverlayKeys>> all;
+  return all;
+}
+
+OverlayKeys* keysOf(QWidget* overlay) {
+  for (const QPointer<OverlayKeys>& k : overlayKeys())
+    if (k && k->overlay() == overlay) return k;
+  auto* made = new OverlayKeys(overlay);
+  overlayKeys().append(made);
+  return made;
+}
+
+// Shows in window: visible, and not moved wholly out of its parent (panels slide out of sight
+// rather than hide).
+bool showsIn(const QWidget* overlay, const QWidget* window) {
+  return overlay->window() == window && overlay->isVisible() && !overlay->visibleRegion().isEmpty();
+}
+
+// The chain from w up to (and including) its window, window first.
+QList<const QWidget*> chainOf(const QWidget* w) {
+  QList<const QWidget*> chain;
+  for (; w; w = w->isWindow() ? nullptr : w->parentWidget()) chain.prepend(w);
+  return chain;
+}
+
+// Whether a is drawn over b: a descendant over its ancestor, else the later of the two
+// branches among the children of their deepest common ancestor.
+bool isAbove(const QWidget* a, const QWidget* b) {
+  const QList<const QWidget*> ca = chainOf(a), cb = chainOf(b);
+  qsizetype i = 0;
+  while (i < ca.size() && i < cb.size() && ca[i] == cb[i]) ++i;
+  if (i == cb.size()) return i < ca.size();  // b is a or an ancestor of a
+  if (i == ca.size() || i == 0) return false;
+  const QObjectList& siblings = ca[i - 1]->children();
+  return siblings.indexOf(const_cast<QWidget*>(ca[i])) >
+         siblings.indexOf(const_cast<QWidget*>(cb[i]));
+}
+
+// The topmost overlay showing in window (only modal ones when asked), or nullptr.
+OverlayKeys* topmostIn(const QWidget* window, bool modalOnly) {
+  auto& all = overlayKeys();
+  all.removeIf([](const QPointer<OverlayKeys>& k) { return k.isNull(); });
+  OverlayKeys* top = nullptr;
+  for (const QPointer<OverlayKeys>& k : all) {
+    if ((modalOnly && !k->modal) || (!modalOnly && !k->close)) continue;
+    if (!showsIn(k->overlay(), window)) continue;
+    if (!top || !isAbove(top->overlay(), k->overlay())) top = k;
+  }
+  return top;
+}
+
+bool isTextInput(const QWidget* w) {
+  return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+         qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
 }
 
 // A pushed screen goes back, an open drawer closes; looks into the drawer's centre.
@@ -74,23 +130,66 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
   setWindowTitle(QStringLiteral("kavuno"));
   auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(esc, &QShortcut::activated, this, [this] { escape(); });
+  // Keys meant for widgets behind a modal overlay are seen before they arrive.
+  qApp->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+    return false;
+  auto* target = qobject_cast<QWidget*>(watched);
+  if (!target || target->window() != this) return false;
+  OverlayKeys* top = topmostIn(this, true);
+  if (!top) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  const int k = key->key();
+  const bool isEscape = k == Qt::Key_Escape;
+  const bool isActivate = k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space;
+  QWidget* overlay = top->overlay();
+  const bool inside = overlay == target || overlay->isAncestorOf(target);
+  const bool typing = inside && isTextInput(target);
+  // What a field inside types stays its own (a space too); Enter there still acts.
+  const bool forField = typing && !isEscape && !(k == Qt::Key_Return || k == Qt::Key_Enter);
+  if (type == QEvent::ShortcutOverride) {
+    if (forField) return false;
+    // Taken here, so no shortcut of the window fires; the key press then comes to this filter.
+    key->accept();
+    return true;
+  }
+  if (forField) return false;
+  if (type == QEvent::KeyRelease) return !inside || isEscape || isActivate;
+  if (isEscape) {
+    escape();
+    return true;
+  }
+  if (isActivate) {
+    if (!key->isAutoRepeat() && top->activate) {
+      const std::function<void()> activate = top->activate;
+      activate();
+    }
+    return true;
+  }
+  return !inside;
 }
 
 void MainWindow::setEscapeAction(QWidget* overlay, std::function<void()> close) {
+  if (overlay) keysOf(overlay)->close = std::move(close);
+}
+
+void MainWindow::setModalKeys(QWidget* overlay, std::function<void()> activate) {
   if (!overlay) return;
-  escapeActions().append(new EscapeAction(overlay, std::move(close)));
+  OverlayKeys* keys = keysOf(overlay);
+  keys->modal = true;
+  keys->activate = std::move(activate);
 }
 
 bool MainWindow::escape() {
-  auto& actions = escapeActions();
-  actions.removeIf([](const QPointer<EscapeAction>& a) { return a.isNull(); });
-  for (auto it = actions.crbegin(); it != actions.crend(); ++it) {
-    EscapeAction* action = *it;
-    QWidget* overlay = action->overlay();
-    if (overlay->window() == this && overlay->isVisible()) {
-      action->run();
-      return true;
-    }
+  if (OverlayKeys* top = topmostIn(this, false)) {
+    // The action may delete the overlay and its keys: run a copy.
+    const std::function<void()> close = top->close;
+    close();
+    return true;
   }
   ViewController* seen = seenScreen(root_);
   if (!seen) return false;

@@ -11,8 +11,14 @@ namespace platform {
 // The program's one window, sized to the device profile's screen (in points, one point per
 // pixel), holding the root screen. Screens presented modally cover the window.
 //
-// Esc leaves what is in front: the overlay (alert, dialog, sheet) shown last, else the screen
-// seen (a pushed screen is popped, a presented one dismissed, an open drawer closed).
+// Esc leaves what is in front: the topmost overlay that shows (alert, dialog, sheet, a room's
+// panel), else the screen seen (a pushed screen is popped, a presented one dismissed, an open
+// drawer closed). Overlays register once; which is on top is read from the widget tree (a
+// child over its parent, a later sibling over an earlier one), so each needs no key code.
+//
+// A modal overlay (alert, dialog, action sheet) takes the keyboard while it shows: Enter and
+// Space run its default action, Esc its escape action, and no key or shortcut reaches what is
+// behind it. A text field inside it keeps its typing.
 class MainWindow : public QWidget {
   Q_OBJECT
  public:
@@ -29,8 +35,10 @@ class MainWindow : public QWidget {
   // The window last made key that still exists, or nullptr.
   static MainWindow* keyWindow();
 
-  // Esc closes overlay with close while overlay is shown (the overlay shown last first).
+  // Esc closes overlay with close while overlay shows: visible and not moved out of its parent.
   static void setEscapeAction(QWidget* overlay, std::function<void()> close);
+  // Makes overlay modal for the keyboard; activate (may be empty) is what Enter and Space do.
+  static void setModalKeys(QWidget* overlay, std::function<void()> activate);
   // What Esc does; false when there was nothing to leave.
   bool escape();
 
@@ -38,6 +46,7 @@ class MainWindow : public QWidget {
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QPointer<ViewController> root_;

@@ -24,10 +24,7 @@ NavigationBar::NavigationBar(QWidget* parent)
       backButton_(new QPushButton(this)),
       closeButton_(new QPushButton(this)) {
   titleLabel_->setAlignment(Qt::AlignCenter);
-  QFont font = titleLabel_->font();
-  font.setPixelSize(17);
-  font.setBold(true);
-  titleLabel_->setFont(font);
+  titleLabel_->setFont(standardTitleFont());
   backButton_->setText(QString::fromUtf8("\u2039 返回"));
   backButton_->setFlat(true);
   backButton_->setCursor(Qt::PointingHandCursor);
@@ -64,6 +61,27 @@ void NavigationBar::setTitleColor(const QColor& color) {
 void NavigationBar::setTitleFont(const QFont& font) {
   titleLabel_->setFont(font);
   layoutItems();
+}
+
+QFont NavigationBar::standardTitleFont() {
+  QFont font;
+  font.setPixelSize(18);
+  font.setBold(true);
+  return font;
+}
+
+void NavigationBar::applyTitleStyle(QWidget* titleView) {
+  auto* label = qobject_cast<QLabel*>(titleView);
+  if (!label || label->text().isEmpty() || label->property("kavunoTitleStyled").toBool()) return;
+  label->setProperty("kavunoTitleStyled", true);
+  const QFont font = standardTitleFont();
+  label->setFont(font);
+  // A size or weight in the label's own style sheet would win over its font: the last rule of
+  // the sheet says the title's.
+  if (!label->styleSheet().isEmpty())
+    label->setStyleSheet(
+        label->styleSheet() +
+        QStringLiteral(" QLabel { font-size: %1px; font-weight: bold; }").arg(font.pixelSize()));
 }
 
 void NavigationBar::adopt(QWidget* widget) {
@@ -107,6 +125,7 @@ void NavigationBar::layoutItems() {
   if (close) left = closeButton_;
   adopt(ownLeft ? left : nullptr);
   adopt(right);
+  applyTitleStyle(titleView);
   adopt(titleView);
 
   const int h = height();

@@ -30,6 +30,11 @@ class NavigationBar : public QWidget {
   void setTitleColor(const QColor& color);
   void setTitleFont(const QFont& font);
 
+  // Every bar's title reads the same: this font (18 px, bold), in the title's own colour. A
+  // screen's own title label is given it too; a title that is a picture or a control is left.
+  static QFont standardTitleFont();
+  static void applyTitleStyle(QWidget* titleView);
+
   // What the bar shows now (for tests and for screens that style the bar's parts).
   QLabel* titleLabel() const { return titleLabel_; }
   QPushButton* backButton() const { return backButton_; }

@@ -5,8 +5,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
-#include <QMessageBox>
+#include <QPushButton>
 
+#include "core/widgets/AlertView.h"
 #include "core/widgets/UserMessages.h"
 #include "platform/ManualScheduler.h"
 #include "support/TestSupport.h"
@@ -44,12 +45,12 @@ TEST(WidgetMessages, ToastOverlayAndAlert) {
   messages.showAlert(QString::fromUtf8("网络不稳定"),
                      QString::fromUtf8("连接服务器超时，请检查您的网络是否可用"),
                      {QString::fromUtf8("确定")}, [&](int index) { tapped = index; });
-  QMessageBox* box = nullptr;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* b = qobject_cast<QMessageBox*>(w)) box = b;
-  ASSERT_NE(box, nullptr);
-  testsupport::renderToPng(box, "core/user_messages_alert.png");
-  box->buttons().first()->click();
+  // The program's own alert, inside the window it belongs to.
+  const QList<AlertView*> alerts = AlertView::alertsIn(screen.window());
+  ASSERT_EQ(alerts.size(), 1);
+  EXPECT_TRUE(alerts.first()->isVisible());
+  testsupport::renderToPng(screen.window(), "core/user_messages_alert.png");
+  alerts.first()->button(0)->click();
   EXPECT_EQ(tapped, 0);
   platform::Scheduler::setCurrent(nullptr);
 }

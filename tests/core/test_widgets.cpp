@@ -505,6 +505,83 @@ TEST_F(Widgets, EscapeLeavesAlertsDialogsAndSheetsNewestFirst) {
   EXPECT_FALSE(fx.window->escape());
 }
 
+// While an alert, a dialog or a sheet shows it has the keyboard. The feedback screen's case: a
+// focused send button that shows an alert on each press; Space again closes the alert through
+// its own button rather than pressing the send button behind it (one more alert per press).
+TEST_F(Widgets, AlertsDialogsAndSheetsTakeTheKeyboard) {
+  QWidget* host = hostIn(fx.window.get());
+  fx.window->activateWindow();
+  auto* send = new QPushButton(U("发送"), host);
+  send->setFocusPolicy(Qt::StrongFocus);
+  send->show();
+  send->setFocus();
+  QList<int> taps;
+  QObject::connect(send, &QPushButton::clicked, [&taps] {
+    UserMessages::current().showAlert(QString(), U("请输入您的宝贵意见！"), {U("确定")},
+                                      [&taps](int i) { taps.append(i); });
+  });
+  const auto alerts = [&] { return AlertView::alertsIn(fx.window.get()).size(); };
+  QTest::keyClick(send, Qt::Key_Space);
+  EXPECT_EQ(alerts(), 1);
+  // Each further Space closes the alert (its one button) or, with none up, sends again.
+  for (int i = 1; i <= 6; ++i) {
+    QTest::keyClick(send, Qt::Key_Space);
+    EXPECT_EQ(alerts(), i % 2 ? 0 : 1) << "press " << i + 1;
+  }
+  EXPECT_EQ(taps, QList<int>({0, 0, 0}));
+  while (alerts()) QTest::keyClick(send, Qt::Key_Escape);
+  testsupport::processEvents();
+
+  // Two buttons: Enter takes the second, Esc the first (cancel); a key behind does nothing.
+  taps.clear();
+  UserMessages::current().showAlert(U("温馨提示"), U("确定要退出吗？"), {U("取消"), U("确定")},
+                                    [&taps](int i) { taps.append(i); });
+  QTest::keyClick(send, Qt::Key_A);
+  QTest::keyClick(send, Qt::Key_Return);
+  UserMessages::current().showAlert(U("温馨提示"), U("确定要退出吗？"), {U("取消"), U("确定")},
+                                    [&taps](int i) { taps.append(i); });
+  QTest::keyClick(send, Qt::Key_Escape);
+  EXPECT_EQ(taps, QList<int>({1, 0}));
+  EXPECT_EQ(alerts(), 0);
+
+  // A dialog: Enter presses its last button, once.
+  QList<int> dialogTaps;
+  QPointer<DialogView> dialog = new DialogView;
+  dialog->setButtonTitles({U("取消"), U("确定")});
+  dialog->setOnButtonTouchUpInside([&dialogTaps](DialogView* d, int index) {
+    dialogTaps.append(index);
+    d->close();
+  });
+  dialog->show();
+  fx.clock.advance(200);
+  QTest::keyClick(send, Qt::Key_Enter);
+  QTest::keyClick(send, Qt::Key_Space);  // closing: no second press
+  EXPECT_EQ(dialogTaps, QList<int>{1});
+  fx.clock.advance(200);
+  testsupport::processEvents();
+  EXPECT_TRUE(dialog.isNull());
+
+  // A sheet: keys only cancel it; nothing behind is pressed meanwhile.
+  int sends = 0;
+  QObject::disconnect(send, nullptr, nullptr, nullptr);
+  QObject::connect(send, &QPushButton::clicked, [&sends] { ++sends; });
+  auto* content = new QWidget;
+  content->resize(300, 60);
+  QPointer<XQCustomActionSheet> sheet = new XQCustomActionSheet(content, 120);
+  sheet->showInView(nullptr);
+  fx.clock.advance(300);
+  QTest::keyClick(send, Qt::Key_Space);
+  QTest::keyClick(send, Qt::Key_Return);
+  EXPECT_EQ(sends, 0);
+  EXPECT_FALSE(sheet.isNull());
+  QTest::keyClick(send, Qt::Key_Escape);
+  fx.clock.advance(300);
+  testsupport::processEvents();
+  EXPECT_TRUE(sheet.isNull());
+  QTest::keyClick(send, Qt::Key_Space);
+  EXPECT_EQ(sends, 1);
+}
+
 // ---- the user messages of the running program --------------------------------------------------
 
 TEST_F(Widgets, CommonWidgetMessagesBackTheRequestLayersCalls) {

@@ -5,12 +5,12 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QWebEngineView>
 
 #include "RoomTestSupport.h"
+#include "core/widgets/AlertView.h"
 #include "core/AppStrings.h"
 #include "core/api/ServerConfig.h"
 #include "platform/NavigationController.h"
@@ -73,21 +73,18 @@ class RoomControls : public ::testing::Test {
     }));
     // The stream cannot be opened: the user reads why, in Chinese, and closes the alert (it
     // holds the window's input while it is up).
-    QMessageBox* alert = nullptr;
+    // The program's own alert, inside the window.
+    AlertView* alert = nullptr;
     EXPECT_TRUE(pump([&] {
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) alert = box;
+      const QList<AlertView*> shown = AlertView::alertsIn(nav);
+      alert = shown.isEmpty() ? nullptr : shown.first();
       return alert != nullptr;
     }));
     if (alert) {
-      EXPECT_EQ(alert->windowTitle(), U("失败"));
-      EXPECT_EQ(alert->text(), U("网络错误，请检查连接！"));
-      const QList<QAbstractButton*> buttons = alert->buttons();
-      EXPECT_EQ(buttons.size(), 1);
-      if (!buttons.isEmpty()) {
-        EXPECT_EQ(buttons.first()->text(), U("关闭"));
-        QTest::mouseClick(buttons.first(), Qt::LeftButton);
-      }
+      EXPECT_EQ(alert->title(), U("失败"));
+      EXPECT_EQ(alert->message(), U("网络错误，请检查连接！"));
+      EXPECT_EQ(alert->buttonTitles(), QStringList{U("关闭")});
+      if (alert->button(0)) QTest::mouseClick(alert->button(0), Qt::LeftButton);
       testsupport::processEvents();
     }
     QApplication::setActiveWindow(nav);

@@ -40,9 +40,7 @@ CommonNavigationBar::CommonNavigationBar(QWidget* parent) : QWidget(parent) {
     navigationBar_->setPalette(p);
   }
   title_ = new QLabel(navigationBar_);
-  QFont f = title_->font();
-  f.setPixelSize(20);
-  title_->setFont(f);
+  title_->setFont(platform::NavigationBar::standardTitleFont());
   title_->setAlignment(Qt::AlignCenter);
   title_->setStyleSheet("QLabel { color: white; background: transparent; }");
   leftItem_ = barButton("CommonNavigationBar.bundle/back", "CommonNavigationBar.bundle/back_click",

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "core/widgets/UserMessages.h"
+#include "platform/Alerts.h"
 #include "platform/MainWindow.h"
 
 namespace {
@@ -15,6 +16,15 @@ constexpr int kButtonHeight = 44;
 const char* const kButtonStyle =
     "QPushButton { border: none; background: transparent; color: rgb(0,122,255); font-size: 17px; }"
     "QPushButton:pressed { background: rgba(0,0,0,20); }";
+// Alerts raised below the widgets (the movie view's) are this view too, in the host's window.
+const bool kPresenterInstalled = [] {
+  platform::setAlertPresenter([](QWidget* host, const QString& title, const QString& message,
+                                 const QStringList& buttons, std::function<void(int)> onButton) {
+    auto* alert = new AlertView(title, message, buttons, std::move(onButton));
+    alert->showIn(host ? host->window() : nullptr);
+  });
+  return true;
+}();
 }  // namespace
 
 AlertView::AlertView(const QString& title, const QString& message, const QStringList& buttons,
@@ -30,6 +40,13 @@ AlertView::AlertView(const QString& title, const QString& message, const QString
       dismiss();
     else
       tapped(0);
+  });
+  // Enter and Space take the default button: the one of one, else the first after cancel.
+  platform::MainWindow::setModalKeys(this, [this] {
+    if (buttons_.isEmpty())
+      dismiss();
+    else
+      tapped(buttons_.size() == 1 ? 0 : 1);
   });
   titleLabel_ = new QLabel(title, this);
   QFont titleFont;

@@ -13,8 +13,9 @@ class QPushButton;
 // The platform's alert: a box over the dimmed window with an optional title, a message and a
 // row of buttons (two side by side, more stacked). A tap on a button closes the alert and then
 // reports the button's index (0 first). The page goes on at once: showing never blocks.
-// Esc taps the first button (the cancel button where there are several), or closes an alert
-// without buttons.
+// While it shows it takes the keyboard: Esc taps the first button (the cancel button where there
+// are several), or closes an alert without buttons; Enter and Space tap the default button (the
+// one of one, else the second); nothing behind it reacts to keys.
 class AlertView : public QWidget {
   Q_OBJECT
  public:

@@ -36,6 +36,10 @@ DialogView::DialogView(QWidget* parentView) : QWidget(nullptr), parentView_(pare
   setAttribute(Qt::WA_TranslucentBackground);
   hide();
   platform::MainWindow::setEscapeAction(this, [this] { close(); });
+  // Enter and Space press the last button (the confirming one), when there are buttons.
+  platform::MainWindow::setModalKeys(this, [this] {
+    if (!closing_ && !buttons_.isEmpty() && buttons_.last()->isVisible()) buttons_.last()->click();
+  });
 }
 
 DialogView::~DialogView() = default;

@@ -13,6 +13,8 @@ class ScheduledAnimation;
 // the caller's content view and, when there are button titles, a row of buttons under it.
 // Presenting grows the dialog from 1.3 times its size and half opacity while the backdrop darkens
 // (0.2 s); close() (and Esc) runs the reverse and removes the view, which then deletes itself.
+// While it shows it takes the keyboard: Enter and Space press the last button, nothing behind
+// it reacts to keys.
 class DialogView : public QWidget {
   Q_OBJECT
  public:

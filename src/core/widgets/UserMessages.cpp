@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 
+#include "core/widgets/AlertView.h"
 #include "platform/MainWindow.h"
 #include "platform/ViewController.h"
 #include "platform/Scheduler.h"
@@ -86,19 +86,8 @@ void WidgetUserMessages::showCenterToast(const QString& text, QWidget* view, dou
 
 void WidgetUserMessages::showAlert(const QString& title, const QString& message,
                                    const QStringList& buttons, std::function<void(int)> onButton) {
-  auto* box = new QMessageBox(keyWindow());
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setWindowTitle(title);
-  box->setText(title);
-  box->setInformativeText(message);
-  QList<QAbstractButton*> made;
-  for (const QString& b : buttons) made.append(box->addButton(b, QMessageBox::AcceptRole));
-  QObject::connect(box, &QMessageBox::buttonClicked, box,
-                   [made, onButton](QAbstractButton* clicked) {
-                     const int index = int(made.indexOf(clicked));
-                     if (onButton && index >= 0) onButton(index);
-                   });
-  box->open();
+  auto* alert = new AlertView(title, message, buttons, std::move(onButton));
+  alert->showIn(keyWindow());
 }
 
 void WidgetUserMessages::showLoading(QWidget* view) {

@@ -30,6 +30,8 @@ class SheetPanel : public QWidget {
 XQCustomActionSheet::XQCustomActionSheet(QWidget* contentView, float height) : QWidget(nullptr) {
   setAttribute(Qt::WA_TranslucentBackground);
   platform::MainWindow::setEscapeAction(this, [this] { tappedCancel(); });
+  // Its choices are taps; keys only cancel it, and none reaches what is behind.
+  platform::MainWindow::setModalKeys(this, {});
   const QSize screen = platform::DeviceProfile::current().screenSize;
   setGeometry(QRect(QPoint(0, 0), screen));
   effect_ = new QGraphicsOpacityEffect(this);

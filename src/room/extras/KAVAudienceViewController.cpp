@@ -12,6 +12,7 @@
 #include "core/widgets/ImageLevelUtil.h"
 #include "platform/ImageLoader.h"
 #include "platform/NotificationCenter.h"
+#include "platform/PopupMenu.h"
 #include "platform/Value.h"
 #include "room/ChatroomInfo.h"
 #include "room/Notifications.h"
@@ -113,7 +114,7 @@ void KAVAudienceViewController::viewDidLoad() {
                                                 {QString::fromUtf8("资料"), 6}};
     for (const auto& [title, index] : entries)
       menu.addAction(title, this, [this, row, index = index] { didSelectAttachment(row, index); });
-    menu.exec(table_->viewport()->mapToGlobal(at));
+    platform::execDarkMenu(menu, table_, table_->viewport()->mapToGlobal(at));
   });
   addRefreshHeaderAndFooterView(table_);
   loadDataWithFirstPage();

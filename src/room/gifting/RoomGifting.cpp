@@ -1,6 +1,7 @@
 #include "room/gifting/RoomGifting.h"
 
 #include "core/model/GlobalData.h"
+#include "platform/MainWindow.h"
 #include "platform/Value.h"
 
 RoomGifting::RoomGifting(QWidget* viewRoot, Host host)
@@ -26,6 +27,9 @@ void RoomGifting::setGiftPanel() {
   }
   panel_->setShow(false);
   layoutPanel();
+  platform::MainWindow::setEscapeAction(panel_->view(), [self = QPointer<RoomGifting>(this)] {
+    if (self) self->hideGiftPanel();
+  });
 }
 
 void RoomGifting::layoutPanel() {
