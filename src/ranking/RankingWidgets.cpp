@@ -171,6 +171,9 @@ void RankRowCell::layoutParts() {
 RankTable::RankTable(QWidget* parent) : QListWidget(parent) {
   setFrameShape(QFrame::NoFrame);
   setSelectionMode(QAbstractItemView::NoSelection);
+  // Rows are tapped, never chosen: a list given the focus back (as a sheet closes) would make
+  // its first row current and draw it highlighted.
+  setFocusPolicy(Qt::NoFocus);
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setStyleSheet("QListWidget { background: white; } QListWidget::item { border-bottom: 1px solid "

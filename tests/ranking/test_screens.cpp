@@ -99,6 +99,9 @@ TEST_F(Rankings, CombinedRankingSwitchesAllBoardsTogetherAndOpensProfilesByBoard
   ASSERT_NE(rich, nullptr);
   EXPECT_FALSE(cellAt(rich, 0)->levelImage->imageName.isEmpty());
   clickRow(rich, 1);
+  // A tapped list takes no focus: given it back later (as the period sheet closes) it would
+  // draw its current row highlighted.
+  EXPECT_FALSE(rich->hasFocus());
   ASSERT_EQ(profiles.size(), 1);
   EXPECT_FALSE(profiles[0].isHost);
   EXPECT_EQ(profiles[0].uid, complex->board(2).rows[1].userId.toLongLong());
@@ -115,6 +118,7 @@ TEST_F(Rankings, CombinedRankingSwitchesAllBoardsTogetherAndOpensProfilesByBoard
   complex->rightButtonItemClicked();
   choose("period0");
   EXPECT_EQ(complex->board(3).rows.value(0).userId, dayFirst);
+  EXPECT_FALSE(rich->hasFocus());  // nor does the closed sheet give it any
 
   // A host board opens host profiles.
   complex->tabSlideView()->setSelectedIndex(0);
