@@ -118,6 +118,8 @@ class KAVFruitViewController : public KAVFruitBaseViewController,
   bool isQiaoQiaoHua() const { return isQiaoQiaoHua_; }
   // Switches the tab area (0 public, 1 private, 2 audience).
   void didRoomClickTabButtonAction(int tag);
+  // The card's second action: private chat to its user.
+  void cardPrivateChat(const RoomChatTarget& user);
   void showPopView(const QString& nickName, qint64 uid);
   void didTapWebViewToHide();
   void hideFacePanel();

@@ -265,7 +265,7 @@ void KAVFruitViewController::hideAll() {
 void KAVFruitViewController::setFacePanel() {
   writer_ = std::make_unique<SeedFormat::ChatSeedWriter>(RoomConfig::webSiteAddress());
   currentUserInfo_ = {-1, U("所有人")};
-  listUser_ = {{-1, U("所有人")}, {-2, U("更多...")}};
+  listUser_ = {{-1, U("所有人")}, {kHostId, U("云游商人")}, {-2, U("更多...")}};
   chatInput_ = new RoomChatInput(this, this);
   FacePanel* bar = chatInput_->facePanel();
   bar->setObjectName("fruitFacePanel");
@@ -433,7 +433,7 @@ void KAVFruitViewController::setRoomExtras() {
     if (chatInput_) chatInput_->onPublicChatSelect();
   };
   host.onPrivateChatSelect = [this](const UserInfo& u) {
-    if (chatInput_) chatInput_->onPrivateChatSelect(RoomChatTarget{u.userId, u.nickName});
+    cardPrivateChat(RoomChatTarget{u.userId, u.nickName});
   };
   host.didClickPrivateChatBtn = [this](const UserInfo& u) {
     if (chatInput_) chatInput_->didClickPrivateChatBtn(RoomChatTarget{u.userId, u.nickName});
@@ -443,8 +443,6 @@ void KAVFruitViewController::setRoomExtras() {
   host.toLogin = [this] { toLogin(); };
   host.cardWithoutGift = [this] { return isLoadSendGift_ == 1; };
   host.giftsFromCard = false;
-  // Addresses end up in logs and caches: the session goes in a header.
-  host.sessionInHeader = true;
   extras_ = new RoomExtras(this, std::move(host));
   vcAudience_ = extras_->audience();
   vcAudience_->setParent(viewTabbarContent_);
@@ -456,6 +454,23 @@ void KAVFruitViewController::setRoomExtras() {
   };
   vcAudience_->loadViewIfNeeded();
   vcAudience_->hide();
+}
+
+// The card's private chat: the user becomes the target and the private tab shows; the bar's
+// private box is ticked only for a viewer allowed to whisper.
+void KAVFruitViewController::cardPrivateChat(const RoomChatTarget& user) {
+  if (!chatInput_) return;
+  FacePanel* bar = chatInput_->facePanel();
+  bar->iTextfieldChat()->setPlaceholderText(U("对%1说").arg(user.nickName));
+  chatInput_->insertUser(user);
+  didRoomClickTabButtonAction(1);
+  if (currentUserInfo_.userId == -1) {
+    UserMessages::current().showCenterToast(U("不能对所有人悄悄的说!"), this, 1.5);
+  } else if (RoomChatInput::viewerMayAddressPrivately()) {
+    bar->btnPrivateBox()->setChecked(true);
+  } else {
+    UserMessages::current().showCenterToast(U("衙役或VIP2以上才可以发悄悄话，加油升级吧!"), this, 1.5);
+  }
 }
 
 void KAVFruitViewController::showPopView(const QString& nickName, qint64 uid) {

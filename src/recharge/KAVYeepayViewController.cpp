@@ -51,9 +51,7 @@ void KAVYeepayViewController::doPay(const QString& address) {
       return self ? self->shouldStartLoadWithRequest(url) : false;
     });
     auto hideOverlay = [self] {
-      if (!self || !self->overlayShown_) return;
-      self->overlayShown_ = false;
-      UserMessages::current().hideLoading(nullptr);
+      if (self) self->hideOverlay();
     };
     mWebView_->setDidFinishLoad(hideOverlay);
     mWebView_->setDidFailLoad([self, hideOverlay](const QString& error) {
@@ -73,15 +71,27 @@ void KAVYeepayViewController::doPay(const QString& address) {
   }
 }
 
+KAVYeepayViewController::~KAVYeepayViewController() { hideOverlay(); }
+
+void KAVYeepayViewController::hideOverlay() {
+  if (!overlayShown_) return;
+  overlayShown_ = false;
+  UserMessages::current().hideLoading(nullptr);
+}
+
+void KAVYeepayViewController::viewWillDisappear(bool animated) {
+  // The overlay lives on the main window: leaving mid-load must not leave it there.
+  hideOverlay();
+  KAVOrderSummaryViewController::viewWillDisappear(animated);
+}
+
 bool KAVYeepayViewController::shouldStartLoadWithRequest(const QUrl& url) {
-  const QString last =
-      QUrl::fromPercentEncoding(url.path(QUrl::FullyEncoded).section('/', -1).toUtf8());
+  // The last path component, a trailing "/" not counting (".../returnHome/" is that page too).
+  const QStringList parts = url.path(QUrl::FullyEncoded).split('/', Qt::SkipEmptyParts);
+  const QString last = parts.isEmpty() ? QString() : QUrl::fromPercentEncoding(parts.last().toUtf8());
   if (last != "returnHome") return true;
   GlobalData::sharedInstance()->setUserinfoHasRecharged(1);
-  if (overlayShown_) {
-    overlayShown_ = false;
-    UserMessages::current().hideLoading(nullptr);
-  }
+  hideOverlay();
   dismissViewController(true);
   return false;
 }
