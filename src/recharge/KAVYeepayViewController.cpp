@@ -1,6 +1,7 @@
 #include "recharge/KAVYeepayViewController.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -58,7 +59,11 @@ void KAVYeepayViewController::doPay(const QString& address) {
       qWarning().noquote() << "==> the Yeepay page did not load:" << error;
       const bool wasShown = self && self->overlayShown_;
       hideOverlay();
-      if (wasShown) self->showToast(U("页面加载失败，请稍后再试"));
+      if (!wasShown) return;
+      self->showToast(U("页面加载失败，请稍后再试"));
+      // Our own short message in the page area, never the engine's error page.
+      self->mWebView_->loadHTMLString(RechargeUi::loadFailurePage(U("页面加载失败，请稍后再试")),
+                                      QDir::tempPath());
     });
   }
   mWebView_->setGeometry(rect());

@@ -434,6 +434,17 @@ TEST_F(Channels, YeepayFailedLoadHidesTheOverlay) {
   EXPECT_EQ(messages().visibleLoadingCount(), 1);
   ASSERT_TRUE(testsupport::runUntil([&] { return messages().visibleLoadingCount() == 0; }, 20000));
   EXPECT_TRUE(messages().toastTexts().contains(U("页面加载失败，请稍后再试")));
+  // Our own short message stands in the page area, never the engine's page.
+  QString shown;
+  ASSERT_TRUE(testsupport::runUntil(
+      [&] {
+        page->mWebView()->evaluateScript("document.body ? document.body.innerText : ''",
+                                         [&](const QVariant& v) { shown = v.toString(); });
+        testsupport::processEvents(50);
+        return shown.trimmed() == U("页面加载失败，请稍后再试");
+      },
+      20000))
+      << shown.toStdString();
 }
 
 }  // namespace
