@@ -114,6 +114,8 @@ void KAVFruitViewController::viewDidLoad() {
   setRoomExtras();
   layoutViews();
   game_ = new FruitGame(gameView(), this);
+  // The rounds run without a touch: the display stays awake until the room is left.
+  screenAwake_ = std::make_unique<platform::ScreenAwake>(QStringLiteral("fruit game in play"));
   // The second receiver of the room's messages from the start (openers say so too).
   ChatService::setMsgDelegate(this);
   requestGotoChatroom(room->uid, room->roomId);
@@ -296,6 +298,7 @@ void KAVFruitViewController::layoutViews() {
     tableViewMore_->move(w - 135, btnMore_->geometry().bottom() + 1);
   }
   layoutTabArea();
+  if (fruitPanel_ && fruitPanel_->isShow) fruitPanel_->raise();
   if (tableViewMore_) tableViewMore_->raise();
 }
 
@@ -639,6 +642,7 @@ void KAVFruitViewController::showBetView() {
   game_->currentBetFruits().clear();
   viewBet_->show();
   viewBet_->raise();
+  keepPanelsOnTop();
   changeBetIndication(1);
   btnBetOneKey_->setVisible(!lastBetFruits_.isEmpty());
   lblBetStatus_->clear();
@@ -871,6 +875,14 @@ void KAVFruitViewController::showCongrateView() {
   lottory->show();
   viewCongrate_->show();
   viewCongrate_->raise();
+  keepPanelsOnTop();
+}
+
+// The board's views raise themselves each round; the exchange panel and the options menu,
+// when open, stay above them.
+void KAVFruitViewController::keepPanelsOnTop() {
+  if (fruitPanel_ && fruitPanel_->isShow) fruitPanel_->raise();
+  if (tableViewMore_ && tableViewMore_->isVisible()) tableViewMore_->raise();
 }
 
 void KAVFruitViewController::hiddenCongrateView() { viewCongrate_->hide(); }
@@ -970,6 +982,7 @@ void KAVFruitViewController::quitRoom() {
   if (game_) game_->leave();
   stopSocial();
   FruitSounds::shared().release();
+  screenAwake_.reset();
 }
 
 void KAVFruitViewController::releaseMemnory() {

@@ -10,6 +10,7 @@
 #include "room/ChatService.h"
 #include "room/KAVChatRoomViewController.h"
 #include "room/SeedDispatcher.h"
+#include "platform/idle/ScreenAwake.h"
 #include "room/input/RoomChatInput.h"
 
 class DialogView;
@@ -120,6 +121,7 @@ class KAVFruitViewController : public KAVFruitBaseViewController,
   void didRoomClickTabButtonAction(int tag);
   // The card's second action: private chat to its user.
   void cardPrivateChat(const RoomChatTarget& user);
+  void keepPanelsOnTop();
   void showPopView(const QString& nickName, qint64 uid);
   void didTapWebViewToHide();
   void hideFacePanel();
@@ -294,6 +296,7 @@ class KAVFruitViewController : public KAVFruitBaseViewController,
   platform::TimerId audienceTimer_ = 0;
   RoomExtras* extras_ = nullptr;
   RoomChatInput* chatInput_ = nullptr;
+  std::unique_ptr<platform::ScreenAwake> screenAwake_;
   BarMode barMode_ = BarMode::Collapsed;
   QList<RoomChatTarget> listUser_;
   RoomChatTarget currentUserInfo_;

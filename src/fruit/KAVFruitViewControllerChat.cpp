@@ -385,14 +385,16 @@ QWidget* KAVFruitViewController::makeMerchantHeader() {
                         .scaled(34, 12, Qt::KeepAspectRatio, Qt::SmoothTransformation));
   auto* exchange = new QLabel(U("兑换"), header);
   exchange->setObjectName("merchantExchangeLabel");
-  exchange->setStyleSheet("color: #585858; font-size: 12px;");
+  exchange->setStyleSheet("color: #585858; font-size: 12px; background: transparent;");
+  exchange->setAttribute(Qt::WA_TransparentForMouseEvents);
   auto* box = new QPushButton(header);
   box->setObjectName("btnBox");
   box->setFlat(true);
   box->setCursor(Qt::PointingHandCursor);
   box->setIcon(QIcon(QPixmap::fromImage(platform::imageNamed("hix_game_giftbox_closed.png"))));
   box->setIconSize(QSize(24, 22));
-  box->setStyleSheet("border: none;");
+  // One button under the box and its label: a tap on either opens the exchange.
+  box->setStyleSheet("border: none; text-align: left; padding-left: 8px;");
   // The lid lifts while the box is pressed.
   connect(box, &QPushButton::pressed, box, [box] {
     box->setIcon(QIcon(QPixmap::fromImage(platform::imageNamed("hix_game_giftbox_open.png"))));
@@ -412,7 +414,8 @@ QWidget* KAVFruitViewController::makeMerchantHeader() {
         const int w = h_->width();
         l_->setGeometry(0, 59, w, 1);
         e_->setGeometry(w - 40, 18, 50, 22);
-        b_->setGeometry(w - 85, 18, 40, 22);
+        b_->setGeometry(w - 85, 18, 85, 22);
+        e_->raise();  // drawn over the button, taps go through to it
       }
       return false;
     }
