@@ -130,7 +130,9 @@ TEST_F(FruitExchange, CountsThatCannotBeExchangedAreRefused) {
 // label beside the gift box opens the panel as the box does.
 TEST_F(FruitExchange, ThePanelStaysAboveTheBoardAndTheLabelOpensItToo) {
   FruitPanel* panel = openPanel(3);
-  fruit->showBetView();
+  ASSERT_TRUE(testsupport::runUntil([&] { return !fruit->countDownText().isEmpty(); }, 10000));
+  clock.advance(21000);  // betting opens: the board shows and raises itself
+  ASSERT_EQ(fruit->game()->currentStatus(), FruitGame::kBetting);
   QWidget* above = fruit->childAt(panel->geometry().center());
   EXPECT_TRUE(above == panel || panel->isAncestorOf(above))
       << (above ? above->objectName().toStdString() : "nothing");
