@@ -411,7 +411,7 @@ TEST_F(FruitGameTest, LuckyRunGoesBackwardsPausingAtTheFirstLuckyCell) {
 TEST_F(FruitGameTest, BadPrizeCellsRaiseTheNetworkAlertAndLeaveTheStopUnknown) {
   // 4294967301 is 5 in its low 32 bits: it must not pass for cell 5.
   const QVariantList bad[] = {{0},     {19},          {-3}, {5, 6}, {"7x"}, {1, 2, 3, 4},
-                              {qint64(4294967301)}, {QVariantList{5}}};
+                              {qint64(4294967301)}, QVariantList{QVariant(QVariantList{5})}};
   for (const QVariantList& cells : bad) {
     Recorder r;
     FruitGame g(r.view());
