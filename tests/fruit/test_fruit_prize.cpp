@@ -207,7 +207,7 @@ TEST(FruitSoundFiles, OnlyPcmSixteenBitWavesAreRead) {
 TEST(FruitSoundFiles, TheRecordOfPlayedSoundsKeepsOnlyTheLatest) {
   FruitSounds& sounds = FruitSounds::shared();
   sounds.clearPlayed();
-  for (int i = 0; i < 10000; ++i) sounds.play(FruitSound::ScrollPrize);
+  for (int i = 0; i < 3 * FruitSounds::kPlayedKept; ++i) sounds.play(FruitSound::ScrollPrize);
   sounds.play(FruitSound::Prize);
   EXPECT_EQ(sounds.played().size(), FruitSounds::kPlayedKept);
   EXPECT_EQ(sounds.played().last(), FruitSound::Prize);
