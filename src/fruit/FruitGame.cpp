@@ -1,6 +1,7 @@
 #include "fruit/FruitGame.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <limits>
 
 #include "core/api/FruitReply.h"
@@ -24,7 +25,7 @@ constexpr qint64 kMaxSeconds = 24 * 3600;
 bool readInt(const QVariant& v, int* out) {
   const std::optional<qint64> n = FruitReply::integer(v);
   if (!n) return false;
-  *out = int(qBound<qint64>(std::numeric_limits<int>::min(), *n, std::numeric_limits<int>::max()));
+  *out = int(std::clamp<qint64>(*n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   return true;
 }
 
@@ -36,7 +37,7 @@ bool readInt(const QVariantMap& map, const char* key, int* out) {
 bool readSeconds(const QVariant& v, int* out) {
   const std::optional<qint64> n = FruitReply::integer(v);
   if (!n) return false;
-  *out = int(qBound<qint64>(0, *n, kMaxSeconds));
+  *out = int(std::clamp<qint64>(*n, 0, kMaxSeconds));
   return true;
 }
 

@@ -1,6 +1,8 @@
 #include "hall/WebPageLinks.h"
 
 #include <QDir>
+#include <QPointer>
+#include <QTimer>
 #include <QStringList>
 #include <QUrlQuery>
 
@@ -97,7 +99,11 @@ void showLoadFailure(platform::WebView* view, const QString& message) {
                            "display:flex;align-items:center;justify-content:center;height:100vh;"
                            "font-family:sans-serif}</style></head><body><p id=\"loadFailure\">") +
                        platform::htmlEscape(message) + QStringLiteral("</p></body></html>");
-  view->loadHTMLString(html, QDir::tempPath());
+  // On the next turn, not from inside the engine's own report of the failure.
+  QPointer<platform::WebView> target(view);
+  QTimer::singleShot(0, view, [target, html] {
+    if (target) target->loadHTMLString(html, QDir::tempPath());
+  });
 }
 
 }  // namespace WebPageLinks

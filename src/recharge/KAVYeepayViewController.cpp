@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -61,9 +62,14 @@ void KAVYeepayViewController::doPay(const QString& address) {
       hideOverlay();
       if (!wasShown) return;
       self->showToast(U("页面加载失败，请稍后再试"));
-      // Our own short message in the page area, never the engine's error page.
-      self->mWebView_->loadHTMLString(RechargeUi::loadFailurePage(U("页面加载失败，请稍后再试")),
-                                      QDir::tempPath());
+      // Our own short message in the page area, never the engine's error page; on the next
+      // turn, not from inside the engine's own report of the failure.
+      QPointer<platform::WebView> view = self->mWebView_;
+      QTimer::singleShot(0, self, [view] {
+        if (view)
+          view->loadHTMLString(RechargeUi::loadFailurePage(U("页面加载失败，请稍后再试")),
+                               QDir::tempPath());
+      });
     });
   }
   mWebView_->setGeometry(rect());

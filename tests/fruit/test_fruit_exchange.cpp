@@ -110,7 +110,7 @@ TEST_F(FruitExchange, CountsThatCannotBeExchangedAreRefused) {
     state.messages.clear();
     type(panel, U(c.typed));
     EXPECT_EQ(panel->tfFruitNum->text(), U(c.field)) << c.typed;
-    if (QString(c.field) == "1") continue;  // a valid count, not this test's business
+    if (QString(c.field).toInt() >= 1) continue;  // a valid count, not this test's business
     QTest::mouseClick(panel->btnSend, Qt::LeftButton);
     EXPECT_EQ(state.messages.toastTexts(), QStringList{U("请输入兑换数量。")}) << c.typed;
   }

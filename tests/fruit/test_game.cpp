@@ -296,7 +296,7 @@ TEST_F(FruitGameTest, HugeTimesAreBoundedAndWonBeansKeepSixtyFourBits) {
 // A refused prize or sync reply would stall the round (the wheel turning for ever, no
 // countdown): each raises the network alert, and its "重新连接" picks the round up again.
 TEST_F(FruitGameTest, RefusedPrizeOrSyncRaisesTheNetworkAlertAndReconnectingResumes) {
-  enterDrawing(game);
+  game.handleInitResult(initReply(2, 3));
   clock.advance(3000);
   ASSERT_EQ(rec.requests302, 1);
   game.handlePrizeResult({{"msg", "busy"}, {"data", QVariantMap{}}});
