@@ -14,6 +14,7 @@ QStringList unset() {
     if (!set) names << QString::fromLatin1(name);
   };
   check(bool(t.openRecharge), "openRecharge");
+  check(bool(t.openPayScreen), "openPayScreen");
   check(bool(t.makeFirstPayBanner), "makeFirstPayBanner");
   check(bool(t.openWebPage), "openWebPage");
   check(bool(t.openMall), "openMall");

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantMap>
 #include <functional>
 
@@ -25,13 +26,18 @@ struct Table {
   // The one recharge entry: the first-recharge check, then the offer or the recharge screen,
   // shown from `from` (a guest gets the login alert).
   std::function<void(Screen* from)> openRecharge;
+  // The recharge screen itself, without the first-recharge check (the gift panel's "马上充值").
+  std::function<void(Screen* from)> openPayScreen;
   // The first-recharge banner a screen places (the room's `firstPayView`); nullptr when the
   // viewer has recharged already. The banner's tap runs the recharge entry from `from`.
   std::function<QWidget*(QWidget* parent, Screen* from)> makeFirstPayBanner;
 
   // ---- hall: pages, mall, activities, tasks ----
-  // An in-app web page with the link bridge; `isEmcee` as the room's menu passes it.
-  std::function<void(Screen* from, const QString& url, const QString& title)> openWebPage;
+  // An in-app web page with the link bridge. `isEmcee` is the viewer's host flag where the opener
+  // knows it (1 refuses room links); an invalid QVariant where it does not (never refuses).
+  std::function<void(Screen* from, const QString& url, const QString& title,
+                     const QVariant& isEmcee)>
+      openWebPage;
   // The mall (`from`: 1 from the room).
   std::function<void(Screen* from, int fromType)> openMall;
   // The activity centre, or one activity's page when `activity` names one.

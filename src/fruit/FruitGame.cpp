@@ -1,7 +1,10 @@
 #include "fruit/FruitGame.h"
 
 #include <QDebug>
+#include <algorithm>
+#include <limits>
 
+#include "core/api/FruitReply.h"
 #include "platform/Value.h"
 
 namespace {
@@ -13,11 +16,28 @@ int mod18(int p) {
   return m < 0 ? m + FruitGame::kCells : m;
 }
 
-// An integer field that must be a number; false when it is missing or of another type.
+// A countdown never runs longer than a day: a larger count from the server is a fault, and
+// adding the betting window to it must not overflow.
+constexpr qint64 kMaxSeconds = 24 * 3600;
+
+// An integer field (a number or a whole decimal text); false when it is missing or unreadable.
+// Wider values saturate at 32 bits.
+bool readInt(const QVariant& v, int* out) {
+  const std::optional<qint64> n = FruitReply::integer(v);
+  if (!n) return false;
+  *out = int(std::clamp<qint64>(*n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return true;
+}
+
 bool readInt(const QVariantMap& map, const char* key, int* out) {
-  const QVariant v = map.value(QString::fromLatin1(key));
-  if (!Value::isNumber(v)) return false;
-  *out = Value::intValue(v);
+  return readInt(map.value(QString::fromLatin1(key)), out);
+}
+
+// A count of seconds from the server, kept within 0 .. kMaxSeconds.
+bool readSeconds(const QVariant& v, int* out) {
+  const std::optional<qint64> n = FruitReply::integer(v);
+  if (!n) return false;
+  *out = int(std::clamp<qint64>(*n, 0, kMaxSeconds));
   return true;
 }
 
@@ -68,16 +88,17 @@ void FruitGame::handleInitResult(const QVariantMap& reply) {
     if (view_.waitNewVersionAlert) view_.waitNewVersionAlert();
     return;
   }
-  if (reply.value("msg").toString() != QLatin1String("OK")) return;
+  // A refusal leaves the board empty: offer to reconnect rather than stall.
+  if (reply.value("msg").toString() != QLatin1String("OK")) return badReply("init refused");
   const QVariant dataValue = reply.value("data");
   if (!Value::isDictionary(dataValue)) return badReply("init without data");
   const QVariantMap data = dataValue.toMap();
   const QVariantList config = data.value("config").toList();
-  int vipLimit = 0, status = 0, remaining = 0;
+  int vipLimit = 0, status = 0, remaining = 0, betTime = 0, waitPrizeTime = 0;
   if (!Value::isArray(data.value("config")) || config.size() < 2 ||
-      !Value::isNumber(config.at(0)) || !Value::isNumber(config.at(1)) ||
+      !readSeconds(config.at(0), &betTime) || !readSeconds(config.at(1), &waitPrizeTime) ||
       !readInt(data, "vipLimit", &vipLimit) || !readInt(data, "currentStatus", &status) ||
-      !readInt(data, "remainingTime", &remaining)) {
+      !readSeconds(data.value("remainingTime"), &remaining)) {
     return badReply("init fields missing");
   }
   // 1. The VIP gate: below the limit the viewer is shown the gate and leaves 2 s later.
@@ -92,8 +113,8 @@ void FruitGame::handleInitResult(const QVariantMap& reply) {
   if (Value::isArray(data.value("bet")) && view_.showHistoryBetInfo)
     view_.showHistoryBetInfo(data.value("bet").toList());
   // 3. Timing and history.
-  betTime_ = Value::intValue(config.at(0));
-  waitPrizeTime_ = Value::intValue(config.at(1));
+  betTime_ = betTime;
+  waitPrizeTime_ = waitPrizeTime;
   currentStatus_ = status;
   remainingTime_ = remaining;
   if (view_.setPrizeHistory) view_.setPrizeHistory(data.value("historyLotteryInfo").toList());
@@ -116,16 +137,18 @@ void FruitGame::handleSyncStatusResult(const QVariantMap& reply) {
     if (view_.waitNewVersionAlert) view_.waitNewVersionAlert();
     return;
   }
-  if (reply.value("msg").toString() != QLatin1String("OK")) return;
+  // Without the waiting time no countdown runs: offer to reconnect rather than stall.
+  if (reply.value("msg").toString() != QLatin1String("OK")) return badReply("sync refused");
   int waiting = 0;
-  if (!readInt(reply.value("data").toMap(), "waitingTime", &waiting))
+  if (!readSeconds(reply.value("data").toMap().value("waitingTime"), &waiting))
     return badReply("sync without waitingTime");
   startStage4Timer(waiting);
 }
 
 void FruitGame::handlePrizeResult(const QVariantMap& reply) {
   if (left_) return;
-  if (reply.value("msg").toString() != QLatin1String("OK")) return;
+  // Without the prize the wheel would turn for ever: offer to reconnect.
+  if (reply.value("msg").toString() != QLatin1String("OK")) return badReply("prize refused");
   const QVariantMap data = reply.value("data").toMap();
   const QVariant cellValue = data.value("prize").toMap().value("cell");
   QList<int> cells;
@@ -135,10 +158,10 @@ void FruitGame::handlePrizeResult(const QVariantMap& reply) {
     if (!Value::isArray(cellValue) || (list.size() != 1 && list.size() != 3))
       return badReply("prize cells not 1 or 3");
     for (const QVariant& c : list) {
-      if (!Value::isNumber(c)) return badReply("prize cell not a number");
-      const int cell = Value::intValue(c);
-      if (cell < 1 || cell > kCells) return badReply("prize cell outside 1..18");
-      cells << cell;
+      const std::optional<qint64> cell = FruitReply::integer(c);
+      if (!cell) return badReply("prize cell not a number");
+      if (*cell < 1 || *cell > kCells) return badReply("prize cell outside 1..18");
+      cells << int(*cell);
     }
   }
   roundLotArray_ = data.value("historyLotteryInfo").toList();
@@ -158,7 +181,7 @@ void FruitGame::handlePrizeResult(const QVariantMap& reply) {
   if (Value::isDictionary(gifts)) {
     bWin_ = true;
     winGitfItem_ = gifts.toMap().value("items").toList();
-    winCoins_ = Value::intValue(gifts.toMap().value("cost"));
+    winCoins_ = FruitReply::integer(gifts.toMap().value("cost")).value_or(0);
   } else {
     bWin_ = false;
     winCoins_ = 0;
@@ -272,6 +295,7 @@ void FruitGame::startStage4Timer(int seconds) {
   // The labels empty; the round's bets stay for the next betting stage's one-key repeat.
   if (view_.clearBetInfo) view_.clearBetInfo();
   if (view_.hiddenCongrateView) view_.hiddenCongrateView();
+  // Both are within a day (read so), so the sum stays far from overflow.
   countTime_ = seconds + betTime_;
   startCountdown();
 }

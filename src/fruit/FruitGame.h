@@ -85,7 +85,7 @@ class FruitGame : public QObject {
   int stopPos1() const { return stopPos1_; }
   int stopPos2() const { return stopPos2_; }
   bool bWin() const { return bWin_; }
-  int winCoins() const { return winCoins_; }
+  qint64 winCoins() const { return winCoins_; }
   const QVariantList& winGiftItems() const { return winGitfItem_; }
   // The bets of this round (the bet view adds to it).
   QVariantList& currentBetFruits() { return currentBetFruits_; }
@@ -153,7 +153,7 @@ class FruitGame : public QObject {
   platform::TimerId scrollStep_ = 0;
 
   bool bWin_ = false;
-  int winCoins_ = 0;
+  qint64 winCoins_ = 0;
   QVariantList winGitfItem_;
   QVariantList roundLotArray_;
   QVariantList currentBetFruits_;

@@ -7,7 +7,7 @@
 #include <QRegularExpressionValidator>
 
 #include "core/model/GlobalData.h"
-#include "core/model/HixHelper.h"
+#include "core/api/FruitReply.h"
 #include "core/widgets/UserMessages.h"
 #include "platform/ImageView.h"
 #include "platform/Value.h"
@@ -130,8 +130,8 @@ void FruitPanel::exchangeGift() {
   }
   bool ok = false;
   const int count = tfFruitNum->text().trimmed().toInt(&ok);
-  // Nothing, zero, or more than the stock holds is no count to send.
-  if (!ok || count < 1 || count > selectGiftInfo_->storeNum) {
+  // Nothing or zero is no count to send; the stock is the server's to check.
+  if (!ok || count < 1) {
     toast(U("请输入兑换数量。"));
     return;
   }
@@ -186,14 +186,14 @@ void FruitPanel::requestOkAndTag(const QVariant& reply, int tag) {
     handleExchange(map, giftId, count);
   } else if (tag == kAutoExchangeTag) {
     if (!autoExchanges_.isEmpty()) autoExchanges_.removeFirst();
-    if (HixHelper::intForKey(map, "result") == 1) toast(U("兑换成功"));
+    if (FruitReply::integer(map.value("result")) == 1) toast(U("兑换成功"));
   } else if (tag == 1100) {
     handleExchangeData(map);
   }
 }
 
 void FruitPanel::handleExchange(const QVariantMap& reply, int giftId, int count) {
-  if (HixHelper::intForKey(reply, "result") != 1) return;
+  if (FruitReply::integer(reply.value("result")) != 1) return;
   toast(U("兑换成功"));
   if (!selectGiftInfo_ || giftId == 0) return;
   // The reply counts against the gift the request named.

@@ -86,6 +86,7 @@ void FruitSounds::createSound() {
 }
 
 void FruitSounds::play(FruitSound sound) {
+  if (played_.size() >= kPlayedKept) played_.removeFirst();
   played_ << sound;
   const Clip* clip = &clips_[indexOf(sound)];
   if (clip->samples.isEmpty()) return;

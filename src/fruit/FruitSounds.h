@@ -22,7 +22,9 @@ class FruitSounds {
   // Drops the effects' hold on the output (leaving the room).
   void release();
 
-  // The sounds asked for so far, in order (what a listener would have heard).
+  // The latest sounds asked for (at most kPlayedKept), in order: what a listener would have heard
+  // lately. Bounded, since the program plays sounds for as long as it runs.
+  static constexpr int kPlayedKept = 64;
   const QList<FruitSound>& played() const { return played_; }
   void clearPlayed() { played_.clear(); }
   static QString fileName(FruitSound sound);

@@ -9,6 +9,7 @@
 #include <QUrlQuery>
 
 #include "core/AppLinks.h"
+#include "core/api/FruitReply.h"
 #include "core/api/HixProtocolHelper.h"
 #include "core/model/GlobalData.h"
 #include "core/model/HixHelper.h"
@@ -113,6 +114,8 @@ void KAVFruitViewController::viewDidLoad() {
   setRoomExtras();
   layoutViews();
   game_ = new FruitGame(gameView(), this);
+  // The rounds run without a touch: the display stays awake until the room is left.
+  screenAwake_ = std::make_unique<platform::ScreenAwake>(QStringLiteral("fruit game in play"));
   // The second receiver of the room's messages from the start (openers say so too).
   ChatService::setMsgDelegate(this);
   requestGotoChatroom(room->uid, room->roomId);
@@ -295,6 +298,7 @@ void KAVFruitViewController::layoutViews() {
     tableViewMore_->move(w - 135, btnMore_->geometry().bottom() + 1);
   }
   layoutTabArea();
+  if (fruitPanel_ && fruitPanel_->isShow) fruitPanel_->raise();
   if (tableViewMore_) tableViewMore_->raise();
 }
 
@@ -529,8 +533,9 @@ void KAVFruitViewController::requestFailedTag(int tag) {
 
 void KAVFruitViewController::fruitTransportFailed(int tag) {
   if (isViewFinishing_) return;
-  // Without the prize or the waiting time the round cannot go on: offer to reconnect.
-  if (tag == 302 || tag == 303) netErrorAlert();
+  // Without the round's state, the prize or the waiting time the round cannot go on: offer to
+  // reconnect.
+  if (tag == 300 || tag == 302 || tag == 303) netErrorAlert();
 }
 
 void KAVFruitViewController::updateBalance(const QVariant& amount) {
@@ -637,6 +642,7 @@ void KAVFruitViewController::showBetView() {
   game_->currentBetFruits().clear();
   viewBet_->show();
   viewBet_->raise();
+  keepPanelsOnTop();
   changeBetIndication(1);
   btnBetOneKey_->setVisible(!lastBetFruits_.isEmpty());
   lblBetStatus_->clear();
@@ -675,7 +681,8 @@ void KAVFruitViewController::didBetOneKey() {
   const QVariantList bets = lastBetFruits_;
   for (const QVariant& bet : bets) {
     const QVariantMap b = bet.toMap();
-    userBetFruitId(Value::intValue(b.value("fruitId")), Value::longLongValue(b.value("coin")));
+    userBetFruitId(FruitReply::int32(b.value("fruitId")).value_or(0),
+                   FruitReply::integer(b.value("coin")).value_or(0));
   }
   hideBetOneKeyView();
 }
@@ -688,7 +695,8 @@ void KAVFruitViewController::userBetFruitId(int fruitId, qint64 coin) {
 }
 
 void KAVFruitViewController::handleUserBetResult(const QVariantMap& reply, int fruitId) {
-  const int result = HixHelper::intForKey(reply, "result");
+  // A result that is no integer is no accepted bet: reported as the failure it is.
+  const int result = FruitReply::int32(reply.value("result")).value_or(0);
   if (result == -11 || result == -12) {
     waitNewVersionAlert();
   } else if (result == -8) {
@@ -706,8 +714,8 @@ void KAVFruitViewController::showBetInfo(const QVariant& bet) {
   if (!Value::isDictionary(bet)) return;
   const QVariantMap b = bet.toMap();
   game_->currentBetFruits().append(b);
-  const int fruit = Value::intValue(b.value("fruitId"));
-  const QString text = stakeText(Value::longLongValue(b.value("coin")));
+  const int fruit = FruitReply::int32(b.value("fruitId")).value_or(0);
+  const QString text = stakeText(FruitReply::integer(b.value("coin")).value_or(0));
   if (fruit < 1 || fruit > 6 || text.isEmpty()) return;
   betLabels_[fruit - 1]->setText(text);
 }
@@ -819,8 +827,10 @@ void KAVFruitViewController::showCongrateView() {
     picture->setGeometry(x, 0, 20, 20);
     picture->setContentMode(platform::ImageView::ContentMode::ScaleToFill);
     picture->setImageWithURL(QUrl(ZvScrollTabbarView::giftImageFolder() +
-                                  QString::number(Value::intValue(item.value("giftId"))) + ".png"));
-    auto* count = new QLabel(QString(" x%1").arg(Value::intValue(item.value("nums"))), gifts);
+                                  QString::number(FruitReply::integer(item.value("giftId")).value_or(0)) +
+                                  ".png"));
+    auto* count =
+        new QLabel(QString(" x%1").arg(FruitReply::integer(item.value("nums")).value_or(0)), gifts);
     count->setObjectName(QString("winCount%1").arg(i));
     count->setGeometry(x + 20, 4, 30, 16);
     count->setFont(bold14);
@@ -843,7 +853,7 @@ void KAVFruitViewController::showCongrateView() {
   value->setStyleSheet("color: white; background: transparent;");
   int x = 30;
   int lastHeight = 0;
-  const QString digits = QString::number(std::max(0, game_->winCoins()));
+  const QString digits = QString::number(std::max<qint64>(0, game_->winCoins()));
   for (int i = 0; i < digits.size(); ++i) {
     const QImage image = platform::imageNamed(QString("hix_game_fruit_prize_%1").arg(digits[i]));
     auto* digit = new platform::ImageView(lottory);
@@ -865,6 +875,14 @@ void KAVFruitViewController::showCongrateView() {
   lottory->show();
   viewCongrate_->show();
   viewCongrate_->raise();
+  keepPanelsOnTop();
+}
+
+// The board's views raise themselves each round; the exchange panel and the options menu,
+// when open, stay above them.
+void KAVFruitViewController::keepPanelsOnTop() {
+  if (fruitPanel_ && fruitPanel_->isShow) fruitPanel_->raise();
+  if (tableViewMore_ && tableViewMore_->isVisible()) tableViewMore_->raise();
 }
 
 void KAVFruitViewController::hiddenCongrateView() { viewCongrate_->hide(); }
@@ -880,11 +898,12 @@ void KAVFruitViewController::setPrizeHistory(const QVariantList& history) {
       continue;
     }
     const QVariantMap round = history.at(index).toMap();
-    setPrizeHistoryImage(i, Value::intValue(round.value("fruitId")));
-    imgHistoryLuckyArray_[i]->setVisible(Value::intValue(round.value("luck")) == 1);
+    const bool lucky = FruitReply::integer(round.value("luck")) == 1;
+    setPrizeHistoryImage(i, FruitReply::int32(round.value("fruitId")).value_or(0));
+    imgHistoryLuckyArray_[i]->setVisible(lucky);
     if (i == 0) {
       imgFruitHistoryOpen0_->show();
-      imgFruitHistoryOpen1_->setVisible(Value::intValue(round.value("luck")) == 1);
+      imgFruitHistoryOpen1_->setVisible(lucky);
     }
   }
 }
@@ -963,6 +982,7 @@ void KAVFruitViewController::quitRoom() {
   if (game_) game_->leave();
   stopSocial();
   FruitSounds::shared().release();
+  screenAwake_.reset();
 }
 
 void KAVFruitViewController::releaseMemnory() {
@@ -1041,6 +1061,7 @@ void KAVFruitViewController::receivedThirdRomoteNotification(const QVariant& pay
   } else if (type == QLatin1String("activity")) {
     if (AppLinks::table().openWebPage)
       AppLinks::table().openWebPage(this, payload.value("url").toString(),
-                                    payload.value("title").toString());
+                                    payload.value("title").toString(),
+                                    GlobalData::sharedInstance()->getUserInfo().value("isEmcee"));
   }
 }

@@ -10,6 +10,7 @@
 #include "room/ChatService.h"
 #include "room/KAVChatRoomViewController.h"
 #include "room/SeedDispatcher.h"
+#include "platform/idle/ScreenAwake.h"
 #include "room/input/RoomChatInput.h"
 
 class DialogView;
@@ -118,6 +119,9 @@ class KAVFruitViewController : public KAVFruitBaseViewController,
   bool isQiaoQiaoHua() const { return isQiaoQiaoHua_; }
   // Switches the tab area (0 public, 1 private, 2 audience).
   void didRoomClickTabButtonAction(int tag);
+  // The card's second action: private chat to its user.
+  void cardPrivateChat(const RoomChatTarget& user);
+  void keepPanelsOnTop();
   void showPopView(const QString& nickName, qint64 uid);
   void didTapWebViewToHide();
   void hideFacePanel();
@@ -292,6 +296,7 @@ class KAVFruitViewController : public KAVFruitBaseViewController,
   platform::TimerId audienceTimer_ = 0;
   RoomExtras* extras_ = nullptr;
   RoomChatInput* chatInput_ = nullptr;
+  std::unique_ptr<platform::ScreenAwake> screenAwake_;
   BarMode barMode_ = BarMode::Collapsed;
   QList<RoomChatTarget> listUser_;
   RoomChatTarget currentUserInfo_;

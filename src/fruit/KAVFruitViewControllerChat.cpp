@@ -265,7 +265,7 @@ void KAVFruitViewController::hideAll() {
 void KAVFruitViewController::setFacePanel() {
   writer_ = std::make_unique<SeedFormat::ChatSeedWriter>(RoomConfig::webSiteAddress());
   currentUserInfo_ = {-1, U("所有人")};
-  listUser_ = {{-1, U("所有人")}, {-2, U("更多...")}};
+  listUser_ = {{-1, U("所有人")}, {kHostId, U("云游商人")}, {-2, U("更多...")}};
   chatInput_ = new RoomChatInput(this, this);
   FacePanel* bar = chatInput_->facePanel();
   bar->setObjectName("fruitFacePanel");
@@ -385,14 +385,16 @@ QWidget* KAVFruitViewController::makeMerchantHeader() {
                         .scaled(34, 12, Qt::KeepAspectRatio, Qt::SmoothTransformation));
   auto* exchange = new QLabel(U("兑换"), header);
   exchange->setObjectName("merchantExchangeLabel");
-  exchange->setStyleSheet("color: #585858; font-size: 12px;");
+  exchange->setStyleSheet("color: #585858; font-size: 12px; background: transparent;");
+  exchange->setAttribute(Qt::WA_TransparentForMouseEvents);
   auto* box = new QPushButton(header);
   box->setObjectName("btnBox");
   box->setFlat(true);
   box->setCursor(Qt::PointingHandCursor);
   box->setIcon(QIcon(QPixmap::fromImage(platform::imageNamed("hix_game_giftbox_closed.png"))));
   box->setIconSize(QSize(24, 22));
-  box->setStyleSheet("border: none;");
+  // One button under the box and its label: a tap on either opens the exchange.
+  box->setStyleSheet("border: none; text-align: left; padding-left: 8px;");
   // The lid lifts while the box is pressed.
   connect(box, &QPushButton::pressed, box, [box] {
     box->setIcon(QIcon(QPixmap::fromImage(platform::imageNamed("hix_game_giftbox_open.png"))));
@@ -412,7 +414,8 @@ QWidget* KAVFruitViewController::makeMerchantHeader() {
         const int w = h_->width();
         l_->setGeometry(0, 59, w, 1);
         e_->setGeometry(w - 40, 18, 50, 22);
-        b_->setGeometry(w - 85, 18, 40, 22);
+        b_->setGeometry(w - 85, 18, 85, 22);
+        e_->raise();  // drawn over the button, taps go through to it
       }
       return false;
     }
@@ -433,7 +436,7 @@ void KAVFruitViewController::setRoomExtras() {
     if (chatInput_) chatInput_->onPublicChatSelect();
   };
   host.onPrivateChatSelect = [this](const UserInfo& u) {
-    if (chatInput_) chatInput_->onPrivateChatSelect(RoomChatTarget{u.userId, u.nickName});
+    cardPrivateChat(RoomChatTarget{u.userId, u.nickName});
   };
   host.didClickPrivateChatBtn = [this](const UserInfo& u) {
     if (chatInput_) chatInput_->didClickPrivateChatBtn(RoomChatTarget{u.userId, u.nickName});
@@ -443,8 +446,6 @@ void KAVFruitViewController::setRoomExtras() {
   host.toLogin = [this] { toLogin(); };
   host.cardWithoutGift = [this] { return isLoadSendGift_ == 1; };
   host.giftsFromCard = false;
-  // Addresses end up in logs and caches: the session goes in a header.
-  host.sessionInHeader = true;
   extras_ = new RoomExtras(this, std::move(host));
   vcAudience_ = extras_->audience();
   vcAudience_->setParent(viewTabbarContent_);
@@ -456,6 +457,23 @@ void KAVFruitViewController::setRoomExtras() {
   };
   vcAudience_->loadViewIfNeeded();
   vcAudience_->hide();
+}
+
+// The card's private chat: the user becomes the target and the private tab shows; the bar's
+// private box is ticked only for a viewer allowed to whisper.
+void KAVFruitViewController::cardPrivateChat(const RoomChatTarget& user) {
+  if (!chatInput_) return;
+  FacePanel* bar = chatInput_->facePanel();
+  bar->iTextfieldChat()->setPlaceholderText(U("对%1说").arg(user.nickName));
+  chatInput_->insertUser(user);
+  didRoomClickTabButtonAction(1);
+  if (currentUserInfo_.userId == -1) {
+    UserMessages::current().showCenterToast(U("不能对所有人悄悄的说!"), this, 1.5);
+  } else if (RoomChatInput::viewerMayAddressPrivately()) {
+    bar->btnPrivateBox()->setChecked(true);
+  } else {
+    UserMessages::current().showCenterToast(U("衙役或VIP2以上才可以发悄悄话，加油升级吧!"), this, 1.5);
+  }
 }
 
 void KAVFruitViewController::showPopView(const QString& nickName, qint64 uid) {

@@ -38,6 +38,7 @@ void KAVMallWebViewController::viewDidLoad() {
     if (self && self->overlayUp_) {
       self->hideOverlay();
       UserMessages::current().showToast(QString::fromUtf8("网页加载失败"), self);
+      WebPageLinks::showLoadFailure(self->mallWebView_, QString::fromUtf8("网页加载失败"));
     }
   });
   loadedAddress_ = WebPageLinks::mallAddress(type_);

@@ -64,6 +64,7 @@ void KAVWebViewController::loadUrl() {
   wvContainer_->setDidFailLoad([self](const QString& error) {
     if (self) self->webViewDidFailLoad(error);
   });
+  failureShown_ = false;
   loadedAddress_ = WebPageLinks::pageAddress(webUrl_);
   qInfo().noquote() << "==> web page" << loadedAddress_;
   if (!overlayUp_) {
@@ -82,7 +83,7 @@ void KAVWebViewController::hideOverlay() {
 void KAVWebViewController::webViewDidFinishLoad() {
   pageShown_ = true;
   hideOverlay();
-  if (!webTitle_.isEmpty() || !wvContainer_) return;
+  if (failureShown_ || !webTitle_.isEmpty() || !wvContainer_) return;
   QPointer<KAVWebViewController> self(this);
   wvContainer_->evaluateScript("document.title", [self](const QVariant& title) {
     if (self && self->titleLabel_ && self->webTitle_.isEmpty())
@@ -96,6 +97,8 @@ void KAVWebViewController::webViewDidFailLoad(const QString& error) {
   // The overlay would cover the page area for good.
   hideOverlay();
   UserMessages::current().showToast(QString::fromUtf8("网页加载失败"), this);
+  failureShown_ = true;
+  WebPageLinks::showLoadFailure(wvContainer_, QString::fromUtf8("网页加载失败"));
 }
 
 bool KAVWebViewController::shouldStartLoad(const QUrl& url) {

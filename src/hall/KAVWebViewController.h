@@ -63,4 +63,5 @@ class KAVWebViewController : public BaseViewController {
   QLabel* titleLabel_ = nullptr;
   bool overlayUp_ = false;
   bool pageShown_ = false;
+  bool failureShown_ = false;  // our own message stands where the page did not load
 };

@@ -1,5 +1,8 @@
 #include "hall/WebPageLinks.h"
 
+#include <QDir>
+#include <QPointer>
+#include <QTimer>
 #include <QStringList>
 #include <QUrlQuery>
 
@@ -8,7 +11,9 @@
 #include "core/api/ServerConfig.h"
 #include "core/model/GlobalData.h"
 #include "core/model/StringCommon.h"
+#include "platform/Escape.h"
 #include "platform/Value.h"
+#include "platform/WebView.h"
 
 namespace WebPageLinks {
 
@@ -42,9 +47,12 @@ QString userQuery(bool withSession) {
 bool isServiceHost(const QUrl& url) {
   const QString host = url.host().toLower();
   if (host.isEmpty()) return false;
-  const QStringList bases = {ServerConfig::apiBase(),       ServerConfig::loginBase(),
-                             ServerConfig::fruitBase(),     ServerConfig::mallBase(),
-                             ServerConfig::playerAddress(), ServerConfig::serviceBase()};
+  QStringList bases = {ServerConfig::apiBase(),       ServerConfig::loginBase(),
+                       ServerConfig::fruitBase(),     ServerConfig::mallBase(),
+                       ServerConfig::playerAddress(), ServerConfig::serviceBase()};
+  // The mall base the service itself gave ("wxUrl" of the record) is one of its hosts too.
+  const QVariant wxUrl = GlobalData::sharedInstance()->getUserInfo().value("wxUrl");
+  if (Value::isString(wxUrl)) bases << wxUrl.toString().trimmed();
   for (const QString& base : bases) {
     if (base.isEmpty()) continue;
     if (QUrl(base).host().toLower() == host) return true;
@@ -81,6 +89,21 @@ QString lastComponent(const QUrl& url) {
 QString componentBeforeLast(const QUrl& url) {
   const QStringList parts = pathComponents(url);
   return parts.size() < 2 ? QString() : parts.at(parts.size() - 2);
+}
+
+void showLoadFailure(platform::WebView* view, const QString& message) {
+  if (!view) return;
+  const QString html = QStringLiteral(
+                           "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title></title>"
+                           "<style>body{margin:0;background:#f2f2f2;color:#666;font-size:16px;"
+                           "display:flex;align-items:center;justify-content:center;height:100vh;"
+                           "font-family:sans-serif}</style></head><body><p id=\"loadFailure\">") +
+                       platform::htmlEscape(message) + QStringLiteral("</p></body></html>");
+  // On the next turn, not from inside the engine's own report of the failure.
+  QPointer<platform::WebView> target(view);
+  QTimer::singleShot(0, view, [target, html] {
+    if (target) target->loadHTMLString(html, QDir::tempPath());
+  });
 }
 
 }  // namespace WebPageLinks

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "core/api/HixProtocolHelper.h"
+#include "core/api/ReplyCodes.h"
 #include "core/model/GlobalData.h"
 #include "core/model/HixHelper.h"
 #include "core/widgets/DialogView.h"
@@ -356,7 +357,7 @@ void KAVNewPayViewController::requestVip() {
           return;
         }
         const QVariantMap map = reply.toMap();
-        if (Value::intValue(map.value("code")) != 200 || !Value::isNumber(map.value("code"))) {
+        if (ReplyCodes::replyCode(map) != ReplyCodes::kOk) {
           const QString message = RechargeUi::messageOf(reply);
           if (!message.isEmpty()) self->showToast(message);
           return;

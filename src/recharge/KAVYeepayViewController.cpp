@@ -1,6 +1,8 @@
 #include "recharge/KAVYeepayViewController.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -51,16 +53,23 @@ void KAVYeepayViewController::doPay(const QString& address) {
       return self ? self->shouldStartLoadWithRequest(url) : false;
     });
     auto hideOverlay = [self] {
-      if (!self || !self->overlayShown_) return;
-      self->overlayShown_ = false;
-      UserMessages::current().hideLoading(nullptr);
+      if (self) self->hideOverlay();
     };
     mWebView_->setDidFinishLoad(hideOverlay);
     mWebView_->setDidFailLoad([self, hideOverlay](const QString& error) {
       qWarning().noquote() << "==> the Yeepay page did not load:" << error;
       const bool wasShown = self && self->overlayShown_;
       hideOverlay();
-      if (wasShown) self->showToast(U("页面加载失败，请稍后再试"));
+      if (!wasShown) return;
+      self->showToast(U("页面加载失败，请稍后再试"));
+      // Our own short message in the page area, never the engine's error page; on the next
+      // turn, not from inside the engine's own report of the failure.
+      QPointer<platform::WebView> view = self->mWebView_;
+      QTimer::singleShot(0, self, [view] {
+        if (view)
+          view->loadHTMLString(RechargeUi::loadFailurePage(U("页面加载失败，请稍后再试")),
+                               QDir::tempPath());
+      });
     });
   }
   mWebView_->setGeometry(rect());
@@ -73,15 +82,27 @@ void KAVYeepayViewController::doPay(const QString& address) {
   }
 }
 
+KAVYeepayViewController::~KAVYeepayViewController() { hideOverlay(); }
+
+void KAVYeepayViewController::hideOverlay() {
+  if (!overlayShown_) return;
+  overlayShown_ = false;
+  UserMessages::current().hideLoading(nullptr);
+}
+
+void KAVYeepayViewController::viewWillDisappear(bool animated) {
+  // The overlay lives on the main window: leaving mid-load must not leave it there.
+  hideOverlay();
+  KAVOrderSummaryViewController::viewWillDisappear(animated);
+}
+
 bool KAVYeepayViewController::shouldStartLoadWithRequest(const QUrl& url) {
-  const QString last =
-      QUrl::fromPercentEncoding(url.path(QUrl::FullyEncoded).section('/', -1).toUtf8());
+  // The last path component, a trailing "/" not counting (".../returnHome/" is that page too).
+  const QStringList parts = url.path(QUrl::FullyEncoded).split('/', Qt::SkipEmptyParts);
+  const QString last = parts.isEmpty() ? QString() : QUrl::fromPercentEncoding(parts.last().toUtf8());
   if (last != "returnHome") return true;
   GlobalData::sharedInstance()->setUserinfoHasRecharged(1);
-  if (overlayShown_) {
-    overlayShown_ = false;
-    UserMessages::current().hideLoading(nullptr);
-  }
+  hideOverlay();
   dismissViewController(true);
   return false;
 }

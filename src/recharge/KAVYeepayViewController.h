@@ -12,6 +12,7 @@ class KAVYeepayViewController : public KAVOrderSummaryViewController {
   Q_OBJECT
  public:
   explicit KAVYeepayViewController(QWidget* parent = nullptr);
+  ~KAVYeepayViewController() override;
   void payButtonClicked() override;
   // The Yeepay address for the record's user and the amount; every query value encoded.
   QString yeepayAddress() const;
@@ -19,8 +20,13 @@ class KAVYeepayViewController : public KAVOrderSummaryViewController {
   // The navigation veto: false (refused) for "returnHome", which ends the flow.
   bool shouldStartLoadWithRequest(const QUrl& url);
   platform::WebView* mWebView() const { return mWebView_; }
+  bool overlayShown() const { return overlayShown_; }
+
+ protected:
+  void viewWillDisappear(bool animated) override;
 
  private:
+  void hideOverlay();
   QPointer<platform::WebView> mWebView_;
   bool overlayShown_ = false;
 };

@@ -66,6 +66,7 @@ void registerScreens() {
 void install(AppLinks::Table& links) {
   registerScreens();
   links.openRecharge = &openRecharge;
+  links.openPayScreen = [](platform::ViewController* from) { presentPayScreen(from); };
   links.makeFirstPayBanner = &makeFirstPayBanner;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/model/GlobalData.h"
 #include "core/model/HixHelper.h"
+#include "platform/Escape.h"
 #include "platform/Value.h"
 
 namespace RechargeUi {
@@ -96,6 +97,19 @@ void setTitle(KAVHttpViewController* screen, const QString& title, int fontSize)
   screen->customNavgationItemTitleWithFont(title, fontSize);
   if (auto* label = qobject_cast<QLabel*>(screen->navigationItem()->titleView()))
     label->setFixedWidth(qMax(100, label->fontMetrics().horizontalAdvance(title) + 12));
+}
+
+}  // namespace RechargeUi
+
+namespace RechargeUi {
+
+QString loadFailurePage(const QString& message) {
+  return QStringLiteral(
+             "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title></title>"
+             "<style>body{margin:0;background:#f2f2f2;color:#666;font-size:16px;display:flex;"
+             "align-items:center;justify-content:center;height:100vh;font-family:sans-serif}"
+             "</style></head><body><p id=\"loadFailure\">") +
+         platform::htmlEscape(message) + QStringLiteral("</p></body></html>");
 }
 
 }  // namespace RechargeUi

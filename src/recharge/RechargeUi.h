@@ -110,4 +110,7 @@ void postNewer(KAVHttpViewController* screen, int acid, const QVariantMap& envel
                std::function<void(const QVariant& reply)> done, std::function<void()> unreachable);
 // The reply's "message" as text ("%@"), or "" when it has none.
 QString messageOf(const QVariant& reply);
+
+// A local page of our own short message, shown where a payment page did not load.
+QString loadFailurePage(const QString& message);
 }  // namespace RechargeUi

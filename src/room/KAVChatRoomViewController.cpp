@@ -715,7 +715,7 @@ void KAVChatRoomViewController::myHornViewDidClick() {
   const QString link = dispatcher_->mLinkId;
   switch (Value::intValue(dispatcher_->mTypeId)) {
     case 0:
-      if (AppLinks::table().openWebPage) AppLinks::table().openWebPage(this, link, QString());
+      if (AppLinks::table().openWebPage) AppLinks::table().openWebPage(this, link, QString(), {});
       break;
     case 1:
       resetChatRoom();
@@ -1259,5 +1259,5 @@ void KAVChatRoomViewController::openStoreHourse() {
 }
 
 void KAVChatRoomViewController::pushToPay() {
-  if (AppLinks::table().openRecharge) AppLinks::table().openRecharge(this);
+  if (AppLinks::table().openPayScreen) AppLinks::table().openPayScreen(this);
 }

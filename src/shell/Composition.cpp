@@ -62,10 +62,12 @@ void installHall(AppLinks::Table& links) {
     else
       from->presentViewController(new platform::NavigationController(screen), true);
   };
-  links.openWebPage = [show](Screen* from, const QString& url, const QString& title) {
+  links.openWebPage = [show](Screen* from, const QString& url, const QString& title,
+                             const QVariant& isEmcee) {
     auto* web = new KAVWebViewController();
     web->setWebUrl(url);
     web->setWebTitle(title);
+    web->setIsEmcee(isEmcee);
     show(from, web);
   };
   links.openMall = [show](Screen* from, int fromType) {

@@ -67,7 +67,7 @@ TEST_F(CompositionHall, APageLinkEntersTheRoom) {
   coretest::signInViewer();
   show(new platform::ViewController());
   AppLinks::table().openWebPage(top(), standin->base() + "/static/mall/activity/festival.html",
-                                U("元宵灯会"));
+                                U("元宵灯会"), {});
   auto* web = qobject_cast<KAVWebViewController*>(top());
   ASSERT_NE(web, nullptr);
   ASSERT_TRUE(testsupport::runUntil(

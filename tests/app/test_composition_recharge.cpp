@@ -52,6 +52,7 @@ class CompositionRecharge : public coretest::StandinSuite {
   void launch(const Viewer& v) {
     state = std::make_unique<coretest::ScreenState>();
     ServerConfig::setServiceBase(standin->base());
+    qputenv("KAVUNO_STANDIN_PAY_NOTIFY", "1");  // as scripts/run asks beside the stand-in
     widgettest::useBuildResources();
     coretest::signInViewer(v.uid, {{"sessionId", v.session}});
     GlobalData::sharedInstance()->setUserinfoHasRecharged(v.hasRecharged);

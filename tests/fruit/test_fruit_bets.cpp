@@ -94,6 +94,9 @@ TEST_F(FruitBets, RefusalsAreAnnouncedAgainstTheirFruitAndChangeNothing) {
       {R"({"result":-12,"msg":"ERROR","data":{}})", 5, "", false, "敬请期待新版本"},
       {R"({"result":-3,"msg":"ERROR","data":{}})", 1, "", false, ""},
       {R"({"result":"one","data":[]})", 1, "", false, ""},
+      // A result as decimal text is that integer; a text that is no integer is no result.
+      {R"({"result":" -7","msg":"ERROR","data":{}})", 2, "葡萄 押注失败，当前不是押注环节！", true, ""},
+      {R"({"result":"-7x","msg":"ERROR","data":{}})", 2, "", false, ""},
       {"<html>busy</html>", 2, "", false, "网速不给力"},
   };
   openBetting();

@@ -14,6 +14,7 @@
 #include "fruit/Notifications.h"
 #include "platform/ImageView.h"
 #include "platform/NotificationCenter.h"
+#include "room/extras/KAVAudienceViewController.h"
 
 using namespace fruittest;
 
@@ -104,17 +105,48 @@ TEST_F(FruitExchange, CountsThatCannotBeExchangedAreRefused) {
     const char* typed;
     const char* field;  // what the field holds: digits only
   };
-  const Case cases[] = {{"", ""}, {"0", "0"}, {"4", "4"}, {"abc", ""}, {"-1", "1"}, {"1.5", "15"}};
+  const Case cases[] = {{"", ""}, {"0", "0"}, {"abc", ""}, {"-1", "1"}, {"1.5", "15"}};
   for (const Case& c : cases) {
     state.messages.clear();
     type(panel, U(c.typed));
     EXPECT_EQ(panel->tfFruitNum->text(), U(c.field)) << c.typed;
-    if (QString(c.field) == "1") continue;  // a valid count, not this test's business
+    if (QString(c.field).toInt() >= 1) continue;  // a valid count, not this test's business
     QTest::mouseClick(panel->btnSend, Qt::LeftButton);
     EXPECT_EQ(state.messages.toastTexts(), QStringList{U("请输入兑换数量。")}) << c.typed;
   }
   settle();
   EXPECT_TRUE(exchanges().isEmpty());
+  // More than the stock holds is the server's to refuse, not the panel's.
+  state.messages.clear();
+  type(panel, "4");
+  QTest::mouseClick(panel->btnSend, Qt::LeftButton);
+  ASSERT_TRUE(waitRequests(304, 1));
+  EXPECT_EQ(exchanges()[0].toMap().value("query").toMap().value("nums"), "4");
+  settle();
+  EXPECT_FALSE(state.messages.toastTexts().contains(U("请输入兑换数量。")));
+}
+
+// The panel is above the bet board, which raises itself when betting opens; the merchant's
+// label beside the gift box opens the panel as the box does.
+TEST_F(FruitExchange, ThePanelStaysAboveTheBoardAndTheLabelOpensItToo) {
+  FruitPanel* panel = openPanel(3);
+  ASSERT_TRUE(testsupport::runUntil([&] { return !fruit->countDownText().isEmpty(); }, 10000));
+  clock.advance(21000);  // betting opens: the board shows and raises itself
+  ASSERT_EQ(fruit->game()->currentStatus(), FruitGame::kBetting);
+  QWidget* above = fruit->childAt(panel->geometry().center());
+  EXPECT_TRUE(above == panel || panel->isAncestorOf(above))
+      << (above ? above->objectName().toStdString() : "nothing");
+  fruit->hideExchangePanel();
+  fruit->didRoomClickTabButtonAction(2);
+  testsupport::processEvents();
+  QWidget* header = fruit->audiencePane()->headerView();
+  auto* label = header->findChild<QLabel*>("merchantExchangeLabel");
+  ASSERT_TRUE(label && label->isVisible());
+  const QPoint at = label->mapTo(header, label->rect().center());
+  QWidget* hit = header->childAt(at);
+  ASSERT_TRUE(hit);
+  QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(header, at));
+  EXPECT_TRUE(panel->isShow);
 }
 
 TEST_F(FruitExchange, PrizesKeptInTheStockShowAtOnce) {

@@ -203,4 +203,16 @@ TEST(FruitSoundFiles, OnlyPcmSixteenBitWavesAreRead) {
   }
 }
 
+// A session of many rounds must not grow the record of sounds without end.
+TEST(FruitSoundFiles, TheRecordOfPlayedSoundsKeepsOnlyTheLatest) {
+  FruitSounds& sounds = FruitSounds::shared();
+  sounds.clearPlayed();
+  for (int i = 0; i < 3 * FruitSounds::kPlayedKept; ++i) sounds.play(FruitSound::ScrollPrize);
+  sounds.play(FruitSound::Prize);
+  EXPECT_EQ(sounds.played().size(), FruitSounds::kPlayedKept);
+  EXPECT_EQ(sounds.played().last(), FruitSound::Prize);
+  sounds.release();
+  sounds.clearPlayed();
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QUrlQuery>
 
+#include "core/AppLinks.h"
 #include "core/api/FruitReply.h"
 #include "core/model/GlobalData.h"
 #include "fruit/KAVFruitViewController.h"
@@ -18,6 +19,9 @@
 #include "platform/ImageView.h"
 #include "platform/MainWindow.h"
 #include "platform/NavigationController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/idle/ScreenAwake.h"
+#include "fruit/Notifications.h"
 #include "platform/Value.h"
 #include "room/ChatService.h"
 #include "room/ChatroomInfo.h"
@@ -200,7 +204,10 @@ TEST_F(FruitRoom, QuitLeavesAtOnceAndLateRepliesChangeNothing) {
   ASSERT_TRUE(waitRequests(300, 1));
   settle();
   EXPECT_EQ(ChatService::existingInstance() != nullptr, true);
+  // The display stays awake while the room shows, and sleeps again once it is left.
+  EXPECT_EQ(platform::ScreenAwake::held(), 1);
   QTest::mouseClick(fruit->quitButton(), Qt::LeftButton);
+  EXPECT_EQ(platform::ScreenAwake::held(), 0);
   testsupport::processEvents();
   EXPECT_TRUE(!fruit || fruit->isViewFinishing());
   EXPECT_EQ(root->presentedViewController(), nullptr);
@@ -209,6 +216,94 @@ TEST_F(FruitRoom, QuitLeavesAtOnceAndLateRepliesChangeNothing) {
   const QString shown = fruit ? fruit->countDownText() : QString();
   clock.advance(60000);
   if (fruit) { EXPECT_EQ(fruit->countDownText(), shown); }
+  EXPECT_EQ(fruitRequests(303).size(), 0);
+}
+
+// Without the round's state the board stays blank: a failed init offers to reconnect too, and
+// reconnecting brings the round.
+TEST_F(FruitRoom, AnInitThatCannotBeFetchedOffersToReconnect) {
+  pin({{"status", 4}, {"remaining", 5}});
+  standin->control("fruit-fault", {{"op", 300}, {"times", 1}, {"status", 500}, {"body", "busy"}});
+  open();
+  ASSERT_TRUE(testsupport::runUntil([&] { return !state.messages.alertTitles().isEmpty(); }, 10000));
+  EXPECT_TRUE(state.messages.toastTexts().contains(U("与服务器连接失败")));
+  EXPECT_EQ(state.messages.eventsOf(RecordingUserMessages::Kind::Alert)[0].text, U("网速不给力"));
+  EXPECT_EQ(fruit->game()->currentStatus(), 0);
+  state.messages.tapAlertButton(0, 1);  // 重新连接
+  ASSERT_TRUE(waitRequests(300, 2));
+  ASSERT_TRUE(testsupport::runUntil([&] { return !fruit->countDownText().isEmpty(); }, 10000));
+  EXPECT_EQ(fruit->game()->currentStatus(), FruitGame::kWaiting);
+}
+
+// A refused prize would keep the wheel turning for ever: the alert comes instead.
+TEST_F(FruitRoom, ARefusedPrizeOffersToReconnect) {
+  pin({{"status", 2}, {"remaining", 1}, {"cells", QVariantList{3}}});
+  standin->control("fruit-fault",
+                   {{"op", 302}, {"times", 1}, {"body", R"({"result":0,"msg":"BUSY","data":{}})"}});
+  open();
+  ASSERT_TRUE(waitRequests(300, 1));
+  settle();
+  clock.advance(1000);
+  ASSERT_TRUE(testsupport::runUntil([&] { return !state.messages.alertTitles().isEmpty(); }, 10000));
+  EXPECT_EQ(state.messages.eventsOf(RecordingUserMessages::Kind::Alert)[0].text, U("网速不给力"));
+  state.messages.tapAlertButton(0, 1);
+  ASSERT_TRUE(waitRequests(300, 2));
+  settle();
+  EXPECT_EQ(fruit->game()->currentStatus(), FruitGame::kDrawing);
+}
+
+// A reply still on its way when the room is left changes nothing once it arrives.
+TEST_F(FruitRoom, AReplyInFlightWhenTheRoomIsLeftIsDropped) {
+  pin({{"status", 4}, {"remaining", 5}});
+  standin->control("fruit-fault", {{"op", 300}, {"times", 1}, {"delay", 1.0}});
+  open();
+  ASSERT_TRUE(waitRequests(300, 1));
+  QTest::mouseClick(fruit->quitButton(), Qt::LeftButton);
+  ASSERT_TRUE(testsupport::runUntil(
+      [&] { return fruitRequests(300).value(0).toMap().value("answered").toBool(); }, 10000));
+  settle();
+  clock.advance(10000);
+  EXPECT_TRUE(!fruit || fruit->countDownText().isEmpty());
+  EXPECT_TRUE(!fruit || fruit->game()->currentStatus() == 0);
+  EXPECT_TRUE(state.messages.alertTitles().isEmpty());
+  EXPECT_EQ(fruitRequests(303).size(), 0);
+  EXPECT_EQ(fruitRequests(302).size(), 0);
+}
+
+// The pushes the fruit room hears while it shows: "host" leaves for the named room, "activity"
+// opens the page with the viewer's host flag (a host is refused the page's room links).
+TEST_F(FruitRoom, HostAndActivityPushesWhileTheRoomShows) {
+  struct Opened {
+    QString url, title;
+    QVariant isEmcee;
+  };
+  QList<Opened> opened;
+  AppLinks::table().openWebPage = [&](AppLinks::Screen*, const QString& url, const QString& title,
+                                      const QVariant& isEmcee) {
+    opened << Opened{url, title, isEmcee};
+  };
+  GlobalData::sharedInstance()->setUserInfoIsEmcee(1);
+  pin({{"status", 4}, {"remaining", 5}});
+  open();
+  ASSERT_TRUE(waitRequests(300, 1));
+  settle();
+  auto& center = platform::NotificationCenter::defaultCenter();
+  center.post(FruitNotifications::kFruitRoomRemoteNotificationThird,
+              QVariantMap{{"type", "activity"}, {"url", "http://h/act/onEnterRoom/8888"},
+                          {"title", U("活动")}});
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened[0].url, "http://h/act/onEnterRoom/8888");
+  EXPECT_EQ(opened[0].title, U("活动"));
+  EXPECT_EQ(Value::intValue(opened[0].isEmcee), 1);
+  EXPECT_FALSE(fruit->isViewFinishing());
+
+  center.post(FruitNotifications::kFruitRoomRemoteNotificationThird,
+              QVariantMap{{"type", "host"}, {"roomid", "7777"}});
+  testsupport::processEvents();
+  EXPECT_TRUE(!fruit || fruit->isViewFinishing());
+  EXPECT_EQ(ChatroomInfo::sharedInstance()->roomId, "7777");
+  EXPECT_EQ(platform::ScreenAwake::held(), 0);
+  clock.advance(60000);
   EXPECT_EQ(fruitRequests(303).size(), 0);
 }
 

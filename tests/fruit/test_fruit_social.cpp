@@ -158,6 +158,51 @@ TEST_F(FruitSocial, TheBarSendsTheSeedAnotherUserGetsAndWhisperFollowsThePermiss
   EXPECT_TRUE(state.messages.centerToastTexts().contains(U("聊天消息不能为空")));
 }
 
+// The card's private chat: the user becomes the target with its placeholder and the private tab
+// shows, whatever the rank; the rank only decides the private box, and a refusal speaks of
+// whispering as the bar's own box does.
+TEST_F(FruitSocial, TheCardsPrivateChatTargetsTheUserAndChecksTheWhisperRank) {
+  openReady();
+  // The room's host is a chat target from the start.
+  ASSERT_GE(fruit->listUser().size(), 3);
+  EXPECT_EQ(fruit->listUser()[1].userId, 9002);
+  EXPECT_EQ(fruit->listUser()[1].nickName, U("云游商人"));
+  struct Case {
+    const char* what;
+    quint64 richLevel;
+    int vip;
+    UserInfo user;
+    QString toast;  // "" for none
+    bool boxChecked;
+  };
+  const Case cases[] = {
+      {"rich", 9, 0, UserInfo::make(30001, U("星河")), "", true},
+      {"vip 2", 0, 2, UserInfo::make(30002, U("阿紫")), "", true},
+      {"no rank", 3, 1, UserInfo::make(30003, U("木木")),
+       U("衙役或VIP2以上才可以发悄悄话，加油升级吧!"), false},
+      {"everybody", 9, 0, UserInfo::make(-1, U("所有人")), U("不能对所有人悄悄的说!"), false},
+  };
+  ChatroomInfo* room = ChatroomInfo::sharedInstance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTest::mouseClick(bar()->cancelBtn(), Qt::LeftButton);
+    fruit->didRoomClickTabButtonAction(0);
+    room->richLevel = c.richLevel;
+    room->vip = c.vip;
+    const int toasts = int(state.messages.centerToastTexts().size());
+    fruit->extras()->tabSelectedForUser(c.user, 1);
+    EXPECT_EQ(fruit->currentTabIndex(), 1);
+    EXPECT_EQ(fruit->currentUserInfo().userId, c.user.userId);
+    EXPECT_EQ(bar()->iTextfieldChat()->placeholderText(), U("对%1说").arg(c.user.nickName));
+    EXPECT_EQ(bar()->btnPrivateBox()->isChecked(), c.boxChecked);
+    const QStringList shown = state.messages.centerToastTexts().mid(toasts);
+    EXPECT_EQ(shown, c.toast.isEmpty() ? QStringList() : QStringList{c.toast});
+    bool listed = false;
+    for (const RoomChatTarget& t : fruit->listUser()) listed = listed || t.userId == c.user.userId;
+    EXPECT_TRUE(listed);
+  }
+}
+
 TEST_F(FruitSocial, AudiencePagesByBeginAndRefreshesEvery30sOnlyWhileShown) {
   openReady();
   ASSERT_TRUE(testsupport::runUntil([&] { return audienceAsks().size() == 1; }, 10000));
@@ -349,8 +394,9 @@ TEST_F(FruitSocial, BadRepliesOfTheAudienceAndTheCardEndCleanly) {
   ASSERT_TRUE(testsupport::runUntil([&] { return list->rows().size() == 30; }, 10000));
 }
 
-// The mount purchase from a card: the session goes in a header, never in the address.
-TEST_F(FruitSocial, TheMountPurchaseKeepsTheSessionOutOfTheAddress) {
+// The mount purchase from a card: the session goes in the query, as the mall reads it (the
+// stand-in mall, like the real one, looks nowhere else).
+TEST_F(FruitSocial, TheMountPurchaseSendsTheSessionInTheQuery) {
   openReady();
   standin->control("mount-buy", {{"result", 1}, {"msg", "OK"}});
   fruit->showPopView(U("星河"), 30001);
@@ -364,8 +410,9 @@ TEST_F(FruitSocial, TheMountPurchaseKeepsTheSessionOutOfTheAddress) {
   for (int i = before; i < all.size(); ++i)
     if (all[i].toMap().value("acid") == "mall") mall = all[i].toMap();
   ASSERT_FALSE(mall.isEmpty());
-  EXPECT_FALSE(mall.value("path").toString().contains("session", Qt::CaseInsensitive));
-  EXPECT_EQ(mall.value("headers").toMap().value("sessionId").toString(), "SESSION-VIEWER01");
+  EXPECT_TRUE(mall.value("path").toString().endsWith("&sessionId=SESSION-VIEWER01"))
+      << mall.value("path").toString().toStdString();
+  EXPECT_TRUE(mall.value("headers").toMap().value("sessionId").toString().isEmpty());
 }
 
 }  // namespace

@@ -184,14 +184,15 @@ TEST_F(FruitGameTest, RepliesThatAreRefusedOrMalformed) {
       {"result", 1},
       {"msg", "OK"},
       {"data", QVariantMap{{"vipLimit", 0}, {"config", QVariantList{15, 3}},
-                           {"currentStatus", "1"}, {"remainingTime", 5}}}};
+                           {"currentStatus", "1x"}, {"remainingTime", 5}}}};
   const Case cases[] = {
       {"too old -12", {{"result", -12}, {"msg", "OK"}}, 1, 0},
       {"too old -11", {{"result", -11}}, 1, 0},
-      {"msg not OK", {{"result", 1}, {"msg", "busy"}}, 0, 0},
+      // A refusal would leave the board blank: the network alert offers to reconnect.
+      {"msg not OK", {{"result", 1}, {"msg", "busy"}}, 0, 1},
       {"data not an object", {{"result", 1}, {"msg", "OK"}, {"data", "x"}}, 0, 1},
       {"config missing", noConfig, 0, 1},
-      {"status as text", textStatus, 0, 1},
+      {"status as text that is no integer", textStatus, 0, 1},
   };
   for (const Case& c : cases) {
     Recorder r;
@@ -202,6 +203,121 @@ TEST_F(FruitGameTest, RepliesThatAreRefusedOrMalformed) {
     EXPECT_TRUE(r.counts().isEmpty()) << c.name;
     EXPECT_EQ(g.currentStatus(), 0) << c.name;
   }
+}
+
+// Every integer the fruit server sends is read alike, as a number or as its decimal text; any
+// other text is missing and takes the failure path (the network alert).
+TEST_F(FruitGameTest, IntegersSentAsDecimalTextAreReadAsIntegers) {
+  auto init = [](QVariant status, QVariant remaining, QVariantList config, QVariant vip) {
+    QVariantMap reply = initReply(1, 0);
+    QVariantMap data = reply["data"].toMap();
+    data["currentStatus"] = status;
+    data["remainingTime"] = remaining;
+    data["config"] = config;
+    data["vipLimit"] = vip;
+    reply["data"] = data;
+    return reply;
+  };
+  struct Case {
+    const char* name;
+    QVariantMap reply;
+    int net, status, countTime;  // countTime after the first tick
+  };
+  const Case cases[] = {
+      {"numbers", init(1, 7, {15, 3}, 0), 0, FruitGame::kBetting, 6},
+      {"decimal texts", init("1", "7", {"15", "3"}, "0"), 0, FruitGame::kBetting, 6},
+      {"blanks and sign", init(" 4 ", "+5", {" 15", "3 "}, "-1"), 0, FruitGame::kWaiting, 19},
+      {"real number", init(1, 7.9, {15, 3}, 0), 0, FruitGame::kBetting, 6},
+      {"trailing letters", init(1, "7s", {15, 3}, 0), 1, 0, 0},
+      {"decimal point", init(1, "7.5", {15, 3}, 0), 1, 0, 0},
+      {"empty text", init(1, 7, {"", 3}, 0), 1, 0, 0},
+      {"null", init(QVariant::fromValue(nullptr), 7, {15, 3}, 0), 1, 0, 0},
+      {"list", init(1, 7, {15, 3}, QVariantList{0}), 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Recorder r;
+    FruitGame g(r.view());
+    g.handleInitResult(c.reply);
+    EXPECT_EQ(r.netAlerts, c.net) << c.name;
+    EXPECT_EQ(g.currentStatus(), c.status) << c.name;
+    EXPECT_EQ(g.countTime(), c.countTime) << c.name;
+  }
+
+  // The sync's waiting time, the prize cells and the won beans as text.
+  Recorder r;
+  FruitGame g(r.view());
+  g.handleInitResult(initReply(2, 0));
+  QVariantMap prize = prizeReply({"5"}, true);
+  QVariantMap data = prize["data"].toMap();
+  QVariantMap gifts = data["gifts"].toMap();
+  gifts["cost"] = "99999999999";
+  data["gifts"] = gifts;
+  prize["data"] = data;
+  g.handlePrizeResult(prize);
+  EXPECT_EQ(r.netAlerts, 0);
+  EXPECT_EQ(g.stopPos0(), 4);
+  EXPECT_EQ(g.winCoins(), 99999999999LL);
+  for (int i = 0; i < 400 && g.currentStatus() != FruitGame::kWaiting; ++i) clock.advance(100);
+  clock.advance(2000);
+  ASSERT_EQ(r.requests303, 1);
+  g.handleSyncStatusResult({{"result", "1"}, {"msg", "OK"}, {"data", QVariantMap{{"waitingTime", "10"}}}});
+  EXPECT_EQ(g.countTime(), 10 + 15 - 1);
+  g.handleSyncStatusResult({{"result", 1}, {"msg", "OK"}, {"data", QVariantMap{{"waitingTime", "ten"}}}});
+  EXPECT_EQ(r.netAlerts, 1);
+}
+
+// Sizes no round has: a countdown still runs (within a day), and the won beans keep all 64 bits.
+TEST_F(FruitGameTest, HugeTimesAreBoundedAndWonBeansKeepSixtyFourBits) {
+  game.handleInitResult(initReply(4, 2147483647));
+  EXPECT_EQ(game.currentStatus(), FruitGame::kWaiting);
+  EXPECT_EQ(game.countTime(), 24 * 3600 + 15 - 1);
+  EXPECT_EQ(rec.counts(), QStringList{QString::number(24 * 3600)});
+  clock.advance(1000);
+  EXPECT_EQ(rec.counts().last(), QString::number(24 * 3600 - 1));
+
+  Recorder r;
+  FruitGame g(r.view());
+  g.handleInitResult(initReply(2, 0));
+  QVariantMap prize = prizeReply({5}, true);
+  QVariantMap data = prize["data"].toMap();
+  QVariantMap gifts = data["gifts"].toMap();
+  gifts["cost"] = qint64(99999999999);
+  data["gifts"] = gifts;
+  prize["data"] = data;
+  g.handlePrizeResult(prize);
+  EXPECT_EQ(g.winCoins(), 99999999999LL);  // not 1215752191
+  for (int i = 0; i < 400 && g.currentStatus() != FruitGame::kWaiting; ++i) clock.advance(100);
+  clock.advance(2000);
+  g.handleSyncStatusResult(
+      {{"result", 1}, {"msg", "OK"}, {"data", QVariantMap{{"waitingTime", qint64(1) << 40}}}});
+  EXPECT_EQ(g.countTime(), 24 * 3600 + 15 - 1);
+}
+
+// A refused prize or sync reply would stall the round (the wheel turning for ever, no
+// countdown): each raises the network alert, and its "重新连接" picks the round up again.
+TEST_F(FruitGameTest, RefusedPrizeOrSyncRaisesTheNetworkAlertAndReconnectingResumes) {
+  game.handleInitResult(initReply(2, 3));
+  clock.advance(3000);
+  ASSERT_EQ(rec.requests302, 1);
+  game.handlePrizeResult({{"msg", "busy"}, {"data", QVariantMap{}}});
+  EXPECT_EQ(rec.netAlerts, 1);
+  game.reloadFruit();
+  EXPECT_EQ(rec.requests300, 1);
+  EXPECT_FALSE(game.scrolling());
+  game.handleInitResult(initReply(1, 3));
+  EXPECT_EQ(game.currentStatus(), FruitGame::kBetting);
+  clock.advance(3000);
+  EXPECT_EQ(game.currentStatus(), FruitGame::kDrawing);
+  clock.advance(3000);
+  EXPECT_EQ(rec.requests302, 2);
+  game.handlePrizeResult(prizeReply({5}));
+  for (int i = 0; i < 400 && game.currentStatus() != FruitGame::kWaiting; ++i) clock.advance(100);
+  clock.advance(2000);
+  ASSERT_EQ(rec.requests303, 1);
+  game.handleSyncStatusResult({{"result", 1}, {"msg", "FAIL"}});
+  EXPECT_EQ(rec.netAlerts, 2);
+  game.reloadFruit();
+  EXPECT_EQ(rec.requests300, 2);
 }
 
 // ---- the wheel ----
@@ -293,7 +409,9 @@ TEST_F(FruitGameTest, LuckyRunGoesBackwardsPausingAtTheFirstLuckyCell) {
 }
 
 TEST_F(FruitGameTest, BadPrizeCellsRaiseTheNetworkAlertAndLeaveTheStopUnknown) {
-  const QVariantList bad[] = {{0}, {19}, {-3}, {5, 6}, {"7"}, {1, 2, 3, 4}};
+  // 4294967301 is 5 in its low 32 bits: it must not pass for cell 5.
+  const QVariantList bad[] = {{0},     {19},          {-3}, {5, 6}, {"7x"}, {1, 2, 3, 4},
+                              {qint64(4294967301)}, QVariantList{QVariant(QVariantList{5})}};
   for (const QVariantList& cells : bad) {
     Recorder r;
     FruitGame g(r.view());

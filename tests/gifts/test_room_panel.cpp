@@ -173,6 +173,7 @@ TEST_F(GiftPanelInTheRoom, CardSealAndMountReachTheGiftsSide) {
 TEST_F(GiftPanelInTheRoom, RechargeAndLoginPromptsGoToTheRoom) {
   QStringList opened;
   AppLinks::table().openRecharge = [&opened](AppLinks::Screen*) { opened << "pay"; };
+  AppLinks::table().openPayScreen = [&opened](AppLinks::Screen*) { opened << "pay screen"; };
   AppLinks::table().openLogin = [&opened](AppLinks::Screen*, auto, auto) { opened << "login"; };
   KAVChatRoomViewController* screen = open(false);
   ASSERT_TRUE(panel);
@@ -185,12 +186,13 @@ TEST_F(GiftPanelInTheRoom, RechargeAndLoginPromptsGoToTheRoom) {
   EXPECT_TRUE(screen->isLoginning());
   EXPECT_EQ(opened, QStringList{"login"});
 
-  // Signed in: the charge button and the low-balance alert both open recharge.
+  // Signed in: the charge button runs the recharge entry; the low-balance alert's "马上充值"
+  // opens the recharge screen itself, without the first-recharge check.
   coretest::signInViewer(10001, {{"richLevel", 5}});
   panel->btnCharge->click();
   EXPECT_EQ(opened, (QStringList{"login", "pay"}));
   panel->alertViewClickedButtonAtIndex(GiftPanel::kLowBalanceAlertTag, 1);
-  EXPECT_EQ(opened, (QStringList{"login", "pay", "pay"}));
+  EXPECT_EQ(opened, (QStringList{"login", "pay", "pay screen"}));
 }
 
 // A gift seed as the room's message server sends it.

@@ -102,7 +102,14 @@ TEST_F(WebPages, MallAddressFallsBackToTheMallHostWhenWxUrlIsBlank) {
     GlobalData::sharedInstance()->setUserInfoWxUrl(c.wxUrl);
     EXPECT_TRUE(WebPageLinks::mallAddress(0).startsWith(c.base + "/mall/vip?userId=10001&"));
     EXPECT_TRUE(WebPageLinks::mallAddress(1).startsWith(c.base + "/mall/carList?userId=10001&"));
+    // The mall base the service gave is its own host: its pages get the session.
+    EXPECT_TRUE(WebPageLinks::mallAddress(1).contains("&sessionId=SESSION-VIEWER01&"))
+        << WebPageLinks::mallAddress(1).toStdString();
+    EXPECT_TRUE(WebPageLinks::pageAddress(c.base + "/mall/page.html")
+                    .contains("&sessionId=SESSION-VIEWER01&"));
   }
+  // Another host still gets none.
+  EXPECT_TRUE(WebPageLinks::pageAddress("http://other.example.org/p").contains("&sessionId=&"));
   EXPECT_EQ(WebPageLinks::mallAddress(2), QString());
 }
 
@@ -200,6 +207,18 @@ TEST_F(WebPages, AFailedPageDropsTheOverlayWithAMessage) {
   ASSERT_TRUE(
       testsupport::runUntil([&] { return state.messages.visibleLoadingCount() == 0; }, 20000));
   EXPECT_TRUE(state.messages.toastTexts().contains(U("网页加载失败")));
+  // Our own short message stands in the page area, never the engine's page.
+  QString shown;
+  ASSERT_TRUE(testsupport::runUntil(
+      [&] {
+        web->wvContainer()->evaluateScript("document.body ? document.body.innerText : ''",
+                                           [&](const QVariant& v) { shown = v.toString(); });
+        testsupport::processEvents(50);
+        return shown.trimmed() == U("网页加载失败");
+      },
+      20000))
+      << shown.toStdString();
+  EXPECT_EQ(web->titleLabel()->text(), U("活动"));
   // The back button still closes the page.
   qobject_cast<QPushButton*>(web->navigationItem()->leftItem())->click();
   testsupport::processEvents();

@@ -51,6 +51,8 @@ class RechargeSuite : public coretest::StandinSuite {
     coretest::StandinSuite::SetUp();
     state = std::make_unique<coretest::ScreenState>();
     ServerConfig::setServiceBase(standin->base());
+    // The channel stand-ins tell this stand-in service of paid orders, as scripts/run asks.
+    qputenv("KAVUNO_STANDIN_PAY_NOTIFY", "1");
     widgettest::useBuildResources();
     RechargeEntry::registerScreens();
     window = std::make_unique<platform::MainWindow>();

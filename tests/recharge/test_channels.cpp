@@ -3,6 +3,7 @@
 // cancel.
 #include <gtest/gtest.h>
 
+#include <QTcpServer>
 #include <QTextDocument>
 #include <QUrlQuery>
 
@@ -111,6 +112,21 @@ TEST_F(Channels, AlipayOutcomes) {
     OutsideServiceLog::shared().clear();
     platform::NotificationCenter::defaultCenter().removeObserver(&listener);
   }
+}
+
+// The paid-order notice is the stand-in service's business: a run that did not ask for it sends
+// no request that the service does not know (the flow still closes as the provider said).
+TEST_F(Channels, ThePaidOrderNoticeGoesOnlyWhereTheRunAskedForIt) {
+  qunsetenv("KAVUNO_STANDIN_PAY_NOTIFY");
+  OutsideServices::standinAlipay().outcome = StandinPayOutcome::Success;
+  auto* page = openChannel<KAVAlipayViewController>("30");
+  click(page->confirmButton());
+  EXPECT_TRUE(waitDismissed(20000));
+  EXPECT_EQ(hasRecharged(), 1);
+  testsupport::processEvents(200);
+  EXPECT_EQ(balanceOf(kNewbie, "SESSION-NEWBIE"), 0) << "no notice reached the service";
+  OutsideServiceLog::shared().clear();
+  qputenv("KAVUNO_STANDIN_PAY_NOTIFY", "1");
 }
 
 TEST_F(Channels, AlipayOrderFailures) {
@@ -371,6 +387,12 @@ TEST_F(Channels, YeepayReturnHomeRule) {
   EXPECT_TRUE(page->shouldStartLoadWithRequest(QUrl("http://h/app/returnHome.html")));
   EXPECT_TRUE(page->shouldStartLoadWithRequest(QUrl("http://h/app/yeepay/pay?x=returnHome")));
   coretest::NotificationRecorder recharged({U("充值")});
+  // A trailing "/" names the same last component.
+  EXPECT_FALSE(page->shouldStartLoadWithRequest(QUrl("http://h/app/returnHome/")));
+  EXPECT_TRUE(waitDismissed());
+  EXPECT_EQ(hasRecharged(), 1);
+  GlobalData::sharedInstance()->setUserinfoHasRecharged(0);
+  page = openChannel<KAVYeepayViewController>("30");
   EXPECT_FALSE(page->shouldStartLoadWithRequest(QUrl("http://h/app/return%48ome?order=1")));
   EXPECT_TRUE(waitDismissed());
   EXPECT_EQ(hasRecharged(), 1);
@@ -390,12 +412,39 @@ TEST_F(Channels, YeepayPaysInItsWebPages) {
   EXPECT_EQ(balanceOf(kNewbie, "SESSION-NEWBIE"), 6000 + 60);
 }
 
+// Leaving while the payment page still loads takes the main window's overlay along.
+TEST_F(Channels, YeepayLeftWhileLoadingHidesTheOverlay) {
+  QTcpServer silent;  // accepts and never answers: the page stays loading
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+  auto* page = openChannel<KAVYeepayViewController>("6");
+  page->doPay(QString("http://127.0.0.1:%1/app/yeepay").arg(silent.serverPort()));
+  testsupport::processEvents(200);
+  ASSERT_TRUE(page->mWebView()->isLoading());
+  EXPECT_EQ(messages().visibleLoadingCount(), 1);
+  presentedNav()->popViewController(false);
+  testsupport::processEvents(200);
+  EXPECT_EQ(messages().visibleLoadingCount(), 0);
+  root->dismissViewController(false);
+  testsupport::processEvents();
+}
+
 TEST_F(Channels, YeepayFailedLoadHidesTheOverlay) {
   auto* page = openChannel<KAVYeepayViewController>("6");
   page->doPay(QString("http://127.0.0.1:%1/app/yeepay").arg(Standin::closedPort()));
   EXPECT_EQ(messages().visibleLoadingCount(), 1);
   ASSERT_TRUE(testsupport::runUntil([&] { return messages().visibleLoadingCount() == 0; }, 20000));
   EXPECT_TRUE(messages().toastTexts().contains(U("页面加载失败，请稍后再试")));
+  // Our own short message stands in the page area, never the engine's page.
+  QString shown;
+  ASSERT_TRUE(testsupport::runUntil(
+      [&] {
+        page->mWebView()->evaluateScript("document.body ? document.body.innerText : ''",
+                                         [&](const QVariant& v) { shown = v.toString(); });
+        testsupport::processEvents(50);
+        return shown.trimmed() == U("页面加载失败，请稍后再试");
+      },
+      20000))
+      << shown.toStdString();
 }
 
 }  // namespace

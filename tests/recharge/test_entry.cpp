@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "RechargeTestSupport.h"
+#include "core/AppLinks.h"
 #include "platform/UserDefaults.h"
 #include "recharge/FirstPayView.h"
 #include "recharge/KAVFirstPayOrNot.h"
@@ -50,6 +51,22 @@ TEST_F(Entry, TheRecordDecidesBetweenOfferAndScreen) {
       testsupport::processEvents();
     }
   }
+}
+
+// The one way past the check (the gift panel's "马上充值"): the recharge screen itself, also for a
+// viewer who never recharged.
+TEST_F(Entry, ThePayScreenLinkSkipsTheFirstRechargeCheck) {
+  signInNewbie();
+  GlobalData::sharedInstance()->setUserinfoHasRecharged(0);
+  AppLinks::Table links;
+  RechargeEntry::install(links);
+  ASSERT_TRUE(links.openPayScreen);
+  links.openPayScreen(root);
+  testsupport::processEvents();
+  EXPECT_EQ(offer(), nullptr);
+  EXPECT_NE(top<KAVNewPayViewController>(), nullptr);
+  root->dismissViewController(false);
+  testsupport::processEvents();
 }
 
 TEST_F(Entry, OfferCloseOnlyClosesAndPayGoesOnToTheScreen) {

@@ -68,6 +68,16 @@ class RechargeActions(unittest.TestCase):
                 self.assertEqual(self.balance(), before + yuan * 1000 + min(10 * yuan, 50000))
         self.assertEqual(self.notify("NOPE")[0], 404)
 
+    def test_the_first_recharge_ends_the_first_recharge_welcome(self):
+        newbie = self.service.world.user(10003)
+        self.assertEqual((newbie["is2WeekUser"], newbie["hasRecharged"]), (1, 0))
+        base = {"uid": 10003, "cardTypeCombine": 0, "payMoney": 0, "sn": "1234567890",
+                "password": "111", "cardMoney": 30, "fromType": "5562", "vendorId": "1000",
+                "roomId": ""}
+        self.assertEqual(self.call(1029, base, NEWBIE)["code"], 200)
+        newbie = self.service.world.user(10003)
+        self.assertEqual((newbie["is2WeekUser"], newbie["hasRecharged"]), (0, 1))
+
     def test_wechat_and_unionpay_refuse_text_or_tiny_fees(self):
         for acid in (2166, 2119):
             for fee in ("600", 50):

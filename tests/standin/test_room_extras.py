@@ -157,6 +157,12 @@ class RoomExtras(unittest.TestCase):
                 return json.loads(r.read().decode("utf-8"))
         self.assertEqual(buy(10001, VIEWER)["result"], 1)
         self.assertEqual(buy(10002, VIEWER)["result"], 0)
+        # The session counts only in the query, where the rooms send it.
+        query = urllib.parse.urlencode({"userId": 10001, "carSn": 4})
+        req = urllib.request.Request(self.service.base + "/?" + query)
+        req.add_header("sessionId", VIEWER)
+        with urllib.request.urlopen(req, timeout=5) as r:
+            self.assertEqual(json.loads(r.read().decode("utf-8"))["result"], 0)
         self.control("mount-buy", {"result": 0, "msg": "座驾已售罄"})
         self.assertEqual(buy(10001, VIEWER), {"result": 0, "msg": "座驾已售罄"})
 

@@ -13,8 +13,10 @@ Controls (POST /__standin/<name>):
                  "history": [..], "vipLimit": n, "result": n, "config": [bet, waitPrize],
                  "bet": [...]}: pins what the replies say (tests drive the client's clock;
                  the pinned game does not move); {} returns to the running clock
-  fruit-fault   {"op": 300..304, "body": text, "status": n, "drop": bool, "times": n}: the next
-                 replies of that operation are replaced (body "" is a blank reply)
+  fruit-fault   {"op": 300..304, "body": text, "status": n, "drop": bool, "times": n,
+                 "delay": s}: the next replies of that operation are replaced (body "" is a
+                 blank reply); with "delay" alone they are the usual replies, held s seconds
+                 (at most 10), and their log entry says "answered" once sent
   fruit-user    {"uid": n, "stock": {"giftId": count, ...}, "vip": n, "beans": n}: the user's
                 won gifts, VIP level and bean balance (each only when given)
   GET fruit-log  the fruit requests seen: [{"op", "query"}]
@@ -28,6 +30,7 @@ balance) read the same records.
 import hashlib
 import json
 import threading
+import time
 import time
 import urllib.parse
 
@@ -149,11 +152,18 @@ def answer(service, path, query):
                         state["faults"].remove(f)
                 break
         pin = state["pin"]
+    entry = state["log"][-1]
+    if fault is not None and fault.get("delay") is not None:
+        time.sleep(min(float(fault["delay"]), 10.0))
+        if not any(k in fault for k in ("drop", "body", "status")):
+            fault = None
     if fault is not None:
+        entry["answered"] = True
         if fault.get("drop"):
             return None
         body = fault.get("body", "")
         return fault.get("status", 200), body.encode("utf-8"), "text/plain; charset=utf-8"
+    entry["answered"] = True
     user = _user(service, query)
     if user is None:
         reply = {"result": -1, "msg": "用户验证失败", "data": {}}

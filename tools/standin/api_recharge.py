@@ -5,7 +5,8 @@ receipts (1044), and the Yeepay web pages.
 The outside payment services are stand-ins on the client's side; when one of them says a payment
 went through it tells this service first (POST /__standin/pay/notify {"channel", "order"}), as a
 real provider notifies its merchant. Only then is the order's user credited: 1000 beans a yuan
-plus the bonus, and "hasRecharged" becomes 1. A notice is taken once per order.
+plus the bonus, "hasRecharged" becomes 1 and "is2WeekUser" (the first-recharge welcome) 0. A
+notice is taken once per order.
 
 Phone cards: the card number "00000000" is refused (code 10400). App Store receipts: the first
 check of each receipt fails (code 10500), the next one succeeds; the receipt names its product
@@ -48,6 +49,9 @@ def _credit(world, uid, yuan):
     extra = min(int(bonus or 0) * yuan, int(limit or 0))
     user["virtualCurrency"] = user.get("virtualCurrency", 0) + yuan * BEANS_PER_YUAN + extra
     user["hasRecharged"] = 1
+    # The first-recharge welcome ("is2WeekUser" of the login reply) is over with the first
+    # recharge: the next login must not offer it again.
+    user["is2WeekUser"] = 0
 
 
 def _new_order(ctx, channel, uid, yuan):

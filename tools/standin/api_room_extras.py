@@ -409,8 +409,8 @@ def _with_extras(make_handler):
                 heard = {"sessionId": self.headers["sessionId"]} if self.headers.get("sessionId") else {}
                 service.record({"acid": "mall", "version": "", "method": "GET",
                                 "path": self.path, "headers": heard, "body": b""})
-                # The session in the query (the live room) or in the "sessionId" header.
-                session = query.get("sessionId", [""])[0] or self.headers.get("sessionId", "")
+                # The mall reads the session from the query alone, as the rooms send it.
+                session = query.get("sessionId", [""])[0]
                 ctx = _Ctx(service, session)
                 answer = dict(_st(service)["mount_buy"])
                 if ctx.uid is None or str(ctx.uid) != query.get("userId", [""])[0]:

@@ -58,12 +58,14 @@ QObject* replyContext() {
 }
 
 // The stand-in payment service's notice of a paid order (the provider telling the service), then
-// done. Without a service, or when the notice fails, done still runs: the client's own
-// result is what the stand-in pretends, the balance simply stays.
+// done. It is the stand-in service's own business: sent only when the run asked for it
+// (KAVUNO_STANDIN_PAY_NOTIFY, set beside the stand-in service), never to a service of its own.
+// Without it, or when the notice fails, done still runs: the client's own result is what the
+// stand-in pretends, the balance simply stays.
 void notifyPaid(const QString& channel, const QString& order, QObject* owner,
                 std::function<void()> done) {
   const QString base = ServerConfig::serviceBase();
-  if (base.isEmpty()) {
+  if (base.isEmpty() || !standinPayNoticeRequested()) {
     platform::Scheduler::current().nextTurn(owner ? owner : replyContext(), std::move(done));
     return;
   }
@@ -84,6 +86,11 @@ void notifyPaid(const QString& channel, const QString& order, QObject* owner,
 }
 
 }  // namespace
+
+bool standinPayNoticeRequested() {
+  const QByteArray value = qgetenv("KAVUNO_STANDIN_PAY_NOTIFY").trimmed();
+  return !value.isEmpty() && value != "0";
+}
 
 StandinPayOutcome standinPayOutcomeFromEnvironment() {
   const QString chosen = qEnvironmentVariable("KAVUNO_STANDIN_PAY").trimmed().toLower();

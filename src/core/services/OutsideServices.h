@@ -246,6 +246,10 @@ class AnalyticsService {
 // KAVUNO_STANDIN_PAY ("success", "fail", "cancel"; success otherwise); tests set it per service.
 enum class StandinPayOutcome { Success, Fail, Cancel };
 StandinPayOutcome standinPayOutcomeFromEnvironment();
+// Whether the run asked the payment stand-ins to tell the stand-in service of a paid order
+// (POST <serviceBase>/__standin/pay/notify): KAVUNO_STANDIN_PAY_NOTIFY set and not "0", as
+// scripts/run sets it beside the stand-in service. No other service is sent that notice.
+bool standinPayNoticeRequested();
 
 // The ordered record of every call made to the stand-ins: "weibo.registerApp(123456789)".
 class OutsideServiceLog {
