@@ -48,6 +48,9 @@ class Missions(ServiceCase):
         self.assertEqual(self.call(2171, {"uid": 10003, "mobileNo": "13955556666", "code": code},
                                    session=NEWBIE)["code"], 200)
         self.assertEqual(self.statuses(10003, NEWBIE)["绑定手机号"], 1)
+        # The binding screen claims its reward as mission 6.
+        self.assertEqual(self.call(1038, {"uid": 10003, "missionId": 6}, session=NEWBIE)["code"], 200)
+        self.assertEqual(self.statuses(10003, NEWBIE)["绑定手机号"], 2)
         # Untouched missions keep their state.
         self.assertEqual(self.statuses(10003, NEWBIE)["进入直播间观看"], 0)
 

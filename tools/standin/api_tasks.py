@@ -42,6 +42,7 @@ import json
 import os
 import threading
 
+import glyphs
 import http_api
 from http_api import NUMBER, TEXT_OR_NUMBER, ApiError, action, control
 from api_account import as_int, expand
@@ -72,7 +73,7 @@ DEFAULTS = {
         {"id": 2, "missionName": "完成一次签到", "rewardCurrency": "20金豆", "status": 0},
         {"id": 3, "missionName": "进入直播间观看", "rewardCurrency": "30金豆", "status": 0},
         {"id": 4, "missionName": "送出10朵玫瑰", "rewardCurrency": "100金豆", "status": 0},
-        {"id": 5, "missionName": "绑定手机号", "rewardCurrency": "200金豆", "status": 0}]},
+        {"id": 6, "missionName": "绑定手机号", "rewardCurrency": "200金豆", "status": 0}]},
     "activities": [
         {"imgUrl": "{base}/static/mall/pic/activity1.png", "tips": "元宵灯会",
          "url": "{base}/static/mall/activity/festival.html"},
@@ -332,6 +333,10 @@ def _get_tasks(service, args):
 
 # ---- pictures and the mall host's pages ---------------------------------------------------------
 
+# The activity banners' own words (the activities' "tips").
+BANNER_WORDS = {"activity1": "元宵灯会", "activity2": "新人礼包"}
+
+
 def _picture(name):
     """A banner or an icon: activity pictures 640 by 260, the others 88 by 80."""
     if not name.endswith(".png"):
@@ -346,6 +351,9 @@ def _picture(name):
         for i in range(6):
             c.ellipse(80 + i * 100, 60 + (i % 2) * 120, 40, 40, (255, 255, 255), alpha=0.25, soft=30)
         c.rect(40, 170, 600, 220, (255, 255, 255), alpha=0.35)
+        words = BANNER_WORDS.get(stem)
+        if words:  # the activity's name, as its artwork would carry it
+            glyphs.draw_text(c, words, 320, 60, 84, (255, 255, 255), shadow=bottom)
     else:
         c.ellipse(44, 40, 26, 26, (255, 255, 255), alpha=0.6, soft=3)
     return c.png(), "image/png"
