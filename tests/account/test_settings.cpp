@@ -248,7 +248,10 @@ TEST_F(Settings, BindingThenSettingAPasswordForASocialAccount) {
                         static_cast<QWidget*>(bind->sendVerificationBtn()),
                         static_cast<QWidget*>(bind->bindButton())})
     EXPECT_TRUE(bind->rect().contains(part->geometry())) << part->metaObject()->className();
-  EXPECT_EQ(bind->bindButton()->x(), bind->width() - 1 - bind->bindButton()->geometry().right());
+  // Centred: the margins differ by the odd pixel at most.
+  EXPECT_LE(std::abs(bind->bindButton()->x() -
+                     (bind->width() - 1 - bind->bindButton()->geometry().right())),
+            1);
   EXPECT_EQ(bind->sendVerificationBtn()->geometry().right(),
             bind->bindButton()->geometry().right());
   auto* title = qobject_cast<QLabel*>(bind->navigationItem()->titleView());
