@@ -78,21 +78,21 @@ void BindPhoneNumberController::viewDidLoad() {
   palette.setColor(QPalette::Window, QColor(0xf2, 0xf2, 0xf2));
   setPalette(palette);
   customNavgationItemTitleWithFont(U("绑定手机号"), 22);
+  // Five characters at 22 pixels are wider than the base's 100-pixel title: widen it to the text,
+  // or the centred title loses its first and last character.
+  if (auto* title = qobject_cast<QLabel*>(navigationItem()->titleView()))
+    title->setFixedWidth(
+        qMax(title->width(), title->fontMetrics().horizontalAdvance(title->text()) + 8));
   auto* back = AccountUi::imageButton(nullptr, "kav_main_back", QRect(0, 0, 30, 30));
   connect(back, &QPushButton::clicked, this, [this] { leftButtonItemClicked(); });
   navigationItem()->setLeftItem(back);
 
-  const int x = qMax(10, (width() - 300) / 2);
-  phoneNumberBackground_ =
-      AccountUi::imageView(this, "kav_mobile_normalInputField", QRect(x, 20, 300, 48));
+  phoneNumberBackground_ = AccountUi::imageView(this, "kav_mobile_normalInputField", QRect());
   phoneNumberTextField_ = new QLineEdit(this);
-  phoneNumberTextField_->setGeometry(x + 10, 24, 280, 40);
   phoneNumberTextField_->setPlaceholderText(U("请输入手机号"));
   phoneNumberTextField_->setProperty("tag", 1);
-  verificationCodeBackground_ =
-      AccountUi::imageView(this, "kav_mobile_normalInputField", QRect(x, 80, 180, 48));
+  verificationCodeBackground_ = AccountUi::imageView(this, "kav_mobile_normalInputField", QRect());
   verificationCode_ = new QLineEdit(this);
-  verificationCode_->setGeometry(x + 10, 84, 160, 40);
   verificationCode_->setPlaceholderText(U("请输入验证码"));
   verificationCode_->setProperty("tag", 2);
   for (QLineEdit* field : {phoneNumberTextField_, verificationCode_}) {
@@ -102,11 +102,30 @@ void BindPhoneNumberController::viewDidLoad() {
     connect(field, &QLineEdit::returnPressed, field, [field] { field->clearFocus(); });
   }
   sendVerificationBtn_ = new MyCountDownButton(this);
-  sendVerificationBtn_->setGeometry(x + 190, 80, 110, 48);
   bindButton_ = new AccountUi::BackgroundButton("kav_login_redbtn_normal", "kav_login_redbtn_chick",
                                                 U("绑定"), this);
-  bindButton_->setGeometry(x, 150, 300, 50);
+  layoutFields();
   connect(bindButton_, &QPushButton::clicked, this, [this] { bindPhoneNumberAction(); });
+}
+
+// The form is 300 wide, centred on whatever width the screen has now (it is built before the
+// navigation controller gives it its size).
+void BindPhoneNumberController::layoutFields() {
+  if (!bindButton_) return;
+  const int w = qMin(300, width() - 20);
+  const int x = (width() - w) / 2;
+  const int code = w - 120;
+  phoneNumberBackground_->setGeometry(x, 20, w, 48);
+  phoneNumberTextField_->setGeometry(x + 10, 24, w - 20, 40);
+  verificationCodeBackground_->setGeometry(x, 80, code, 48);
+  verificationCode_->setGeometry(x + 10, 84, code - 20, 40);
+  sendVerificationBtn_->setGeometry(x + code + 10, 80, 110, 48);
+  bindButton_->setGeometry(x, 150, w, 50);
+}
+
+void BindPhoneNumberController::resizeEvent(QResizeEvent* event) {
+  KAVHttpViewController::resizeEvent(event);
+  layoutFields();
 }
 
 bool BindPhoneNumberController::eventFilter(QObject* watched, QEvent* event) {

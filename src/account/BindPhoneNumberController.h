@@ -56,9 +56,11 @@ class BindPhoneNumberController : public KAVHttpViewController {
  protected:
   void viewDidLoad() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void bound(const QString& number);
+  void layoutFields();
 
   QLineEdit* phoneNumberTextField_ = nullptr;
   QLineEdit* verificationCode_ = nullptr;

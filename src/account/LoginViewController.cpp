@@ -150,38 +150,43 @@ void LoginViewController::viewDidLoad() {
       "QPushButton:disabled { color: #aaaaaa; }");
   connect(chooseServerBtn_, &QPushButton::clicked, this, [this] { chooseServerBtn(); });
 
+  // The login button follows the password frame: the zone row between them stays hidden, so
+  // leaving its room empty would open a wide gap above the button.
+  const int loginTop = 152;
   loginBtn_ = new AccountUi::BackgroundButton("kav_login_redbtn_normal", "kav_login_redbtn_chick",
                                               U("登录"), page);
-  loginBtn_->setGeometry(10, 284, 300, 52);
+  loginBtn_->setGeometry(10, loginTop, 300, 52);
   connect(loginBtn_, &QPushButton::clicked, this, [this] { LoginBtnClick(); });
 
-  changeLoginImg_ = AccountUi::imageView(page, "kav_login_switch", QRect(10, 351, 15, 15));
-  switchLoginLab_ = AccountUi::label(page, U("切换使用手机号码登录"), QRect(28, 351, 143, 14), 12,
-                                     QColor(0x66, 0x66, 0x66));
+  changeLoginImg_ =
+      AccountUi::imageView(page, "kav_login_switch", QRect(10, loginTop + 67, 15, 15));
+  switchLoginLab_ =
+      AccountUi::label(page, U("切换使用手机号码登录"), QRect(28, loginTop + 67, 143, 14), 12,
+                       QColor(0x66, 0x66, 0x66));
   switchLoginBtnClick_ = new QPushButton(page);
-  switchLoginBtnClick_->setGeometry(28, 351, 143, 14);
+  switchLoginBtnClick_->setGeometry(28, loginTop + 67, 143, 14);
   switchLoginBtnClick_->setFlat(true);
   switchLoginBtnClick_->setStyleSheet("QPushButton { border: none; background: transparent; }");
   connect(switchLoginBtnClick_, &QPushButton::clicked, this, [this] { switchLoginBtnClick(); });
   glodenBeanBtn_ = new QPushButton(U("注册送金豆"), page);
-  glodenBeanBtn_->setGeometry(238, 351, 72, 14);
+  glodenBeanBtn_->setGeometry(238, loginTop + 67, 72, 14);
   glodenBeanBtn_->setFlat(true);
   glodenBeanBtn_->setStyleSheet(
       "QPushButton { border: none; background: transparent; color: #d31f1e; font-size: 12px; }");
   connect(glodenBeanBtn_, &QPushButton::clicked, this, [this] { goRegister(); });
 
   // Other ways in.
-  AccountUi::label(page, U("使用其他账号登录"), QRect(10, 400, 300, 20), 13,
+  AccountUi::label(page, U("使用其他账号登录"), QRect(10, loginTop + 116, 300, 20), 13,
                    QColor(0x99, 0x99, 0x99), Qt::AlignCenter);
-  qqBtn_ = AccountUi::imageButton(page, "kav_login_qq", QRect(40, 432, 48, 48));
-  weixinBtn_ = AccountUi::imageButton(page, "kav_login_weixin", QRect(136, 432, 48, 48));
-  weiboBtn_ = AccountUi::imageButton(page, "kav_login_weibo", QRect(232, 432, 48, 48));
-  AccountUi::label(page, "QQ", QRect(30, 484, 68, 16), 12, QColor(0x66, 0x66, 0x66),
+  qqBtn_ = AccountUi::imageButton(page, "kav_login_qq", QRect(40, loginTop + 148, 48, 48));
+  weixinBtn_ = AccountUi::imageButton(page, "kav_login_weixin", QRect(136, loginTop + 148, 48, 48));
+  weiboBtn_ = AccountUi::imageButton(page, "kav_login_weibo", QRect(232, loginTop + 148, 48, 48));
+  AccountUi::label(page, "QQ", QRect(30, loginTop + 200, 68, 16), 12, QColor(0x66, 0x66, 0x66),
                    Qt::AlignCenter);
-  AccountUi::label(page, U("微信"), QRect(126, 484, 68, 16), 12, QColor(0x66, 0x66, 0x66),
-                   Qt::AlignCenter);
-  AccountUi::label(page, U("微博"), QRect(222, 484, 68, 16), 12, QColor(0x66, 0x66, 0x66),
-                   Qt::AlignCenter);
+  AccountUi::label(page, U("微信"), QRect(126, loginTop + 200, 68, 16), 12,
+                   QColor(0x66, 0x66, 0x66), Qt::AlignCenter);
+  AccountUi::label(page, U("微博"), QRect(222, loginTop + 200, 68, 16), 12,
+                   QColor(0x66, 0x66, 0x66), Qt::AlignCenter);
   connect(qqBtn_, &QPushButton::clicked, this, [this] { QQBtnClick(); });
   connect(weixinBtn_, &QPushButton::clicked, this, [this] { weixinBtnClick(); });
   connect(weiboBtn_, &QPushButton::clicked, this, [this] { xinLangBtnClick(); });

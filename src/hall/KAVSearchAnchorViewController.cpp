@@ -41,6 +41,14 @@ void KAVSearchAnchorViewController::viewDidLoad() {
   grid_->setObjectName("searchCollectionView");
   grid_->setDataSource(this);
   registerHallCells(grid_);
+  // A search without hits says so, instead of leaving a blank page.
+  noResultLabel_ = new QLabel(QString::fromUtf8("没有找到相关主播，换个昵称或房间号试试"), this);
+  noResultLabel_->setObjectName("noResultLabel");
+  noResultLabel_->setAlignment(Qt::AlignCenter);
+  noResultLabel_->setWordWrap(true);
+  noResultLabel_->setStyleSheet(
+      "QLabel { color: #999999; font-size: 14px; background: transparent; }");
+  noResultLabel_->hide();
 
   auto* title = new QLabel(QString::fromUtf8("搜索"));
   title->setAlignment(Qt::AlignCenter);
@@ -81,6 +89,7 @@ void KAVSearchAnchorViewController::layoutViews() {
   if (!grid_) return;
   searchBar_->setGeometry(10, 10, width() - 20, SearchBarField::kHeight);
   grid_->setGeometry(0, 54, width(), qMax(0, height() - 54));
+  noResultLabel_->setGeometry(20, 94, qMax(0, width() - 40), 40);
 }
 
 void KAVSearchAnchorViewController::searchBack() {
@@ -114,6 +123,8 @@ void KAVSearchAnchorViewController::didFinishLoadingData(const std::optional<QBy
   for (const QVariant& entry : reply.value("data").toMap().value("searchedList").toList())
     if (Value::isDictionary(entry)) cards_.append(AnchorInfo::initWithDictionary(entry.toMap()));
   endRefreshControlLoading();
+  noResultLabel_->setVisible(cards_.isEmpty());
+  noResultLabel_->raise();
 }
 
 void KAVSearchAnchorViewController::reloadDataScrollView() {

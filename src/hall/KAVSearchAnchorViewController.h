@@ -8,6 +8,7 @@
 #include "hall/AnchorInfo.h"
 #include "hall/HallCollectionView.h"
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -53,5 +54,9 @@ class KAVSearchAnchorViewController : public KAVMainListViewController,
 
   SearchBarField* searchBar_ = nullptr;
   HallCollectionView* grid_ = nullptr;
+  QLabel* noResultLabel_ = nullptr;  // shown over the grid after a search without hits
   QList<AnchorInfo> cards_;
+
+ public:
+  QLabel* noResultLabel() const { return noResultLabel_; }
 };

@@ -319,6 +319,13 @@ TEST_F(LoginScreen, RendersTheLoginAndQQScreens) {
   GlobalData::sharedInstance()->setUserInfoWithDictMailPasswordZone({}, "viewer01", "", 1);
   LoginViewController* login = openLogin();
   EXPECT_EQ(login->mailTextField()->text(), "viewer01");
+  // The button follows the password field (the zone row between them is hidden), and the
+  // other ways in follow the button, in the same order.
+  const int gap = login->loginBtn()->y() - login->psdTextField()->geometry().bottom();
+  EXPECT_GT(gap, 0);
+  EXPECT_LE(gap, 30);
+  EXPECT_GT(login->switchLoginLab()->y(), login->loginBtn()->geometry().bottom());
+  EXPECT_GT(login->qqButton()->y(), login->switchLoginLab()->geometry().bottom());
   const QImage shot = testsupport::renderToPng(state->window.get(), "account/login.png");
   EXPECT_FALSE(shot.isNull());
 

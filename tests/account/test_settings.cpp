@@ -240,6 +240,23 @@ TEST_F(Settings, BindingThenSettingAPasswordForASocialAccount) {
   auto* bind = new BindPhoneNumberController();
   state->root()->presentViewController(new platform::NavigationController(bind), false);
   testsupport::processEvents();
+  // The form lies inside the screen and centred on it, though it was built before the screen
+  // got its size; the title shows all of its text.
+  ASSERT_LT(bind->width(), 640);
+  for (QWidget* part : {static_cast<QWidget*>(bind->phoneNumberTextField()),
+                        static_cast<QWidget*>(bind->verificationCode()),
+                        static_cast<QWidget*>(bind->sendVerificationBtn()),
+                        static_cast<QWidget*>(bind->bindButton())})
+    EXPECT_TRUE(bind->rect().contains(part->geometry())) << part->metaObject()->className();
+  // Centred: the margins differ by the odd pixel at most.
+  EXPECT_LE(std::abs(bind->bindButton()->x() -
+                     (bind->width() - 1 - bind->bindButton()->geometry().right())),
+            1);
+  EXPECT_EQ(bind->sendVerificationBtn()->geometry().right(),
+            bind->bindButton()->geometry().right());
+  auto* title = qobject_cast<QLabel*>(bind->navigationItem()->titleView());
+  ASSERT_NE(title, nullptr);
+  EXPECT_GE(title->width(), title->fontMetrics().horizontalAdvance(title->text()));
   bind->bindButton()->click();
   EXPECT_EQ(state->messages.toastTexts(), QStringList{U("输入不能为空")});
 

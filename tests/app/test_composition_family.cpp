@@ -89,7 +89,7 @@ TEST_F(CompositionFamily, ProfileFamilyRowOpensTheHomeAndAVipOpensAProfile) {
   ASSERT_NE(home, nullptr);
   EXPECT_EQ(home->enter_Type(), 101);
   EXPECT_EQ(Standin::dataOf(standin->requests(2141).value(0)).value("familyId").toInt(), 302);
-  EXPECT_EQ(home->headerCell()->familyNameLabel->text(), U("月光家族"));
+  EXPECT_EQ(home->headerCell()->familyNameLabel->text(), U("月光"));
 
   ASSERT_FALSE(home->vipsCell()->slots_.isEmpty());
   click(home->vipsCell()->slots_[0]);

@@ -73,7 +73,7 @@ TEST_F(RankingComposition, TheDrawersRankingsRowOpensTheRankingsHome) {
   ASSERT_EQ(drawer->centerViewController(), rankings);
   auto* home = qobject_cast<RankingListViewController*>(rankings->topViewController());
   ASSERT_NE(home, nullptr);
-  ASSERT_TRUE(waitFor([&] { return home->tiles().size() == 3; }));
+  ASSERT_TRUE(waitFor([&] { return home->tiles().size() == 2; }));
   // The combined ranking, and a name in it opens a profile on the same stack.
   QWidget* tile = home->tiles()[1];
   QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());

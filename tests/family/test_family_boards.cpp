@@ -305,7 +305,7 @@ TEST_F(FamilySearch, OnlyAKeywordThatIsNotBlankIsSentTrimmedAndItsRowsReplaceThe
   type(search, U("  月光 "));
   ASSERT_TRUE(waitForReply(standin, search, 2152, 2));
   EXPECT_EQ(Standin::dataOf(standin->requests(2152)[1]).value("keyword").toString(), U("月光"));
-  EXPECT_EQ(rows(search), QStringList({U("月光家族")}));
+  EXPECT_EQ(rows(search), QStringList({U("月光")}));
 
   type(search, U("没有这个"));
   ASSERT_TRUE(waitForReply(standin, search, 2152, 3));
@@ -331,7 +331,7 @@ TEST_F(FamilySearch, FailuresToastAndKeepTheRows) {
   ASSERT_NE(search, nullptr);
   type(search, U("星河"));
   ASSERT_TRUE(waitForReply(standin, search, 2152, 1));
-  ASSERT_EQ(rows(search), QStringList({U("星河家族")}));
+  ASSERT_EQ(rows(search), QStringList({U("星河")}));
   const struct {
     QVariantMap fault;
     const char* toast;
@@ -352,7 +352,7 @@ TEST_F(FamilySearch, FailuresToastAndKeepTheRows) {
     ASSERT_TRUE(waitForReply(standin, search, 2152, ++sent));
     EXPECT_TRUE(state->messages.toastTexts().contains(QString::fromUtf8(c.toast)))
         << state->messages.toastTexts().join("|").toStdString();
-    EXPECT_EQ(rows(search), QStringList({U("星河家族")}));
+    EXPECT_EQ(rows(search), QStringList({U("星河")}));
   }
   // A list of the wrong kind reads as nothing found.
   standin->fault({{"acid", 2152}, {"times", 1}, {"body", R"({"code":200,"data":{"list":{"a":1}}})"}});

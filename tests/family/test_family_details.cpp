@@ -41,7 +41,7 @@ TEST_F(FamilyDetails, OpenedFromTheHomePicture) {
   EXPECT_EQ(sent.value("familyId").toInt(), 301);
   EXPECT_EQ(sent.value("uid").toInt(), 10001);
   EXPECT_EQ(details->familyMemberStatus(), FamilyRoles::kFamilyVip);
-  EXPECT_EQ(details->familyNameLab()->text(), U("星河家族"));
+  EXPECT_EQ(details->familyNameLab()->text(), U("星河"));
   EXPECT_EQ(details->familyLevelBarImg()->width(), 37);
   // 9 members on a 667-point phone: 3 rows, the last with one slot shown.
   EXPECT_EQ(details->numberOfBadgeRows(), 3);
@@ -107,7 +107,7 @@ TEST_F(FamilyDetails, ExitBarSlidesAndGuestVipGetsTheShortConfirmation) {
   EXPECT_FALSE(confirm->exitTipFour->isVisibleTo(confirm));
   EXPECT_EQ(confirm->exitTipFive->geometry(), QRect(30, 22, 96, 21));
   EXPECT_EQ(confirm->currentFamilyName->geometry(), QRect(121, 22, 87, 21));
-  EXPECT_EQ(confirm->currentFamilyName->text(), U("月光家族"));
+  EXPECT_EQ(confirm->currentFamilyName->text(), U("月光"));
   testsupport::renderToPng(state->window.get(), "family/details_exit_guest.png");
   click(confirm->cancelButton);
   testsupport::processEvents(50);

@@ -35,7 +35,7 @@ TEST_F(FamilyHome, OwnFamilyPageThenTheViewersRelation) {
   EXPECT_EQ(home->shownFamilyId(), 301);
 
   KAVFamilyPageHeaderCell* header = home->headerCell();
-  EXPECT_EQ(header->familyNameLabel->text(), U("星河家族"));
+  EXPECT_EQ(header->familyNameLabel->text(), U("星河"));
   EXPECT_EQ(header->joinOrSignButton->text(), U("签到"));  // a member who has not signed in
   EXPECT_TRUE(header->joinOrSignButton->isEnabled());
   // Ranks 3, 21 and 20: 21 is past the medals.
@@ -165,7 +165,7 @@ TEST_F(FamilyHome, ResidentHostLeavesAfterConfirming) {
   auto* confirm = home->customAlertView() ? home->customAlertView()->findChild<KAVExitFamilyPopAlertView*>()
                                           : nullptr;
   ASSERT_NE(confirm, nullptr);
-  EXPECT_EQ(confirm->currentFamilyName->text(), U("星河家族"));
+  EXPECT_EQ(confirm->currentFamilyName->text(), U("星河"));
   testsupport::renderToPng(state->window.get(), "family/home_exit_confirm.png");
   click(confirm->cancelButton);  // cancel: nothing sent
   testsupport::processEvents(50);
@@ -221,7 +221,7 @@ TEST_F(FamilyHome, ReplyCodesAndMalformedRepliesLeaveThePageAsItWas) {
       EXPECT_TRUE(state->messages.toastTexts().contains(QString::fromUtf8(c.toast)))
           << state->messages.toastTexts().join("|").toStdString();
       // A failed page changes nothing on screen.
-      EXPECT_EQ(home->headerCell()->familyNameLabel->text(), U("星河家族"));
+      EXPECT_EQ(home->headerCell()->familyNameLabel->text(), U("星河"));
       EXPECT_EQ(home->numberOfRowsInSection(2), 6);
     }
   }
@@ -255,7 +255,7 @@ TEST_F(FamilyHome, SwitchPopUpsReloadAnotherFamily) {
   click(pop->cells()[0]);
   ASSERT_TRUE(waitForReply(standin, home, 2142, 2));
   EXPECT_EQ(Standin::dataOf(standin->requests(2141).value(1)).value("familyId").toInt(), 302);
-  EXPECT_EQ(home->headerCell()->familyNameLabel->text(), U("月光家族"));
+  EXPECT_EQ(home->headerCell()->familyNameLabel->text(), U("月光"));
   EXPECT_EQ(home->memberType(), FamilyRoles::kGuestVip);
   EXPECT_EQ(home->headerCell()->joinOrSignButton->text(), U("加入家族"));
 }
@@ -288,7 +288,7 @@ TEST_F(FamilyHome, InvitationAnsweredFromTheBar) {
     KAVInviteMemberView* bar = home->inviteMView();
     ASSERT_NE(bar, nullptr);
     // Both invitations: only the VIP one is on screen.
-    EXPECT_EQ(bar->contentLabel->text(), U("当前家族月光家族邀请您成为入驻贵宾"));
+    EXPECT_EQ(bar->contentLabel->text(), U("当前家族月光邀请您成为入驻贵宾"));
     testsupport::processEvents();
     EXPECT_EQ(home->findChildren<KAVInviteMemberView*>().size(), 1);
     EXPECT_TRUE(bar->isInvitedViewShow);
@@ -299,7 +299,7 @@ TEST_F(FamilyHome, InvitationAnsweredFromTheBar) {
     EXPECT_FALSE(bar->isInvitedViewShow);
     if (answer == 2) {
       // The family's name fills the text as it is, "家族" and all.
-      EXPECT_TRUE(alertMessages(state->messages).contains(U("成功入驻月光家族家族")));
+      EXPECT_TRUE(alertMessages(state->messages).contains(U("成功入驻月光家族")));
       ASSERT_TRUE(waitForReply(standin, home, 2142, 2));
       EXPECT_EQ(standin->requests(2141).size(), 2);
       EXPECT_EQ(home->memberType(), FamilyRoles::kGuestVip);

@@ -2,6 +2,7 @@
 // 24, the grid of the largest phones and the host viewer's refusal.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -57,8 +58,10 @@ TEST_F(Search, ReturnOnAnEmptyFieldSendsNothingASpaceIsSearchedAsTyped) {
 TEST_F(Search, ResultsReplaceEachOtherAndAnEmptyResultEmptiesTheGrid) {
   signInViewer();
   openSearch();
+  EXPECT_FALSE(search->noResultLabel()->isVisible());  // nothing said before a search
   find(U("琪琪"));
   ASSERT_EQ(shown(), 1);
+  EXPECT_FALSE(search->noResultLabel()->isVisible());
   EXPECT_EQ(HallValues::text(search->cards()[0].anchorNickName), U("琪琪"));
   EXPECT_EQ(Standin::dataOf(standin->requests(2000).last()).value("uid"), "10001");
   auto* cell = qobject_cast<CollectionCell*>(search->searchCollectionView()->cellForItemAtIndex(0));
@@ -67,6 +70,16 @@ TEST_F(Search, ResultsReplaceEachOtherAndAnEmptyResultEmptiesTheGrid) {
   find(U("没有这个主播"));
   EXPECT_EQ(shown(), 0);
   EXPECT_TRUE(search->searchCollectionView()->visibleItems().isEmpty());
+  // The page says that nothing was found, in view below the field.
+  QLabel* none = search->noResultLabel();
+  ASSERT_TRUE(none->isVisible());
+  EXPECT_FALSE(none->text().isEmpty());
+  EXPECT_TRUE(search->rect().contains(none->geometry()));
+  // The next hits take the line away again.
+  find(U("琪琪"));
+  EXPECT_EQ(shown(), 1);
+  EXPECT_FALSE(none->isVisible());
+  find(U("没有这个主播"));
   search->searchCollectionView()->verticalScrollBar()->setValue(500);  // scrolling it is safe
   testsupport::processEvents();
 }

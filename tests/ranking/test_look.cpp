@@ -37,7 +37,7 @@ TEST_F(Look, RankingScreens) {
   coretest::signInViewer();
   auto* home = new RankingListViewController();
   open(home);
-  ASSERT_TRUE(waitFor([&] { return home->tiles().size() == 3; }));
+  ASSERT_TRUE(waitFor([&] { return home->tiles().size() == 2; }));
   shoot("ranking_home.png");
 
   auto* complex = new ComplexViewController();

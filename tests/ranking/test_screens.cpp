@@ -37,10 +37,10 @@ RankRowCell* cellAt(RankTable* table, int row) {
 class Rankings : public RankingSuite {
  protected:
   // The rankings home with its tiles loaded.
-  void openHome() {
+  void openHome(int tiles = 2) {
     home = new RankingListViewController();
     open(home);
-    ASSERT_TRUE(waitFor([&] { return home->tiles().size() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return home->tiles().size() == tiles; }));
   }
   template <typename T>
   T* pushed() {
@@ -60,7 +60,8 @@ class Rankings : public RankingSuite {
 
 TEST_F(Rankings, HomeTilesOpenGiftStarsAndTheCombinedRankingWithItsCode) {
   coretest::signInViewer();
-  openHome();
+  standin->control("ranking-tiles", {{"extra", 1}});
+  openHome(3);
   EXPECT_EQ(Standin::dataOf(standin->requests(2047).value(0)), (QVariantMap{{"uid", 10001}}));
   EXPECT_EQ(state->messages.visibleLoadingCount(), 0);
   // A later tile does nothing.

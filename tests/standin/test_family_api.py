@@ -2,6 +2,7 @@
 (2142), sign-in (2143) once a day, applying (2144), the details (2145), leaving (2146) and
 answering an invitation (2151), with their refusal codes; a host's room found by the host's uid."""
 
+import datetime
 import os
 import sys
 
@@ -113,11 +114,14 @@ class FamilyTrade(ServiceCase):
         self.assertNotEqual(data["consume"]["day"], data["fight"]["day"])
 
     def test_search_matches_the_trimmed_keyword(self):
-        for keyword, expected in [("星河", [301]), (" 月光 ", [302]), ("", []), ("   ", []),
-                                  ("没有这个", [])]:
+        for keyword, expected in [("星河", [301]), (" 月光 ", [302]), ("月光家族", [302]),
+                                  ("", []), ("   ", []), ("没有这个", [])]:
             with self.subTest(keyword):
                 found = self.call(2152, {"keyword": keyword})["data"]["list"]
                 self.assertEqual([f["familyId"] for f in found], expected)
+                # Names are the families' own: the screens add "家族" where they say it.
+                self.assertFalse(any(f["familyName"].endswith("家族") for f in found))
+        self.assertEqual(len(self.call(2152, {"keyword": "家族"})["data"]["list"]), 25)
 
     def test_shop_lists_the_unlocked_goods_and_the_next_level(self):
         data = self.shop()
@@ -163,5 +167,8 @@ class FamilyTrade(ServiceCase):
         first = page(1)
         self.assertEqual(len(first), 20)
         self.assertEqual((first[0]["uid"], first[0]["giftSn"], first[0]["point"]), (10001, 1811, 25))
+        # A new donation bears the time it was made.
+        made = datetime.datetime.strptime(first[0]["addTime"], "%Y-%m-%d %H:%M")
+        self.assertLess(abs(datetime.datetime.now() - made), datetime.timedelta(minutes=5))
         self.assertEqual(len(page(2)), 6)
         self.assertEqual(page(3), [])

@@ -34,12 +34,32 @@ class RankingActions(unittest.TestCase):
         with urllib.request.urlopen(req, timeout=5) as r:
             return json.loads(r.read().decode("utf-8"))
 
-    def test_tiles_carry_the_ranking_code_as_a_number(self):
+    def control(self, name, args):
+        req = urllib.request.Request(self.service.base + "/__standin/" + name,
+                                     data=json.dumps(args).encode("utf-8"), method="POST")
+        with urllib.request.urlopen(req, timeout=5) as r:
+            return json.loads(r.read().decode("utf-8"))
+
+    def test_tiles_list_the_two_rankings_with_pictures_of_their_own(self):
         tiles = self.call(2047, {"uid": 10001})["data"]["normal"]
-        self.assertEqual(len(tiles), 3)
-        self.assertEqual(tiles[1]["rankCode"], api_ranking.RANK_CODE)
-        with urllib.request.urlopen(tiles[0]["imgUrl"], timeout=5) as r:
-            self.assertEqual(r.read()[:8], b"\x89PNG\r\n\x1a\n")
+        # Only the rankings the screen opens: the gift stars, then the combined ranking's code.
+        self.assertEqual([t["rankCode"] for t in tiles], ["giftStar", api_ranking.RANK_CODE])
+        pictures = []
+        for tile in tiles:
+            with urllib.request.urlopen(tile["imgUrl"], timeout=30) as r:
+                pictures.append(r.read())
+        self.assertTrue(all(p.startswith(b"\x89PNG\r\n\x1a\n") for p in pictures))
+        self.assertNotEqual(pictures[0], pictures[1])  # each carries its own name
+        # A tile the client has no screen for is listed only when asked for.
+        self.control("ranking-tiles", {"extra": 1})
+        try:
+            tiles = self.call(2047, {"uid": -1}, session="default")["data"]["normal"]
+            self.assertEqual(len(tiles), 3)
+            with urllib.request.urlopen(tiles[2]["imgUrl"], timeout=30) as r:
+                self.assertEqual(r.status, 200)
+        finally:
+            self.control("reset", {})
+        self.assertEqual(len(self.call(2047, {"uid": 10001})["data"]["normal"]), 2)
 
     def test_combined_ranking_boards_and_codes(self):
         reply = self.call(2049, {"rankCode": api_ranking.RANK_CODE})

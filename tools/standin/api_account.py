@@ -253,13 +253,13 @@ def main_page(ctx, data):
     uid = as_int(data["uid"])
     if uid < 1:
         # A guest's card: no account block, nothing to upload to.
-        return expand(ctx, {"data": {"uploadUrl": "", "wxUrl": "{base}/static/mall/index.html",
+        return expand(ctx, {"data": {"uploadUrl": "", "wxUrl": "{base}/wx",
                                      "isEmcee": 0}})
     ctx.require_session()
     user = signed_in_user(ctx, data)
     return expand(ctx, {"data": {
         "uploadUrl": "{base}/app/upload/avatar?uid=%d" % user["uid"],
-        "wxUrl": user.get("wxUrl", "{base}/static/mall/index.html"),
+        "wxUrl": user.get("wxUrl", "{base}/wx"),
         "isEmcee": user.get("isEmcee", 0),
         "account": {"amount": user.get("virtualCurrency", 0),
                     "vipLevel": str(user.get("vip", 0))},

@@ -21,7 +21,8 @@ donate, 10171 no such gift, 10172 not enough beans.
 
 Boards (2140): the three families of families.json and the 22 board-only families of
 "boardFamilies", each scored per board and period by a fixed formula, highest first. Search (2152):
-families whose name contains the trimmed keyword (case-insensitive), board-only ones included.
+families whose name, or the name followed by "家族", contains the trimmed keyword
+(case-insensitive), board-only ones included.
 Shop (2149): "shopGoods" of families.json, the three badges first; the goods past the family's
 level wait as "nextLevelGoods". Contribution points are per uid (1200 to start), beans are the
 account's balance ("virtualCurrency" of users.json); a purchase spends both, a donation spends beans (diqi 1810 costs 10
@@ -48,11 +49,13 @@ and donations.
 """
 
 import copy
+import datetime
 import json
 import os
 import threading
 
 import http_api
+import pictures
 from http_api import NUMBER, TEXT, TEXT_OR_NUMBER, ApiError, action, control
 from api_account import as_int
 
@@ -358,8 +361,10 @@ def picture(rel):
     import api_room
     root = api_room.image_root()
     name = os.path.basename(rel)
-    if root is None or rel != name or not name.endswith(".png") or not name[:-4].isdigit():
+    if rel != name or not name.endswith(".png") or not name[:-4].isdigit() or len(name) > 14:
         return None
+    if root is None:  # without the build's pictures the stand-in draws its own
+        return pictures.family_picture(int(name[:-4])), "image/png"
     path = os.path.join(root, "family", name)
     if not os.path.isfile(path):
         path = os.path.join(root, "family", "default.png")
@@ -416,7 +421,8 @@ def search_family(ctx, data):
     found = []
     with _lock:
         for family_id, name, level in _all_families(state):
-            if keyword and keyword in name.lower():
+            # People say "<name>家族", so the search finds a family by that too.
+            if keyword and keyword in (name + "家族").lower():
                 fam = state["families"].get(str(family_id), {})
                 found.append({"familyId": family_id, "familyName": name, "familyLevel": level,
                               "familyImgUrl": ctx.url("/static/family/%d.png" % family_id),
@@ -542,7 +548,8 @@ def donate(ctx, data):
         state["donations"].setdefault(str(family_id), []).insert(0, {
             "uid": uid, "userNickname": person["nickName"], "userBadgeType": m.get("userBadgeType", 1),
             "richLevle": person.get("level", 0), "vipLevel": 0, "giftNum": count, "giftSn": sn,
-            "point": points * count, "addTime": "2026-12-13 21:00"})
+            "point": points * count,
+            "addTime": datetime.datetime.now().strftime("%Y-%m-%d %H:%M")})
         state["log"].append({"what": "donate", "uid": uid, "familyId": family_id, "giftSn": sn,
                              "giftNum": count})
         return {"data": {"userPoint": wallet["points"], "amount": wallet["beans"]}}

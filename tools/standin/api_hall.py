@@ -18,6 +18,7 @@ import struct
 import threading
 import zlib
 
+import glyphs
 import http_api
 from http_api import TEXT, ApiError, action
 from api_account import as_int
@@ -223,21 +224,6 @@ def cover(uid):
     return c.png()
 
 
-# 5 by 7 letters of the banner's line.
-GLYPHS = {
-    "K": ["10001", "10010", "10100", "11000", "10100", "10010", "10001"],
-    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
-    "V": ["10001", "10001", "10001", "10001", "10001", "01010", "00100"],
-    "U": ["10001", "10001", "10001", "10001", "10001", "10001", "01110"],
-    "N": ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
-    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
-    "L": ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
-    "I": ["11111", "00100", "00100", "00100", "00100", "00100", "11111"],
-    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
-    " ": ["00000"] * 7,
-}
-
-
 def banner(number):
     rng = random.Random(1000 + number)
     c = Canvas(710, 324)
@@ -246,15 +232,8 @@ def banner(number):
         r = rng.uniform(14, 60)
         c.ellipse(rng.uniform(0, 710), rng.uniform(0, 324), r, r, (255, 230, 200),
                   alpha=rng.uniform(0.12, 0.3), soft=r * 0.7)
-    text, dot = "KAVUNO LIVE", 9
-    x = (710 - len(text) * 6 * dot) // 2
-    for ch in text:
-        for gy, line in enumerate(GLYPHS[ch]):
-            for gx, bit in enumerate(line):
-                if bit == "1":
-                    c.ellipse(x + gx * dot + dot / 2, 100 + gy * dot + dot / 2, dot / 2, dot / 2,
-                              (255, 255, 255), soft=1.2)
-        x += 6 * dot
+    # The advertisement's own words (the hall's banner "tips"), as a service's artwork carries them.
+    glyphs.draw_text(c, "新人主播招募", 355, 104, 72, (255, 255, 255), shadow=(170, 20, 50))
     c.rect(235, 200, 475, 204, (255, 255, 255), alpha=0.8)
     return c.png()
 

@@ -6,8 +6,8 @@ People come from the world: hosts from "hall.json", viewers from "users.json" pl
 of fans (uids 30001 ..). Every list is worked out from fixed seeds, so a reply is the same on
 every run.
 
-2047 {"uid"}: three tiles; the first is the gift stars, the second the combined ranking with the
-    ranking code 1001 (a number), the third a tile that leads nowhere.
+2047 {"uid"}: the two rankings the screen opens: the gift stars, then the combined ranking with
+    the ranking code 1001 (a number). Each tile's picture carries its ranking's name.
 2049 {"rankCode"}: four boards (明星, 新秀 of hosts; 富豪, 新丁 of viewers) by day, week and month,
     ranks 1 to 20 (新丁's month list is empty). An unknown code is 701.
 2048 {"uid"}: this week's leading hosts for gifts of the gift catalogue (one gift with none, one
@@ -19,16 +19,22 @@ every run.
     month (15) with the viewer placed in them, and the floating lines' templates and values.
 
 Pictures: /static/ranking/tile/<n>.png (tiles), /static/ranking/badge/<id>.png (activity badges).
+
+Control: POST /__standin/ranking-tiles {"extra": n} lists n more tiles after the two (a ranking
+this client has no screen for, its picture reading 敬请期待), for trying a tile that leads nowhere;
+a reset lists the two again.
 """
 
+import math
 import random
 import threading
 
 import http_api
-from http_api import TEXT, TEXT_OR_NUMBER, ApiError, action
+from http_api import TEXT, TEXT_OR_NUMBER, ApiError, action, control
 from api_account import as_int
 import api_gifts
 import api_hall
+import glyphs
 
 RANK_CODE = 1001
 FAN_NAMES = ["星河", "夜雨", "南风", "知秋", "青柠", "北辰", "白鹭", "云朵", "橘子", "小满",
@@ -73,10 +79,25 @@ def _complex_row(ctx, person, is_host, rank_seed):
 
 @action(2047, session="optional", fields={"uid": TEXT_OR_NUMBER})
 def tiles(ctx, data):
-    return {"data": {"normal": [
-        {"imgUrl": ctx.url("/static/ranking/tile/1.png"), "rankCode": "giftStar"},
-        {"imgUrl": ctx.url("/static/ranking/tile/2.png"), "rankCode": RANK_CODE},
-        {"imgUrl": ctx.url("/static/ranking/tile/3.png"), "rankCode": "soon"}]}}
+    listed = [{"imgUrl": ctx.url("/static/ranking/tile/1.png"), "rankCode": "giftStar"},
+              {"imgUrl": ctx.url("/static/ranking/tile/2.png"), "rankCode": RANK_CODE}]
+    for n in range(getattr(ctx.service, "_ranking_extra_tiles", 0)):
+        listed.append({"imgUrl": ctx.url("/static/ranking/tile/%d.png" % (n + 3)),
+                       "rankCode": "soon%d" % (n + 1)})
+    return {"data": {"normal": listed}}
+
+
+@control("ranking-tiles")
+def _extra_tiles(service, args):
+    service._ranking_extra_tiles = max(0, min(10, int(args.get("extra", 0))))
+    return 200, {"ok": True}
+
+
+def _reset(service):
+    service._ranking_extra_tiles = 0
+
+
+http_api.RESET_HOOKS.append(_reset)
 
 
 @action(2049, session="optional")
@@ -228,14 +249,34 @@ TILE_COLOURS = [((255, 120, 90), (210, 40, 60)), ((120, 160, 255), (70, 60, 200)
                 ((150, 220, 160), (40, 150, 120))]
 
 
+TILE_NAMES = {1: "礼物之星", 2: "综合实力榜"}
+
+
 def tile(n):
+    """A ranking's tile: its colour, a sign of its own and its name underneath."""
     c = api_hall.Canvas(304, 254)
     top, bottom = TILE_COLOURS[(n - 1) % len(TILE_COLOURS)]
     c.gradient(top, bottom, tilt=0.3)
-    # A podium: three steps, the middle one highest.
-    for x0, h in ((62, 60), (122, 95), (182, 40)):
-        c.rect(x0, 200 - h, x0 + 60, 200, (255, 255, 255), alpha=0.85)
-    c.ellipse(152, 70, 22, 22, (255, 215, 80), soft=2)
+    white, gold = (255, 255, 255), (255, 215, 80)
+    if n == 1:  # a star over a gift box
+        c.rect(112, 110, 192, 160, white, alpha=0.9)
+        c.rect(104, 96, 200, 112, white)
+        c.rect(148, 96, 156, 160, top)
+        for k in range(5):
+            a = -math.pi / 2 + k * 2 * math.pi / 5
+            c.ellipse(152 + 22 * math.cos(a), 58 + 22 * math.sin(a), 9, 9, gold, soft=2)
+        c.ellipse(152, 58, 16, 16, gold, soft=2)
+    elif n == 2:  # a podium: three steps, the middle one highest
+        for x0, h in ((92, 40), (127, 70), (162, 25)):
+            c.rect(x0, 160 - h, x0 + 50, 160, white, alpha=0.85)
+        c.ellipse(152, 66, 18, 18, gold, soft=2)
+    else:  # an hourglass: not open yet
+        c.rect(132, 60, 172, 66, white)
+        c.rect(132, 154, 172, 160, white)
+        for j in range(44):
+            half = 18 - abs(22 - j) * 18 // 22 + 2
+            c.rect(152 - half, 66 + j * 2, 152 + half, 68 + j * 2, white, alpha=0.8)
+    glyphs.draw_text(c, TILE_NAMES.get(n, "敬请期待"), 152, 186, 36, white, shadow=bottom)
     return c.png()
 
 

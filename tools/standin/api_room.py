@@ -28,6 +28,7 @@ import threading
 import urllib.parse
 
 import http_api
+import pictures
 import room_seeds
 from http_api import TEXT, TEXT_OR_NUMBER, ApiError, action, control
 from api_account import as_int
@@ -302,7 +303,12 @@ def _with_images(make_handler):
                 file = os.path.abspath(os.path.join(root, rel)) if root else None
                 if (file is None or not file.startswith(root + os.sep) or not file.endswith(".png")
                         or not os.path.isfile(file)):
-                    self._send(404, b"not found", "text/plain; charset=utf-8")
+                    # Without the build's pictures the stand-in draws its own.
+                    drawn = pictures.image_host_picture(path[len(IMAGE_PREFIX):])
+                    if drawn is None:
+                        self._send(404, b"not found", "text/plain; charset=utf-8")
+                    else:
+                        self._send(200, drawn, "image/png")
                     return
                 with open(file, "rb") as f:
                     self._send(200, f.read(), "image/png")

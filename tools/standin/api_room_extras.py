@@ -307,12 +307,17 @@ def year_ticket(ctx, data):
     return {"data": {"seconds": year.get("seconds", 0)}}
 
 
+ACTIVITIES = [("年度盛典", "year"), ("春日踏青", "spring"), ("周末狂欢", "weekend")]
+
+
 def _activities(ctx, count):
-    names = ["年度盛典", "春日踏青", "周末狂欢"]
-    return [{"hasActivity": True, "activityName": names[i % len(names)],
-             "icon": ctx.url("/static/hix/images/activity/%d.png" % (i + 1)),
-             "activityUrl": ctx.url("/static/index.html?activity=%d" % (i + 1)), "id": i + 1}
-            for i in range(count)]
+    listed = []
+    for i in range(count):
+        name, page = ACTIVITIES[i % len(ACTIVITIES)]
+        listed.append({"hasActivity": True, "activityName": name,
+                       "icon": ctx.url("/static/hix/images/activity/%d.png" % (i + 1)),
+                       "activityUrl": ctx.url("/static/mall/activity/%s.html" % page), "id": i + 1})
+    return listed
 
 
 @action(2181, session="optional", fields={"uid": TEXT_OR_NUMBER})

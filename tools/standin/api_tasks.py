@@ -9,7 +9,9 @@ Actions:
   2162 claim a festival reward ("taskId", "idx"): only a task of status 1 (it becomes 2);
        otherwise code 10357 with a top-level "msg"
   2001 activities          {"data": {"activities": [{"imgUrl", "tips", "url"}]}}
-  1037 new-user missions   {"data": {"missionList": [...], "emceeId", "roomId"}}
+  1037 new-user missions   {"data": {"missionList": [...], "emceeId", "roomId"}}; "完成一次签到"
+       becomes ready to claim (status 1) once the user has signed in, "绑定手机号" once the
+       account has a phone number
   1038 claim a mission     status 1 -> 2; status 0 -> 10381; status 2 -> 10382
   1045 the sign-in month   {"data": {"accumuSignedAwardList": [4 boxes], "signedDateList"}}
   1046 sign in ("targetDate" "yyyy-MM-dd" of the service's month): today -> signed, or 1000
@@ -27,16 +29,20 @@ Controls:
   GET  /__standin/tasks answers every user's state.
   The sign-in's "today" ("yyyy-MM-dd") may be set under signIn; by default the service's date.
 
-Pages: GET /mall/vip and /mall/carList (the mall host's pages, with the viewer's query) and
-/static/mall/... (activity pages); pictures /static/mall/pic/<name>.png are drawn on request.
+Pages: GET /mall/vip and /mall/carList, also under the mall base /wx ("wxUrl" of action 1075):
+the mall host's pages for the viewer of the query's "userId" and "sessionId" (a guest's asks to
+log in); /static/mall/... (activity pages); pictures /static/mall/pic/<name>.png are drawn on
+request.
 """
 
 import copy
 import datetime
+import html
 import json
 import os
 import threading
 
+import glyphs
 import http_api
 from http_api import NUMBER, TEXT_OR_NUMBER, ApiError, action, control
 from api_account import as_int, expand
@@ -67,7 +73,7 @@ DEFAULTS = {
         {"id": 2, "missionName": "完成一次签到", "rewardCurrency": "20金豆", "status": 0},
         {"id": 3, "missionName": "进入直播间观看", "rewardCurrency": "30金豆", "status": 0},
         {"id": 4, "missionName": "送出10朵玫瑰", "rewardCurrency": "100金豆", "status": 0},
-        {"id": 5, "missionName": "绑定手机号", "rewardCurrency": "200金豆", "status": 0}]},
+        {"id": 6, "missionName": "绑定手机号", "rewardCurrency": "200金豆", "status": 0}]},
     "activities": [
         {"imgUrl": "{base}/static/mall/pic/activity1.png", "tips": "元宵灯会",
          "url": "{base}/static/mall/activity/festival.html"},
@@ -205,16 +211,34 @@ def activities(ctx, data):
     return {"data": {"activities": expand(ctx, state_of(ctx.world, uid if uid > 0 else -1)["activities"])}}
 
 
+# Missions the service sees done by itself, by name -> fn(world, uid, state) -> done.
+MISSION_CHECKS = {
+    "完成一次签到": lambda world, uid, state: bool(state["signIn"]["signed"]),
+    "绑定手机号": lambda world, uid, state: bool((world.user(uid) or {}).get("mobileNo")),
+}
+
+
+def _missions_now(world, uid):
+    """The user's missions with those done since (a sign-in, a bound phone) ready to claim."""
+    state = state_of(world, uid)
+    with _lock:
+        for mission in state["missions"]["missionList"]:
+            check = MISSION_CHECKS.get(mission.get("missionName"))
+            if check and as_int(mission.get("status", 0)) == 0 and check(world, uid, state):
+                mission["status"] = 1
+        return state["missions"]
+
+
 @action(1037, fields={"uid": TEXT_OR_NUMBER})
 def missions(ctx, data):
-    return {"data": copy.deepcopy(state_of(ctx.world, session_uid(ctx, data))["missions"])}
+    return {"data": copy.deepcopy(_missions_now(ctx.world, session_uid(ctx, data)))}
 
 
 @action(1038, fields={"uid": TEXT_OR_NUMBER, "missionId": TEXT_OR_NUMBER})
 def claim_mission(ctx, data):
     uid = session_uid(ctx, data)
     with _lock:
-        for mission in state_of(ctx.world, uid)["missions"]["missionList"]:
+        for mission in _missions_now(ctx.world, uid)["missionList"]:
             if str(mission.get("id")) == str(data["missionId"]):
                 status = as_int(mission.get("status", 0))
                 if status == 0:
@@ -309,6 +333,10 @@ def _get_tasks(service, args):
 
 # ---- pictures and the mall host's pages ---------------------------------------------------------
 
+# The activity banners' own words (the activities' "tips").
+BANNER_WORDS = {"activity1": "元宵灯会", "activity2": "新人礼包"}
+
+
 def _picture(name):
     """A banner or an icon: activity pictures 640 by 260, the others 88 by 80."""
     if not name.endswith(".png"):
@@ -323,6 +351,9 @@ def _picture(name):
         for i in range(6):
             c.ellipse(80 + i * 100, 60 + (i % 2) * 120, 40, 40, (255, 255, 255), alpha=0.25, soft=30)
         c.rect(40, 170, 600, 220, (255, 255, 255), alpha=0.35)
+        words = BANNER_WORDS.get(stem)
+        if words:  # the activity's name, as its artwork would carry it
+            glyphs.draw_text(c, words, 320, 60, 84, (255, 255, 255), shadow=bottom)
     else:
         c.ellipse(44, 40, 26, 26, (255, 255, 255), alpha=0.6, soft=3)
     return c.png(), "image/png"
@@ -331,14 +362,92 @@ def _picture(name):
 http_api.GENERATED_STATIC["mall/pic/"] = _picture
 
 
-def _mall_page(rest):
-    """The mall host's pages /mall/vip and /mall/carList."""
-    name = {"vip": "vip.html", "carList": "carList.html"}.get(rest)
-    if name is None:
+MALL_BASE = "/wx"  # the mall host's base address ("wxUrl" of the user card, action 1075)
+
+_MALL_STYLE = """<style>
+body { font-family: sans-serif; margin: 0; background: #f4f4f4; color: #333; }
+.card { background: white; margin: 10px; padding: 12px 14px; border-radius: 8px; }
+.card h4 { margin: 0 0 6px 0; color: #d31f1e; }
+.me { background: linear-gradient(90deg, #fc5a58, #ff8a65); color: white; }
+.me b { font-size: 16px; }
+a.buy { display: inline-block; margin-top: 8px; padding: 6px 18px; border-radius: 14px;
+  background: #fc5a58; color: white; text-decoration: none; }
+a.buy.small { float: right; margin-top: 0; padding: 4px 14px; }
+.car b { color: #d31f1e; }
+.note { font-size: 12px; color: #999; margin: 10px 14px; }
+</style>"""
+
+
+def _viewer_of(service, query):
+    """The user whose session the mall page was given, or None for a guest or a stale session."""
+    session = service.world.session(query.get("sessionId", ""))
+    if not session or session.get("expired"):
         return None
-    path = os.path.join(http_api.DEFAULT_STATIC_DIR, "mall", name)
-    with open(path, "rb") as f:
-        return f.read(), "text/html; charset=utf-8"
+    try:
+        uid = int(query.get("userId", ""))
+    except ValueError:
+        return None
+    if session.get("uid") != uid:
+        return None
+    return service.world.user(uid)
 
 
-http_api.PAGE_ROUTES["/mall/"] = _mall_page
+def _mall_html(title, body):
+    return ("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
+            "content=\"width=device-width\"><title>%s</title>\n%s</head>\n<body>\n%s\n</body></html>\n"
+            % (title, _MALL_STYLE, body)).encode("utf-8")
+
+
+def _greeting(user, what):
+    name = html.escape(user.get("nickName", "") or str(user["uid"]))
+    vip = as_int(user.get("vip", 0))
+    state = "当前 VIP%d" % vip if vip > 0 else "尚未开通VIP"
+    return ('<div class="card me"><b>%s</b>（%s）<br>%s · 余额 %d 金豆</div>'
+            % (name, user["uid"], state if what == "vip" else "挑一辆喜欢的座驾",
+               as_int(user.get("virtualCurrency", 0))))
+
+
+# Links are relative, so that they stay on the mall host under whatever base it is served.
+_LOGIN_CARD = ('<div class="card">登录后即可%s。<a id="login" href="onLogin">立即登录</a></div>')
+
+
+def vip_page(service, query):
+    """The mall's VIP page for the viewer of the query's session (a guest is asked to log in)."""
+    user = _viewer_of(service, query)
+    parts = [_greeting(user, "vip") if user else _LOGIN_CARD % "开通VIP"]
+    parts.append('<div class="card"><h4>黄金VIP</h4>每月 3000 金豆：专属徽章、进场特效、补签特权。'
+                 '<br><a class="buy" id="buyGold" href="onRecharge">立即开通</a></div>')
+    parts.append('<div class="card"><h4>钻石VIP</h4>每月 8000 金豆：全部黄金特权，另加防踢与炫彩发言。'
+                 '<br><a class="buy" id="buyDiamond" href="onRecharge">立即开通</a></div>')
+    parts.append('<div class="card"><a id="number" href="vip/8888">编号8888的VIP说明</a></div>')
+    parts.append('<div class="note">开通即表示同意《VIP服务协议》，金豆不足时将前往充值。</div>')
+    return 200, _mall_html("VIP", "\n".join(parts))
+
+
+CARS = [("花灯马车", 1200, 1), ("星空跑车", 5200, 2), ("云端飞艇", 9900, 3)]
+
+
+def car_page(service, query):
+    """The mall's mount page for the viewer of the query's session."""
+    user = _viewer_of(service, query)
+    parts = [_greeting(user, "car") if user else _LOGIN_CARD % "购买座驾"]
+    for name, price, n in CARS:
+        parts.append('<div class="card car"><b>%s</b> %d 金豆/月 <a class="buy small" id="buyCar%d" '
+                     'href="onRecharge">购买</a></div>' % (name, price, n))
+    return 200, _mall_html("座驾", "\n".join(parts))
+
+
+def _mall_page(rest):
+    """The mall's further pages (the numbered VIP notes) and the old static pages."""
+    if rest.startswith("vip/") and rest[4:].isdigit():
+        return _mall_html("VIP说明", '<div class="card"><h4>VIP说明 %s</h4>VIP 特权在开通后立即生效，'
+                          '到期前三天会在私信中提醒续费。</div>' % rest[4:]), "text/html; charset=utf-8"
+    return None
+
+
+# The mall host answers at the service's own address (the default mall address) and under its
+# base address.
+for _base in ("", MALL_BASE):
+    http_api.GENERATED_PAGES[_base + "/mall/vip"] = vip_page
+    http_api.GENERATED_PAGES[_base + "/mall/carList"] = car_page
+    http_api.PAGE_ROUTES[_base + "/mall/"] = _mall_page
