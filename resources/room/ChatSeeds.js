@@ -29,6 +29,13 @@
     window.location.href = word + ":" + encodeURIComponent(rest);
   }
 
+  // A picture that fails (a mount picture the image host lacks) leaves nothing in its line,
+  // not the broken-picture mark.
+  document.addEventListener("error", function (e) {
+    var t = e.target;
+    if (t && t.tagName === "IMG") t.style.display = "none";
+  }, true);
+
   window.appendSeed = function (html) {
     var b = seedsBox();
     var line = document.createElement("div");

@@ -3,11 +3,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/DeviceProfile.h"
 #include "platform/ImageLoader.h"
 #include "platform/ImageView.h"
+#include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 #include "platform/Value.h"
 
@@ -30,30 +32,40 @@ QFont smallFont(int px, bool bold = false) {
 
 GiftProgressView::GiftProgressView(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
+  resize(kSize, kSize);
   hide();
 }
 
+GiftProgressView::~GiftProgressView() { removeProgressTimer(); }
+
 void GiftProgressView::startCountTimer() {
-  if (counting_) return;
-  counting_ = true;
-  update();
+  if (timer_) return;
+  timer_ = platform::Scheduler::current().repeat(this, 1000, [this] { updateProgress(); });
 }
 
 void GiftProgressView::removeProgressTimer() {
-  counting_ = false;
+  if (!timer_) return;
+  platform::Scheduler::current().cancel(timer_);
+  timer_ = 0;
+}
+
+void GiftProgressView::updateProgress() {
+  progress_ = static_cast<float>(static_cast<double>(progress_) + 1.0 / 180.0);
+  if (progress_ > 1.0f) progress_ = 0.0f;
   update();
 }
 
 void GiftProgressView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
-  p.setPen(QPen(QColor(47, 183, 197, 90), 3));
+  const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+  p.setPen(QPen(Qt::white, 1));
+  p.setBrush(QColor(0x2f, 0xb7, 0xc5, 128));
   p.drawEllipse(r);
-  if (counting_) {
-    p.setPen(QPen(QColor(47, 183, 197), 3));
-    p.drawArc(r, 90 * 16, -270 * 16);
-  }
+  // The wedge from twelve o'clock, clockwise.
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::white);
+  p.drawPie(r, 90 * 16, -static_cast<int>(progress_ * 360.0f * 16.0f));
 }
 
 // ---- GiftCell ------------------------------------------------------------------------------
@@ -65,7 +77,7 @@ GiftCell::GiftCell(int width, int height, QWidget* parent) : QWidget(parent) {
   ivGiftIcon->setContentMode(platform::ImageView::ContentMode::AspectFit);
   ivGiftIcon->setGeometry((width - icon) / 2, 4, icon, icon);
   countDownView = new GiftProgressView(this);
-  countDownView->setGeometry((width - icon) / 2 - 3, 1, icon + 6, icon + 6);
+  countDownView->move(width - GiftProgressView::kSize - 2, 2);
   lblGiftName = new QLabel(this);
   lblGiftName->setAlignment(Qt::AlignCenter);
   lblGiftName->setFont(smallFont(11));
@@ -160,15 +172,70 @@ int GiftPage::resetRow(int row) {
   return row >= 0 && row <= 7 ? table[row] : 0;
 }
 
+int GiftPage::sectionInView() const {
+  const int w = gridWidth();
+  return w > 0 ? qBound<int>(0, (offsetX_ + w / 2) / w, qMax<int>(0, sectionNum_ - 1)) : 0;
+}
+
+bool GiftPage::nearView(int section) const {
+  return section >= 0 && section < sectionNum_ && std::abs(section - sectionInView()) <= 1;
+}
+
+bool GiftPage::shelved() const {
+  // Hidden by its owner (an unselected tab), not merely not shown yet.
+  return isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide);
+}
+
 GiftCell* GiftPage::cellAt(int section, int row) {
-  const int key = row + section * 8;
-  GiftCell* cell = cells_.value(key);
-  if (!cell) {
-    cell = new GiftCell(cellWidth_, cellHeight_, content_);
-    cell->onTap = [this, section, row] { didSelectItemAtIndexPath(section, row); };
-    cells_.insert(key, cell);
+  if (row < 0 || row > 7 || !nearView(section)) return nullptr;
+  if (stale_ || !cells_.contains(row + section * 8)) placeCells(stale_);
+  return cells_.value(row + section * 8);
+}
+
+QList<int> GiftPage::builtSections() const {
+  QList<int> sections;
+  for (auto it = cells_.begin(); it != cells_.end(); ++it)
+    if (!sections.contains(it.key() / 8)) sections.append(it.key() / 8);
+  std::sort(sections.begin(), sections.end());
+  return sections;
+}
+
+void GiftPage::placeCells(bool refill) {
+  stale_ = false;
+  for (auto it = cells_.begin(); it != cells_.end();) {
+    if (nearView(it.key() / 8)) {
+      ++it;
+      continue;
+    }
+    GiftCell* cell = it.value();
+    // A spare keeps no picture on its way and no ring running.
+    cell->hide();
+    cell->ivGiftIcon->setImage(QImage());
+    cell->countDownView->removeProgressTimer();
+    cell->onTap = nullptr;
+    spareCells_.append(cell);
+    it = cells_.erase(it);
   }
-  return cell;
+  const int first = qMax(0, sectionInView() - 1);
+  for (int s = first; s <= sectionInView() + 1 && s < sectionNum_; ++s) {
+    for (int r = 0; r < 8; ++r) {
+      const int key = r + s * 8;
+      GiftCell* cell = cells_.value(key);
+      const bool fresh = !cell;
+      if (fresh) {
+        if (!spareCells_.isEmpty()) {
+          cell = spareCells_.takeLast();
+        } else {
+          cell = new GiftCell(cellWidth_, cellHeight_, content_);
+          ++cellsMade_;
+        }
+        cell->onTap = [this, s, r] { didSelectItemAtIndexPath(s, r); };
+        cells_.insert(key, cell);
+      }
+      if (fresh || refill) fillCell(cell, s, r);
+    }
+  }
+  layoutCells();
 }
 
 void GiftPage::layoutCells() {
@@ -189,34 +256,42 @@ void GiftPage::resetWithData() {
   const qint64 n = (static_cast<qint64>(arrayGift->size()) - 1) / 8 + 1;
   sectionNum_ = n < 0 ? 0 : n;
   pageControl_->setNumberOfPages(static_cast<int>(sectionNum_));
+  // Fewer pages than before: the view stays on the last one.
+  const int last = static_cast<int>(qMax<qint64>(0, sectionNum_ - 1));
+  if (offsetX_ > last * gridWidth()) {
+    offsetX_ = last * gridWidth();
+    pageControl_->setCurrentPage(last);
+  }
   reloadData();
 }
 
 void GiftPage::reloadData() {
-  // Cells of sections that no longer exist go.
-  for (auto it = cells_.begin(); it != cells_.end();) {
-    if (it.key() / 8 >= sectionNum_) {
-      delete it.value();
-      it = cells_.erase(it);
-    } else {
-      ++it;
-    }
+  if (shelved()) {
+    stale_ = true;
+    return;
   }
-  for (int s = 0; s < sectionNum_; ++s)
-    for (int r = 0; r < 8; ++r) fillCell(s, r);
-  layoutCells();
+  placeCells(true);
 }
 
-void GiftPage::fillCell(int section, int row) {
-  GiftCell* cell = cellAt(section, row);
+void GiftPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (stale_) placeCells(true);
+}
+
+void GiftPage::fillCell(GiftCell* cell, int section, int row) {
   const int index = section * 8 + resetRow(row);
   if (!arrayGift || index >= arrayGift->size()) {
+    cell->ivGiftIcon->setImage(QImage());
+    cell->countDownView->removeProgressTimer();
     cell->hide();
     return;
   }
   cell->show();
   const GiftInfoPtr gift = arrayGift->at(index);
-  cell->ivGiftIcon->setImageWithURL(QUrl(gift->iconUrl));
+  // The icon view drops the load of the gift it showed before: a reused cell never takes the
+  // late picture of its previous gift.
+  if (cell->ivGiftIcon->imageURL() != QUrl(gift->iconUrl) || cell->ivGiftIcon->image().isNull())
+    cell->ivGiftIcon->setImageWithURL(QUrl(gift->iconUrl));
   QPalette name = cell->lblGiftName->palette();
   name.setColor(QPalette::WindowText, kNameColour);
   cell->lblGiftName->setPalette(name);
@@ -263,16 +338,19 @@ void GiftPage::fillCell(int section, int row) {
 }
 
 void GiftPage::didSelectItemAtIndexPath(int section, int row) {
-  GiftCell* cell = cells_.value(row + section * 8);
+  GiftCell* cell = cellAt(section, row);
   const int index = section * 8 + resetRow(row);
-  if (!cell || !arrayGift || index >= arrayGift->size()) return;
-  cell->ivGIftSelect->hide();
+  if (!arrayGift || index >= arrayGift->size()) return;
+  if (cell) cell->ivGIftSelect->hide();
   if (giftCelldelegate) giftCelldelegate->didGiftCellSelectWithGiftInfo(cell, arrayGift->at(index));
 }
 
 void GiftPage::setContentOffsetX(int x) {
   offsetX_ = x;
-  layoutCells();
+  if (shelved())
+    stale_ = true;
+  else
+    placeCells(false);
 }
 
 void GiftPage::scrollViewDidEndDecelerating() {

@@ -29,21 +29,27 @@ class GiftCellSelectDelegate {
   }
 };
 
-// The free gift's countdown ring. It shows while its timer runs.
+// The free gift's countdown: a small half-transparent disc in the cell's corner whose white
+// wedge fills once per 180 seconds. Small and off the icon, so it never reads as a selection.
 class GiftProgressView : public QWidget {
   Q_OBJECT
  public:
+  static constexpr int kSize = 20;
   explicit GiftProgressView(QWidget* parent = nullptr);
-  // Starts the ring's timer; nothing while it runs.
+  ~GiftProgressView() override;
+  // Starts the ring's one-second timer; nothing while it runs.
   void startCountTimer();
   void removeProgressTimer();
-  bool isCounting() const { return counting_; }
+  bool isCounting() const { return timer_ != 0; }
+  float progress() const { return progress_; }
+  void updateProgress();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  bool counting_ = false;
+  float progress_ = 0.0f;
+  quint64 timer_ = 0;
 };
 
 // One cell of the grid: icon, name, price line, selection mark, free label and ring.
@@ -103,9 +109,11 @@ class GiftPage : public QWidget {
   std::shared_ptr<GiftList> arrayGift;
   GiftCellSelectDelegate* giftCelldelegate = nullptr;
 
-  // Recounts the screen pages and reloads every cell.
+  // Recounts the screen pages and reloads the cells in view.
   void resetWithData();
-  // Re-fills the cells from the gifts (the grid's reload).
+  // Re-fills the cells in view from the gifts (the grid's reload). Cells exist only for the
+  // screen page in view and its two neighbours; a page its owner has hidden waits until it
+  // shows again.
   void reloadData();
 
   qint64 sectionNum() const { return sectionNum_; }
@@ -113,8 +121,13 @@ class GiftPage : public QWidget {
   int cellWidth() const { return cellWidth_; }
   int cellHeight() const { return cellHeight_; }
   GiftPageControl* giftPageControl() const { return pageControl_; }
-  // The cell at a section and row, made on first use.
+  // The cell at a section and row while that screen page is in view or next to it (made or
+  // taken from the spare cells then), nullptr otherwise.
   GiftCell* cellAt(int section, int row);
+  // The screen pages that have cells now, in order.
+  QList<int> builtSections() const;
+  // Cells made over the page's life (shown and spare alike).
+  int cellsMade() const { return cellsMade_; }
   // The gift position of a row within a screen page.
   static int resetRow(int row);
   // The grid's horizontal offset; the page control follows when scrolling stops.
@@ -126,15 +139,22 @@ class GiftPage : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 
  private:
   void initView();
-  void fillCell(int section, int row);
+  void fillCell(GiftCell* cell, int section, int row);
   void layoutCells();
   int gridWidth() const;
+  int sectionInView() const;
+  bool nearView(int section) const;
+  bool shelved() const;
+  // Gives the cells of pages out of view to the spares, and cells to the positions near the
+  // view that have none; fills the new ones, or every one when refill is set.
+  void placeCells(bool refill);
 
   qint64 sectionNum_ = 0;
   int lineItemSpace_ = 0;
@@ -144,7 +164,10 @@ class GiftPage : public QWidget {
   QWidget* grid_;
   QWidget* content_;
   GiftPageControl* pageControl_;
-  QHash<int, GiftCell*> cells_;  // by absolute position (row + section x 8)
+  QHash<int, GiftCell*> cells_;  // by absolute position (row + section x 8), near the view only
+  QList<GiftCell*> spareCells_;   // hidden, waiting for another position
+  bool stale_ = false;            // a reload waits for the page to show
+  int cellsMade_ = 0;
 };
 
 // The small table of a popover: one row per title, 30 points each.

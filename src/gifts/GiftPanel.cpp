@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QThread>
 
 #include "core/api/HixProtocolHelper.h"
 #include "core/api/JsonClient.h"
@@ -17,6 +18,7 @@
 #include "platform/ImageLoader.h"
 #include "platform/ImageView.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 #include "platform/Value.h"
 
@@ -266,7 +268,7 @@ void GiftPanel::initInstance() {
           .elidedText(room.zNickName, Qt::ElideRight, btnGiftReceiver->width() - 8));
   if (platform::UserDefaults::standard().stringForKey("quick") == "1") onClcikQuickMode();
 
-  getGiftData();
+  getGiftDataInBackground();
   getGiftStore();
 }
 
@@ -275,12 +277,41 @@ void GiftPanel::getGiftData() {
   resetPage();
 }
 
+void GiftPanel::getGiftDataInBackground() {
+  const int ticket = ++catalogueReads_;
+  const QVariantList entries = platform::UserDefaults::standard().arrayForKey("clientGiftData");
+  QPointer<GiftPanel> self(this);
+  QThread* worker = QThread::create([entries, self, ticket] {
+    auto gifts = std::make_shared<GiftList>(parseCatalogue(entries));
+    platform::postToMain([self, ticket, gifts] {
+      if (!self || ticket != self->catalogueReads_) return;
+      self->applyGiftData(*gifts);
+      self->resetPage();
+    });
+  });
+  worker->setObjectName("giftCatalogue");
+  QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+  worker->start();
+}
+
+GiftList GiftPanel::parseCatalogue(const QVariantList& entries) {
+  GiftList gifts;
+  gifts.reserve(entries.size());
+  for (const QVariant& entry : entries)
+    gifts.append(std::make_shared<GiftInfo>(GiftInfo::initWithDic(entry.toMap())));
+  return gifts;
+}
+
 void GiftPanel::readGiftData() {
+  ++catalogueReads_;  // a read still on its way is older than this one
+  applyGiftData(parseCatalogue(platform::UserDefaults::standard().arrayForKey("clientGiftData")));
+}
+
+void GiftPanel::applyGiftData(const GiftList& gifts) {
   for (int i = 0; i < 5 && i < lists_.size(); ++i) lists_[i]->clear();
   arrayGiftInPanel_.clear();
   arrayGiftOutPanel_.clear();
-  for (const QVariant& entry : platform::UserDefaults::standard().arrayForKey("clientGiftData")) {
-    auto gift = std::make_shared<GiftInfo>(GiftInfo::initWithDic(entry.toMap()));
+  for (const GiftInfoPtr& gift : gifts) {
     if (gift->displayType == 1) {
       arrayGiftInPanel_.append(gift);
       if (gift->categoryType >= 1 && gift->categoryType <= 5 && lists_.size() == 6)
@@ -351,8 +382,12 @@ void GiftPanel::didGiftCellSelectWithGiftInfo(GiftCell* cell, const GiftInfoPtr&
 
 void GiftPanel::didGiftCellPreselectWithGiftInfo(GiftCell* cell, const GiftInfoPtr& gift) {
   // The preselected rose is only marked as chosen: sending stays the viewer's decision, also
-  // in quick mode (where a send here would repeat on every reload of the page).
-  if (selectGiftInfo_ && selectGiftInfo_ != gift) selectGiftInfo_->select = 0;
+  // in quick mode (where a send here would repeat on every reload of the page). It never takes
+  // the place of a gift the viewer chose: the rose's page shows again as the viewer swipes back.
+  if (selectGiftInfo_ && selectGiftInfo_ != gift) {
+    if (cell) cell->ivGIftSelect->hide();
+    return;
+  }
   selectGiftInfo_ = gift;
   if (preGiftCell_ && preGiftCell_ != cell) preGiftCell_->ivGIftSelect->hide();
   preGiftCell_ = cell;

@@ -55,7 +55,11 @@ class GiftPanel : public KAVBaseView, public GiftCellSelectDelegate {
   void getGiftStore();
   void selectBtnStore() { setButtonSelectedAtIndex(5); }
   void clear();
+  // Reads the stored catalogue into the tabs now.
   void getGiftData();
+  // The same, with the catalogue parsed on a worker (a catalogue of thousands of gifts takes
+  // tens of milliseconds): the tabs fill when it is done, unless a later read came first.
+  void getGiftDataInBackground();
   void requestFreeGiftAmount();
 
   // Layout elements.
@@ -144,6 +148,8 @@ class GiftPanel : public KAVBaseView, public GiftCellSelectDelegate {
   void buildView();
   void layoutView();
   void readGiftData();
+  static GiftList parseCatalogue(const QVariantList& entries);
+  void applyGiftData(const GiftList& gifts);
   void resetPage();
   void resetGiftStoreData() { getGiftStore(); }
   void updateFreeGiftAmount();
@@ -176,6 +182,7 @@ class GiftPanel : public KAVBaseView, public GiftCellSelectDelegate {
   QPointer<GiftPackageView> giftPackageView_;
   QPointer<DialogView> dialogView_;
   MyTimerTool* myTimerTool_ = nullptr;
+  int catalogueReads_ = 0;  // the latest read wins
 };
 
 Q_DECLARE_METATYPE(GiftInfoPtr)

@@ -28,6 +28,7 @@
 #include "room/ChatroomInfo.h"
 #include "room/Notifications.h"
 #include "room/RoomEntry.h"
+#include "room/RoomLayers.h"
 #include "room/RoomConfig.h"
 #include "room/RoomValues.h"
 #include "room/extras/ChatTargets.h"
@@ -113,6 +114,7 @@ void KAVChatRoomViewController::viewDidLoad() {
   setExtras();
 
   firstPayView_ = new QWidget(this);
+  RoomLayers::keepAboveBanners(firstPayView_);
   firstPayView_->setObjectName("firstPayView");
   firstPayView_->resize(70, 70);
   placeFirstPayBanner();
@@ -153,6 +155,7 @@ void KAVChatRoomViewController::initVar() {
 
 void KAVChatRoomViewController::setTitleBarView() {
   titleBar_ = new QWidget(this);
+  RoomLayers::keepAboveBanners(titleBar_);
   titleBar_->setObjectName("TitleBarView");
   titleBar_->setStyleSheet(
       "#TitleBarView { background: rgba(0, 0, 0, 0.6); }"
@@ -313,7 +316,10 @@ void KAVChatRoomViewController::layoutRoom() {
     titleBarBack_->initInstance();
     titleBarBack_->stackUnder(titleBar_);
   }
-  if (myNewGuideView_) myNewGuideView_->followScreen(followButtonFrame());
+  if (myNewGuideView_) {
+    myNewGuideView_->setGiftButtonFrame(giftButtonFrame());
+    myNewGuideView_->followScreen(followButtonFrame());
+  }
   privateChatIconView_->move(tabButtons_[1]->width() / 2 + 18, 6);
   if (gifting_) gifting_->layoutPanel();
 }
@@ -391,6 +397,7 @@ void KAVChatRoomViewController::viewDidAppear(bool animated) {
   if (!guideMade_ && extras_) {
     guideMade_ = true;
     myNewGuideView_ = NewGuideView::instanceNewGuideView();
+    myNewGuideView_->setGiftButtonFrame(giftButtonFrame());
     myNewGuideView_->addNewGuideWithFocusFrame(this, followButtonFrame());
   }
   ChatroomInfo* room = ChatroomInfo::sharedInstance();
@@ -675,6 +682,12 @@ QRect KAVChatRoomViewController::followButtonFrame() const {
   return QRect(QPoint(titleBar_->x() + inBar.x(), inBar.y()), follow->size());
 }
 
+QRect KAVChatRoomViewController::giftButtonFrame() const {
+  if (!chatInput_) return {};
+  QPushButton* gift = chatInput_->facePanel()->ibtnSendGift();
+  return QRect(gift->mapTo(this, QPoint(0, 0)), gift->size());
+}
+
 void KAVChatRoomViewController::onLoginSuccess() {
   didTapPubViewOrPrivateToHidden();
   lockAlertAction_ = false;
@@ -714,9 +727,17 @@ void KAVChatRoomViewController::receivedRomoteNotification(const QVariantMap& pa
 void KAVChatRoomViewController::myHornViewDidClick() {
   const QString link = dispatcher_->mLinkId;
   switch (Value::intValue(dispatcher_->mTypeId)) {
-    case 0:
+    case 0: {
+      // Only a web address opens a page: anything else would open a blank one.
+      const QUrl url(link.trimmed(), QUrl::StrictMode);
+      const QString scheme = url.scheme().toLower();
+      if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty()) {
+        qWarning().noquote() << "==> horn link is not a web address; nothing opened:" << link;
+        break;
+      }
       if (AppLinks::table().openWebPage) AppLinks::table().openWebPage(this, link, QString(), {});
       break;
+    }
     case 1:
       resetChatRoom();
       break;
@@ -821,7 +842,7 @@ void KAVChatRoomViewController::showSystemLottery(const QString& text) {
   banner->adjustSize();
   const int y = viewTabbarContent_->y() - 80;
   banner->move(-banner->width(), y);
-  banner->show();
+  RoomLayers::placeBanner(banner);
   QPointer<QLabel> guard(banner);
   platform::Scheduler& s = platform::Scheduler::current();
   s.after(this, 2000, [this, guard] {
@@ -846,8 +867,7 @@ void KAVChatRoomViewController::showMountEntrance(const QString& name, const QSt
   const int below = height();
   const int above = height() - 100 - banner->height();
   banner->move((width() - banner->width()) / 2, below);
-  banner->show();
-  banner->raise();
+  RoomLayers::placeBanner(banner);
   // A second later it rises into view, then fades and goes.
   QPointer<QWidget> guard(banner);
   QPointer<QGraphicsOpacityEffect> fx(fade);
@@ -1219,6 +1239,7 @@ void KAVChatRoomViewController::setGiftPanel() {
   gifting_->setGiftPanel();
   // The combo-send view's container, over the video's right side.
   giftView_ = new QWidget(this);
+  RoomLayers::keepAboveBanners(giftView_);
   giftView_->setObjectName("giftView");
   if (chatInput_)
     connect(chatInput_->facePanel()->ibtnSendGift(), &QPushButton::clicked, this,

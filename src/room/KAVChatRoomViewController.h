@@ -124,6 +124,8 @@ class KAVChatRoomViewController : public KAVHttpViewController,
   NewGuideView* myNewGuideView() const { return myNewGuideView_; }
   // The follow button's frame in the room while the title bar is down.
   QRect followButtonFrame() const;
+  // The input bar's gift button, in the screen's coordinates (the guide's second step).
+  QRect giftButtonFrame() const;
   void showVideoFunctionView();
   void hideVideoFunctionView();
   void tapVideoFunctionView();

@@ -203,8 +203,9 @@ void SeedDispatcher::getNewType(const NewSeedData& seed) {
     mTypeId = seed.mtype;
     webName = seed.from;
     host_->showHorn(seed.msgText());
-    // Horn names carry no user id: the horn pane opens no card.
-    const QString line = H::nameOnly(seed.from) + U("说：") + esc(seed.msgText());
+    // Horn names carry no user id: the horn pane opens no card. The pane names the sender as
+    // the banner does, decoded.
+    const QString line = H::nameOnly(name) + U("说：") + esc(seed.msgText());
     host_->appendHornLine(NewSeedUtil::sharedInstance()->convertToHtml(line));
   } else if (seed.type == 3) {
     if (seed.ti != -1 && !isHit(seed.ti)) return;

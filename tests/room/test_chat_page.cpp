@@ -5,6 +5,7 @@
 #include "RoomTestSupport.h"
 #include "core/api/ServerConfig.h"
 #include "core/model/HixHelper.h"
+#include "platform/ImageLoader.h"
 
 namespace {
 
@@ -254,7 +255,7 @@ TEST_F(ChatPage, SeedsReachTheRightPanes) {
                    {"msg", enc(U("来玩`赞"))}},
        {},
        {},
-       {H::nameOnly("\\u5927\\u5927") + U("说：来玩") + zan},
+       {H::nameOnly(U("大大")) + U("说：来玩") + zan},  // the sender decoded, as on the banner
        0,
        0,
        -1,
@@ -354,6 +355,22 @@ TEST_F(ChatPage, HostileNamesAndTextsShowAsTextAndLoseNoLine) {
   EXPECT_EQ(eval(panes.publicPane(), "String(window.hacked)").toString(), "undefined");
   EXPECT_EQ(eval(panes.publicPane(), "document.querySelectorAll('img[src=x]').length").toInt(), 0);
   EXPECT_EQ(eval(panes.publicPane(), "document.querySelectorAll('script').length").toInt(), 1);
+}
+
+TEST_F(ChatPage, AMountPictureThatFailsLeavesNoBrokenPictureMark) {
+  const QString present = platform::imagePathNamed("kav_gift_cell_select");
+  ASSERT_FALSE(present.isEmpty());
+  panes.publicPane()->appendSeed(U("甲乘着") + NewSeedUtil::carImage("/nonexistent/car/77.png") +
+                                 U("进来了"));
+  panes.publicPane()->appendSeed(U("乙乘着") + NewSeedUtil::carImage(present) + U("进来了"));
+  const QString shown =
+      "Array.from(document.querySelectorAll('#seeds img.carIcon'))"
+      ".map(function (i) { return (i.complete ? 'done ' : 'loading ') +"
+      " getComputedStyle(i).display; }).join('|')";
+  ASSERT_TRUE(testsupport::runUntil(
+      [&] { return !eval(panes.publicPane(), shown).toString().contains("loading"); }));
+  EXPECT_EQ(eval(panes.publicPane(), shown).toString(), "done none|done inline");
+  EXPECT_EQ(paneTexts(panes.publicPane()).mid(2), (QStringList{U("甲乘着进来了"), U("乙乘着进来了")}));
 }
 
 // Link words: acted on, then refused, so the page stays.

@@ -234,6 +234,10 @@ TEST_F(Card, CardButtonsMapToIndexes) {
                                              {0, 30001},
                                              {1002, -9},
                                              {1003, -9}}));
+  // Each caption says what its button does: 103 opens a private chat (index 1).
+  const QStringList captions{U("盖章"), U("送礼"), U("私聊"), U("悄悄话"), U("禁言"), U("踢人")};
+  for (int tag = 101; tag <= 106; ++tag)
+    EXPECT_EQ(card.secondPageView()->captionWithTag(tag)->text(), captions[tag - 101]) << tag;
 }
 
 TEST_F(Card, MountDetailAndPurchase) {

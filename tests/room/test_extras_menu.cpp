@@ -181,4 +181,21 @@ TEST_F(Menu, ShakeOpensAndCloses) {
   EXPECT_EQ(Value::longLongValue(sent(2181).last().value("uid")), -1);
 }
 
+TEST_F(Menu, AScreenOpenedFromTheMenuTakesTheMenusTapCatcherAlong) {
+  // The fruit room opened from the open menu covers the room, which drops the menu; coming
+  // back, nothing may lie over the video to swallow its first tap.
+  RoomExtras* r = room();
+  r->shakeButton()->click();
+  ASSERT_TRUE(r->shakeMoreView()->isShakeViewShow());
+  ASSERT_TRUE(r->placeholdView());
+  r->removeShakeMoreFloatView();  // the room screen going under another screen
+  r->addShakeMoreFloatView();     // and coming back
+  EXPECT_EQ(r->placeholdView(), nullptr);
+  // A closed menu leaves another catcher where it is (the guard bar's).
+  r->showGuardBar();
+  ASSERT_TRUE(r->placeholdView());
+  r->removeShakeMoreFloatView();
+  EXPECT_TRUE(r->placeholdView());
+}
+
 }  // namespace

@@ -10,8 +10,10 @@
 #include <QWebEngineView>
 
 #include "RoomTestSupport.h"
+#include "core/AppLinks.h"
 #include "core/widgets/AlertView.h"
 #include "core/AppStrings.h"
+#include "core/widgets/DialogView.h"
 #include "core/api/ServerConfig.h"
 #include "platform/NavigationController.h"
 #include "platform/UserDefaults.h"
@@ -19,7 +21,9 @@
 #include "room/ChatService.h"
 #include "room/KAVChatRoomViewController.h"
 #include "room/extras/GuardViews.h"
+#include "room/SeedDispatcher.h"
 #include "room/extras/RoomExtras.h"
+#include "room/input/MyHornView.h"
 #include "room/input/RoomChatInput.h"
 #include "support/ManualClock.h"
 #include "support/core/StandinFixture.h"
@@ -195,6 +199,71 @@ TEST_F(RoomControls, OneTapOnTheVideoShowsTheBarsAfterTheyHidThemselves) {
   clickAt(screen, video);
   EXPECT_FALSE(screen->titleBarShown());
   EXPECT_FALSE(screen->extras()->guardBar()->isShow);
+}
+
+TEST_F(RoomControls, BannersStayUnderTheUserCardAndTheRoomsButtons) {
+  KAVChatRoomViewController* screen = open();
+  QPushButton* menu = screen->extras()->shakeButton();
+  const auto lotteryPill = [&](const QString& text) -> QWidget* {
+    for (QLabel* l : screen->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+      if (l->text() == text) return l;
+    return nullptr;
+  };
+  const auto on = [&](QWidget* expected, QPoint at) {
+    QWidget* hit = screen->childAt(at);
+    return hit && (hit == expected || expected->isAncestorOf(hit));
+  };
+  screen->showHorn(U("喇叭一"));
+  screen->showSystemLottery(U("恭喜甲中了大奖"));
+  clock.advance(2100);  // the pill has moved in
+  QWidget* horn = screen->findChild<MyHornView*>();
+  QWidget* pill = lotteryPill(U("恭喜甲中了大奖"));
+  ASSERT_TRUE(horn && pill);
+  ASSERT_TRUE(horn->geometry().intersects(menu->geometry()));
+  EXPECT_TRUE(on(menu, menu->geometry().center()));
+  // The user card opens over them; banners that come while it shows stay under it too.
+  screen->showPopView("", 30002);
+  ASSERT_TRUE(pump([&] { return screen->extras()->dialogShown(); }));
+  DialogView* card = screen->extras()->dialogView();
+  screen->showHorn(U("喇叭二"));
+  screen->showSystemLottery(U("恭喜乙中了大奖"));
+  clock.advance(2100);
+  testsupport::processEvents();  // the first horn banner has gone
+  horn = screen->findChild<MyHornView*>();
+  pill = lotteryPill(U("恭喜乙中了大奖"));
+  ASSERT_TRUE(horn && pill);
+  for (QWidget* banner : {horn, pill}) {
+    const QRect shown = banner->geometry().intersected(screen->rect());
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(on(card, shown.center())) << banner->metaObject()->className();
+  }
+}
+
+TEST_F(RoomControls, AHornLinkOpensOnlyAWebAddress) {
+  KAVChatRoomViewController* screen = open();
+  QStringList opened;
+  AppLinks::table().openWebPage = [&](platform::ViewController*, const QString& url, const QString&,
+                                      const QVariant&) {
+    opened << url;
+  };
+  const struct {
+    const char* link;
+    bool opens;
+  } rows[] = {{"1234", false},
+              {"", false},
+              {"javascript:alert(1)", false},
+              {"file:///etc/passwd", false},
+              {"www.example.com", false},
+              {"http://127.0.0.1/static/notice.html", true},
+              {"https://example.com/a?b=1", true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.link);
+    opened.clear();
+    screen->dispatcher()->mTypeId = "0";
+    screen->dispatcher()->mLinkId = row.link;
+    screen->myHornViewDidClick();
+    EXPECT_EQ(opened, row.opens ? QStringList{row.link} : QStringList());
+  }
 }
 
 }  // namespace

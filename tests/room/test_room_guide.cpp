@@ -58,6 +58,24 @@ TEST_F(Guide, MarkFollowsTheButtonAndTheScreen) {
   EXPECT_TRUE(guide->rect().contains(guide->stepPicture(0)->geometry()));
 }
 
+TEST_F(Guide, SecondStepRingsTheGiftButton) {
+  const QRect gift(290, 623, 40, 36);  // the input bar's 礼物 button
+  NewGuideView* guide = NewGuideView::instanceNewGuideView();
+  guide->setGiftButtonFrame(gift);
+  guide->addNewGuideWithFocusFrame(screen.get(), QRect(200, 9, 56, 26));
+  tap(guide);
+  ASSERT_EQ(guide->stepShown(), 1);
+  EXPECT_TRUE(guide->stepIcon(1)->geometry().contains(gift.center()));
+  EXPECT_TRUE(guide->rect().contains(guide->stepPicture(1)->geometry()));
+  EXPECT_LT(guide->stepPicture(1)->geometry().bottom(), guide->stepIcon(1)->y());
+  // The screen grows and the bar with it.
+  screen->resize(414, 736);
+  guide->setGiftButtonFrame(gift.translated(39, 69));
+  guide->followScreen(QRect(200, 9, 56, 26));
+  EXPECT_TRUE(guide->stepIcon(1)->geometry().contains(gift.translated(39, 69).center()));
+  EXPECT_TRUE(guide->rect().contains(guide->stepPicture(1)->geometry()));
+}
+
 TEST_F(Guide, StaysOverWhatTheScreenRaisesOrAddsMeanwhile) {
   auto* bar = new QWidget(screen.get());  // there before the guide
   bar->setGeometry(0, 600, 375, 44);

@@ -163,14 +163,31 @@ def _catalogue_gift(sn):
     return None
 
 
+def _inflated(gift_list, count):
+    """The catalogue grown to count panel gifts: the given ones, then numbered gifts spread over
+    the five tabs (ids from 5001; the service has no pictures for them)."""
+    out = list(gift_list)
+    sn = 5001
+    while sum(1 for g in out if g.get("displayType") == 1) < count:
+        out.append(_gift(sn, "礼物%d" % sn, 1 + sn % 500, 1 + (sn - 5001) % 5))
+        sn += 1
+    return out
+
+
 @control("gift-catalogue")
 def _set_catalogue(service, args):
-    """{version, giftList?, userCustomizedGifts?}: the catalogue the service hands out."""
+    """{version, giftList?, userCustomizedGifts?, count?}: the catalogue the service hands out;
+    count grows it (the given or the current list) to that many panel gifts and, without a
+    version, raises the version so viewers fetch it again."""
     with STATE.lock:
         if "version" in args:
             STATE.version = args["version"]
         if "giftList" in args:
             STATE.gift_list = args["giftList"]
+        if "count" in args:
+            STATE.gift_list = _inflated(STATE.gift_list, int(args["count"]))
+            if "version" not in args:
+                STATE.version = "%s.%d" % (STATE.version, int(args["count"]))
         if "userCustomizedGifts" in args:
             STATE.custom = args["userCustomizedGifts"]
     return 200, {"ok": True}

@@ -125,7 +125,8 @@ KAVPDetailSecondPageView::KAVPDetailSecondPageView(QWidget* parent) : QWidget(pa
   setObjectName("KAVPDetailSecondPageView");
   resize(240, 210);
   setStyleSheet(kPageStyle);
-  const char* captions[] = {"盖章", "送礼", "公聊", "悄悄话", "禁言", "踢人"};
+  // The chat button opens a private chat with the user, and says so.
+  const char* captions[] = {"盖章", "送礼", "私聊", "悄悄话", "禁言", "踢人"};
   const char* glyphs[] = {"印", "礼", "聊", "悄", "禁", "踢"};
   for (int i = 0; i < 6; ++i) {
     const int tag = 101 + i;

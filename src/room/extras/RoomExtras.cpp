@@ -1,5 +1,7 @@
 #include "room/extras/RoomExtras.h"
 
+#include "room/RoomLayers.h"
+
 #include <QDebug>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -729,6 +731,7 @@ QPushButton* RoomExtras::shakeButton() {
   if (!shakeButton_) {
     shakeButton_ = new QPushButton(QString::fromUtf8("☰"), room_);
     shakeButton_->setObjectName("shakeButton");
+    RoomLayers::keepAboveBanners(shakeButton_);
     shakeButton_->setToolTip(U("更多 (F2)"));
     shakeButton_->setFixedSize(40, 40);
     shakeButton_->setStyleSheet(
@@ -746,14 +749,19 @@ QPushButton* RoomExtras::shakeButton() {
 void RoomExtras::addShakeMoreFloatView() {
   removeShakeMoreFloatView();
   shakeMoreView_ = new KAVShakeMoreView(room_);
+  RoomLayers::keepAboveBanners(shakeMoreView_);
   shakeMoreView_->setDelegate(this);
   shakeMoreView_->initSelf(room_->width(), room_->height());
   shakeMoreView_->hide();
 }
 
 void RoomExtras::removeShakeMoreFloatView() {
+  const bool wasShown = shakeMoreView_ && shakeMoreView_->isShakeViewShow();
   if (shakeMoreView_) shakeMoreView_->deleteLater();
   shakeMoreView_ = nullptr;
+  // The menu's tap catcher goes with it (a screen opened from the menu covers the room): left
+  // behind, it would swallow the first tap on the video and on the title bar's close button.
+  if (wasShown) dropIdleTapCatcher();
 }
 
 void RoomExtras::applyShakeReply(const QVariant& reply, const QString& mallVersionAsked,

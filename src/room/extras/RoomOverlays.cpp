@@ -222,13 +222,28 @@ void NewGuideView::placeSteps() {
   QWidget* text = pictures_[0];
   text->move(qBound(8, mark->geometry().right() - text->width(), qMax(8, W - text->width() - 8)),
              qMax(8, mark->geometry().bottom() + 12));
-  // Steps two and three in the middle, the icon above its text.
-  for (int step = 1; step < 3; ++step) {
+  // Step two: the ring round the gift button, its text above it, inside the screen.
+  if (giftFrame_.isValid()) {
+    QWidget* ring = icons_[1];
+    ring->move(giftFrame_.center().x() - ring->width() / 2,
+               giftFrame_.center().y() - ring->height() / 2);
+    QWidget* words = pictures_[1];
+    words->move(qBound(8, giftFrame_.center().x() - words->width() / 2,
+                       qMax(8, W - words->width() - 8)),
+                qMax(8, ring->y() - words->height() - 8));
+  }
+  // Step three (and two without a gift button) in the middle, the icon above its text.
+  for (int step = giftFrame_.isValid() ? 2 : 1; step < 3; ++step) {
     QWidget* icon = icons_[step];
     QWidget* words = pictures_[step];
     icon->move((W - icon->width()) / 2, H / 2 - icon->height() - 8);
     words->move((W - words->width()) / 2, H / 2 + 8);
   }
+}
+
+void NewGuideView::setGiftButtonFrame(const QRect& giftFrame) {
+  giftFrame_ = giftFrame;
+  placeSteps();
 }
 
 void NewGuideView::setStepAlpha(int step, double alpha) {

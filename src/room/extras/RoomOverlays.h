@@ -72,6 +72,9 @@ class NewGuideView : public QWidget {
   // Keeps covering the screen when it changes size, and the mark on the follow button when the
   // button moves (the room calls it from its layout and when the host's name changes).
   void followScreen(const QRect& focusFrame);
+  // Where the gift button is (in screen's coordinates): the second step rings it. Without one
+  // the step shows in the middle.
+  void setGiftButtonFrame(const QRect& giftFrame);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -90,6 +93,7 @@ class NewGuideView : public QWidget {
 
   qint64 tapTime_ = 0;
   QRect focusFrame_;
+  QRect giftFrame_;
   QList<QWidget*> pictures_;  // focusImageView, longPressImageView, rotateImageView
   QList<QWidget*> icons_;     // focusIcon, giftIcon, rotateIcon
   int focusIconTopMargin_ = 0;

@@ -1,5 +1,7 @@
 #include "room/gifting/GiftMessages.h"
 
+#include "room/RoomLayers.h"
+
 #include <QDebug>
 #include <QGraphicsOpacityEffect>
 #include <QLoggingCategory>
@@ -281,8 +283,7 @@ void GiftMessages::showGiftBanner(const QString& left, const QString& right, con
   const QPointF start(W / 2, H + view->height() / 2.0);
   centre(view, start.x(), start.y());
   setAlpha(view, 0);
-  view->show();
-  view->raise();
+  RoomLayers::placeBanner(view);
   QPointer<QWidget> guard(view);
   animateTo(view, 2000, QPointF(W / 2, tabTop() + 50), 1, [guard, start] {
     if (!guard) return;
@@ -303,7 +304,7 @@ QWidget* GiftMessages::comboBanner() {
   if (!longPressBanner_) return nullptr;
   centre(longPressBanner_, room->width() / 2.0, room->height() + longPressBanner_->height() / 2.0);
   setAlpha(longPressBanner_, 0);
-  longPressBanner_->show();
+  RoomLayers::placeBanner(longPressBanner_);
   return longPressBanner_;
 }
 
@@ -366,8 +367,7 @@ void GiftMessages::showLotteryBanner(const QString& left, const QString& right,
   const QPointF start(-W / 2, tabTop() - 80);
   centre(view, start.x(), start.y());
   setAlpha(view, 0);
-  view->show();
-  view->raise();
+  RoomLayers::placeBanner(view);
   QPointer<QWidget> guard(view);
   platform::Scheduler::current().after(view, 2000, [guard, W, start] {
     if (!guard) return;

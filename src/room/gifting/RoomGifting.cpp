@@ -1,5 +1,7 @@
 #include "room/gifting/RoomGifting.h"
 
+#include "room/RoomLayers.h"
+
 #include "core/model/GlobalData.h"
 #include "platform/MainWindow.h"
 #include "platform/Value.h"
@@ -38,6 +40,7 @@ void RoomGifting::layoutPanel() {
   if (!v) return;
   const int H = viewRoot_->height();
   v->setGeometry(0, panel_->isShow() ? H - v->height() : H, viewRoot_->width(), v->height());
+  RoomLayers::keepAboveBanners(v);
   if (panel_->isShow()) v->raise();
 }
 

@@ -1,5 +1,7 @@
 #include "room/input/RoomChatInput.h"
 
+#include "room/RoomLayers.h"
+
 #include <QDebug>
 #include <QLineEdit>
 #include <QListWidget>
@@ -601,8 +603,7 @@ void RoomChatInput::showHorn(QWidget* over, const QRect& frame, const QString& s
   banner->setGeometry(frame);
   banner->setSenderName(senderLabel);
   banner->setContent(content);
-  banner->show();
-  banner->raise();
+  RoomLayers::placeBanner(banner);
   banner->start();
   hornBanner_ = banner;
   const double seconds =
