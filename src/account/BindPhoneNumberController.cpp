@@ -156,7 +156,7 @@ void BindPhoneNumberController::bindPhoneNumberRequest() {
             if (HixHelper::intForKey(map, "code") == 200)
               self->bound(number);
             else
-              UserMessages::current().showCenterToast(Value::describe(map.value("message")), self,
+              UserMessages::current().showCenterToast(Value::text(map.value("message")), self,
                                                       1.0);
           },
           [](const QString& error) { qWarning().noquote() << "==> bind failed:" << error; });

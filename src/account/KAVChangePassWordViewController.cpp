@@ -124,7 +124,7 @@ void KAVChangePassWordViewController::didFinishLoadingData(const std::optional<Q
       showToast(U("服务器异常"));
       break;
     default:
-      showToast(Value::describe(reply.value("message")));
+      showToast(Value::text(reply.value("message")));
       break;
   }
 }

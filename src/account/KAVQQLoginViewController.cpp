@@ -187,7 +187,7 @@ void KAVQQLoginViewController::didFinishLoadingData(const std::optional<QByteArr
       alert(U("密码不正确"));
       break;
     default:
-      showToast(Value::describe(reply.value("message")));
+      showToast(Value::text(reply.value("message")));
       break;
   }
   // Nothing on this blank screen retries: the user goes back to where the login started.

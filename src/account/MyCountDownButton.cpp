@@ -67,7 +67,7 @@ void MyCountDownButton::sendVerificationCode() {
             if (HixHelper::intForKey(map, "code") == 200)
               qInfo().noquote() << "==> get verificationCode success";
             else
-              UserMessages::current().showToast(Value::describe(map.value("message")), nullptr);
+              UserMessages::current().showToast(Value::text(map.value("message")), nullptr);
           },
           [](const QString& error) { qWarning().noquote() << "==> send code failed:" << error; });
 }

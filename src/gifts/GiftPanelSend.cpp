@@ -301,7 +301,7 @@ void GiftPanel::getPackageContent(int packageId) {
 // ---- replies -------------------------------------------------------------------------------
 
 void GiftPanel::setBalanceText(const QVariant& amount) {
-  lblMyGoldBean->setText(Value::describe(amount));
+  lblMyGoldBean->setText(Value::text(amount));
   GlobalData::sharedInstance()->setUserInfoBeanNum(amount);
 }
 

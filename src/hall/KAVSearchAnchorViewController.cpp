@@ -15,6 +15,7 @@
 #include "room/RoomEntry.h"
 #include "platform/DeviceProfile.h"
 #include "platform/ImageView.h"
+#include "platform/Label.h"
 #include "platform/NavigationController.h"
 #include "platform/Value.h"
 
@@ -42,7 +43,7 @@ void KAVSearchAnchorViewController::viewDidLoad() {
   grid_->setDataSource(this);
   registerHallCells(grid_);
 
-  auto* title = new QLabel(QString::fromUtf8("搜索"));
+  auto* title = new platform::Label(QString::fromUtf8("搜索"));
   title->setAlignment(Qt::AlignCenter);
   title->setFixedSize(120, 20);
   title->setStyleSheet("QLabel { color: white; font-size: 20px; background: transparent; }");

@@ -82,7 +82,7 @@ int garageRows(int cars) { return cars <= 0 ? 0 : (cars + 1) / 2; }
 namespace {
 
 QString pair(const QVariant& a, const QVariant& b) {
-  return QStringLiteral("%1/%2").arg(Value::describe(a), Value::describe(b));
+  return QStringLiteral("%1/%2").arg(Value::text(a), Value::text(b));
 }
 
 LevelRow hostRow(const HostProfileInfo& info) {

@@ -127,7 +127,7 @@ void KAVHostProfileViewController::didFinishLoadingData(const std::optional<QByt
     showToast(U("服务器异常"));
     return;
   }
-  showToast(Value::describe(reply->value("message")));
+  showToast(Value::text(reply->value("message")));
 }
 
 // ---- the header and the rows -------------------------------------------------------------------

@@ -35,7 +35,7 @@ void KAVFansRankContentViewController::reloadData() {
   for (int r = 0; r < fans.size(); ++r) {
     auto* cell = new RankRowCell("KAVFansRankTableViewCell", 60);
     cell->nameLabel->setText(fans[r].nickName);
-    cell->countLabel->setText(fans[r].score.isValid() ? Value::describe(fans[r].score) : QString());
+    cell->countLabel->setText(fans[r].score.isValid() ? Value::text(fans[r].score) : QString());
     cell->setAvatar(fans[r].avatar);
     cell->levelImage->hide();
     cell->setRank(r);

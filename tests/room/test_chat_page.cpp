@@ -53,7 +53,7 @@ struct Row {
 TEST_F(ChatPage, SeedsReachTheRightPanes) {
   const QString a = U("路人甲"), b = U("路人乙"), me = U("小鱼儿");
   const qint64 A = 30001, B = 30002;
-  const QString zan = NewSeedUtil::imageTag("rodov_016_embarassed.png");
+  const QString zan = NewSeedUtil::imageTag("rodov_016_embarassed.png").markup();
   const QString hi = U("大家好`赞");
   const QString hiHtml = U("大家好") + zan;
   auto chat = [&](int type, int act, qint64 fi, const QString& fn, qint64 ti, const QString& tn) {

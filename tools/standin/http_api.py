@@ -77,6 +77,8 @@ ACTIONS = {}
 CONTROLS = {}
 # Called with the service on every reset.
 RESET_HOOKS = []
+# Called with (service, acid, reply) on every successful reply; each returns the reply to send.
+REPLY_HOOKS = []
 
 # Plain GET paths served beside the API (the fruit game server): path -> fn(service, path,
 # query {name: value}) -> (status, bytes, content type), or None to drop the connection.
@@ -334,6 +336,8 @@ class StandinService:
             return reply_error(501, "系统无响应: %s" % e)
         reply = {"code": 200, "message": "成功"}
         reply.update(result or {})
+        for hook in REPLY_HOOKS:
+            reply = hook(self, acid, reply)
         return reply
 
 

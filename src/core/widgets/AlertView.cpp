@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "core/widgets/UserMessages.h"
+#include "platform/Label.h"
 #include "platform/MainWindow.h"
 
 namespace {
@@ -31,7 +32,7 @@ AlertView::AlertView(const QString& title, const QString& message, const QString
     else
       tapped(0);
   });
-  titleLabel_ = new QLabel(title, this);
+  titleLabel_ = new platform::Label(title, this);
   QFont titleFont;
   titleFont.setPixelSize(17);
   titleFont.setBold(true);
@@ -39,7 +40,7 @@ AlertView::AlertView(const QString& title, const QString& message, const QString
   titleLabel_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   titleLabel_->setWordWrap(true);
   titleLabel_->setVisible(!title.isEmpty());
-  messageLabel_ = new QLabel(message, this);
+  messageLabel_ = new platform::Label(message, this);
   QFont messageFont;
   messageFont.setPixelSize(13);
   messageLabel_->setFont(messageFont);
