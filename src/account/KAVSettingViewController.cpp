@@ -27,6 +27,7 @@
 #include "platform/Switch.h"
 #include "platform/UserDefaults.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 
 namespace {
 

@@ -27,6 +27,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/ScreenFactory.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "core/widgets/UserMessages.h"
 #include "platform/ImageLoader.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 
 MyCountDownButton::MyCountDownButton(QWidget* parent) : QPushButton(parent) {
   normalTitle_ = QString::fromUtf8("发送验证码");

@@ -13,6 +13,7 @@
 #include "platform/NavigationController.h"
 #include "platform/Scheduler.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 #include "profile/KAVFamilyIsJoinInfo.h"
 
 namespace {

@@ -26,6 +26,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/ScreenFactory.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 #include "room/ChatroomInfo.h"
 #include "room/RoomEntry.h"
 

@@ -17,6 +17,7 @@
 #include "platform/Label.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "platform/ImageView.h"
 #include "platform/Label.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 
 namespace {
 

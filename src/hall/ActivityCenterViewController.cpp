@@ -19,6 +19,7 @@
 #include "platform/Label.h"
 #include "platform/NavigationController.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 
 namespace {
 

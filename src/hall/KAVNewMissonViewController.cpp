@@ -21,6 +21,7 @@
 #include "platform/ScreenFactory.h"
 #include "platform/UserDefaults.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 #include "room/KAVChatRoomViewController.h"
 #include "room/RoomEntry.h"
 

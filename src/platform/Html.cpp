@@ -35,7 +35,9 @@ class Scanner {
     const QChar c = t[i];
     switch (state_) {
       case Data:
-        if (c == '<' && i + 1 < t.size() && (t[i + 1].isLetter() || t[i + 1] == '/')) {
+        // A placeholder right after "<" would be a tag name: nothing goes there.
+        if (c == '<' && i + 1 < t.size() &&
+            (t[i + 1].isLetter() || t[i + 1] == '/' || t[i + 1] == '%')) {
           state_ = TagName;
           tag_.clear();
           closing_ = false;

@@ -243,12 +243,6 @@ QString describe(const QVariant& v) {
   return v.toString();
 }
 
-QString text(const QVariant& v) {
-  if (isString(v)) return v.toString();
-  if (isNumber(v)) return describe(v);
-  return QString();
-}
-
 QVariant fromJson(const QByteArray& bytes, bool* ok) {
   // Wrapping in an array lets the document parser take scalars at the top level as well.
   QJsonParseError error;

@@ -51,10 +51,6 @@ QVariant int32Number(const QVariant& v);
 // absent as "(null)", arrays as "(\n    a,\n    b\n)" and dictionaries as "{\n    k = v;\n}".
 QString describe(const QVariant& v);
 
-// The text a screen shows for a value: a string as itself, a number as describe writes it;
-// nothing for absent, null, arrays and dictionaries (a screen never shows "(null)" or "<null>").
-QString text(const QVariant& v);
-
 // JSON. Parsing allows a top-level value that is not an object or an array; *ok tells whether
 // the bytes parsed. Numbers without a fraction come back as qint64, others as double.
 QVariant fromJson(const QByteArray& bytes, bool* ok = nullptr);

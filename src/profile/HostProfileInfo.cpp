@@ -4,6 +4,7 @@
 
 #include "core/model/StringCommon.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 
 HostProfileInfo HostProfileInfo::initWithDictionary(const QVariantMap& d) {
   HostProfileInfo p;

@@ -8,6 +8,7 @@
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 #include "profile/Notifications.h"
 #include "profile/ProfileCells.h"
 #include "profile/ProfileScreens.h"

@@ -10,6 +10,7 @@
 #include "core/widgets/UserMessages.h"
 #include "core/widgets/XQCustomActionSheet.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 #include "ranking/RankingLayout.h"
 #include "ranking/RankingWidgets.h"
 

@@ -18,6 +18,7 @@
 #include "platform/Label.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 #include "room/ChatroomInfo.h"
 #include "room/GiftCatalogueLookup.h"
 #include "room/KAVChatRoomViewController.h"

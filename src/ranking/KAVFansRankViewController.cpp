@@ -6,6 +6,7 @@
 #include "core/widgets/UserMessages.h"
 #include "platform/NavigationController.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 #include "ranking/RankingWidgets.h"
 
 // ---- one period ---------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 #include "ranking/Notifications.h"
 #include "ranking/RankingLayout.h"
 #include "ranking/RankingWidgets.h"

@@ -19,6 +19,7 @@
 #include "platform/DeviceProfile.h"
 #include "platform/NavigationController.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 #include "recharge/KAVAlipayViewController.h"
 #include "recharge/KAVNewPayPopSelectView.h"
 #include "recharge/KAVPayPluginViewController.h"

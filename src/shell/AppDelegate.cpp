@@ -25,6 +25,7 @@
 #include "platform/Reachability.h"
 #include "platform/Scheduler.h"
 #include "platform/ScreenFactory.h"
+#include "platform/ValueText.h"
 
 namespace {
 

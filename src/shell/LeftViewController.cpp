@@ -30,6 +30,7 @@
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ScreenFactory.h"
+#include "platform/ValueText.h"
 
 #include "hall/ActivityCenterViewController.h"
 #include "hall/KAVMallViewController.h"
@@ -158,7 +159,7 @@ int LeftViewController::heightForRow() const {
 
 QString LeftViewController::asText(const QVariant& value) {
   if (!value.isValid() || Value::isNull(value)) return QString();
-  return Value::describe(value);
+  return Value::text(value);
 }
 
 void LeftViewController::viewDidLoad() {

@@ -17,6 +17,7 @@
 #include "platform/Value.h"
 #include "platform/ImageLoader.h"
 #include "platform/NavigationController.h"
+#include "platform/ValueText.h"
 
 namespace {
 

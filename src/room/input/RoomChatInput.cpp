@@ -17,6 +17,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 #include "room/ChatroomInfo.h"
 #include "room/KAVChatRoomViewController.h"
 #include "room/KAVSeedHelper.h"
