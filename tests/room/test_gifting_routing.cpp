@@ -284,6 +284,12 @@ TEST_F(GiftRouting, LinesOfEachAct) {
   EXPECT_EQ(line(fly), U("阿紫说:大家好"));
   EXPECT_EQ(rec.log.mid(rec.log.size() - 2),
             (QStringList{U("fly:阿紫对主播甜甜说:大家好"), U("fly:阿紫说:大家好")}));
+  // The fly screen's chat line is the senders' text: markup in a name or the message stays text.
+  NewSeedData flyMarkup = gift(30001, U("<img src=x>|x"));
+  flyMarkup.act = 1;
+  flyMarkup.fn = U("<b>x</b>");
+  flyMarkup.tn = "";
+  EXPECT_EQ(line(flyMarkup), U("&lt;b&gt;x&lt;/b&gt;说:&lt;img src=x&gt;"));
 
   NewSeedData top = gift(30001, "a,b,c");
   top.act = 3;
