@@ -61,8 +61,9 @@ void expectNoLabelReadsMarkup(QWidget* root, const QString& hostile) {
     EXPECT_FALSE(label->text().contains(U("<null>"))) << label->text().left(80).toStdString();
     if (label->textFormat() == Qt::PlainText) continue;
     EXPECT_EQ(label->textFormat(), Qt::RichText);
-    if (hostile.contains('<') || hostile.contains('&'))
+    if (hostile.contains('<') || hostile.contains('&')) {
       EXPECT_FALSE(label->text().contains(hostile)) << label->text().left(80).toStdString();
+    }
   }
 }
 
