@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "platform/ImageLoader.h"
+#include "platform/Label.h"
 
 // Small building blocks of the account screens' layouts (what their interface files held).
 namespace AccountUi {
@@ -20,7 +21,7 @@ inline QPixmap pixmap(const QString& name) {
 
 // An image view: a label showing the named image scaled to its frame.
 inline QLabel* imageView(QWidget* parent, const QString& name, const QRect& frame) {
-  auto* view = new QLabel(parent);
+  auto* view = new platform::Label(parent);
   view->setGeometry(frame);
   view->setScaledContents(true);
   view->setPixmap(pixmap(name));
@@ -50,7 +51,7 @@ inline QPushButton* imageButton(QWidget* parent, const QString& image, const QRe
 inline QLabel* label(QWidget* parent, const QString& text, const QRect& frame, int px,
                      const QColor& color = QColor(0x33, 0x33, 0x33),
                      Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-  auto* l = new QLabel(text, parent);
+  auto* l = new platform::Label(text, parent);
   l->setGeometry(frame);
   l->setAlignment(align);
   QFont f = l->font();

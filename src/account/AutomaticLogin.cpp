@@ -17,6 +17,7 @@
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ void AutomaticLogin::didFinishLoadingData(const std::optional<QByteArray>& data)
       showLoginPrompt(U("您还未登录,或登录信息已失效，请登录再试"));
       break;
     default:
-      hall_->showToast(Value::describe(reply.value("message")));
+      hall_->showToast(Value::text(reply.value("message")));
       break;
   }
 }
@@ -210,7 +211,7 @@ void AutomaticLogin::versionReply(const QVariantMap& reply) {
       qInfo().noquote() << U("已经是最新版本");
     }
   } else if (hall_) {
-    hall_->showToast(Value::describe(reply.value("message")));
+    hall_->showToast(Value::text(reply.value("message")));
   }
   if (senderRemote) senderRemote();
 }

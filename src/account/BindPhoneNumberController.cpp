@@ -21,6 +21,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 
 namespace {
 QString U(const char* s) { return QString::fromUtf8(s); }
@@ -175,7 +176,7 @@ void BindPhoneNumberController::bindPhoneNumberRequest() {
             if (HixHelper::intForKey(map, "code") == 200)
               self->bound(number);
             else
-              UserMessages::current().showCenterToast(Value::describe(map.value("message")), self,
+              UserMessages::current().showCenterToast(Value::text(map.value("message")), self,
                                                       1.0);
           },
           [](const QString& error) { qWarning().noquote() << "==> bind failed:" << error; });

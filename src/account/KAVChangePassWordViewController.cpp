@@ -14,6 +14,7 @@
 #include "platform/NavigationController.h"
 #include "platform/Scheduler.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 
 namespace {
 QString U(const char* s) { return QString::fromUtf8(s); }
@@ -124,7 +125,7 @@ void KAVChangePassWordViewController::didFinishLoadingData(const std::optional<Q
       showToast(U("服务器异常"));
       break;
     default:
-      showToast(Value::describe(reply.value("message")));
+      showToast(Value::text(reply.value("message")));
       break;
   }
 }

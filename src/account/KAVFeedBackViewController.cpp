@@ -17,6 +17,7 @@
 #include "core/widgets/LoadingHud.h"
 #include "core/widgets/UserMessages.h"
 #include "platform/DeviceProfile.h"
+#include "platform/Label.h"
 #include "platform/NavigationController.h"
 #include "platform/Scheduler.h"
 #include "platform/Value.h"
@@ -141,11 +142,10 @@ void KAVFeedBackViewController::viewDidLoad() {
     customerServiceLab_ = new UICopyLabel(this);
     customerServiceLab_->setGeometry((W - 271) / 2, y, 271, 21);
     customerServiceLab_->setAlignment(Qt::AlignCenter);
-    customerServiceLab_->setTextFormat(Qt::RichText);
     customerServiceLab_->setStyleSheet("QLabel { font-size: 13px; color: #333333; }");
-    customerServiceLab_->setText(
-        U("您也可以通过qq联系我们的客服<span style=\"color: rgb(11,171,209)\">%1</span>")
-            .arg(UICopyLabel::kCustomerServiceQQ));
+    platform::setRichText(customerServiceLab_, platform::Html::build(
+        "您也可以通过qq联系我们的客服<span style=\"color: rgb(11,171,209)\">%1</span>",
+        QString::fromUtf8(UICopyLabel::kCustomerServiceQQ)));
   }
   customAlertView_.setAlertDelegate(this);
 }

@@ -17,6 +17,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 
 namespace {
 QString U(const char* s) { return QString::fromUtf8(s); }
@@ -187,7 +188,7 @@ void KAVQQLoginViewController::didFinishLoadingData(const std::optional<QByteArr
       alert(U("密码不正确"));
       break;
     default:
-      showToast(Value::describe(reply.value("message")));
+      showToast(Value::text(reply.value("message")));
       break;
   }
   // Nothing on this blank screen retries: the user goes back to where the login started.

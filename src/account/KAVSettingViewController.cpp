@@ -21,11 +21,13 @@
 #include "core/model/GlobalData.h"
 #include "core/model/HixHelper.h"
 #include "core/widgets/UserMessages.h"
+#include "platform/Label.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Switch.h"
 #include "platform/UserDefaults.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 
 namespace {
 
@@ -44,7 +46,7 @@ QWidget* header(const QString& text, int height, int labelY) {
   auto* box = new QWidget();
   box->setFixedHeight(height);
   if (!text.isEmpty()) {
-    auto* label = new QLabel(text, box);
+    auto* label = new platform::Label(text, box);
     label->setGeometry(15, labelY, 150, 30);
     label->setStyleSheet("QLabel { color: #6d6d72; background: transparent; font-size: 14px; }");
   }
@@ -62,7 +64,7 @@ KAVSettingLockTableViewCell::KAVSettingLockTableViewCell(QWidget* parent) : QWid
   QPalette p = palette();
   p.setColor(QPalette::Window, Qt::white);
   setPalette(p);
-  titleLabel_ = new QLabel(this);
+  titleLabel_ = new platform::Label(this);
   titleLabel_->setGeometry(15, 0, 200, 44);
   titleLabel_->setStyleSheet("QLabel { color: #585858; font-size: 15px; }");
   lockStyle_ = new platform::Switch(this);
@@ -73,11 +75,11 @@ KAVSettingLockTableViewCell::KAVSettingLockTableViewCell(QWidget* parent) : QWid
 KAVCheckVersionTableViewCell::KAVCheckVersionTableViewCell(QWidget* parent) : QWidget(parent) {
   setFixedHeight(44);
   setCursor(Qt::PointingHandCursor);
-  titleLabel_ = new QLabel(this);
+  titleLabel_ = new platform::Label(this);
   titleLabel_->setGeometry(15, 0, 200, 44);
   titleLabel_->setStyleSheet(
       "QLabel { color: #585858; font-size: 15px; background: transparent; }");
-  rightLabel_ = new QLabel(this);
+  rightLabel_ = new platform::Label(this);
   rightLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   rightLabel_->setStyleSheet(
       "QLabel { color: #8e8e93; font-size: 14px; background: transparent; }");
@@ -120,7 +122,7 @@ void KAVSettingViewController::viewDidLoad() {
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, QColor(0xef, 0xef, 0xf4));
   setPalette(palette);
-  auto* title = new QLabel(U("设置"));
+  auto* title = new platform::Label(U("设置"));
   title->setFixedSize(120, 20);
   title->setAlignment(Qt::AlignCenter);
   title->setStyleSheet("QLabel { color: white; font-size: 20px; background: transparent; }");
@@ -284,7 +286,7 @@ void KAVSettingViewController::requestCheckNewVersion() {
             const QVariantMap reply = answer.toMap();
             const int code = HixHelper::intForKey(reply, "code");
             if (code == 10092) return self->showToast(U("暂无版本信息"));
-            if (code != 200) return self->showToast(Value::describe(reply.value("message")));
+            if (code != 200) return self->showToast(Value::text(reply.value("message")));
             const QString message = HixHelper::stringForKey(reply, "message");
             self->updateUrl_ = HixHelper::stringForKey(reply, "file_path");
             if (message == "failed") {

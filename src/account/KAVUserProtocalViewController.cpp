@@ -6,6 +6,7 @@
 
 #include "account/AccountUi.h"
 #include "core/api/ServerConfig.h"
+#include "platform/Label.h"
 #include "platform/NavigationController.h"
 #include "platform/WebView.h"
 
@@ -41,7 +42,7 @@ void KAVUserProtocalViewController::viewWillAppear(bool animated) {
 }
 
 void KAVUserProtocalViewController::initializationView() {
-  auto* title = new QLabel(QString::fromUtf8("蔚翎直播软件许可及用户协议"));
+  auto* title = new platform::Label(QString::fromUtf8("蔚翎直播软件许可及用户协议"));
   title->setFixedSize(240, 20);
   title->setAlignment(Qt::AlignCenter);
   title->setStyleSheet("QLabel { color: white; font-size: 18px; background: transparent; }");

@@ -22,10 +22,12 @@
 #include "core/model/HixHelper.h"
 #include "core/model/NSUtil.h"
 #include "core/widgets/UserMessages.h"
+#include "platform/Label.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ScreenFactory.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 
 namespace {
 
@@ -93,7 +95,7 @@ void LoginViewController::viewDidLoad() {
   layoutScrollView();
 
   // Title and bar items.
-  auto* title = new QLabel(U("登录"));
+  auto* title = new platform::Label(U("登录"));
   title->setFixedSize(width(), 44);
   title->setAlignment(Qt::AlignCenter);
   QFont titleFont = title->font();
@@ -212,7 +214,7 @@ void LoginViewController::viewDidLoad() {
   const QVariantMap record = GlobalData::sharedInstance()->getUserInfo();
   const QVariant email = record.value("email");
   if (email.isValid() && !Value::isNull(email)) {
-    mailTextField_->setText(Value::describe(email));
+    mailTextField_->setText(Value::text(email));
     psdTextField_->setText(QString());
   }
   chooseServerBtn_->setText(U(zoneName(orgZoneId_)));
@@ -449,7 +451,7 @@ void LoginViewController::handleLoginReply(const QVariantMap& reply) {
       showLoginAlert(U("密码不正确"));
       break;
     default:
-      showToast(Value::describe(reply.value("message")));
+      showToast(Value::text(reply.value("message")));
       break;
   }
 }

@@ -12,6 +12,7 @@
 #include "core/widgets/UserMessages.h"
 #include "platform/ImageLoader.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 
 MyCountDownButton::MyCountDownButton(QWidget* parent) : QPushButton(parent) {
   normalTitle_ = QString::fromUtf8("发送验证码");
@@ -67,7 +68,7 @@ void MyCountDownButton::sendVerificationCode() {
             if (HixHelper::intForKey(map, "code") == 200)
               qInfo().noquote() << "==> get verificationCode success";
             else
-              UserMessages::current().showToast(Value::describe(map.value("message")), nullptr);
+              UserMessages::current().showToast(Value::text(map.value("message")), nullptr);
           },
           [](const QString& error) { qWarning().noquote() << "==> send code failed:" << error; });
 }

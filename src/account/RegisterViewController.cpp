@@ -18,10 +18,12 @@
 #include "core/model/GlobalData.h"
 #include "core/model/HixHelper.h"
 #include "core/widgets/UserMessages.h"
+#include "platform/Label.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 
 namespace {
 
@@ -188,7 +190,7 @@ void RegisterViewController::viewDidLoad() {
 }
 
 void RegisterViewController::layoutView() {
-  auto* title = new QLabel(U("注册"));
+  auto* title = new platform::Label(U("注册"));
   title->setFixedSize(120, 20);
   title->setAlignment(Qt::AlignCenter);
   QFont titleFont = title->font();
@@ -386,7 +388,7 @@ void RegisterViewController::verificationCodeBtnClick() {
             if (HixHelper::intForKey(map, "code") == 200)
               self->chooseServerBtn_->setEnabled(false);
             else
-              UserMessages::current().showCenterToast(Value::describe(map.value("message")), self,
+              UserMessages::current().showCenterToast(Value::text(map.value("message")), self,
                                                       0.5);
           },
           [](const QString& error) {
@@ -479,7 +481,7 @@ void RegisterViewController::registerReply(const QVariantMap& reply) {
       alert(U("该昵称已被人使用"));
       break;
     default:
-      showToast(Value::describe(reply.value("message")));
+      showToast(Value::text(reply.value("message")));
       break;
   }
 }

@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 
-UICopyLabel::UICopyLabel(QWidget* parent) : QLabel(parent) {
+UICopyLabel::UICopyLabel(QWidget* parent) : platform::Label(parent) {
   setCursor(Qt::PointingHandCursor);
   menu_ = new QMenu(this);
   menu_->addAction(QString::fromUtf8("复制QQ号码"), this, [this] { copy(); });

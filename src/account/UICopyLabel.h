@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QLabel>
+#include "platform/Label.h"
 
 class QMenu;
 
 // A label that offers "复制QQ号码" on a tap and copies the customer-service QQ number (whatever
 // the label shows).
-class UICopyLabel : public QLabel {
+class UICopyLabel : public platform::Label {
   Q_OBJECT
  public:
   static constexpr const char* kCustomerServiceQQ = "800123456";

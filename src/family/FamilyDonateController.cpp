@@ -9,9 +9,11 @@
 #include "family/FamilyModels.h"
 #include "platform/DeviceProfile.h"
 #include "platform/ImageLoader.h"
+#include "platform/Label.h"
 #include "platform/NavigationController.h"
 #include "platform/Scheduler.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ HistoryDonateCell::HistoryDonateCell(int width, QWidget* parent) : QWidget(paren
   setObjectName("HistoryDonateCell");
   setAttribute(Qt::WA_StyledBackground, true);
   setStyleSheet("#HistoryDonateCell { background: white; border-bottom: 1px solid #e5e5e5; }");
-  donationLabel = new QLabel(this);
+  donationLabel = new platform::Label(this);
   donationLabel->setObjectName("donationLabel");
   donationLabel->setWordWrap(true);
   donationLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -37,7 +39,7 @@ HistoryDonateCell::HistoryDonateCell(int width, QWidget* parent) : QWidget(paren
   font.setPixelSize(14);
   donationLabel->setFont(font);
   donationLabel->setStyleSheet("QLabel { color: #333333; background: transparent; }");
-  timeLabel = new QLabel(this);
+  timeLabel = new platform::Label(this);
   timeLabel->setStyleSheet("QLabel { color: #999999; font-size: 12px; background: transparent; }");
   giftImageView = new platform::ImageView(donationLabel);
   giftImageView->setContentMode(platform::ImageView::ContentMode::AspectFit);
@@ -242,7 +244,7 @@ void FamilyDonateController::didFinishLoadingData(const std::optional<QByteArray
       donationArray_.append(HistoryDonateModel::initWithDict(entry));
     ++currentPage_;
   } else {
-    showToast(Value::describe(reply->value("message")));
+    showToast(Value::text(reply->value("message")));
   }
   endRefreshControlLoading();
 }

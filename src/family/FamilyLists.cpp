@@ -6,6 +6,7 @@
 
 #include "family/FamilyViews.h"
 #include "platform/ImageLoader.h"
+#include "platform/Label.h"
 #include "platform/Value.h"
 
 FamilyRowTable::FamilyRowTable(QWidget* parent) : QScrollArea(parent) {
@@ -40,7 +41,7 @@ void FamilyRowTable::setRows(const QList<QWidget*>& rows) {
 namespace FamilyUi {
 
 QLabel* titleLabel(const QString& text) {
-  auto* title = new QLabel(text);
+  auto* title = new platform::Label(text);
   title->setFixedSize(120, 20);
   title->setAlignment(Qt::AlignCenter);
   title->setStyleSheet("QLabel { color: white; font-size: 20px; background: transparent; }");

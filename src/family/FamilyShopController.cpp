@@ -10,9 +10,11 @@
 #include "family/Notifications.h"
 #include "platform/DeviceProfile.h"
 #include "platform/ImageLoader.h"
+#include "platform/Label.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ constexpr int kNextPanelHeight = 86;
 constexpr int kWalletHeight = 36;
 
 QLabel* label(QWidget* parent, const QString& style) {
-  auto* l = new QLabel(parent);
+  auto* l = new platform::Label(parent);
   l->setStyleSheet("QLabel { background: transparent; " + style + " }");
   return l;
 }
@@ -62,7 +64,7 @@ void FamilyGoodPicture::make(QWidget* parent, const QRect& frame) {
   shopBadgeImageView->setGeometry(frame.x() + (frame.width() - w) / 2,
                                   frame.y() + (frame.height() - w / 2) / 2, w, w / 2);
   shopBadgeImageView->setContentMode(platform::ImageView::ContentMode::AspectFit);
-  shopBadgeLabel = new QLabel(parent);
+  shopBadgeLabel = new platform::Label(parent);
   shopBadgeLabel->setObjectName("shopBadgeLabel");
   shopBadgeLabel->setGeometry(shopBadgeImageView->geometry().adjusted(0, 2, 0, 2));
   shopBadgeLabel->setAlignment(Qt::AlignCenter);
@@ -144,8 +146,7 @@ FamilyShopBuyAlertView::FamilyShopBuyAlertView(const FamilyShopGiftModel& good,
   alertLabel = label(this, "color: #333333; font-size: 15px;");
   alertLabel->setGeometry(10, 142, 250, 24);
   alertLabel->setAlignment(Qt::AlignCenter);
-  alertLabel->setTextFormat(Qt::RichText);
-  alertLabel->setText(U("是否<span style=\"color:#ff0000;\">确认</span>购买"));
+  platform::setRichText(alertLabel, platform::Html::build("是否<span style=\"color:#ff0000;\">确认</span>购买"));
   buyBtn = new QPushButton(U("购买"), this);
   buyBtn->setObjectName("buyBtn");
   buyBtn->setGeometry(60, 186, 150, 40);
@@ -314,7 +315,7 @@ void FamilyShopController::didFinishLoadingData(const std::optional<QByteArray>&
   }
   const int code = Value::intValue(reply->value("code"));
   if (code != 200) {
-    UserMessages::current().showAlert(QString(), Value::describe(reply->value("message")),
+    UserMessages::current().showAlert(QString(), Value::text(reply->value("message")),
                                       {U("确定")});
     endRefreshControlLoading();
     return;

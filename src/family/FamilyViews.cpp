@@ -8,6 +8,7 @@
 #include "family/Notifications.h"
 #include "platform/DeviceProfile.h"
 #include "platform/ImageLoader.h"
+#include "platform/Label.h"
 #include "platform/NotificationCenter.h"
 #include "profile/KAVFamilyIsJoinInfo.h"
 
@@ -17,7 +18,7 @@ QString U(const char* s) { return QString::fromUtf8(s); }
 
 QLabel* label(QWidget* parent, const QString& text, const QRect& frame, int px,
               const char* colour = "#333333", Qt::Alignment align = Qt::AlignCenter) {
-  auto* l = new QLabel(text, parent);
+  auto* l = new platform::Label(text, parent);
   l->setGeometry(frame);
   l->setAlignment(align);
   l->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: %2px; background: transparent; }")

@@ -12,9 +12,11 @@
 #include "platform/Animation.h"
 #include "platform/DeviceProfile.h"
 #include "platform/ImageLoader.h"
+#include "platform/Label.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 #include "profile/KAVFamilyIsJoinInfo.h"
 
 namespace {
@@ -35,7 +37,7 @@ QVariant requestUid() {
 
 QLabel* makeLabel(QWidget* parent, const QRect& frame, const QString& style,
                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-  auto* l = new QLabel(parent);
+  auto* l = new platform::Label(parent);
   l->setGeometry(frame);
   l->setAlignment(align);
   l->setStyleSheet("QLabel { background: transparent; " + style + " }");
@@ -124,7 +126,7 @@ void KAVFamilyDetailsViewController::didFinishLoadingData(const std::optional<QB
     else if (code == 701)
       showToast(U("请求参数错误"));
     else
-      showToast(Value::describe(reply.value("message")));
+      showToast(Value::text(reply.value("message")));
     return;
   }
   if (pendingAcid_ == kAcidDetails) {

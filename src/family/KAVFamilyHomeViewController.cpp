@@ -21,10 +21,12 @@
 #include "platform/DeviceProfile.h"
 #include "platform/DrawerController.h"
 #include "platform/ImageLoader.h"
+#include "platform/Label.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ScreenFactory.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 #include "room/ChatroomInfo.h"
 #include "room/RoomEntry.h"
 
@@ -50,7 +52,7 @@ QVariant requestUid() {
 
 QLabel* makeLabel(QWidget* parent, const QRect& frame, const QString& style,
                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-  auto* l = new QLabel(parent);
+  auto* l = new platform::Label(parent);
   l->setGeometry(frame);
   l->setAlignment(align);
   l->setStyleSheet("QLabel { background: transparent; " + style + " }");
@@ -206,7 +208,7 @@ KAVFamilyHomeViewController::~KAVFamilyHomeViewController() {
 void KAVFamilyHomeViewController::viewDidLoad() {
   KAVHttpViewController::viewDidLoad();
   setTitle(U("家族主页"));
-  auto* titleLabel = new QLabel(U("家族主页"));
+  auto* titleLabel = new platform::Label(U("家族主页"));
   titleLabel->setFixedSize(120, 20);
   titleLabel->setAlignment(Qt::AlignCenter);
   titleLabel->setStyleSheet("QLabel { color: white; font-size: 20px; background: transparent; }");
@@ -370,7 +372,7 @@ void KAVFamilyHomeViewController::didFinishLoadingData(const std::optional<QByte
     return;
   }
   if (code != 200) {
-    showToast(Value::describe(reply.value("message")));
+    showToast(Value::text(reply.value("message")));
     return;
   }
   const QVariant body = reply.value("data");

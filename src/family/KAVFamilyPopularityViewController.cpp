@@ -11,6 +11,7 @@
 #include "platform/DeviceProfile.h"
 #include "platform/DrawerController.h"
 #include "platform/ImageLoader.h"
+#include "platform/Label.h"
 #include "platform/NavigationController.h"
 #include "platform/ScreenFactory.h"
 #include "platform/Value.h"
@@ -24,7 +25,7 @@ const char* kBoardTitles[] = {"家族消费榜", "家族战力榜", "家族人�
 int frameWidth() { return platform::DeviceProfile::current().screenSize.width(); }
 
 QLabel* label(QWidget* parent, const QString& style) {
-  auto* l = new QLabel(parent);
+  auto* l = new platform::Label(parent);
   l->setStyleSheet("QLabel { background: transparent; " + style + " }");
   return l;
 }

@@ -6,8 +6,10 @@
 #include "core/api/HixProtocolHelper.h"
 #include "family/FamilyLinks.h"
 #include "platform/ImageLoader.h"
+#include "platform/Label.h"
 #include "platform/NavigationController.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 
 namespace {
 QString U(const char* s) { return QString::fromUtf8(s); }
@@ -21,7 +23,7 @@ KAVSearchFamilyTableViewCell::KAVSearchFamilyTableViewCell(QWidget* parent) : QW
   familyImg = new platform::ImageView(this);
   familyImg->setGeometry(20, 30, 72, 72);
   familyImg->setCornerRadius(36);
-  familyNameLab = new QLabel(this);
+  familyNameLab = new platform::Label(this);
   familyNameLab->setGeometry(110, 36, 240, 24);
   familyNameLab->setStyleSheet("QLabel { color: #333333; font-size: 16px; background: transparent; }");
   familyLevelImg = new platform::ImageView(this);
@@ -118,7 +120,7 @@ void KAVSearchFamilyViewController::didFinishLoadingData(const std::optional<QBy
     case 401: showToast(U("session超时")); return;
     case 501: showToast(U("系统无响应")); return;
     case 701: showToast(U("请求参数错误")); return;
-    default: showToast(Value::describe(reply->value("message"))); return;
+    default: showToast(Value::text(reply->value("message"))); return;
   }
   const QVariant body = reply->value("data");
   if (!Value::isDictionary(body) || !Value::isArray(body.toMap().value("list")))

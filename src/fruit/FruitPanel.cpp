@@ -10,6 +10,7 @@
 #include "core/api/FruitReply.h"
 #include "core/widgets/UserMessages.h"
 #include "platform/ImageView.h"
+#include "platform/Label.h"
 #include "platform/Value.h"
 #include "room/ChatroomInfo.h"
 
@@ -35,9 +36,9 @@ void FruitPanel::initView() {
 
   giftBtnContainer = new QWidget(this);
   giftBtnContainer->setObjectName("giftBtnContainer");
-  lblMyGoldBeanTip = new QLabel(U("我的金豆："), giftBtnContainer);
+  lblMyGoldBeanTip = new platform::Label(U("我的金豆："), giftBtnContainer);
   lblMyGoldBeanTip->setStyleSheet("color: " + rgb(88, 88, 88) + "; font-size: 13px;");
-  lblMyGoldBean = new QLabel(giftBtnContainer);
+  lblMyGoldBean = new platform::Label(giftBtnContainer);
   lblMyGoldBean->setObjectName("lblMyGoldBean");
   lblMyGoldBean->setStyleSheet("color: " + rgb(255, 89, 85) + "; font-size: 13px;");
   btnCharge = new QPushButton(U("充值"), giftBtnContainer);

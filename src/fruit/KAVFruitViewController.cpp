@@ -22,6 +22,7 @@
 #include "fruit/FruitSounds.h"
 #include "platform/ImageLoader.h"
 #include "platform/ImageView.h"
+#include "platform/Label.h"
 #include "platform/MainWindow.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
@@ -133,10 +134,10 @@ void KAVFruitViewController::buildViews() {
   btnMore_ = flatButton(U("☰"), topBar_);
   btnMore_->setObjectName("btnMore");
   connect(btnMore_, &QPushButton::clicked, this, [this] { didMore(); });
-  lblTitle_ = new QLabel(U("水果总动员"), topBar_);
+  lblTitle_ = new platform::Label(U("水果总动员"), topBar_);
   lblTitle_->setAlignment(Qt::AlignCenter);
   lblTitle_->setStyleSheet("color: white; font-size: 17px; font-weight: bold;");
-  lblAccount_ = new QLabel(topBar_);
+  lblAccount_ = new platform::Label(topBar_);
   lblAccount_->setObjectName("lblAccount");
   lblAccount_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   lblAccount_->setStyleSheet("color: #ffd54a; font-size: 13px;");
@@ -200,7 +201,7 @@ void KAVFruitViewController::buildViews() {
     arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
     arrow->hide();
     betArrows_ << arrow;
-    auto* label = new QLabel(viewBet_);
+    auto* label = new platform::Label(viewBet_);
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet("color: #ffd54a; font-size: 12px; background: transparent;");
     betLabels_ << label;
@@ -222,7 +223,7 @@ void KAVFruitViewController::buildViews() {
       "QPushButton { color: white; background: #ff5955; border-radius: 16px; font-size: 13px; }");
   connect(btnBetOneKey_, &QPushButton::clicked, this, [this] { didBetOneKey(); });
   btnBetOneKey_->hide();
-  lblBetStatus_ = new QLabel(viewBet_);
+  lblBetStatus_ = new platform::Label(viewBet_);
   lblBetStatus_->setObjectName("lblBetStatus");
   lblBetStatus_->setAlignment(Qt::AlignCenter);
   lblBetStatus_->setStyleSheet("color: white; font-size: 13px; background: transparent;");
@@ -428,7 +429,7 @@ void KAVFruitViewController::initTableView() {
     icon->setObjectName("check");
     icon->setGeometry(10, 15, 30, 30);
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* text = new QLabel(rows[i], row);
+    auto* text = new platform::Label(rows[i], row);
     text->setGeometry(42, 15, 220, 30);
     text->setStyleSheet("color: white; font-size: 18px; background: transparent;");
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -574,8 +575,8 @@ void KAVFruitViewController::showVipNotReachAlert(int vipLimit) {
   pop->setImage(platform::imageNamed("hix_game_fruit_pop"));
   QFont font;
   font.setPixelSize(14);
-  auto* label1 = new QLabel(U("成为"), pop);
-  auto* label2 = new QLabel(U("再来玩吧！"), pop);
+  auto* label1 = new platform::Label(U("成为"), pop);
+  auto* label2 = new platform::Label(U("再来玩吧！"), pop);
   for (QLabel* l : {label1, label2}) {
     l->setFont(font);
     l->setStyleSheet("color: white; background: transparent;");
@@ -830,7 +831,7 @@ void KAVFruitViewController::showCongrateView() {
                                   QString::number(FruitReply::integer(item.value("giftId")).value_or(0)) +
                                   ".png"));
     auto* count =
-        new QLabel(QString(" x%1").arg(FruitReply::integer(item.value("nums")).value_or(0)), gifts);
+        new platform::Label(QString(" x%1").arg(FruitReply::integer(item.value("nums")).value_or(0)), gifts);
     count->setObjectName(QString("winCount%1").arg(i));
     count->setGeometry(x + 20, 4, 30, 16);
     count->setFont(bold14);
@@ -846,7 +847,7 @@ void KAVFruitViewController::showCongrateView() {
   QFont bold12;
   bold12.setPixelSize(12);
   bold12.setBold(true);
-  auto* value = new QLabel(U("价值"), lottory);
+  auto* value = new platform::Label(U("价值"), lottory);
   value->setObjectName("lblValue");
   value->setGeometry(0, 5, 30, 15);
   value->setFont(bold12);
@@ -865,7 +866,7 @@ void KAVFruitViewController::showCongrateView() {
     digit->setGeometry(x, 0, w, lastHeight);
     x += w;
   }
-  auto* beans = new QLabel(U("金豆"), lottory);
+  auto* beans = new platform::Label(U("金豆"), lottory);
   beans->setObjectName("lblBeans");
   beans->setGeometry(x, 5, 30, 15);
   beans->setFont(bold12);

@@ -11,6 +11,7 @@
 #include "fruit/Notifications.h"
 #include "platform/ImageLoader.h"
 #include "platform/ImageView.h"
+#include "platform/Label.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ScreenFactory.h"
 #include "platform/Scheduler.h"
@@ -163,7 +164,7 @@ void KAVFruitViewController::setTabViews() {
     arrayTabButtons_ << b;
   }
   // The unread marker at the private tab's top right corner.
-  badgeView_ = new QLabel(QString(), arrayTabButtons_[1]);
+  badgeView_ = new platform::Label(QString(), arrayTabButtons_[1]);
   badgeView_->setObjectName("badgeView");
   badgeView_->setFixedSize(10, 10);
   badgeView_->setStyleSheet("background: #ff3b30; border-radius: 5px;");
@@ -370,20 +371,20 @@ QWidget* KAVFruitViewController::makeMerchantHeader() {
   line->setObjectName("merchantLine");
   line->setAttribute(Qt::WA_StyledBackground);
   line->setStyleSheet("background: #c8c7cc;");
-  auto* head = new QLabel(header);
+  auto* head = new platform::Label(header);
   head->setObjectName("merchantHead");
   head->setGeometry(10, 10, 40, 40);
   head->setPixmap(QPixmap::fromImage(platform::imageNamed("kav_fruit_PawnHead.png"))
                       .scaled(40, 40, Qt::KeepAspectRatio, Qt::SmoothTransformation));
   head->setStyleSheet("border: 2px solid white; border-radius: 20px;");
-  auto* name = new QLabel(U("云游商人"), header);
+  auto* name = new platform::Label(U("云游商人"), header);
   name->setGeometry(60, 15, 100, 14);
   name->setStyleSheet("color: #585858; font-size: 12px;");
-  auto* hawker = new QLabel(header);
+  auto* hawker = new platform::Label(header);
   hawker->setGeometry(60, 35, 34, 12);
   hawker->setPixmap(QPixmap::fromImage(platform::imageNamed("kav_fruit_hawker.png"))
                         .scaled(34, 12, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-  auto* exchange = new QLabel(U("兑换"), header);
+  auto* exchange = new platform::Label(U("兑换"), header);
   exchange->setObjectName("merchantExchangeLabel");
   exchange->setStyleSheet("color: #585858; font-size: 12px; background: transparent;");
   exchange->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -189,7 +189,7 @@ void GiftEffectQueue::displayGiftToScreen(quint64 token, const QString& path, qi
       const int left = static_cast<int>(random->generate() % quint32(area.width() - kCopySize));
       const int top = static_cast<int>(random->generate() % quint32(area.height() - kCopySize));
       page->evaluateScript("appendSeed('" +
-                           platform::jsStringLiteral(giftView(path, tag, top, left)) + "')");
+                           platform::jsStringLiteral(giftView(path, tag, top, left).markup()) + "')");
     }
     if (view) {
       page->setParent(view);
@@ -284,14 +284,11 @@ QRect GiftEffectQueue::effectAreaFrame() {
   return QRect(QPoint(0, y), effectAreaSize());
 }
 
-QString GiftEffectQueue::giftView(const QString& imagePath, const QString& tag, int top, int left) {
-  return QString(
-             "<img class=\"%1\" src=\"%2 \" style=\"z-index:%1; position:absolute; top:%3px; "
-             "left:%4px; width:%5px; height:%5px;\" />")
-      .arg(platform::htmlEscape(tag), platform::htmlEscape(imagePath))
-      .arg(top)
-      .arg(left)
-      .arg(kCopySize);
+platform::Html GiftEffectQueue::giftView(const QString& imagePath, const QString& tag, int top,
+                                        int left) {
+  return platform::Html::build(
+      R"(<img class="%1" src="%2 " style="z-index:%1; position:absolute; top:%3px; left:%4px; width:%5px; height:%5px;" />)",
+      tag, imagePath, top, left, int(kCopySize));
 }
 
 platform::WebView* GiftEffectQueue::giftWebView() {

@@ -10,6 +10,7 @@
 #include <QVariantMap>
 #include <optional>
 
+#include "platform/Html.h"
 #include "platform/Scheduler.h"
 #include "platform/WebView.h"
 
@@ -75,7 +76,7 @@ class GiftEffectQueue : public QObject {
   static QSize effectAreaSize();
   static QRect effectAreaFrame();
   // One GIF copy: an absolutely placed 42 x 42 picture of class tag.
-  static QString giftView(const QString& imagePath, const QString& tag, int top, int left);
+  static platform::Html giftView(const QString& imagePath, const QString& tag, int top, int left);
 
   // The GIF layer (made on first use).
   platform::WebView* giftWebView();

@@ -7,6 +7,7 @@
 
 #include "platform/Escape.h"
 #include "platform/ImageLoader.h"
+#include "platform/Label.h"
 #include "platform/Scheduler.h"
 
 namespace {
@@ -21,7 +22,7 @@ QString readText(const QString& path) {
 }
 
 QLabel* makeLabel(QWidget* parent, const QColor& colour, int pixelSize, bool bold = false) {
-  auto* label = new QLabel(parent);
+  auto* label = new platform::Label(parent);
   QFont font = label->font();
   font.setPixelSize(pixelSize);
   font.setBold(bold);

@@ -14,8 +14,10 @@
 #include "gifts/GiftRoomState.h"
 #include "gifts/Notifications.h"
 #include "platform/ImageLoader.h"
+#include "platform/Label.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 
 namespace {
 
@@ -42,7 +44,7 @@ GiftLongPressView::GiftLongPressView(QWidget* parent) : QWidget(parent) {
   giftImageView->setGeometry(8, 4, 44, 44);
   giftNumberView = new QWidget(this);
   giftNumberView->setGeometry(10, 42, 40, 16);
-  giftNumberLabel = new QLabel(giftNumberView);
+  giftNumberLabel = new platform::Label(giftNumberView);
   giftNumberLabel->setGeometry(giftNumberView->rect());
   giftNumberLabel->setAlignment(Qt::AlignCenter);
   QFont font = giftNumberLabel->font();
@@ -105,7 +107,7 @@ void GiftLongPressView::updateGiftInfo(const platform::Notification& note) {
 }
 
 void GiftLongPressView::showCount() {
-  giftNumberLabel->setText(giftInfo ? "x" + Value::describe(selectGiftNum) : QString("x1"));
+  giftNumberLabel->setText(giftInfo ? "x" + Value::text(selectGiftNum) : QString("x1"));
 }
 
 // ---- sending -------------------------------------------------------------------------------

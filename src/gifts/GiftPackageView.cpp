@@ -9,7 +9,9 @@
 #include "gifts/GiftConfig.h"
 #include "platform/ImageLoader.h"
 #include "platform/ImageView.h"
+#include "platform/Label.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 
 namespace {
 
@@ -40,7 +42,7 @@ QWidget* horizontalList(const QRect& frame, const QString& title, const QList<Li
                         QWidget* parent) {
   auto* list = new QWidget(parent);
   list->setGeometry(frame);
-  auto* caption = new QLabel(title, list);
+  auto* caption = new platform::Label(title, list);
   caption->setFont(pixelFont(12, true));
   caption->setAlignment(Qt::AlignCenter);
   caption->setStyleSheet("color: rgb(255,233,165);");
@@ -91,7 +93,7 @@ ListItem::ListItem(const QRect& frame, const QImage& image, const QImage& backIm
 
 void ListItem::build(const QImage& backImage, const QString& text, bool bold) {
   setAttribute(Qt::WA_TransparentForMouseEvents, false);
-  label_ = new QLabel(text, this);
+  label_ = new platform::Label(text, this);
   label_->setFont(pixelFont(10, bold));
   label_->setAlignment(Qt::AlignCenter);
   label_->setWordWrap(true);
@@ -165,17 +167,17 @@ KAVZuoQiBadgeView::KAVZuoQiBadgeView(QWidget* parent) : QWidget(parent) {
   touImageView->setContentMode(platform::ImageView::ContentMode::AspectFill);
   touImageView->setGeometry((kWidth - 100) / 2, 24, 100, 100);
   touImageView->setMask(QRegion(0, 0, 100, 100, QRegion::Ellipse));
-  nameLabel = new QLabel(this);
+  nameLabel = new platform::Label(this);
   nameLabel->setFont(pixelFont(17, true));
   nameLabel->setAlignment(Qt::AlignCenter);
   nameLabel->setGeometry(10, 134, kWidth - 20, 24);
-  descLabel = new QLabel(this);
+  descLabel = new platform::Label(this);
   descLabel->setFont(pixelFont(13));
   descLabel->setAlignment(Qt::AlignCenter);
   descLabel->setWordWrap(true);
   descLabel->setStyleSheet("color: rgb(120,120,120);");
   descLabel->setGeometry(16, 160, kWidth - 32, 36);
-  getMethodLabel = new QLabel(this);
+  getMethodLabel = new platform::Label(this);
   getMethodLabel->setFont(pixelFont(13));
   getMethodLabel->setAlignment(Qt::AlignCenter);
   getMethodLabel->setWordWrap(true);
@@ -205,9 +207,9 @@ void KAVZuoQiBadgeView::initZuoQiDataWithCarId(const QVariantMap& entry, int car
     // A price without a period names none.
     if (days.isValid() && !Value::isNull(days))
       getMethodLabel->setText(
-          U("价值：%1金豆/%2天").arg(Value::describe(method.value("gold")), Value::describe(days)));
+          U("价值：%1金豆/%2天").arg(Value::text(method.value("gold")), Value::text(days)));
     else
-      getMethodLabel->setText(U("价值：%1金豆").arg(Value::describe(method.value("gold"))));
+      getMethodLabel->setText(U("价值：%1金豆").arg(Value::text(method.value("gold"))));
   } else {
     if (buyBtn) buyBtn->hide();
     getMethodLabel->setText(textOr(method.value("remark")));

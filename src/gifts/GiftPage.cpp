@@ -10,6 +10,7 @@
 #include "platform/ImageLoader.h"
 #include "platform/ImageView.h"
 #include "platform/Scheduler.h"
+#include "platform/Label.h"
 #include "platform/UserDefaults.h"
 #include "platform/Value.h"
 
@@ -78,15 +79,15 @@ GiftCell::GiftCell(int width, int height, QWidget* parent) : QWidget(parent) {
   ivGiftIcon->setGeometry((width - icon) / 2, 4, icon, icon);
   countDownView = new GiftProgressView(this);
   countDownView->move(width - GiftProgressView::kSize - 2, 2);
-  lblGiftName = new QLabel(this);
+  lblGiftName = new platform::Label(this);
   lblGiftName->setAlignment(Qt::AlignCenter);
   lblGiftName->setFont(smallFont(11));
   lblGiftName->setGeometry(0, icon + 6, width, 14);
-  lblGiftPrice = new QLabel(this);
+  lblGiftPrice = new platform::Label(this);
   lblGiftPrice->setAlignment(Qt::AlignCenter);
   lblGiftPrice->setFont(smallFont(10));
   lblGiftPrice->setGeometry(0, icon + 20, width, 13);
-  freeLabel = new QLabel(this);
+  freeLabel = new platform::Label(this);
   freeLabel->setAlignment(Qt::AlignCenter);
   freeLabel->setFont(smallFont(9));
   freeLabel->setGeometry(0, icon - 8, width, 12);

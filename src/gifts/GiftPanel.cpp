@@ -17,10 +17,12 @@
 #include "platform/DeviceProfile.h"
 #include "platform/ImageLoader.h"
 #include "platform/ImageView.h"
+#include "platform/Label.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 
 namespace {
 
@@ -56,7 +58,7 @@ QPushButton* flatButton(QWidget* parent, const QString& title, const QColor& col
 }
 
 QLabel* label(QWidget* parent, const QString& text, const QColor& colour, int px = 13) {
-  auto* l = new QLabel(text, parent);
+  auto* l = new platform::Label(text, parent);
   QFont f = l->font();
   f.setPixelSize(px);
   l->setFont(f);
@@ -261,7 +263,7 @@ void GiftPanel::initInstance() {
   if (Value::intValue(record.value("uid")) < 1)
     lblMyGoldBean->setText("0");
   else
-    lblMyGoldBean->setText(Value::describe(record.value("beanNum")));
+    lblMyGoldBean->setText(Value::text(record.value("beanNum")));
   btnGiftNum->setText(currentGiftNumInfo_.nickName);
   btnGiftReceiver->setText(
       QFontMetrics(btnGiftReceiver->font())

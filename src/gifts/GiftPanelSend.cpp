@@ -18,6 +18,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 
 namespace {
 
@@ -301,7 +302,7 @@ void GiftPanel::getPackageContent(int packageId) {
 // ---- replies -------------------------------------------------------------------------------
 
 void GiftPanel::setBalanceText(const QVariant& amount) {
-  lblMyGoldBean->setText(Value::describe(amount));
+  lblMyGoldBean->setText(Value::text(amount));
   GlobalData::sharedInstance()->setUserInfoBeanNum(amount);
 }
 

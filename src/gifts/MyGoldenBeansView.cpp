@@ -6,6 +6,7 @@
 
 #include "platform/Animation.h"
 #include "platform/ImageLoader.h"
+#include "platform/Label.h"
 #include "platform/Value.h"
 
 MyGoldenBeansView* MyGoldenBeansView::instanceGiftLongPressView() {
@@ -18,7 +19,7 @@ MyGoldenBeansView::MyGoldenBeansView() {
   setAttribute(Qt::WA_TranslucentBackground);
   resize(80, kHeight);
   goldenBGImageView = new platform::ImageView(this);
-  goldenBeansLabel = new QLabel(this);
+  goldenBeansLabel = new platform::Label(this);
   QFont font = goldenBeansLabel->font();
   font.setPixelSize(12);
   goldenBeansLabel->setFont(font);

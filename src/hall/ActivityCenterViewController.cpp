@@ -16,8 +16,10 @@
 #include "platform/DeviceProfile.h"
 #include "platform/DrawerController.h"
 #include "platform/ImageView.h"
+#include "platform/Label.h"
 #include "platform/NavigationController.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 
 namespace {
 
@@ -96,7 +98,7 @@ void ActivityCenterViewController::viewDidLoad() {
   emptyImg_->setObjectName("emptyImg");
   emptyImg_->setImage(platform::imageNamed("kav_activity_empty"));
   emptyImg_->setContentMode(platform::ImageView::ContentMode::AspectFit);
-  emptyLab_ = new QLabel(QString::fromUtf8("暂时没有活动，敬请期待"), this);
+  emptyLab_ = new platform::Label(QString::fromUtf8("暂时没有活动，敬请期待"), this);
   emptyLab_->setObjectName("emptyLab");
   emptyLab_->setAlignment(Qt::AlignCenter);
   emptyLab_->setStyleSheet("QLabel { color: #888888; font-size: 15px; }");
@@ -196,7 +198,7 @@ void ActivityCenterViewController::didFinishLoadingData(const std::optional<QByt
   } else if (code == 701) {
     showToast(QString::fromUtf8("请求参数错误"));
   } else {
-    showToast(Value::describe(map.value("message")));
+    showToast(Value::text(map.value("message")));
   }
   reloadData();
 }

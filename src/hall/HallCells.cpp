@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "hall/AnchorInfo.h"
+#include "platform/Label.h"
 
 namespace {
 
@@ -33,11 +34,11 @@ CollectionCell::CollectionCell(QWidget* parent) : QWidget(parent) {
   peopleIcon_ = new platform::ImageView(this);
   peopleIcon_->setContentMode(platform::ImageView::ContentMode::AspectFit);
   peopleIcon_->setImage(platform::imageNamed("kav_main_people"));
-  roomPeopleLab_ = new QLabel(this);
+  roomPeopleLab_ = new platform::Label(this);
   roomPeopleLab_->setObjectName("roomPeopleLab");
   roomPeopleLab_->setStyleSheet(
       "QLabel { color: white; font-size: 12px; background: transparent; }");
-  nameLab_ = new QLabel(this);
+  nameLab_ = new platform::Label(this);
   nameLab_->setObjectName("nameLab");
   nameLab_->setStyleSheet("QLabel { color: #333333; font-size: 13px; background: transparent; }");
   anchorTypeImg_ = new platform::ImageView(this);
@@ -104,8 +105,8 @@ KAVBannerCollectionReusableView::KAVBannerCollectionReusableView(QWidget* parent
   setObjectName("BannerHeader");
   bannerHeaderImg_ = new platform::ImageView(this);
   bannerHeaderImg_->setContentMode(platform::ImageView::ContentMode::AspectFill);
-  nameLab_ = new QLabel(this);
-  roomPeopleLab_ = new QLabel(this);
+  nameLab_ = new platform::Label(this);
+  roomPeopleLab_ = new platform::Label(this);
   peopleNumImg_ = new platform::ImageView(this);
   setCursor(Qt::PointingHandCursor);
 }

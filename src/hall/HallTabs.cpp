@@ -16,10 +16,12 @@
 #include "room/RoomEntry.h"
 #include "platform/DeviceProfile.h"
 #include "platform/ImageView.h"
+#include "platform/Label.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ScreenFactory.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 
 namespace {
 
@@ -193,7 +195,7 @@ void HallListViewController::handleReply(quint64 generation, qint64 page, const 
     // does not ask again at once.
     if (list.isEmpty() && !first) return;
   } else {
-    showToast(Value::describe(map.value("message")));
+    showToast(Value::text(map.value("message")));
   }
   endRefreshControlLoading();
 }
@@ -392,7 +394,7 @@ void AttentionViewController::viewDidLoad() {
   noLoginKuImageView_ = new platform::ImageView(this);
   noLoginKuImageView_->setContentMode(platform::ImageView::ContentMode::AspectFit);
   noLoginKuImageView_->setImage(platform::imageNamed("kav_main_nologin"));
-  noLoginLabel_ = new QLabel(QString::fromUtf8("登录后查看您关注的主播"), this);
+  noLoginLabel_ = new platform::Label(QString::fromUtf8("登录后查看您关注的主播"), this);
   noLoginLabel_->setStyleSheet("QLabel { color: #888888; font-size: 14px; }");
   noLoginLabel_->setIndent(12);  // the label's frame starts under the button's right edge
   noLoginLoginButton_ = new QPushButton(QString::fromUtf8("登录"), this);

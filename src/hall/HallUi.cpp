@@ -7,13 +7,14 @@
 #include "core/screens/BaseViewController.h"
 #include "hall/AnchorInfo.h"
 #include "platform/ImageLoader.h"
+#include "platform/Label.h"
 #include "platform/NavigationController.h"
 #include "platform/ScreenFactory.h"
 
 namespace HallUi {
 
 QLabel* titleLabel(const QString& text, int width, int height, int fontSize, bool bold) {
-  auto* label = new QLabel(text);
+  auto* label = new platform::Label(text);
   label->setObjectName("titleLabel");
   label->setAlignment(Qt::AlignCenter);
   label->setStyleSheet(QString("QLabel { color: white; font-size: %1px; %2 background: "

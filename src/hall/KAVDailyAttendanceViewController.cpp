@@ -14,8 +14,10 @@
 #include "platform/DeviceProfile.h"
 #include "platform/ImageLoader.h"
 #include "platform/ImageView.h"
+#include "platform/Label.h"
 #include "platform/NavigationController.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 
 namespace {
 
@@ -63,10 +65,10 @@ SignInTipsInfo SignInTipsInfo::initWithDictionary(const QVariantMap& d) {
 SignInCollectionViewCell::SignInCollectionViewCell(QWidget* parent) : QWidget(parent) {
   setObjectName("SignInCollectionCell");
   setCursor(Qt::PointingHandCursor);
-  dateLab_ = new QLabel(this);
+  dateLab_ = new platform::Label(this);
   dateLab_->setObjectName("dateLab");
   dateLab_->setAlignment(Qt::AlignCenter);
-  promptLab_ = new QLabel(this);
+  promptLab_ = new platform::Label(this);
   promptLab_->setObjectName("promptLab");
   promptLab_->setAlignment(Qt::AlignCenter);
   sameDayImg_ = new platform::ImageView(this);
@@ -199,11 +201,11 @@ void KAVDailyAttendanceViewController::viewDidLoad() {
     box.giftWindow->setObjectName(QString("giftWindow%1").arg(k));
     box.giftWindow->setContentMode(platform::ImageView::ContentMode::AspectFit);
     box.giftWindow->lower();
-    box.accumuDay = new QLabel(contentView_);
+    box.accumuDay = new platform::Label(contentView_);
     box.accumuDay->setObjectName(QString("accumuDay%1").arg(k));
     box.accumuDay->setAlignment(Qt::AlignCenter);
     box.accumuDay->setStyleSheet("QLabel { color: #585858; font-size: 13px; }");
-    box.awardCount = new QLabel(contentView_);
+    box.awardCount = new platform::Label(contentView_);
     box.awardCount->setObjectName(QString("awardCount%1").arg(k));
     box.awardCount->setAlignment(Qt::AlignCenter);
     box.awardCount->setStyleSheet("QLabel { color: #fc5a58; font-size: 13px; }");
@@ -395,7 +397,7 @@ void KAVDailyAttendanceViewController::didFinishLoadingData(const std::optional<
         c->setLabelColor(c->dateLab(), Qt::white);
         c->setLabelColor(c->promptLab(), Qt::white);
       }
-      showToast(Value::describe(map.value("message")));
+      showToast(Value::text(map.value("message")));
       loadDailyAttendance();
       reloadCalendar();
     }
@@ -423,7 +425,7 @@ void KAVDailyAttendanceViewController::didFinishLoadingData(const std::optional<
       showToast(QString::fromUtf8("今天已领取，明天在领取哦~"));
       break;
     default:
-      showToast(Value::describe(map.value("message")));
+      showToast(Value::text(map.value("message")));
       break;
   }
 }
@@ -446,8 +448,8 @@ void KAVDailyAttendanceViewController::readMonth(const QVariantMap& data) {
       awardContentArr_.append(SignInListContent::initWithDictionary(entry.toMap()));
   for (int k = 0; k < 4 && k < awardContentArr_.size(); ++k) {
     boxes_[k].accumuDay->setText(
-        QString::fromUtf8("%1天").arg(Value::describe(awardContentArr_[k].accumuDay)));
-    boxes_[k].awardCount->setText(Value::describe(awardContentArr_[k].awardCount));
+        QString::fromUtf8("%1天").arg(Value::text(awardContentArr_[k].accumuDay)));
+    boxes_[k].awardCount->setText(Value::text(awardContentArr_[k].awardCount));
   }
   arrList_.clear();
   for (int i = 0; i < kCells; ++i) arrList_.append(QVariantMap{{"a", "0"}});

@@ -15,11 +15,13 @@
 #include "core/model/GlobalData.h"
 #include "hall/AnchorInfo.h"
 #include "hall/HallUi.h"
+#include "platform/Label.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ScreenFactory.h"
 #include "platform/UserDefaults.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 #include "room/KAVChatRoomViewController.h"
 #include "room/RoomEntry.h"
 
@@ -38,13 +40,13 @@ KAVNewMissonTableViewCell::KAVNewMissonTableViewCell(QWidget* parent) : QWidget(
   setObjectName("MissonCell");
   setCursor(Qt::PointingHandCursor);
   setFixedHeight(kRowHeight);
-  missonName_ = new QLabel(this);
+  missonName_ = new platform::Label(this);
   missonName_->setObjectName("missonName");
   missonName_->setStyleSheet("QLabel { color: #333333; font-size: 15px; }");
-  missonGlod_ = new QLabel(this);
+  missonGlod_ = new platform::Label(this);
   missonGlod_->setObjectName("missonGlod");
   missonGlod_->setStyleSheet("QLabel { color: #f39800; font-size: 12px; }");
-  statusLab_ = new QLabel(this);
+  statusLab_ = new platform::Label(this);
   statusLab_->setObjectName("statusLab");
   statusLab_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
@@ -157,7 +159,7 @@ void KAVNewMissonViewController::reloadData() {
     const NewMissonContent& m = missonContentArray_[row];
     auto* c = new KAVNewMissonTableViewCell(rows_);
     c->missonName()->setText(HallValues::text(m.missionName));
-    c->missonGlod()->setText(Value::describe(m.rewardCurrency));
+    c->missonGlod()->setText(Value::text(m.rewardCurrency));
     const QVariant status = m.status;
     const qint64 s = HallValues::integer(status);
     const bool known = Value::isNumber(status) || Value::isString(status);
@@ -284,6 +286,6 @@ void KAVNewMissonViewController::didFinishLoadingData(const std::optional<QByteA
   } else if (code == 10382) {
     showToast(QString::fromUtf8("已领取过任务"));
   } else if (code != 200) {
-    showToast(Value::describe(map.value("message")));
+    showToast(Value::text(map.value("message")));
   }
 }

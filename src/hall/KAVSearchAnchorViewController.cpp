@@ -15,6 +15,7 @@
 #include "room/RoomEntry.h"
 #include "platform/DeviceProfile.h"
 #include "platform/ImageView.h"
+#include "platform/Label.h"
 #include "platform/NavigationController.h"
 #include "platform/Value.h"
 
@@ -42,7 +43,7 @@ void KAVSearchAnchorViewController::viewDidLoad() {
   grid_->setDataSource(this);
   registerHallCells(grid_);
   // A search without hits says so, instead of leaving a blank page.
-  noResultLabel_ = new QLabel(QString::fromUtf8("没有找到相关主播，换个昵称或房间号试试"), this);
+  noResultLabel_ = new platform::Label(QString::fromUtf8("没有找到相关主播，换个昵称或房间号试试"), this);
   noResultLabel_->setObjectName("noResultLabel");
   noResultLabel_->setAlignment(Qt::AlignCenter);
   noResultLabel_->setWordWrap(true);
@@ -50,7 +51,7 @@ void KAVSearchAnchorViewController::viewDidLoad() {
       "QLabel { color: #999999; font-size: 14px; background: transparent; }");
   noResultLabel_->hide();
 
-  auto* title = new QLabel(QString::fromUtf8("搜索"));
+  auto* title = new platform::Label(QString::fromUtf8("搜索"));
   title->setAlignment(Qt::AlignCenter);
   title->setFixedSize(120, 20);
   title->setStyleSheet("QLabel { color: white; font-size: 20px; background: transparent; }");

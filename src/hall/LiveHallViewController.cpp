@@ -25,6 +25,7 @@
 #include "platform/DeviceProfile.h"
 #include "platform/DrawerController.h"
 #include "platform/ImageLoader.h"
+#include "platform/Label.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ScreenFactory.h"
@@ -244,7 +245,7 @@ void LiveHallViewController::viewDidLoad() {
 }
 
 void LiveHallViewController::initTitle() {
-  auto* title = new QLabel(QString::fromUtf8("直播大厅"));
+  auto* title = new platform::Label(QString::fromUtf8("直播大厅"));
   title->setAlignment(Qt::AlignCenter);
   title->setStyleSheet("QLabel { color: white; font-size: 20px; background: transparent; }");
   // Wide enough for the whole title at 20 points.

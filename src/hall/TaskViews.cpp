@@ -12,6 +12,7 @@
 #include "platform/Animation.h"
 #include "platform/ImageLoader.h"
 #include "platform/ImageView.h"
+#include "platform/Label.h"
 #include "platform/Value.h"
 
 namespace {
@@ -34,7 +35,7 @@ class TapImageView : public platform::ImageView {
 };
 
 QLabel* label(QWidget* parent, const QString& text, const char* color, int px, bool bold = false) {
-  auto* l = new QLabel(text, parent);
+  auto* l = new platform::Label(text, parent);
   l->setAlignment(Qt::AlignCenter);
   l->setStyleSheet(QString("QLabel { color: %1; font-size: %2px; %3 background: transparent; }")
                        .arg(color)
@@ -252,17 +253,16 @@ KAVDailyTaskViewCell::KAVDailyTaskViewCell(QWidget* parent) : QWidget(parent) {
   iconImageView_->setObjectName("iconImageView");
   iconImageView_->setContentMode(platform::ImageView::ContentMode::AspectFit);
   iconImageView_->setAttribute(Qt::WA_TransparentForMouseEvents);
-  titleLabel_ = new QLabel(this);
+  titleLabel_ = new platform::Label(this);
   titleLabel_->setObjectName("titleLabel");
   titleLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
   titleLabel_->setWordWrap(true);
   receiveButton_ = new QPushButton(this);
   receiveButton_->setObjectName("receiveButton");
   receiveButton_->setCursor(Qt::PointingHandCursor);
-  moneyNumLabel_ = new QLabel(this);
+  moneyNumLabel_ = new platform::Label(this);
   moneyNumLabel_->setObjectName("moneyNumLabel");
   moneyNumLabel_->setAlignment(Qt::AlignCenter);
-  moneyNumLabel_->setTextFormat(Qt::RichText);
   moneyNumLabel_->setStyleSheet("QLabel { color: #ffe9a5; font-size: 13px; }");
   moneyNumLabel_->hide();
   setButton(QString(), "kav_dt_redBg", true);
@@ -464,8 +464,8 @@ void KAVFestivalTaskView::reloadData() {
       cell->receiveButton()->hide();
       const QString cur = HallValues::text(task.curNum);
       const QString floor = HallValues::text(task.floorNum);
-      cell->moneyNumLabel()->setText(QString("<span style=\"color:#B69F3E\">%1</span>/%2")
-                                         .arg(cur.toHtmlEscaped(), floor.toHtmlEscaped()));
+      platform::setRichText(cell->moneyNumLabel(),
+                            platform::Html::build(R"(<span style="color:#B69F3E">%1</span>/%2)", cur, floor));
       cell->moneyNumLabel()->setProperty("plainText", cur + "/" + floor);
       cell->moneyNumLabel()->show();
     }
@@ -503,7 +503,7 @@ KAVSureAlertView::KAVSureAlertView(QWidget* parent) : QWidget(parent) {
   nameLabel_->setObjectName("nameLabel");
   nameLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   nameLabel_->setGeometry(64, 8, 180, 22);
-  titleLabel_ = new QLabel(this);
+  titleLabel_ = new platform::Label(this);
   titleLabel_->setObjectName("titleLabel");
   titleLabel_->setWordWrap(true);
   titleLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -547,7 +547,7 @@ void KAVSureAlertView::initFestivalTaskAlertView(const KAVFestivalTaskList& task
 KAVGetTaskDownAlertView::KAVGetTaskDownAlertView(QWidget* parent) : QWidget(parent) {
   setObjectName("KAVGetTaskDownAlertView");
   setFixedSize(280, 100);
-  titleLabel_ = new QLabel(this);
+  titleLabel_ = new platform::Label(this);
   titleLabel_->setObjectName("titleLabel");
   titleLabel_->setWordWrap(true);
   titleLabel_->setAlignment(Qt::AlignCenter);

@@ -1,3 +1,4 @@
+#include "platform/Label.h"
 #include "platform/NavigationController.h"
 
 #include "platform/Animation.h"
@@ -20,7 +21,7 @@ constexpr int kSlideMs = 300;
 
 NavigationBar::NavigationBar(QWidget* parent)
     : QWidget(parent),
-      titleLabel_(new QLabel(this)),
+      titleLabel_(new platform::Label(this)),
       backButton_(new QPushButton(this)),
       closeButton_(new QPushButton(this)) {
   titleLabel_->setAlignment(Qt::AlignCenter);

@@ -4,6 +4,7 @@
 
 #include "core/model/StringCommon.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 
 HostProfileInfo HostProfileInfo::initWithDictionary(const QVariantMap& d) {
   HostProfileInfo p;
@@ -82,7 +83,7 @@ int garageRows(int cars) { return cars <= 0 ? 0 : (cars + 1) / 2; }
 namespace {
 
 QString pair(const QVariant& a, const QVariant& b) {
-  return QStringLiteral("%1/%2").arg(Value::describe(a), Value::describe(b));
+  return QStringLiteral("%1/%2").arg(Value::text(a), Value::text(b));
 }
 
 LevelRow hostRow(const HostProfileInfo& info) {

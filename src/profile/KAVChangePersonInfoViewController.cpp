@@ -24,6 +24,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/ScreenFactory.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 #include "profile/AvatarUpload.h"
 #include "profile/Notifications.h"
 
@@ -69,7 +70,7 @@ KAVChangePersonInfoViewController::~KAVChangePersonInfoViewController() {
 }
 
 void KAVChangePersonInfoViewController::setKavNickNameString(const QVariant& nickName) {
-  kavNickNameString_ = nickName.isValid() && !Value::isNull(nickName) ? Value::describe(nickName)
+  kavNickNameString_ = nickName.isValid() && !Value::isNull(nickName) ? Value::text(nickName)
                                                                        : QString();
 }
 

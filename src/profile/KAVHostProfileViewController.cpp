@@ -8,6 +8,7 @@
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 #include "profile/Notifications.h"
 #include "profile/ProfileCells.h"
 #include "profile/ProfileScreens.h"
@@ -127,7 +128,7 @@ void KAVHostProfileViewController::didFinishLoadingData(const std::optional<QByt
     showToast(U("服务器异常"));
     return;
   }
-  showToast(Value::describe(reply->value("message")));
+  showToast(Value::text(reply->value("message")));
 }
 
 // ---- the header and the rows -------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "platform/DeviceProfile.h"
 #include "platform/ImageLoader.h"
 #include "platform/ImageView.h"
+#include "platform/Label.h"
 #include "profile/ProfileImages.h"
 #include "profile/UserBadgeDownload.h"
 
@@ -33,20 +34,20 @@ KAVPersonBadgeView::KAVPersonBadgeView(QWidget* parent) : QWidget(parent) {
   touXiangimageView_->setGeometry((kWidth - 90) / 2, 30, 90, 90);
   touXiangimageView_->setContentMode(platform::ImageView::ContentMode::AspectFill);
 
-  nameLabel_ = new QLabel(this);
+  nameLabel_ = new platform::Label(this);
   nameLabel_->setObjectName("nameLabel");
   nameLabel_->setGeometry(20, 130, kWidth - 40, 28);
   nameLabel_->setAlignment(Qt::AlignCenter);
   nameLabel_->setStyleSheet("color: #333333; font-size: 18px; font-weight: bold;");
 
-  descLabel_ = new QLabel(this);
+  descLabel_ = new platform::Label(this);
   descLabel_->setObjectName("descLabel");
   descLabel_->setGeometry(24, 164, kWidth - 48, 56);
   descLabel_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   descLabel_->setWordWrap(true);
   descLabel_->setStyleSheet("color: #585858; font-size: 14px;");
 
-  getMethodLabel_ = new QLabel(this);
+  getMethodLabel_ = new platform::Label(this);
   getMethodLabel_->setObjectName("getMethodLabel");
   getMethodLabel_->setGeometry(24, 222, kWidth - 48, 44);
   getMethodLabel_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

@@ -17,6 +17,7 @@
 #include "platform/DeviceProfile.h"
 #include "platform/ImageLoader.h"
 #include "platform/ImageView.h"
+#include "platform/Label.h"
 #include "platform/NavigationController.h"
 #include "platform/ScreenFactory.h"
 #include "platform/Value.h"
@@ -67,7 +68,7 @@ KAVCareListTableViewCell::KAVCareListTableViewCell(int width, QWidget* parent) :
   // Round, with a white ring.
   headImageView->setCornerRadius(headImageView->height() / 2.0);
   headImageView->setBorder(2, Qt::white);
-  nickNameLabel = new QLabel(this);
+  nickNameLabel = new platform::Label(this);
   nickNameLabel->setGeometry(68, 9, width - 200, 20);
   nickNameLabel->setStyleSheet("color: #585858; font-size: 15px;");
   richLevelImageView = new platform::ImageView(this);
@@ -79,7 +80,7 @@ KAVCareListTableViewCell::KAVCareListTableViewCell(int width, QWidget* parent) :
   vipImageView = new platform::ImageView(this);
   vipImageView->setGeometry(110, 34, 36, 16);
   vipImageView->setContentMode(platform::ImageView::ContentMode::AspectFit);
-  careLabel = new QLabel(this);
+  careLabel = new platform::Label(this);
   careLabel->setGeometry(width - 150, 20, 60, 20);
   careLabel->setStyleSheet("color: #585858; font-size: 13px;");
   careLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -14,6 +14,7 @@
 #include "core/widgets/ImageLevelUtil.h"
 #include "platform/DeviceProfile.h"
 #include "platform/ImageLoader.h"
+#include "platform/Label.h"
 #include "platform/Value.h"
 #include "profile/ProfileCells.h"
 #include "profile/ProfileImages.h"
@@ -160,7 +161,7 @@ QString KAVProfileTableViewController::plainId() const {
 QWidget* KAVProfileTableViewController::sectionHeader(int section) {
   auto* view = new QWidget();
   view->setFixedSize(frameWidth(), kSectionHeaderHeight);
-  auto* label = new QLabel(titleForHeaderInSection(section), view);
+  auto* label = new platform::Label(titleForHeaderInSection(section), view);
   label->setGeometry(14, 12, frameWidth() - 14, 30);
   label->setStyleSheet("QLabel { background: transparent; color: #6d6d72; font-size: 14px; }");
   return view;

@@ -8,6 +8,7 @@
 
 #include "platform/ImageLoader.h"
 #include "platform/ImageView.h"
+#include "platform/Label.h"
 #include "profile/HostProfileInfo.h"
 
 namespace {
@@ -16,7 +17,7 @@ QString U(const char* s) { return QString::fromUtf8(s); }
 
 QLabel* label(QWidget* parent, const QRect& frame, const char* style,
               Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-  auto* l = new QLabel(parent);
+  auto* l = new platform::Label(parent);
   l->setGeometry(frame);
   l->setStyleSheet(QString::fromLatin1(style));
   l->setAlignment(align);
@@ -93,7 +94,7 @@ KAVUserProfileHeaderTableViewCell::KAVUserProfileHeaderTableViewCell(int width, 
   userLevelImageView = imageView(this, QRect(98, 44, 36, 14), "userLevelImageView");
   beautifulImageView = imageView(this, QRect(138, 44, 13, 13), "beautifulImageView");
   beautifulImageView->hide();
-  userIdLabel = new QLabel(this);
+  userIdLabel = new platform::Label(this);
   userIdLabel->setObjectName("userIdLabel");
   userIdLabel->setGeometry(0, 0, 0, 0);
   userIdLabel->setStyleSheet("background: transparent; color: white; font-size: 14px;");

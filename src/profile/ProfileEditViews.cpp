@@ -5,6 +5,7 @@
 
 #include "platform/ImageLoader.h"
 #include "platform/ImageView.h"
+#include "platform/Label.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ QPushButton* entry(QWidget* parent, const QRect& frame, int tag, const QString& 
   b->setObjectName(QStringLiteral("entry%1").arg(tag));
   b->setStyleSheet("QPushButton { border: none; background: transparent; }"
                    "QPushButton:pressed { background: #eeeeee; }");
-  auto* l = new QLabel(caption, b);
+  auto* l = new platform::Label(caption, b);
   l->setGeometry(captionFrame);
   l->setAlignment(Qt::AlignCenter);
   l->setStyleSheet("QLabel { background: transparent; color: #333333; font-size: 16px; }");
@@ -40,7 +41,7 @@ KAVChangeHeaderTableViewCell::KAVChangeHeaderTableViewCell(int width, QWidget* p
     : Row(kHeight, width, parent) {
   setObjectName("KAVChangeHeaderTableViewCell");
   setStyleSheet("KAVChangeHeaderTableViewCell { background: white; }");
-  titleLabel = new QLabel(U("头像"), this);
+  titleLabel = new platform::Label(U("头像"), this);
   titleLabel->setGeometry(14, 19, 120, 22);
   titleLabel->setStyleSheet("color: #585858; font-size: 15px;");
   headImageView = new platform::ImageView(this);
@@ -50,7 +51,7 @@ KAVChangeHeaderTableViewCell::KAVChangeHeaderTableViewCell(int width, QWidget* p
   // Round, with a white border, clipped to its bounds.
   headImageView->setCornerRadius(headImageView->height() / 2.0);
   headImageView->setBorder(2, Qt::white);
-  rightlabel = new QLabel(this);
+  rightlabel = new platform::Label(this);
   rightlabel->setGeometry(width - 240, 19, 150, 22);
   rightlabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   rightlabel->setStyleSheet("color: #585858; font-size: 15px;");

@@ -10,6 +10,7 @@
 #include "core/widgets/UserMessages.h"
 #include "core/widgets/XQCustomActionSheet.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 #include "ranking/RankingLayout.h"
 #include "ranking/RankingWidgets.h"
 
@@ -49,7 +50,7 @@ void KAVComplexContentViewController::reloadData() {
   for (int r = 0; r < rows.size(); ++r) {
     const complexInfo& info = rows[r];
     auto* cell = new RankRowCell("ComplexTableViewCell", 60);
-    cell->nameLabel->setText(Value::describe(info.nickname));
+    cell->nameLabel->setText(Value::text(info.nickname));
     cell->setAvatar(Value::describe(info.imgUrl));
     const int level = Value::intValue(info.level);
     if (board_->isEmcee == 0) {

@@ -15,8 +15,10 @@
 #include "core/widgets/ImageLevelUtil.h"
 #include "core/widgets/UserMessages.h"
 #include "platform/ImageLoader.h"
+#include "platform/Label.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 #include "room/ChatroomInfo.h"
 #include "room/GiftCatalogueLookup.h"
 #include "room/KAVChatRoomViewController.h"
@@ -32,7 +34,7 @@ const char* const kCellClasses[] = {"", "KAVFansHoursTableViewCell", "KAVFansDay
                                     "KAVFansWeekListTableViewCell", "KAVFansMonthListTableViewCell"};
 
 QLabel* label(QWidget* parent, const QString& style, Qt::Alignment align = Qt::AlignCenter) {
-  auto* l = new QLabel(parent);
+  auto* l = new platform::Label(parent);
   l->setTextFormat(Qt::PlainText);
   l->setAlignment(align);
   l->setStyleSheet(style);
@@ -83,7 +85,6 @@ KAVHonorFloatView::KAVHonorFloatView(QWidget* parent) : QWidget(parent) {
   initLab_ = label(honorFLoatImgView_, style, Qt::AlignLeft | Qt::AlignTop);
   userLab_ = label(honorFLoatImgView_, style, Qt::AlignLeft | Qt::AlignTop);
   for (QLabel* l : {initLab_, userLab_}) {
-    l->setTextFormat(Qt::RichText);
     l->setWordWrap(true);
     l->setGeometry(10, 6, 185, 54);
   }
@@ -136,17 +137,16 @@ void KAVHonorFloatView::fill(RankingLayout::Period period, bool initial) {
   if (line.firstLength > 0) spans.append({line.firstStart, line.firstLength});
   if (line.secondLength > 0) spans.append({line.secondStart, line.secondLength});
   std::sort(spans.begin(), spans.end(), [](Span a, Span b) { return a.start < b.start; });
-  QString html;
+  platform::Html html;
   int at = 0;
   for (const Span& s : spans) {
     if (s.start < at) continue;  // overlapping ranges colour once
-    html += line.text.mid(at, s.start - at).toHtmlEscaped();
-    html += "<span style=\"color: rgb(252, 90, 88); font-size: 14px;\">" +
-            line.text.mid(s.start, s.length).toHtmlEscaped() + "</span>";
+    html += platform::Html::build(R"(%1<span style="color: rgb(252, 90, 88); font-size: 14px;">%2</span>)",
+                                  line.text.mid(at, s.start - at), line.text.mid(s.start, s.length));
     at = s.start + s.length;
   }
-  html += line.text.mid(at).toHtmlEscaped();
-  written->setText("<div style=\"line-height: 150%;\">" + html + "</div>");
+  html += platform::Html::text(line.text.mid(at));
+  platform::setRichText(written, platform::Html::build(R"(<div style="line-height: 150%;">%1</div>)", html));
   currontTemplate_ = line.text;
 
   // The button sits at the end of the line's last line.
@@ -344,7 +344,7 @@ void HonorViewController::replyArrived(const QVariant& reply) {
     showToast(QString::fromUtf8("请求参数错误"));
   } else {
     const QVariant message = map.value("message");
-    if (message.isValid() && !Value::isNull(message)) showToast(Value::describe(message));
+    if (message.isValid() && !Value::isNull(message)) showToast(Value::text(message));
     else qWarning().noquote() << "==> honour reply without a code or message";
   }
   endRefreshControlLoading();
@@ -430,7 +430,7 @@ void HonorViewController::reloadTable() {
         cell->vipImage->setVisible(rec.vip >= 1);
         cell->vipImage->imageName = rec.vip >= 1 ? ImageLevelUtil::vipLevelImageName(rec.vip) : QString();
         cell->vipImage->setImage(rec.vip >= 1 ? ImageLevelUtil::getVipLevelImage(rec.vip) : QImage());
-        cell->countLabel->setText(Value::describe(rec.score));
+        cell->countLabel->setText(Value::text(rec.score));
         const QString good = Value::describe(rec.goodnum);
         const bool pretty = good != "0";
         cell->beautifulImg->setVisible(pretty);
@@ -613,8 +613,8 @@ void HonorViewController::badgeImgViewTapped(int tag) {
         const auto gift = GiftCatalogueLookup::current().giftWithId(giftId);
         pop->rows[i].gift->setImage(QImage());
         if (gift && !gift->iconUrl.isEmpty()) pop->rows[i].gift->setImageWithURL(QUrl(gift->iconUrl));
-        pop->rows[i].current->setText(Value::describe(a.giftNum[i]));
-        pop->rows[i].target->setText(Value::describe(a.giftLimit[i]));
+        pop->rows[i].current->setText(Value::text(a.giftNum[i]));
+        pop->rows[i].target->setText(Value::text(a.giftLimit[i]));
       }
     }
   }

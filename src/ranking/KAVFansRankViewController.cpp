@@ -6,6 +6,7 @@
 #include "core/widgets/UserMessages.h"
 #include "platform/NavigationController.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 #include "ranking/RankingWidgets.h"
 
 // ---- one period ---------------------------------------------------------------------------------
@@ -35,7 +36,7 @@ void KAVFansRankContentViewController::reloadData() {
   for (int r = 0; r < fans.size(); ++r) {
     auto* cell = new RankRowCell("KAVFansRankTableViewCell", 60);
     cell->nameLabel->setText(fans[r].nickName);
-    cell->countLabel->setText(fans[r].score.isValid() ? Value::describe(fans[r].score) : QString());
+    cell->countLabel->setText(fans[r].score.isValid() ? Value::text(fans[r].score) : QString());
     cell->setAvatar(fans[r].avatar);
     cell->levelImage->hide();
     cell->setRank(r);

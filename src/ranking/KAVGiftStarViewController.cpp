@@ -14,9 +14,11 @@
 #include "core/widgets/ZvScrollTabbarView.h"
 #include "platform/DeviceProfile.h"
 #include "platform/ImageLoader.h"
+#include "platform/Label.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 #include "ranking/Notifications.h"
 #include "ranking/RankingLayout.h"
 #include "ranking/RankingWidgets.h"
@@ -30,7 +32,7 @@ void postNext(const QVariant& userId, const char* title) {
 }
 
 QLabel* whiteLabel(QWidget* parent, int fontSize) {
-  auto* label = new QLabel(parent);
+  auto* label = new platform::Label(parent);
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(Qt::AlignCenter);
   label->setStyleSheet(QStringLiteral("QLabel { color: white; font-size: %1px; background: "
@@ -60,10 +62,10 @@ void KAVGSThisWeekContentVController::viewDidLoad() {
   for (int r = 0; r < dataAry_.size(); ++r) {
     const GiftStarThisWeekTopSixInfo& host = dataAry_[r];
     auto* cell = new RankRowCell("GSThisWeekCell", 60);
-    cell->nameLabel->setText(Value::describe(host.nickname));
+    cell->nameLabel->setText(Value::text(host.nickname));
     cell->setAvatar(Value::describe(host.avatar));
     cell->levelImage->hide();
-    cell->countLabel->setText(Value::describe(host.count));
+    cell->countLabel->setText(Value::text(host.count));
     cell->setRank(r);
     cells.append(cell);
   }
@@ -144,11 +146,11 @@ void KAVGSLastWeekVController::viewDidLoad() {
     auto* name = whiteLabel(cell, 12);
     name->setObjectName("nameLabel");
     name->setGeometry(0, avatar + 10, g.item.width(), 18);
-    name->setText(Value::describe(fan.nickname));
+    name->setText(Value::text(fan.nickname));
     auto* count = whiteLabel(cell, 12);
     count->setObjectName("countLabel");
     count->setGeometry(0, avatar + 28, g.item.width(), 18);
-    count->setText(QString::fromUtf8("%1个").arg(Value::describe(fan.count)));
+    count->setText(QString::fromUtf8("%1个").arg(Value::text(fan.count)));
     for (QWidget* w : cell->findChildren<QWidget*>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
   }
   const int lines = int((dataInfo_.dataAry.size() + perLine - 1) / perLine);
@@ -156,8 +158,8 @@ void KAVGSLastWeekVController::viewDidLoad() {
 
   headImageView_->setImageWithURL(QUrl(Value::describe(dataInfo_.avatar)),
                                   platform::imageNamed("kav_profile_listHead"));
-  nameLabel_->setText(Value::describe(dataInfo_.nickname));
-  countLabel_->setText(QString::fromUtf8("%1个").arg(Value::describe(dataInfo_.giftCount)));
+  nameLabel_->setText(Value::text(dataInfo_.nickname));
+  countLabel_->setText(QString::fromUtf8("%1个").arg(Value::text(dataInfo_.giftCount)));
 }
 
 QList<QWidget*> KAVGSLastWeekVController::fanCells() const {
@@ -348,7 +350,7 @@ void KAVGiftStarViewController::didFinishLoadingData(const std::optional<QByteAr
   } else if (code == 501 || code == 701) {
     showToast(QString::fromUtf8("服务器错误"));
   } else if (data && !data->isEmpty()) {
-    showToast(Value::describe(reply.value("message")));
+    showToast(Value::text(reply.value("message")));
   }
 }
 

@@ -12,6 +12,7 @@
 #include "core/widgets/UserMessages.h"
 #include "platform/DrawerController.h"
 #include "platform/ImageLoader.h"
+#include "platform/Label.h"
 #include "platform/NavigationController.h"
 #include "platform/ScreenFactory.h"
 #include "platform/Value.h"
@@ -35,7 +36,7 @@ RankingListViewController::RankingListViewController(QWidget* parent)
 
 void RankingListViewController::viewDidLoad() {
   KAVHttpViewController::viewDidLoad();
-  auto* title = new QLabel(QString::fromUtf8("排行榜"));
+  auto* title = new platform::Label(QString::fromUtf8("排行榜"));
   title->setAlignment(Qt::AlignCenter);
   title->setFixedSize(120, 20);
   title->setStyleSheet("QLabel { color: white; font-size: 20px; background: transparent; }");

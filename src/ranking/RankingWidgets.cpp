@@ -11,6 +11,7 @@
 #include "platform/ImageLoader.h"
 #include "platform/NavigationController.h"
 #include "platform/ScreenFactory.h"
+#include "platform/Label.h"
 #include "platform/ViewController.h"
 #include "ranking/RankingLayout.h"
 
@@ -76,7 +77,7 @@ RankRowCell::RankRowCell(const QString& className, int height, QWidget* parent) 
   rankImage->setContentMode(platform::ImageView::ContentMode::AspectFit);
   avatar = new TapImageView(this);
   avatar->setContentMode(platform::ImageView::ContentMode::AspectFill);
-  nameLabel = new QLabel(this);
+  nameLabel = new platform::Label(this);
   nameLabel->setTextFormat(Qt::PlainText);
   nameLabel->setStyleSheet("color: rgb(88, 88, 88); font-size: 14px;");
   levelImage = new TapImageView(this);
@@ -84,13 +85,13 @@ RankRowCell::RankRowCell(const QString& className, int height, QWidget* parent) 
   vipImage = new TapImageView(this);
   for (auto* v : {levelImage, hostLevelImage, vipImage})
     v->setContentMode(platform::ImageView::ContentMode::AspectFit);
-  countLabel = new QLabel(this);
+  countLabel = new platform::Label(this);
   countLabel->setTextFormat(Qt::PlainText);
   countLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   countLabel->setStyleSheet("color: rgb(170, 170, 170); font-size: 13px;");
   beautifulImg = new TapImageView(this);
   beautifulImg->setContentMode(platform::ImageView::ContentMode::AspectFit);
-  beautifulLabel = new QLabel(this);
+  beautifulLabel = new platform::Label(this);
   beautifulLabel->setTextFormat(Qt::PlainText);
   beautifulLabel->setStyleSheet("color: rgb(230, 120, 40); font-size: 11px;");
   for (QWidget* w : {static_cast<QWidget*>(hostLevelImage), static_cast<QWidget*>(vipImage),

@@ -11,6 +11,7 @@
 #include "core/widgets/LoadingHud.h"
 #include "core/widgets/UserMessages.h"
 #include "platform/DeviceProfile.h"
+#include "platform/Label.h"
 #include "platform/Scheduler.h"
 #include "platform/Value.h"
 #include "recharge/KAVNewPayPopSelectView.h"
@@ -57,7 +58,6 @@ void KAVAppstorePayViewController::viewDidLoad() {
   RechargeUi::label(head, U("当前余额:"), QRect(14, 26, 100, 28), 20, QColor("#585858"));
   headMoneyLabel_ =
       RechargeUi::label(head, QString(), QRect(104, 26, 240, 28), 20, QColor("#585858"));
-  headMoneyLabel_->setTextFormat(Qt::RichText);
   RechargeUi::label(head, U("请选择充值金额"), QRect(14, 86, W, 22), 14, QColor("#585858"));
 
   const int contentH = screen.height() - 44;
@@ -143,7 +143,7 @@ void KAVAppstorePayViewController::didFinishLoadingData(const std::optional<QByt
       return;
     }
     const QString text = U("%1 金豆").arg(StringCommon::makeJiDou(Value::longLongValue(beanNum_)));
-    headMoneyLabel_->setText(RechargeUi::redSpan(text, 0, int(text.size()) - 3));
+    platform::setRichText(headMoneyLabel_, RechargeUi::redSpan(text, 0, int(text.size()) - 3));
     startRequestApple();
     verifyNext();  // receipts that waited for the page
   } else if (acid == 1044) {
@@ -234,7 +234,7 @@ void KAVAppstorePayViewController::reloadTable() {
     cell->beOrNotSelectImageView->move(W - 40, 12);
     cell->nameLabel->setText(products_[row].localizedTitle);
     const QString price = QString::number(products_[row].price, 'f', 2) + U("元");
-    cell->payCountLabel->setText(RechargeUi::redSpan(price, 0, int(price.size()) - 1));
+    platform::setRichText(cell->payCountLabel, RechargeUi::redSpan(price, 0, int(price.size()) - 1));
     cell->payCountChangeSelectCellRowWithCount(row, countNum_);
     cell->payCountLabel->show();  // the price of every pack is listed
     connect(cell, &KAVPayTableViewCell::clicked, this, [this, row] { selectRow(row); });

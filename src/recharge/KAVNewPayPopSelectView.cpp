@@ -60,7 +60,6 @@ KAVPayTableViewCell::KAVPayTableViewCell(QWidget* parent) : QWidget(parent) {
   nameLabel = RechargeUi::label(this, QString(), QRect(14, 0, 200, 44), 15, QColor("#585858"));
   payCountLabel = RechargeUi::label(this, QString(), QRect(180, 0, 140, 44), 15, QColor("#585858"),
                                     Qt::AlignRight | Qt::AlignVCenter);
-  payCountLabel->setTextFormat(Qt::RichText);
   beOrNotSelectImageView = RechargeUi::imageView(this, QString(), QRect(335, 12, 20, 20));
   changeSelectImageView(false);
 }

@@ -20,6 +20,7 @@
 #include "platform/DeviceProfile.h"
 #include "platform/NavigationController.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 #include "recharge/KAVAlipayViewController.h"
 #include "recharge/KAVNewPayPopSelectView.h"
 #include "recharge/KAVPayPluginViewController.h"
@@ -369,14 +370,14 @@ void KAVNewPayViewController::requestVip() {
             self->vipImageView_->show();
             self->vipLabel_->show();
             self->vipLabel_->setText(U("再充值%1金豆,即可升级到VIP%2")
-                                         .arg(Value::describe(info.nextVipChargeAmt))
+                                         .arg(Value::text(info.nextVipChargeAmt))
                                          .arg(Value::intValue(info.currVipLevel) + 1));
             break;
           case 1:
             self->vipImageView_->show();
             self->vipLabel_->show();
             self->vipLabel_->setText(
-                U("再充值%1金豆,就可以保级").arg(Value::describe(info.currVipChargeAmt)));
+                U("再充值%1金豆,就可以保级").arg(Value::text(info.currVipChargeAmt)));
             break;
           case 0:
             self->vipImageView_->hide();

@@ -6,6 +6,7 @@
 
 #include "core/model/StringCommon.h"
 #include "platform/DeviceProfile.h"
+#include "platform/Label.h"
 #include "recharge/RechargeUi.h"
 
 using RechargeUi::U;
@@ -20,17 +21,16 @@ KAVAlipayTableViewCell::KAVAlipayTableViewCell(QWidget* parent) : QWidget(parent
   titleLabel = RechargeUi::label(this, QString(), QRect(14, 0, 100, 45), 15, QColor("#585858"));
   rightLabel = RechargeUi::label(this, QString(), QRect(110, 0, 250, 45), 15, QColor("#585858"),
                                  Qt::AlignRight | Qt::AlignVCenter);
-  rightLabel->setTextFormat(Qt::RichText);
 }
 
 namespace OrderSummary {
 
-QString productText(const QString& amount) {
+platform::Html productText(const QString& amount) {
   const qint64 beans = qint64(RechargeUi::yuanOf(amount)) * 1000;
   return RechargeUi::makeString(U("望岚秀场%1金豆").arg(StringCommon::makeJiDou(beans)));
 }
 
-QString priceText(const QString& amount) {
+platform::Html priceText(const QString& amount) {
   return RechargeUi::makeString2(U("%1元").arg(amount.trimmed().toDouble(), 0, 'f', 2));
 }
 
@@ -92,9 +92,9 @@ void KAVOrderSummaryViewController::viewWillAppear(bool animated) {
 
 void KAVOrderSummaryViewController::fillRows() {
   rows_[0]->titleLabel->setText(U("商品名称"));
-  rows_[0]->rightLabel->setText(OrderSummary::productText(kavMoneyNumString_));
+  platform::setRichText(rows_[0]->rightLabel, OrderSummary::productText(kavMoneyNumString_));
   rows_[1]->titleLabel->setText(U("应付金额"));
-  rows_[1]->rightLabel->setText(OrderSummary::priceText(kavMoneyNumString_));
+  platform::setRichText(rows_[1]->rightLabel, OrderSummary::priceText(kavMoneyNumString_));
   rows_[2]->titleLabel->setText(U("来自"));
   rows_[2]->rightLabel->setTextFormat(Qt::PlainText);
   rows_[2]->rightLabel->setText(companyName());

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "core/screens/KAVHttpViewController.h"
+#include "platform/Html.h"
 
 class QLabel;
 class QPushButton;
@@ -70,6 +71,6 @@ class KAVOrderSummaryViewController : public KAVRechargeChannelPage {
 
 // The three summary rows' texts for an amount in yuan (used by the phone-card page too).
 namespace OrderSummary {
-QString productText(const QString& amount);  // rich: "望岚秀场30,000金豆", the number red
-QString priceText(const QString& amount);    // rich: "30.00元", red but the "元"
+platform::Html productText(const QString& amount);  // rich: "望岚秀场30,000金豆", the number red
+platform::Html priceText(const QString& amount);    // rich: "30.00元", red but the "元"
 }  // namespace OrderSummary

@@ -12,6 +12,7 @@
 #include "core/widgets/UserMessages.h"
 #include "platform/Animation.h"
 #include "platform/DeviceProfile.h"
+#include "platform/Label.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Value.h"
 #include "recharge/Notifications.h"
@@ -183,9 +184,9 @@ void KAVPhoneCardViewController::viewWillAppear(bool animated) {
   KAVRechargeChannelPage::viewWillAppear(animated);
   scroll_->setGeometry(rect());
   rows_[0]->titleLabel->setText(U("商品名称"));
-  rows_[0]->rightLabel->setText(OrderSummary::productText(kavMoneyNumString_));
+  platform::setRichText(rows_[0]->rightLabel, OrderSummary::productText(kavMoneyNumString_));
   rows_[1]->titleLabel->setText(U("应付金额"));
-  rows_[1]->rightLabel->setText(OrderSummary::priceText(kavMoneyNumString_));
+  platform::setRichText(rows_[1]->rightLabel, OrderSummary::priceText(kavMoneyNumString_));
   rows_[2]->titleLabel->setText(U("来自"));
   rows_[2]->rightLabel->setTextFormat(Qt::PlainText);
   rows_[2]->rightLabel->setText(KAVOrderSummaryViewController::companyName());

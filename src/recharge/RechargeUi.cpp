@@ -7,20 +7,20 @@
 
 namespace RechargeUi {
 
-QString redSpan(const QString& text, int from, int to) {
+platform::Html redSpan(const QString& text, int from, int to) {
   from = qBound(0, from, int(text.size()));
   to = qBound(from, to, int(text.size()));
-  return text.left(from).toHtmlEscaped() + "<span style=\"color:#ff0000\">" +
-         text.mid(from, to - from).toHtmlEscaped() + "</span>" + text.mid(to).toHtmlEscaped();
+  return platform::Html::build(R"(%1<span style="color:#ff0000">%2</span>%3)", text.left(from),
+                               text.mid(from, to - from), text.mid(to));
 }
 
-QString makeString(const QString& text) {
-  if (text.size() <= 4) return QString();
+platform::Html makeString(const QString& text) {
+  if (text.size() <= 4) return {};
   return redSpan(text, 4, int(text.size()) - 2);
 }
 
-QString makeString2(const QString& text) {
-  if (text.size() <= 2) return QString();
+platform::Html makeString2(const QString& text) {
+  if (text.size() <= 2) return {};
   return redSpan(text, 0, int(text.size()) - 1);
 }
 

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "platform/ImageLoader.h"
+#include "platform/Label.h"
 
 class KAVHttpViewController;
 
@@ -24,7 +25,7 @@ inline QPixmap pixmap(const QString& name) {
 }
 
 inline QLabel* imageView(QWidget* parent, const QString& name, const QRect& frame) {
-  auto* view = new QLabel(parent);
+  auto* view = new platform::Label(parent);
   view->setGeometry(frame);
   view->setScaledContents(true);
   view->setPixmap(pixmap(name));
@@ -33,7 +34,7 @@ inline QLabel* imageView(QWidget* parent, const QString& name, const QRect& fram
 
 inline QLabel* label(QWidget* parent, const QString& text, const QRect& frame, int px,
                      const QColor& color, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-  auto* l = new QLabel(text, parent);
+  auto* l = new platform::Label(text, parent);
   l->setGeometry(frame);
   l->setAlignment(align);
   QFont f = l->font();
@@ -76,11 +77,11 @@ inline QPushButton* imageButton(QWidget* parent, const QString& image, const QRe
 void setTitle(KAVHttpViewController* screen, const QString& title, int fontSize = 22);
 
 // Rich text: the characters of text from `from` up to `to` (exclusive) in red.
-QString redSpan(const QString& text, int from, int to);
+platform::Html redSpan(const QString& text, int from, int to);
 // "望岚秀场<beans>金豆" with the number red; empty for a text of four characters or fewer.
-QString makeString(const QString& text);
+platform::Html makeString(const QString& text);
 // "<price>元" red but the final "元"; empty for a text of two characters or fewer.
-QString makeString2(const QString& text);
+platform::Html makeString2(const QString& text);
 
 // The bonus line of the channel pages and the method list.
 QString bonusText(const QString& amountAdditional, const QString& amountAdditionalLimit);

@@ -179,15 +179,16 @@ KAVPublicChatViewController::KAVPublicChatViewController(QWidget* parent)
 void KAVPublicChatViewController::appendWelcomeSeed() {
   using H = KAVSeedHelper;
   const auto U = [](const char* s) { return QString::fromUtf8(s); };
-  QString first = H::promotionText(U("【系统消息】"));
+  platform::Html first = H::promotionText(U("【系统消息】"));
   if (loggedIn())
     first += H::promotionText(U("正在不要命地加载视频~")) + H::chargeText(U("点击充值"));
   else
     first += H::promotionText(U("欢迎进入房间，请")) + H::loginText(U(" 登录 ")) +
              H::promotionText(U(",与主播进行交流！"));
-  appendSeed(first);
-  appendSeed(H::promotionText(U("【系统消息】")) + H::promotionText(U("网页版地址：")) +
-             platform::htmlEscape(RoomConfig::webSiteAddress()));
+  appendSeed(first.markup());
+  appendSeed((H::promotionText(U("【系统消息】")) + H::promotionText(U("网页版地址：")) +
+              RoomConfig::webSiteAddress())
+                 .markup());
 }
 
 void KAVPublicChatViewController::pageDidBecomeReady() {

@@ -17,6 +17,7 @@
 #include "core/widgets/ImageLevelUtil.h"
 #include "core/widgets/UserMessages.h"
 #include "platform/Animation.h"
+#include "platform/Label.h"
 #include "platform/MainWindow.h"
 #include "platform/DeviceProfile.h"
 #include "platform/NavigationController.h"
@@ -95,14 +96,14 @@ void KAVChatRoomViewController::viewDidLoad() {
   black.setColor(QPalette::Window, Qt::black);
   viewVideo_->setPalette(black);
   viewVideo_->installEventFilter(new TapFilter(this, [this] { didTapToHide(); }));
-  promptStringLabel_ = new QLabel(U("正在努力加载，请稍候..."), viewVideo_);
+  promptStringLabel_ = new platform::Label(U("正在努力加载，请稍候..."), viewVideo_);
   promptStringLabel_->setStyleSheet("color: #dddddd; font-size: 13px;");
   promptStringLabel_->setAlignment(Qt::AlignCenter);
   promptStringLabel_->hide();
-  noVideoTipsLab_ = new QLabel(viewVideo_);
+  noVideoTipsLab_ = new platform::Label(viewVideo_);
   noVideoTipsLab_->setStyleSheet("color: #bbbbbb; font-size: 15px;");
   noVideoTipsLab_->setAlignment(Qt::AlignCenter);
-  loadingView_ = new QLabel(U("●"), viewVideo_);
+  loadingView_ = new platform::Label(U("●"), viewVideo_);
   loadingView_->setStyleSheet("color: #ff5955; font-size: 16px;");
   loadingView_->setAlignment(Qt::AlignCenter);
   loadingView_->hide();
@@ -119,7 +120,7 @@ void KAVChatRoomViewController::viewDidLoad() {
   firstPayView_->resize(70, 70);
   placeFirstPayBanner();
 
-  hornView_ = new QLabel(this);
+  hornView_ = new platform::Label(this);
   hornView_->setStyleSheet(
       "background: rgba(211, 31, 30, 0.85); color: white; font-size: 13px; padding: 0 8px;");
   hornView_->setTextFormat(Qt::PlainText);
@@ -166,7 +167,7 @@ void KAVChatRoomViewController::setTitleBarView() {
   btnClose_ = new QPushButton(U("✕"), titleBar_);
   btnClose_->setFixedWidth(40);
   btnNickName_ = new QPushButton(titleBar_);
-  ivLevel_ = new QLabel(titleBar_);
+  ivLevel_ = new platform::Label(titleBar_);
   layout->addWidget(btnClose_);
   auto* line = new QWidget(titleBar_);
   line->setFixedSize(1, 30);
@@ -201,7 +202,7 @@ void KAVChatRoomViewController::setTabViews() {
     layout->addWidget(b);
     tabButtons_ << b;
   }
-  privateChatIconView_ = new QLabel(tabButtons_[1]);
+  privateChatIconView_ = new platform::Label(tabButtons_[1]);
   privateChatIconView_->setFixedSize(8, 8);
   privateChatIconView_->setStyleSheet("background: #ff3b30; border-radius: 4px;");
   privateChatIconView_->hide();
@@ -227,13 +228,13 @@ void KAVChatRoomViewController::setTabViews() {
   panes_->hornPane()->loadViewIfNeeded();
   panes_->hornPane()->hide();
   // Placeholders until the audience list and the honours exist.
-  audiencePane_ = new QLabel(U("观众"), viewTabbarContent_);
+  audiencePane_ = new platform::Label(U("观众"), viewTabbarContent_);
   static_cast<QLabel*>(audiencePane_)->setAlignment(Qt::AlignCenter);
   audiencePane_->setStyleSheet("color: #b8b4c8;");
   if (AppLinks::table().makeHonourPane)
     honorPane_ = AppLinks::table().makeHonourPane(viewTabbarContent_, this);
   if (!honorPane_) {
-    honorPane_ = new QLabel(U("荣誉"), viewTabbarContent_);
+    honorPane_ = new platform::Label(U("荣誉"), viewTabbarContent_);
     static_cast<QLabel*>(honorPane_)->setAlignment(Qt::AlignCenter);
     honorPane_->setStyleSheet("color: #b8b4c8;");
   }
@@ -832,7 +833,7 @@ void KAVChatRoomViewController::showHorn(const QString& content) {
 
 void KAVChatRoomViewController::showSystemLottery(const QString& text) {
   lastLottery_ = text;
-  auto* banner = new QLabel(this);
+  auto* banner = new platform::Label(this);
   banner->setTextFormat(Qt::PlainText);
   banner->setText(text);
   banner->setAlignment(Qt::AlignCenter);
@@ -897,7 +898,7 @@ void KAVChatRoomViewController::playLotteryNum(const QString& prize) {
   // An earlier number goes (its release comes first); the effects wait while this one shows.
   delete lotteryView_.data();
   if (RoomGiftEffects* effects = RoomGiftHooks::effects()) effects->setGiftCanPlay(false);
-  auto* view = new QLabel(this);
+  auto* view = new platform::Label(this);
   lotteryView_ = view;
   view->setObjectName("lotteryNum");
   view->setTextFormat(Qt::PlainText);
@@ -1261,7 +1262,7 @@ void KAVChatRoomViewController::setGiftPanel() {
   giftMessages_ = new GiftMessages(std::move(messages));
   QPointer<GiftMessages> translator(giftMessages_);
   SeedDispatcher::setGiftTranslator([translator](const NewSeedData& seed) {
-    return translator ? translator->translateGiftMsg(seed).value_or(QString()) : QString();
+    return translator ? translator->translateGiftMsg(seed).value_or(platform::Html()) : platform::Html();
   });
 }
 

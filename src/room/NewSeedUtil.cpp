@@ -121,52 +121,30 @@ int NewSeedUtil::findObject(const QString& text, const QStringList& array) {
   return int(array.indexOf(text));
 }
 
-QString NewSeedUtil::imageTag(const QString& pictureFile) {
-  return QStringLiteral("<img class = \"emotion\" src = %1>").arg(pictureFile);
+platform::Html NewSeedUtil::imageTag(const QString& pictureFile) {
+  return platform::Html::build(R"(<img class = "emotion" src = "%1">)", pictureFile);
 }
 
-QString NewSeedUtil::giftImageTag(const QString& path) {
-  return QStringLiteral("<img class = \"emotion\" src =\"file://%1\">")
-      .arg(platform::htmlEscape(path));
+platform::Html NewSeedUtil::giftImageTag(const QString& path) {
+  return platform::Html::build(R"(<img class = "emotion" src ="file://%1">)", path);
 }
 
-QString NewSeedUtil::badgeImage(const QString& path) {
-  return QStringLiteral("<img class = \"badge\" src =\"file://%1\">")
-      .arg(platform::htmlEscape(path));
+platform::Html NewSeedUtil::badgeImage(const QString& path) {
+  return platform::Html::build(R"(<img class = "badge" src ="file://%1">)", path);
 }
 
-QString NewSeedUtil::carImage(const QString& path) {
-  return QStringLiteral("<img class = \"carIcon\" src =\"file://%1\">")
-      .arg(platform::htmlEscape(path));
+platform::Html NewSeedUtil::carImage(const QString& path) {
+  return platform::Html::build(R"(<img class = "carIcon" src ="file://%1">)", path);
 }
 
-QString NewSeedUtil::convertToHtml(const std::optional<QString>& text) const {
-  if (!text || text->isEmpty()) return QString("");
-  const QStringList pieces = text->split(QLatin1Char('`'));
-  qCDebug(lcSeedHtml).noquote() << "count:" << pieces.size();
-  QString out;
-  out.reserve(text->size() + 64);
-  out += pieces.first();
-  for (qsizetype i = 1; i < pieces.size(); ++i) {
-    const QString& piece = pieces[i];
-    qCDebug(lcSeedHtml).noquote() << "sub:" << piece;
-    bool matched = false;
-    const Table* tables[] = {&single_, &double_, &triple_};
-    for (int n = 1; n <= 3 && !matched; ++n) {
-      if (piece.size() < n) break;
-      const Table& t = *tables[n - 1];
-      const int at = findObject(piece.left(n), t.names);
-      if (at >= 0) {
-        out += imageTag(t.pictures[at]);
-        out += QStringView(piece).mid(n);
-        matched = true;
-      }
-    }
-    if (!matched) {
-      out += QLatin1Char('`');
-      out += piece;
-    }
-  }
+platform::Html NewSeedUtil::convertToHtml(const platform::Html& line) const {
+  if (!line.markup().contains(QLatin1Char('`'))) return line;
+  // Shorter names first: "`汗水" is the one-character emotion and a "水".
+  platform::Html out = line;
+  for (const Table* t : {&single_, &double_, &triple_})
+    for (qsizetype i = 0; i < t->names.size(); ++i)
+      out = out.replacingInText(QLatin1Char('`') + t->names[i], imageTag(t->pictures[i]));
+  qCDebug(lcSeedHtml).noquote() << "emotions:" << out.markup();
   return out;
 }
 
@@ -207,14 +185,13 @@ std::optional<RoomGiftInfo> NewSeedUtil::getGiftInfoWithID(qint64 giftId) {
   return GiftCatalogueLookup::current().giftWithId(giftId);
 }
 
-std::optional<QString> NewSeedUtil::giftNameToHtml(qint64 giftId) {
+std::optional<platform::Html> NewSeedUtil::giftNameToHtml(qint64 giftId) {
   if (!getGiftInfoWithID(giftId)) return std::nullopt;
   const QString local = folderOf("png64", false) + QString::number(giftId) + ".png";
   if (!present(local)) {
     const QString remote = remoteFolder("png64") + QString::number(giftId) + ".png";
     fetchInBackground(remote, local);
-    return QStringLiteral("<img class = \"emotion\" src =\"%1\">")
-        .arg(platform::htmlEscape(remote));
+    return platform::Html::build(R"(<img class = "emotion" src ="%1">)", remote);
   }
   return giftImageTag(local);
 }
@@ -228,7 +205,7 @@ std::optional<QString> NewSeedUtil::getGiftPng64ImageLocalPathWithGiftId(qint64 
   return local;
 }
 
-std::optional<QString> NewSeedUtil::convertBadgeToMsg(const QString& badgeId) {
+std::optional<platform::Html> NewSeedUtil::convertBadgeToMsg(const QString& badgeId) {
   const QString local = folderOf("badge", false) + badgeId + ".png";
   if (!present(local)) {
     fetchInBackground(remoteFolder("badge") + badgeId + ".png", local);
@@ -237,13 +214,12 @@ std::optional<QString> NewSeedUtil::convertBadgeToMsg(const QString& badgeId) {
   return badgeImage(local);
 }
 
-QString NewSeedUtil::convertCarIdToMsg(const QString& carId) {
+platform::Html NewSeedUtil::convertCarIdToMsg(const QString& carId) {
   const QString local = folderOf("carPng", false) + carId + ".png";
   if (!present(local)) {
     const QString remote = remoteFolder("carPng") + carId + ".png";
     fetchInBackground(remote, local);
-    return QStringLiteral("<img class = \"carIcon\" src =\"%1\">")
-        .arg(platform::htmlEscape(remote));
+    return platform::Html::build(R"(<img class = "carIcon" src ="%1">)", remote);
   }
   return carImage(local);
 }

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "platform/Html.h"
+
 #include "room/GiftCatalogueLookup.h"
 
 // Chat text with emotion codes into HTML, the picture tags of gifts, badges and mounts (with
@@ -19,18 +21,18 @@ class NewSeedUtil : public QObject {
   // Makes the instance while none exists; nullptr afterwards.
   static NewSeedUtil* alloc();
 
-  // Emotion codes (a backtick and a name) become picture tags; the rest is passed through.
-  QString convertToHtml(const std::optional<QString>& text) const;
+  // Emotion codes (a backtick and a name) in the line's text become picture tags.
+  platform::Html convertToHtml(const platform::Html& line) const;
 
-  static QString imageTag(const QString& pictureFile);
-  static QString giftImageTag(const QString& path);
-  static QString badgeImage(const QString& path);
-  static QString carImage(const QString& path);
+  static platform::Html imageTag(const QString& pictureFile);
+  static platform::Html giftImageTag(const QString& path);
+  static platform::Html badgeImage(const QString& path);
+  static platform::Html carImage(const QString& path);
 
-  std::optional<QString> giftNameToHtml(qint64 giftId);
+  std::optional<platform::Html> giftNameToHtml(qint64 giftId);
   std::optional<QString> getGiftPng64ImageLocalPathWithGiftId(qint64 giftId);
-  std::optional<QString> convertBadgeToMsg(const QString& badgeId);
-  QString convertCarIdToMsg(const QString& carId);
+  std::optional<platform::Html> convertBadgeToMsg(const QString& badgeId);
+  platform::Html convertCarIdToMsg(const QString& carId);
   QString getCarImageWithCarId(qint64 carId);
 
   static int findObject(const QString& text, const QStringList& array);

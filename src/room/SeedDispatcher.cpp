@@ -7,7 +7,7 @@
 #include "core/model/BadgeIdsUtil.h"
 #include "core/model/HixHelper.h"
 #include "core/model/UnicodeUtil.h"
-#include "platform/Escape.h"
+#include "platform/Html.h"
 #include "platform/UserDefaults.h"
 #include "platform/Value.h"
 #include "room/ChatroomInfo.h"
@@ -20,7 +20,7 @@ namespace {
 
 using H = KAVSeedHelper;
 inline QString U(const char* s) { return QString::fromUtf8(s); }
-QString esc(const QString& s) { return platform::htmlEscape(s); }
+using platform::Html;
 
 SeedDispatcher::GiftTranslator& giftTranslator() {
   static SeedDispatcher::GiftTranslator t;
@@ -64,8 +64,8 @@ void SeedDispatcher::raiseBadge() {
   host_->unreadCountChanged(badgeNum_);
 }
 
-void SeedDispatcher::appendPriSeed(const QString& html, bool fromSelf) {
-  host_->appendPrivateLine(html);
+void SeedDispatcher::appendPriSeed(const platform::Html& html, bool fromSelf) {
+  host_->appendPrivateLine(html.markup());
   if (!fromSelf) raiseBadge();
 }
 
@@ -76,7 +76,7 @@ void SeedDispatcher::recvSeed(const QString& text, bool fromUser) {
 }
 
 void SeedDispatcher::dispatch(const NewSeedData& seed, bool fromUser) {
-  QString line;
+  platform::Html line;
   bool priFlag = false;
   bool whisperFlag = false;
   if (seed.code >= 1) {
@@ -100,12 +100,12 @@ void SeedDispatcher::dispatch(const NewSeedData& seed, bool fromUser) {
     if (seed.type == 4 && seed.act == 1) return;
   }
   if (line.isEmpty()) return;
-  const QString html = NewSeedUtil::sharedInstance()->convertToHtml(line);
+  const platform::Html html = NewSeedUtil::sharedInstance()->convertToHtml(line);
   if (priFlag || whisperFlag) appendPriSeed(html, isHit(seed.fi));
-  if (!whisperFlag) host_->appendPublicLine(html);
+  if (!whisperFlag) host_->appendPublicLine(html.markup());
 }
 
-QString SeedDispatcher::handleAction(const NewSeedData& seed) {
+platform::Html SeedDispatcher::handleAction(const NewSeedData& seed) {
   qCDebug(lcSeeds).noquote() << "==> handleAction: data.code =" << seed.code;
   switch (seed.code) {
     case 2:
@@ -114,9 +114,9 @@ QString SeedDispatcher::handleAction(const NewSeedData& seed) {
     case 3:
       return handleShutup(seed);
     case 4:
-      return seed.act == 0 ? U("本房间允许所有人公聊！") : QString();
+      return seed.act == 0 ? Html::text(U("本房间允许所有人公聊！")) : Html();
     case 5: {
-      QString line = isHit(seed.ti) ? U("你") : H::normalObject(seed.tn, seed.ti);
+      platform::Html line = isHit(seed.ti) ? Html::text(U("你")) : H::normalObject(seed.tn, seed.ti);
       if (seed.act == 0)
         line += U("现在是管理员身份！");
       else if (seed.act == 1)
@@ -127,28 +127,28 @@ QString SeedDispatcher::handleAction(const NewSeedData& seed) {
       return handleSeal(seed);
     case 50:
       if (!isFruit()) getNewType(seed);
-      return QString();
+      return {};
     default:
-      return QString();
+      return {};
   }
 }
 
-QString SeedDispatcher::handleKick(const NewSeedData& seed) {
+platform::Html SeedDispatcher::handleKick(const NewSeedData& seed) {
   if (isHit(seed.ti)) {
     host_->kickOut();
-    return QString();
+    return {};
   }
   return H::normalObject(seed.tn, seed.ti) + U("被") + H::normalObject(seed.fn, seed.fi) +
          U("踢出房间一小时！");
 }
 
-QString SeedDispatcher::handleShutup(const NewSeedData& seed) {
+platform::Html SeedDispatcher::handleShutup(const NewSeedData& seed) {
   ChatroomInfo* room = ChatroomInfo::sharedInstance();
   const bool viewer = isHit(seed.ti);
   const QString key = shutupTimeKey(room->zNickName);
   platform::Scheduler& scheduler = platform::Scheduler::current();
   if (seed.act == 0) {
-    QString line = viewer ? U("你") : H::normalObject(seed.tn, seed.ti);
+    platform::Html line = viewer ? Html::text(U("你")) : H::normalObject(seed.tn, seed.ti);
     line += U("被") + H::normalObject(seed.fn, seed.fi) + U("禁言5分钟！");
     // Only a gag of the viewer mutes the viewer; a later gag replaces the pending reset.
     if (viewer && !isFruit()) {
@@ -162,7 +162,7 @@ QString SeedDispatcher::handleShutup(const NewSeedData& seed) {
     return line;
   }
   if (seed.act == 1) {
-    QString line = viewer ? U("你") : H::normalObject(seed.tn, seed.ti);
+    platform::Html line = viewer ? Html::text(U("你")) : H::normalObject(seed.tn, seed.ti);
     line += U("已恢复发言！");
     if (viewer && !isFruit()) {
       platform::UserDefaults::standard().removeObjectForKey(key);
@@ -172,7 +172,7 @@ QString SeedDispatcher::handleShutup(const NewSeedData& seed) {
     }
     return line;
   }
-  return QString();
+  return {};
 }
 
 void SeedDispatcher::resetShutupFlag() {
@@ -181,9 +181,9 @@ void SeedDispatcher::resetShutupFlag() {
   qCInfo(lcSeeds).noquote() << U("==> 发言已恢复！");
 }
 
-QString SeedDispatcher::handleSeal(const NewSeedData& seed) {
+platform::Html SeedDispatcher::handleSeal(const NewSeedData& seed) {
   const int sealId = Value::intValue(seed.msgText());
-  QString line;
+  platform::Html line;
   if (isHit(seed.ti))
     line = U("你被") + H::normalObject(seed.fn, seed.fi) + U("盖章") + H::sealImage(sealId);
   else
@@ -205,18 +205,18 @@ void SeedDispatcher::getNewType(const NewSeedData& seed) {
     host_->showHorn(seed.msgText());
     // Horn names carry no user id: the horn pane opens no card. The pane names the sender as
     // the banner does, decoded.
-    const QString line = H::nameOnly(name) + U("说：") + esc(seed.msgText());
-    host_->appendHornLine(NewSeedUtil::sharedInstance()->convertToHtml(line));
+    const platform::Html line = H::nameOnly(name) + U("说：") + seed.msgText();
+    host_->appendHornLine(NewSeedUtil::sharedInstance()->convertToHtml(line).markup());
   } else if (seed.type == 3) {
     if (seed.ti != -1 && !isHit(seed.ti)) return;
-    const QString line = translatePriMsgNew(seed.msgText());
+    const platform::Html line = translatePriMsgNew(seed.msgText());
     if (!line.isEmpty()) appendPriSeed(line, isHit(seed.fi));
   } else if (seed.type == 1) {
     if (seed.hasMsg()) host_->showSystemLottery(seed.msgText());
   }
 }
 
-QString SeedDispatcher::handleSeed(const NewSeedData& seed) {
+platform::Html SeedDispatcher::handleSeed(const NewSeedData& seed) {
   qCDebug(lcSeeds).noquote() << "==> handleSeed: data.type =" << seed.type;
   switch (seed.type) {
     case 0:
@@ -228,27 +228,27 @@ QString SeedDispatcher::handleSeed(const NewSeedData& seed) {
     case 3:
       return translatePriMsg(seed);
     case 4:
-      if (isFruit()) return QString();
-      return giftTranslator() ? giftTranslator()(seed) : QString();
+      if (isFruit()) return {};
+      return giftTranslator() ? giftTranslator()(seed) : Html();
     case 5:
-      return QString();
+      return {};
     case 6:
-      return isFruit() ? QString() : translateRoomLiveMsg(seed);
+      return isFruit() ? Html() : translateRoomLiveMsg(seed);
     case 7:
       return translateLiveDisConnMsg(seed);
     case 8:
       return translateRoomNoticeMsg(seed);
     case 9:
-      return isFruit() ? translateFruitOpenPrize(seed) : QString();
+      return isFruit() ? translateFruitOpenPrize(seed) : Html();
     case 10:
-      return isFruit() ? translateFruitHitPrize(seed, true) : QString();
+      return isFruit() ? translateFruitHitPrize(seed, true) : Html();
     default:
       qCInfo(lcSeeds).noquote() << "Info:" << seed.info;
-      return QString();
+      return {};
   }
 }
 
-QString SeedDispatcher::translateSysMsg(const NewSeedData& seed) {
+platform::Html SeedDispatcher::translateSysMsg(const NewSeedData& seed) {
   const QString& tn = seed.tn;
   const qint64 ti = seed.ti;
   if (seed.info == QLatin1String("0") || seed.info == QLatin1String("1")) {
@@ -256,7 +256,7 @@ QString SeedDispatcher::translateSysMsg(const NewSeedData& seed) {
     if (seed.info == QLatin1String("0")) {
       // The fruit room words every rise alike, the viewer's too.
       const bool me = isHit(ti) && !isFruit();
-      const QString R = H::richLevelImage(L);
+      const platform::Html R = H::richLevelImage(L);
       if (L <= 4)
         return me ? H::normalObject(U("您的"), ti) + U("等级升为") + R
                   : U("快出来看啊，") + H::normalObject(tn, ti) + U("等级升为") + R;
@@ -278,7 +278,7 @@ QString SeedDispatcher::translateSysMsg(const NewSeedData& seed) {
                 : U("恭喜 ") + H::normalObject(tn, ti) + U(" 晋升仙界，等级升为 ") + R +
                       U("，尔等还不快来膜拜。");
     }
-    const QString Hl = H::hostLevelImage(L);
+    const platform::Html Hl = H::hostLevelImage(L);
     if (L <= 9)
       return U("恭喜 ") + H::normalObject(tn, ti) + U("主播等级荣升为 ") + Hl +
              U("，您现在是家喻户晓的一枝花了。");
@@ -290,20 +290,20 @@ QString SeedDispatcher::translateSysMsg(const NewSeedData& seed) {
   }
   if (!seed.hasMsg()) {
     qCInfo(lcSeeds).noquote() << "translateSysMsg data.msg is nil.";
-    return QString();
+    return {};
   }
   bool ok = false;
   const QVariant json = Value::fromJson(seed.msgText().toUtf8(), &ok);
   if (!ok || !Value::isDictionary(json)) {
     qCInfo(lcSeeds).noquote() << "dict is nil";
-    return QString();
+    return {};
   }
   const QVariant content = json.toMap().value("content");
   return H::promotionText(U("【系统消息】")) +
          H::promotionText(Value::isString(content) ? content.toString() : QString(""));
 }
 
-QString SeedDispatcher::translateUserEnterMsg(NewSeedData seed) {
+platform::Html SeedDispatcher::translateUserEnterMsg(NewSeedData seed) {
   if (seed.act != 1) return H::personEnterObject(seed.fn, seed.fi) + H::infoText(U("离开房间"));
   int rich = 0, vip = 0, carId = 0;
   if (seed.hasMsg()) {
@@ -321,7 +321,7 @@ QString SeedDispatcher::translateUserEnterMsg(NewSeedData seed) {
            H::infoText(U("进入房间"));
 
   NewSeedUtil* util = NewSeedUtil::sharedInstance();
-  QString line = U("欢迎");
+  platform::Html line = Html::text(U("欢迎"));
   auto badge = [&](const QString& id) {
     if (!isPlainId(id)) return;
     if (const auto tag = util->convertBadgeToMsg(id)) line += *tag;
@@ -334,62 +334,62 @@ QString SeedDispatcher::translateUserEnterMsg(NewSeedData seed) {
   if (const int richBadge = BadgeIdsUtil::getRichLevelBadgeId(rich))
     badge(QString::number(richBadge));
   line += H::richLevelImage(rich) + H::normalObject(seed.fn, seed.fi);
-  QString banner = H::normalObject(seed.fn, seed.fi);
+  platform::Html banner = H::normalObject(seed.fn, seed.fi);
   if (carId >= 1) {
-    const QString car = util->convertCarIdToMsg(QString::number(carId));
+    const platform::Html car = util->convertCarIdToMsg(QString::number(carId));
     if (!car.isEmpty()) {
       line += U("乘着") + car;
       banner += U("乘着") + car + U("进来了...");
     }
     const QString name = UnicodeUtil::replaceUnicode(seed.fn).value_or(seed.fn);
-    if (!isFruit()) host_->showMountEntrance(name, banner, util->getCarImageWithCarId(carId));
+    if (!isFruit()) host_->showMountEntrance(name, banner.markup(), util->getCarImageWithCarId(carId));
   } else if (rich >= 12) {
-    const QString car = util->convertCarIdToMsg(QString::number(rich));
+    const platform::Html car = util->convertCarIdToMsg(QString::number(rich));
     if (!car.isEmpty()) line += U("乘着") + car;
   }
   line += U("进入房间");
   return line;
 }
 
-QString SeedDispatcher::translatePubMsg(const NewSeedData& seed) {
+platform::Html SeedDispatcher::translatePubMsg(const NewSeedData& seed) {
   if (!seed.hasMsg()) {
     qCInfo(lcSeeds).noquote() << "translatePubMsg data.msg is nil.";
-    return QString();
+    return {};
   }
-  const QString text = esc(seed.msgText());
+  const platform::Html text = Html::text(seed.msgText());
   if (seed.act == 0)
-    return (isHit(seed.fi) ? U("你说：") : H::normalObject(seed.fn, seed.fi) + U("说：")) + text;
+    return (isHit(seed.fi) ? Html::text(U("你说：")) : H::normalObject(seed.fn, seed.fi) + U("说：")) + text;
   if (seed.act == 1)
-    return (isHit(seed.fi) ? U("你") : H::normalObject(seed.fn, seed.fi)) + U("对") +
-           (isHit(seed.ti) ? U("你") : H::normalObject(seed.tn, seed.ti)) + U("说：") + text;
-  return QString();
+    return (isHit(seed.fi) ? Html::text(U("你")) : H::normalObject(seed.fn, seed.fi)) + U("对") +
+           (isHit(seed.ti) ? Html::text(U("你")) : H::normalObject(seed.tn, seed.ti)) + U("说：") + text;
+  return {};
 }
 
-QString SeedDispatcher::translatePriMsg(const NewSeedData& seed) {
+platform::Html SeedDispatcher::translatePriMsg(const NewSeedData& seed) {
   if (!seed.hasMsg()) {
     qCInfo(lcSeeds).noquote() << "translatePriMsg data.msg is nil.";
-    return QString();
+    return {};
   }
-  if (seed.act != 0) return QString();
+  if (seed.act != 0) return {};
   if (isHit(seed.fi))
-    return U("你对") + H::normalObject(seed.tn, seed.ti) + U("悄悄地说：") + esc(seed.msgText());
+    return U("你对") + H::normalObject(seed.tn, seed.ti) + U("悄悄地说：") + seed.msgText();
   if (isHit(seed.ti))
-    return H::normalObject(seed.fn, seed.fi) + U("对你") + U("悄悄地说：") + esc(seed.msgText());
-  return QString();
+    return H::normalObject(seed.fn, seed.fi) + U("对你") + U("悄悄地说：") + seed.msgText();
+  return {};
 }
 
-QString SeedDispatcher::translatePriMsgNew(const QString& text) { return esc(text); }
+platform::Html SeedDispatcher::translatePriMsgNew(const QString& text) { return Html::text(text); }
 
-QString SeedDispatcher::translateRoomLiveMsg(const NewSeedData& seed) {
-  return seed.act != 0 ? U("本房间开始直播！") : U("本房间结束直播！");
+platform::Html SeedDispatcher::translateRoomLiveMsg(const NewSeedData& seed) {
+  return Html::text(seed.act != 0 ? U("本房间开始直播！") : U("本房间结束直播！"));
 }
 
-QString SeedDispatcher::translateLiveDisConnMsg(const NewSeedData&) {
-  return U("与服务器断开连接！");
+platform::Html SeedDispatcher::translateLiveDisConnMsg(const NewSeedData&) {
+  return Html::text(U("与服务器断开连接！"));
 }
 
-QString SeedDispatcher::translateFruitOpenPrize(const NewSeedData& seed) {
-  return U("公告:") + esc(seed.msgText());
+platform::Html SeedDispatcher::translateFruitOpenPrize(const NewSeedData& seed) {
+  return Html::text(U("公告:") + seed.msgText());
 }
 
 std::optional<QString> SeedDispatcher::decodeUnicode(const QString& text) {
@@ -399,7 +399,7 @@ std::optional<QString> SeedDispatcher::decodeUnicode(const QString& text) {
   return decoded;
 }
 
-QString SeedDispatcher::translateFruitHitPrize(const NewSeedData& seed, bool fromUser) {
+platform::Html SeedDispatcher::translateFruitHitPrize(const NewSeedData& seed, bool fromUser) {
   const auto text = decodeUnicode(seed.msgText());
   QString json = text.value_or(QString());
   // A record in parentheses (as the game's callbacks wrap it) is read without them.
@@ -408,7 +408,7 @@ QString SeedDispatcher::translateFruitHitPrize(const NewSeedData& seed, bool fro
   const QVariant object = Value::fromJson(json.toUtf8(), &ok);
   if (!ok || !Value::isDictionary(object)) {
     qCInfo(lcSeeds).noquote() << "prize hit without a readable record";
-    return QString();
+    return {};
   }
   const QVariantMap record = object.toMap();
   const qint64 userId = Value::longLongValue(record.value("userId"));
@@ -426,21 +426,21 @@ QString SeedDispatcher::translateFruitHitPrize(const NewSeedData& seed, bool fro
       gifts.append({HixHelper::intForKey(m, "giftId"), HixHelper::intForKey(m, "nums"),
                     HixHelper::stringForKey(m, "giftName")});
     }
-  QString line = U("喜报: 恭喜") + H::normalObject(HixHelper::stringForKey(record, "nickname"), userId) +
+  platform::Html line = U("喜报: 恭喜") + H::normalObject(HixHelper::stringForKey(record, "nickname"), userId) +
                  U("获得了");
-  for (const Won& g : gifts) line += QString::number(g.nums) + U("个") + esc(g.name) + ",";
-  line.chop(1);
-  line += U("。");
+  QStringList won;
+  for (const Won& g : gifts) won << QString::number(g.nums) + U("个") + g.name;
+  line += won.join(QLatin1Char(',')) + U("。");
   // Only the server's own word moves the viewer's stock: a participant could send any text.
   if (isHit(userId) && !fromUser) {
     ChatroomInfo* room = ChatroomInfo::sharedInstance();
     if (room->vipLevel() >= 8 && host_->autoExchangeOn()) {
       for (const Won& g : gifts) host_->autoExchangeGift(g.giftId, g.nums);
     } else {
-      QString pri = U("喜报:你赢取的");
+      platform::Html pri = Html::text(U("喜报:你赢取的"));
       for (const Won& g : gifts) {
         host_->autoUpdateGift(g.giftId, g.nums);
-        pri += QString::number(g.nums) + U("个") + esc(g.name) + ",";
+        pri += QString::number(g.nums) + U("个") + g.name + ",";
       }
       pri += U("已经放入仓库，快去看看吧。");
       appendPriSeed(NewSeedUtil::sharedInstance()->convertToHtml(pri), false);
@@ -449,29 +449,29 @@ QString SeedDispatcher::translateFruitHitPrize(const NewSeedData& seed, bool fro
   return line;
 }
 
-QString SeedDispatcher::translateRoomNoticeMsg(const NewSeedData& seed) {
+platform::Html SeedDispatcher::translateRoomNoticeMsg(const NewSeedData& seed) {
   if (!seed.hasMsg()) {
     qCInfo(lcSeeds).noquote() << "translateRoomNoticeMsg data.msg is nil.";
-    return QString();
+    return {};
   }
   const QStringList fields = seed.msgText().split(QStringLiteral("|#|"));
-  if (fields.size() < 4) return QString();
+  if (fields.size() < 4) return {};
   qCDebug(lcSeeds).noquote() << "notice links:" << fields[1] << fields[3];
   if (!fields[2].isEmpty()) {
-    const QString pri = H::promotionText(U("【系统消息】")) + H::promotionText(fields[2]);
+    const platform::Html pri = H::promotionText(U("【系统消息】")) + H::promotionText(fields[2]);
     appendPriSeed(NewSeedUtil::sharedInstance()->convertToHtml(pri), false);
   }
   if (!fields[0].isEmpty())
     return H::promotionText(U("【系统消息】")) + H::promotionText(fields[0]);
-  return QString();
+  return {};
 }
 
 void SeedDispatcher::appendRoomPriNoticeSeed() {
   ChatroomInfo* room = ChatroomInfo::sharedInstance();
   if (room->privNotice.isEmpty()) return;
-  const QString line = H::normalObject(room->zNickName, qint64(room->hostId)) + U("对你") +
-                       U("悄悄地说：") + esc(room->privNotice);
-  host_->appendRoomPrivateNotice(line);
+  const platform::Html line = H::normalObject(room->zNickName, qint64(room->hostId)) + U("对你") +
+                       U("悄悄地说：") + room->privNotice;
+  host_->appendRoomPrivateNotice(line.markup());
   raiseBadge();
 }
 
@@ -483,5 +483,5 @@ void SeedDispatcher::appendSelfEnterRoomSeed() {
   seed.fn = room->nickName;
   seed.userBadgeIds = room->userBadgeIds;
   seed.act = 1;
-  host_->appendSelfEnterLine(translateUserEnterMsg(seed));
+  host_->appendSelfEnterLine(translateUserEnterMsg(seed).markup());
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/Html.h"
 #include "platform/Scheduler.h"
 #include "room/NewSeedData.h"
 
@@ -55,7 +56,7 @@ class SeedDispatcher : public QObject {
   Q_OBJECT
  public:
   // Gift lines are built by the gifts subsystem, which installs this (nothing shown without).
-  using GiftTranslator = std::function<QString(const NewSeedData&)>;
+  using GiftTranslator = std::function<platform::Html(const NewSeedData&)>;
   static void setGiftTranslator(GiftTranslator translator);
 
   // The live room's table, or the fruit room's smaller one: no newer kinds (code 50), no gift,
@@ -88,18 +89,18 @@ class SeedDispatcher : public QObject {
   static constexpr qint64 kShutupMs = 300 * 1000;
 
   // Handlers, public for the tables of the tests.
-  QString handleAction(const NewSeedData& seed);
-  QString handleSeed(const NewSeedData& seed);
-  QString translateSysMsg(const NewSeedData& seed);
-  QString translateUserEnterMsg(NewSeedData seed);
-  QString translatePubMsg(const NewSeedData& seed);
-  QString translatePriMsg(const NewSeedData& seed);
-  static QString translatePriMsgNew(const QString& text);
-  static QString translateRoomLiveMsg(const NewSeedData& seed);
-  static QString translateLiveDisConnMsg(const NewSeedData& seed);
-  QString translateRoomNoticeMsg(const NewSeedData& seed);
-  static QString translateFruitOpenPrize(const NewSeedData& seed);
-  QString translateFruitHitPrize(const NewSeedData& seed, bool fromUser);
+  platform::Html handleAction(const NewSeedData& seed);
+  platform::Html handleSeed(const NewSeedData& seed);
+  platform::Html translateSysMsg(const NewSeedData& seed);
+  platform::Html translateUserEnterMsg(NewSeedData seed);
+  platform::Html translatePubMsg(const NewSeedData& seed);
+  platform::Html translatePriMsg(const NewSeedData& seed);
+  static platform::Html translatePriMsgNew(const QString& text);
+  static platform::Html translateRoomLiveMsg(const NewSeedData& seed);
+  static platform::Html translateLiveDisConnMsg(const NewSeedData& seed);
+  platform::Html translateRoomNoticeMsg(const NewSeedData& seed);
+  static platform::Html translateFruitOpenPrize(const NewSeedData& seed);
+  platform::Html translateFruitHitPrize(const NewSeedData& seed, bool fromUser);
   // The escapes of a prize-hit text: backslash-u escapes and the other string escapes read,
   // then every "'" becomes a double quote. Nothing when the text cannot be read.
   static std::optional<QString> decodeUnicode(const QString& text);
@@ -107,11 +108,11 @@ class SeedDispatcher : public QObject {
  private:
   bool isFruit() const { return flavour_ == Flavour::FruitRoom; }
   bool isHit(qint64 uid) const;
-  void appendPriSeed(const QString& html, bool fromSelf);
+  void appendPriSeed(const platform::Html& html, bool fromSelf);
   void raiseBadge();
-  QString handleKick(const NewSeedData& seed);
-  QString handleShutup(const NewSeedData& seed);
-  QString handleSeal(const NewSeedData& seed);
+  platform::Html handleKick(const NewSeedData& seed);
+  platform::Html handleShutup(const NewSeedData& seed);
+  platform::Html handleSeal(const NewSeedData& seed);
   void getNewType(const NewSeedData& seed);
   void resetShutupFlag();
 

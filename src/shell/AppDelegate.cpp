@@ -25,6 +25,7 @@
 #include "platform/Reachability.h"
 #include "platform/Scheduler.h"
 #include "platform/ScreenFactory.h"
+#include "platform/ValueText.h"
 
 namespace {
 
@@ -286,7 +287,7 @@ void AppDelegate::handleAlipayResult(const QVariantMap& result) {
     return;
   }
   const QVariant memo = result.value("memo");
-  showAlertView(Value::isString(memo) ? memo.toString() : Value::describe(memo));
+  showAlertView(Value::isString(memo) ? memo.toString() : Value::text(memo));
 }
 
 void AppDelegate::paymentSucceeded() {
@@ -350,7 +351,7 @@ void AppDelegate::sendLinkContentWithScene(int scene) {
   WeChatLinkMessage message;
   message.title = QString::fromUtf8("望岚秀场");
   message.description =
-      QString::fromUtf8("快来#望岚#看美女直播!邀请码:%1").arg(Value::describe(uid));
+      QString::fromUtf8("快来#望岚#看美女直播!邀请码:%1").arg(Value::text(uid));
   message.thumbImageName = "AppIconLumora";
   const QString base = ServerConfig::serviceBase().isEmpty()
                            ? QStringLiteral("http://") + probeHost()

@@ -8,6 +8,7 @@
 
 #include "shell/AppDelegate.h"
 #include "platform/ImageLoader.h"
+#include "platform/Label.h"
 #include "platform/NavigationController.h"
 
 namespace {
@@ -20,7 +21,7 @@ QWidget* shareTarget(const QString& caption, const QColor& colour, QWidget* pare
   box->setStyleSheet(
       QString("QWidget { background: %1; border-radius: 10px; }").arg(colour.name()));
   auto* layout = new QVBoxLayout(box);
-  auto* label = new QLabel(caption, box);
+  auto* label = new platform::Label(caption, box);
   label->setAlignment(Qt::AlignCenter);
   label->setAttribute(Qt::WA_TransparentForMouseEvents);
   label->setStyleSheet("QLabel { color: white; font-size: 16px; background: transparent; }");
@@ -43,7 +44,7 @@ void KAVShareViewController::viewDidLoad() {
   p.setColor(QPalette::Window, QColor(245, 245, 245));
   setPalette(p);
 
-  auto* titleLabel = new QLabel(QString::fromUtf8("分享"));
+  auto* titleLabel = new platform::Label(QString::fromUtf8("分享"));
   titleLabel->setFixedSize(120, 20);
   titleLabel->setAlignment(Qt::AlignCenter);
   titleLabel->setStyleSheet("QLabel { color: white; font-size: 20px; background: transparent; }");

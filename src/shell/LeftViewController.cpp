@@ -21,6 +21,7 @@
 #include "shell/Notifications.h"
 #include "shell/ShellLinks.h"
 #include "core/widgets/UserMessages.h"
+#include "platform/Label.h"
 #include "platform/Value.h"
 #include "platform/DeviceProfile.h"
 #include "platform/DrawerController.h"
@@ -29,6 +30,7 @@
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ScreenFactory.h"
+#include "platform/ValueText.h"
 
 #include "hall/ActivityCenterViewController.h"
 #include "hall/KAVMallViewController.h"
@@ -52,7 +54,7 @@ class MenuRow : public QWidget {
         icon_(platform::imageNamed(icon)),
         height_(height) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* label = new QLabel(title, this);
+    auto* label = new platform::Label(title, this);
     label->setGeometry(68, (height - 30) / 2, 220, 30);
     label->setStyleSheet("QLabel { color: white; background: transparent; font-size: 18px; }");
   }
@@ -157,7 +159,7 @@ int LeftViewController::heightForRow() const {
 
 QString LeftViewController::asText(const QVariant& value) {
   if (!value.isValid() || Value::isNull(value)) return QString();
-  return Value::describe(value);
+  return Value::text(value);
 }
 
 void LeftViewController::viewDidLoad() {
@@ -183,13 +185,13 @@ void LeftViewController::viewDidLoad() {
   userHead_->installEventFilter(this);
   userVIP_ = new platform::ImageView(this);
   userVIP_->setContentMode(platform::ImageView::ContentMode::AspectFit);
-  userNickName_ = new QLabel(this);
+  userNickName_ = new platform::Label(this);
   userNickName_->setStyleSheet(
       "QLabel { color: white; font-size: 17px; background: transparent; }");
   userGlobenBean_ = new platform::ImageView(this);
   userGlobenBean_->setContentMode(platform::ImageView::ContentMode::AspectFit);
   userGlobenBean_->setImage(platform::imageNamed("kav_main_goldbean"));
-  userBean_ = new QLabel(this);
+  userBean_ = new platform::Label(this);
   userBean_->setStyleSheet("QLabel { color: #ffd34d; font-size: 15px; background: transparent; }");
   userInfoButton_ = new QPushButton(this);
   userInfoButton_->setFlat(true);
@@ -230,7 +232,7 @@ void LeftViewController::viewDidLoad() {
   markRowSelected(0);
   lastIndexPath_ = 0;
 
-  addressLab_ = new QLabel(QString::fromUtf8("网址%1,电脑上可同步玩哦!").arg(siteHost()), this);
+  addressLab_ = new platform::Label(QString::fromUtf8("网址%1,电脑上可同步玩哦!").arg(siteHost()), this);
   addressLab_->setAlignment(Qt::AlignCenter);
   addressLab_->setStyleSheet(
       "QLabel { color: #868686; font-size: 13px; background: transparent; }");

@@ -1,6 +1,7 @@
 // The web view against the real engine: pages from a base folder, scripts in call order,
 // escaping of hostile text, the navigation veto, failures and scrolling.
 #include "platform/Escape.h"
+#include "platform/Html.h"
 #include "platform/WebView.h"
 #include "support/ManualClock.h"
 #include "support/TestSupport.h"
@@ -152,6 +153,32 @@ TEST_F(WebViewTest, HostileTextArrivesIntactThroughTheEscapers) {
   ASSERT_EQ(values.size(), withAll.size());
   for (int i = 0; i < withAll.size(); ++i) EXPECT_EQ(values[i].toString(), withAll[i]);
   EXPECT_FALSE(eval("typeof window.hacked !== 'undefined'").toBool());
+}
+
+// A page made by the Html builder from hostile values: the engine reads back every value in
+// every place exactly, runs none of them, and follows no hostile address.
+TEST_F(WebViewTest, BuiltPagesKeepHostileValuesInertInEveryPlace) {
+  const QStringList values = {
+      "<b>x</b>", "<img src=x onerror='window.hacked=1'>", "\"' onmouseover='window.hacked=2",
+      "</script><script>window.hacked=3</script>", "&lt;&amp;", QString::fromUtf16(u"a\u2028b\u2029c"),
+      "javascript:window.hacked=4", QString(10000, QChar('w')),
+  };
+  for (const QString& v : values) {
+    SCOPED_TRACE(v.left(40).toStdString());
+    const platform::Html name = platform::Html::build(R"(<span id="n" title="%1">%1</span>)", v);
+    const platform::Html page = platform::Html::build(
+        R"(<html><head><script>window.fromScript = '%1';</script></head><body>%2<a id="l" href="%1">l</a><p id="o" onclick="window.clicked = '%1'">o</p></body></html>)",
+        v, name);
+    load(page.markup());
+    EXPECT_EQ(eval("document.getElementById('n').textContent").toString(), v);
+    EXPECT_EQ(eval("document.getElementById('n').title").toString(), v);
+    EXPECT_EQ(eval("window.fromScript").toString(), v);
+    eval("document.getElementById('o').click()");
+    EXPECT_EQ(eval("window.clicked").toString(), v);
+    EXPECT_EQ(eval("document.getElementsByTagName('img').length + document.getElementsByTagName('b').length").toInt(), 0);
+    EXPECT_FALSE(eval("document.getElementById('l').href").toString().startsWith("javascript:"));
+    EXPECT_FALSE(eval("typeof window.hacked !== 'undefined'").toBool());
+  }
 }
 
 TEST_F(WebViewTest, VetoRefusesALinkTapReportsItsAddressAndKeepsThePage) {

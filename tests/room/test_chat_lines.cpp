@@ -13,10 +13,29 @@
 namespace {
 
 using namespace roomtest;
-using H = KAVSeedHelper;
+// The fragments as the markup the panes receive.
+struct H {
+  using K = KAVSeedHelper;
+  static QString normalObject(const QString& n, qint64 id) { return K::normalObject(n, id).markup(); }
+  static QString personEnterObject(const QString& n, qint64 id) {
+    return K::personEnterObject(n, id).markup();
+  }
+  static QString nameOnly(const QString& n) { return K::nameOnly(n).markup(); }
+  static QString highlightNumText(const QString& t) { return K::highlightNumText(t).markup(); }
+  static QString chargeText(const QString& t) { return K::chargeText(t).markup(); }
+  static QString loginText(const QString& t) { return K::loginText(t).markup(); }
+  static QString promotionText(const QString& t) { return K::promotionText(t).markup(); }
+  static QString infoText(const QString& t) { return K::infoText(t).markup(); }
+  static QString richLevelImage(int l) { return K::richLevelImage(l).markup(); }
+  static QString hostLevelImage(int l) { return K::hostLevelImage(l).markup(); }
+  static QString sealImage(int id) { return K::sealImage(id).markup(); }
+  static QString giftView(const QString& p, const QString& t, int top, int left) {
+    return K::giftView(p, t, top, left).markup();
+  }
+};
 
 QString enc(const QString& s) { return HixHelper::urlEncode(s).value_or(QString()); }
-QString emo(const char* file) { return NewSeedUtil::imageTag(QString::fromLatin1(file)); }
+QString emo(const char* file) { return NewSeedUtil::imageTag(QString::fromLatin1(file)).markup(); }
 QString P(const QString& n, qint64 id) { return H::normalObject(n, id); }
 
 class ChatLines : public ::testing::Test {
@@ -51,7 +70,10 @@ TEST(ChatLineFragments, FormatsLetterForLetter) {
   EXPECT_EQ(H::sealImage(3), "<img class=\"seal\" src=\"hix_common_seal_3.png\" />");
   EXPECT_EQ(H::giftView("/p/1.gif", "g7", 10, 20),
             "<img  class=\"g7\" src=\"/p/1.gif \"  style=\"zIndex: "
-            "g7;top:10px;left:20px;position:absolute;width:42px;height:42px;\" alt=\"\" />");
+            ";top:10px;left:20px;position:absolute;width:42px;height:42px;\" alt=\"\" />");
+  EXPECT_EQ(H::giftView("/p/1.gif", "7", 10, 20),
+            "<img  class=\"7\" src=\"/p/1.gif \"  style=\"zIndex: "
+            "7;top:10px;left:20px;position:absolute;width:42px;height:42px;\" alt=\"\" />");
   // User text is escaped where it goes into a fragment.
   EXPECT_EQ(H::normalObject("<b>&\"'", 1),
             "<a class=\"person\" uid=\"1\">&lt;b&gt;&amp;&quot;&#39;</a>");
@@ -62,7 +84,7 @@ TEST(ChatLineFragments, EmotionConversion) {
   NewSeedUtil* util = NewSeedUtil::sharedInstance();
   const QString zan = emo("rodov_016_embarassed.png");
   const QString kunhuo = emo("rodov_032_applause.png");
-  EXPECT_EQ(zan, "<img class = \"emotion\" src = rodov_016_embarassed.png>");
+  EXPECT_EQ(zan, "<img class = \"emotion\" src = \"rodov_016_embarassed.png\">");
   struct Case {
     QString in, out;
   } cases[] = {
@@ -78,8 +100,12 @@ TEST(ChatLineFragments, EmotionConversion) {
       {U("`困惑`赞"), kunhuo + zan},
       {"", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(util->convertToHtml(c.in), c.out) << c.in.toStdString();
-  EXPECT_EQ(util->convertToHtml(std::nullopt), "");
+  for (const Case& c : cases)
+    EXPECT_EQ(util->convertToHtml(platform::Html::text(c.in)).markup(), c.out) << c.in.toStdString();
+  EXPECT_EQ(util->convertToHtml(platform::Html()).markup(), "");
+  // Codes in a tag or an attribute are never replaced; in text they are, also after markup.
+  EXPECT_EQ(util->convertToHtml(platform::Html::build(R"(<a title="%1">`赞</a>)", U("`赞"))).markup(),
+            U("<a title=\"`赞\">") + zan + "</a>");
   EXPECT_EQ(util->convertColorfulIdToMsg("c011"), "c011");
   EXPECT_EQ(util->singleEmotionNames().size(), 4);
   EXPECT_EQ(util->doubleEmotionNames().size(), 41);
@@ -165,9 +191,9 @@ TEST_F(ChatLines, EnterAndLeaveLines) {
   ASSERT_TRUE(shortFile.open(QIODevice::WriteOnly));
   shortFile.write(QByteArray(100, 'x'));
   shortFile.close();
-  const QString b120 = NewSeedUtil::badgeImage(badges + "120.png");
-  const QString b7 = NewSeedUtil::badgeImage(badges + "7.png");
-  const QString b104 = NewSeedUtil::badgeImage(badges + "104.png");
+  const QString b120 = NewSeedUtil::badgeImage(badges + "120.png").markup();
+  const QString b7 = NewSeedUtil::badgeImage(badges + "7.png").markup();
+  const QString b104 = NewSeedUtil::badgeImage(badges + "104.png").markup();
   const QString P1 = P(name, 30001);
   auto record = [](int rich, int vip, int car) {
     QStringList f(15, "0");

@@ -10,7 +10,26 @@
 namespace {
 
 using namespace roomtest;
-using H = KAVSeedHelper;
+// The fragments as the markup the panes receive.
+struct H {
+  using K = KAVSeedHelper;
+  static QString normalObject(const QString& n, qint64 id) { return K::normalObject(n, id).markup(); }
+  static QString personEnterObject(const QString& n, qint64 id) {
+    return K::personEnterObject(n, id).markup();
+  }
+  static QString nameOnly(const QString& n) { return K::nameOnly(n).markup(); }
+  static QString highlightNumText(const QString& t) { return K::highlightNumText(t).markup(); }
+  static QString chargeText(const QString& t) { return K::chargeText(t).markup(); }
+  static QString loginText(const QString& t) { return K::loginText(t).markup(); }
+  static QString promotionText(const QString& t) { return K::promotionText(t).markup(); }
+  static QString infoText(const QString& t) { return K::infoText(t).markup(); }
+  static QString richLevelImage(int l) { return K::richLevelImage(l).markup(); }
+  static QString hostLevelImage(int l) { return K::hostLevelImage(l).markup(); }
+  static QString sealImage(int id) { return K::sealImage(id).markup(); }
+  static QString giftView(const QString& p, const QString& t, int top, int left) {
+    return K::giftView(p, t, top, left).markup();
+  }
+};
 
 QString enc(const QString& s) { return HixHelper::urlEncode(s).value_or(QString()); }
 QString P(const QString& n, qint64 id) { return H::normalObject(n, id); }
@@ -54,7 +73,7 @@ struct Row {
 TEST_F(ChatPage, SeedsReachTheRightPanes) {
   const QString a = U("路人甲"), b = U("路人乙"), me = U("小鱼儿");
   const qint64 A = 30001, B = 30002;
-  const QString zan = NewSeedUtil::imageTag("rodov_016_embarassed.png");
+  const QString zan = NewSeedUtil::imageTag("rodov_016_embarassed.png").markup();
   const QString hi = U("大家好`赞");
   const QString hiHtml = U("大家好") + zan;
   auto chat = [&](int type, int act, qint64 fi, const QString& fn, qint64 ti, const QString& tn) {

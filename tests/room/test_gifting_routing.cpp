@@ -232,8 +232,9 @@ TEST_F(GiftRouting, EachSeedGoesWhereItsValueSendsIt) {
     messages = make();
     rec.log.clear();
     effectsOff = row.effectsOff;
-    const std::optional<QString> line = messages->translateGiftMsg(row.seed);
-    EXPECT_EQ(line ? (line->isEmpty() ? 0 : 1) : -1, row.line) << line.value_or("-").toStdString();
+    const std::optional<platform::Html> line = messages->translateGiftMsg(row.seed);
+    EXPECT_EQ(line ? (line->isEmpty() ? 0 : 1) : -1, row.line)
+        << (line ? line->markup() : QString("-")).toStdString();
     EXPECT_EQ(rec.log, row.calls);
   }
   EXPECT_DOUBLE_EQ(messages->payAmount(), 0);  // the last one routed nothing
@@ -245,9 +246,12 @@ TEST_F(GiftRouting, EachSeedGoesWhereItsValueSendsIt) {
 }
 
 TEST_F(GiftRouting, LinesOfEachAct) {
-  auto line = [&](const NewSeedData& s) { return messages->translateGiftMsg(s).value_or("-"); };
+  auto line = [&](const NewSeedData& s) {
+    const auto l = messages->translateGiftMsg(s);
+    return l ? l->markup() : QString("-");
+  };
   const QString sender = U("<a class=\"person\" uid=\"30001\">阿紫</a>");
-  const QString gift10 = *NewSeedUtil::sharedInstance()->giftNameToHtml(10);
+  const QString gift10 = NewSeedUtil::sharedInstance()->giftNameToHtml(10)->markup();
 
   QString g = line(gift(30001, "10|5|棒棒糖|0|30001"));
   EXPECT_EQ(g, sender + U("送给<a class=\"person\" uid=\"20001\">主播甜甜</a>棒棒糖") + gift10 +
@@ -280,6 +284,12 @@ TEST_F(GiftRouting, LinesOfEachAct) {
   EXPECT_EQ(line(fly), U("阿紫说:大家好"));
   EXPECT_EQ(rec.log.mid(rec.log.size() - 2),
             (QStringList{U("fly:阿紫对主播甜甜说:大家好"), U("fly:阿紫说:大家好")}));
+  // The fly screen's chat line is the senders' text: markup in a name or the message stays text.
+  NewSeedData flyMarkup = gift(30001, U("<img src=x>|x"));
+  flyMarkup.act = 1;
+  flyMarkup.fn = U("<b>x</b>");
+  flyMarkup.tn = "";
+  EXPECT_EQ(line(flyMarkup), U("&lt;b&gt;x&lt;/b&gt;说:&lt;img src=x&gt;"));
 
   NewSeedData top = gift(30001, "a,b,c");
   top.act = 3;

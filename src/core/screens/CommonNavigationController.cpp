@@ -9,6 +9,7 @@
 #include "core/model/GlobalData.h"
 #include "core/model/HixHelper.h"
 #include "core/widgets/UserMessages.h"
+#include "platform/Label.h"
 #include "platform/Value.h"
 #include "platform/ImageLoader.h"
 #include "platform/ImageView.h"
@@ -39,7 +40,7 @@ CommonNavigationBar::CommonNavigationBar(QWidget* parent) : QWidget(parent) {
     p.setColor(QPalette::Window, QColor(0xd3, 0x1f, 0x1e));
     navigationBar_->setPalette(p);
   }
-  title_ = new QLabel(navigationBar_);
+  title_ = new platform::Label(navigationBar_);
   title_->setFont(platform::NavigationBar::standardTitleFont());
   title_->setAlignment(Qt::AlignCenter);
   title_->setStyleSheet("QLabel { color: white; background: transparent; }");

@@ -13,9 +13,11 @@
 #include "core/model/HexColor.h"
 #include "core/api/HixProtocolHelper.h"
 #include "core/widgets/UserMessages.h"
+#include "platform/Label.h"
 #include "platform/Value.h"
 #include "platform/ImageLoader.h"
 #include "platform/NavigationController.h"
+#include "platform/ValueText.h"
 
 namespace {
 
@@ -142,7 +144,7 @@ void KAVHttpViewController::requestWithUrlParamsTag(const QString& url, const QV
         self->requestFailedTag(tag);
         const QVariant message = map.value("message");
         if (self && message.isValid() && !Value::isNull(message))
-          UserMessages::current().showCenterToast(Value::describe(message), self, 1.0);
+          UserMessages::current().showCenterToast(Value::text(message), self, 1.0);
       },
       [self](const QString& error) {
         qWarning().noquote() << "==> request failed:" << error;
@@ -183,7 +185,7 @@ QColor KAVHttpViewController::hexStringToColor(const QString& text) {
 }
 
 void KAVHttpViewController::customNavgationItemTitleWithFont(const QString& title, int fontSize) {
-  auto* label = new QLabel(title);
+  auto* label = new platform::Label(title);
   label->setFixedSize(100, 34);
   label->setAlignment(Qt::AlignCenter);
   label->setStyleSheet("QLabel { color: white; background: transparent; }");

@@ -8,6 +8,7 @@
 
 #include "core/widgets/UserMessages.h"
 #include "platform/Alerts.h"
+#include "platform/Label.h"
 #include "platform/MainWindow.h"
 
 namespace {
@@ -48,7 +49,7 @@ AlertView::AlertView(const QString& title, const QString& message, const QString
     else
       tapped(buttons_.size() == 1 ? 0 : 1);
   });
-  titleLabel_ = new QLabel(title, this);
+  titleLabel_ = new platform::Label(title, this);
   QFont titleFont;
   titleFont.setPixelSize(17);
   titleFont.setBold(true);
@@ -56,7 +57,7 @@ AlertView::AlertView(const QString& title, const QString& message, const QString
   titleLabel_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   titleLabel_->setWordWrap(true);
   titleLabel_->setVisible(!title.isEmpty());
-  messageLabel_ = new QLabel(message, this);
+  messageLabel_ = new platform::Label(message, this);
   QFont messageFont;
   messageFont.setPixelSize(13);
   messageLabel_->setFont(messageFont);

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "core/widgets/AlertView.h"
+#include "platform/Label.h"
 #include "platform/MainWindow.h"
 #include "platform/ViewController.h"
 #include "platform/Scheduler.h"
@@ -31,7 +32,7 @@ namespace {
 const char* const kOverlayName = "LoadingHud";
 
 QLabel* makeToastLabel(const QString& text, QWidget* host) {
-  auto* label = new QLabel(text, host);
+  auto* label = new platform::Label(text, host);
   label->setWordWrap(true);
   label->setAlignment(Qt::AlignCenter);
   label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -93,7 +94,7 @@ void WidgetUserMessages::showAlert(const QString& title, const QString& message,
 void WidgetUserMessages::showLoading(QWidget* view) {
   QWidget* host = view ? view : keyWindow();
   if (!host) return;
-  auto* overlay = new QLabel(QString::fromUtf8("正在加载..."), host);
+  auto* overlay = new platform::Label(QString::fromUtf8("正在加载..."), host);
   overlay->setObjectName(kOverlayName);
   overlay->setAlignment(Qt::AlignCenter);
   overlay->setStyleSheet(

@@ -9,6 +9,7 @@
 #include "core/widgets/ScheduledAnimation.h"
 #include "core/widgets/ShadowOpacityEffect.h"
 #include "platform/ImageView.h"
+#include "platform/Label.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ class ToastBox : public QWidget {
 };
 
 QLabel* makeText(QWidget* parent, const QString& text, bool bold, const QSize& bound) {
-  auto* label = new QLabel(parent);
+  auto* label = new platform::Label(parent);
   QFont font;
   font.setPixelSize(14);
   font.setBold(bold);

@@ -11,6 +11,7 @@
 #include "core/widgets/ScheduledAnimation.h"
 #include "core/api/ServerConfig.h"
 #include "platform/ImageView.h"
+#include "platform/Label.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ void ZvScrollTabbarView::setTabbarItems(const QList<ZvScrollTabbarItem>& items) 
     picture->setAttribute(Qt::WA_TransparentForMouseEvents);
     picture->setImageWithURL(QUrl(QStringLiteral("%1%2.png").arg(giftImageFolder(), item.imageId)));
 
-    auto* title = new QLabel(tab);
+    auto* title = new platform::Label(tab);
     title->setFont(font);
     title->setText(item.title);
     title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 
 #include "platform/ImageLoader.h"
+#include "platform/Label.h"
 #include "room/extras/RoomPictures.h"
 
 namespace {
@@ -16,7 +17,7 @@ GuardBarView::GuardBarView(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_StyledBackground);
   setStyleSheet("#GuardBarView { background: rgba(255, 255, 255, 0.94); }");
   resize(375, kHeight);
-  lblHostName = new QLabel(this);
+  lblHostName = new platform::Label(this);
   lblHostName->setTextFormat(Qt::PlainText);
   lblHostName->setGeometry(15, 6, 240, 22);
   lblHostName->setStyleSheet("color: #ff5955; font-size: 14px; font-weight: bold;");
@@ -55,7 +56,7 @@ void GuardBarView::rebuildTiles(const QList<GuardInfo>& guards) {
     if (child->isWidgetType()) delete child;
   for (int i = 0; i < guards.size(); ++i) {
     const GuardInfo& g = guards[i];
-    auto* avatar = new QLabel(content_);
+    auto* avatar = new platform::Label(content_);
     avatar->setObjectName("guardAvatar");
     avatar->setGeometry(kTilePitch * i + kTileLeft, 2, kTileSide, kTileSide);
     avatar->setPixmap(RoomPictures::roundAvatar({}, kTileSide, 2));
@@ -67,7 +68,7 @@ void GuardBarView::rebuildTiles(const QList<GuardInfo>& guards) {
               target->setPixmap(RoomPictures::roundAvatar(image, kTileSide, 2));
           });
     }
-    auto* name = new QLabel(g.nickName, content_);
+    auto* name = new platform::Label(g.nickName, content_);
     name->setObjectName("guardName");
     name->setTextFormat(Qt::PlainText);
     name->setGeometry(kTilePitch * i + kTileLeft, 50, kTileSide, 12);
@@ -89,18 +90,18 @@ GuardPopView::GuardPopView(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_StyledBackground);
   setStyleSheet(
       "#GuardPopView { background: white; border-radius: 10px; } QLabel { color: #4a4560; }");
-  auto* title = new QLabel(U("开通守护"), this);
+  auto* title = new platform::Label(U("开通守护"), this);
   title->setGeometry(0, 14, 280, 24);
   title->setAlignment(Qt::AlignCenter);
   title->setStyleSheet("color: #2b2738; font-size: 16px; font-weight: bold;");
   auto option = [this](int y, QLabel*& icon, QLabel*& label, QLabel*& tip, const char* name,
                        const char* tipText) {
-    icon = new QLabel(this);
+    icon = new platform::Label(this);
     icon->setGeometry(24, y + 4, 22, 22);
-    label = new QLabel(U(name), this);
+    label = new platform::Label(U(name), this);
     label->setGeometry(56, y, 200, 20);
     label->setStyleSheet("font-size: 14px;");
-    tip = new QLabel(U(tipText), this);
+    tip = new platform::Label(U(tipText), this);
     tip->setGeometry(56, y + 20, 200, 18);
     tip->setStyleSheet("color: #8a8598; font-size: 12px;");
     for (QLabel* l : {icon, label, tip}) l->installEventFilter(this);

@@ -11,6 +11,7 @@
 #include "core/model/HixHelper.h"
 #include "core/widgets/ImageLevelUtil.h"
 #include "platform/ImageLoader.h"
+#include "platform/Label.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PopupMenu.h"
 #include "platform/Value.h"
@@ -29,14 +30,14 @@ AudienceCell::AudienceCell(QWidget* parent) : QWidget(parent) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(12, 8, 12, 8);
   row->setSpacing(8);
-  ivHeadPortrait = new QLabel(this);
+  ivHeadPortrait = new platform::Label(this);
   ivHeadPortrait->setFixedSize(kAvatar, kAvatar);
-  lblNickName = new QLabel(this);
+  lblNickName = new platform::Label(this);
   lblNickName->setTextFormat(Qt::PlainText);
   lblNickName->setStyleSheet("color: #e8e6f0; font-size: 14px;");
-  ivLevel = new QLabel(this);
-  ivVipLevel = new QLabel(this);
-  ivSeal = new QLabel(this);
+  ivLevel = new platform::Label(this);
+  ivVipLevel = new platform::Label(this);
+  ivSeal = new platform::Label(this);
   row->addWidget(ivHeadPortrait);
   row->addWidget(lblNickName);
   row->addWidget(ivLevel);

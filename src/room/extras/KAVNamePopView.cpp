@@ -7,6 +7,7 @@
 #include "core/widgets/ImageLevelUtil.h"
 #include "platform/DeviceProfile.h"
 #include "platform/ImageLoader.h"
+#include "platform/Label.h"
 #include "core/api/ServerConfig.h"
 #include "room/extras/RoomPictures.h"
 
@@ -26,7 +27,7 @@ const char* kPageStyle =
 KAVPDetailFirstPageView::KAVPDetailFirstPageView(QWidget* parent) : QWidget(parent) {
   setObjectName("KAVPDetailFirstPageView");
   resize(240, 210);
-  auto* title = new QLabel(U("徽章"), this);
+  auto* title = new platform::Label(U("徽章"), this);
   title->setGeometry(11, 6, 100, 18);
   title->setStyleSheet("color: #8a8598; font-size: 12px;");
   for (int i = 0; i < kSlots; ++i) {
@@ -41,10 +42,10 @@ KAVPDetailFirstPageView::KAVPDetailFirstPageView(QWidget* parent) : QWidget(pare
     });
     slots_ << slot;
   }
-  auto* mountTitle = new QLabel(U("座驾"), this);
+  auto* mountTitle = new platform::Label(U("座驾"), this);
   mountTitle->setGeometry(11, 116, 100, 18);
   mountTitle->setStyleSheet("color: #8a8598; font-size: 12px;");
-  zuojiImageView = new QLabel(this);
+  zuojiImageView = new platform::Label(this);
   zuojiImageView->setGeometry(11, 136, 120, 66);
   zuojiImageView->setAlignment(Qt::AlignCenter);
   zuojiButton = new QPushButton(this);
@@ -54,10 +55,10 @@ KAVPDetailFirstPageView::KAVPDetailFirstPageView(QWidget* parent) : QWidget(pare
   connect(zuojiButton, &QPushButton::clicked, this, [this] {
     if (onSelect) onSelect(2, 0);
   });
-  tubuImageView = new QLabel(this);
+  tubuImageView = new platform::Label(this);
   tubuImageView->setGeometry(11, 140, 56, 56);
   tubuImageView->setPixmap(RoomPictures::square(platform::imageNamed("kav_card_nomount"), 56));
-  jiaoImageView = new QLabel(U("暂无座驾"), this);
+  jiaoImageView = new platform::Label(U("暂无座驾"), this);
   jiaoImageView->setGeometry(72, 144, 80, 20);
   jiaoImageView->setStyleSheet("color: #8a8598; font-size: 12px;");
   goShoppingBtn = new QPushButton(U("去商城"), this);
@@ -136,7 +137,7 @@ KAVPDetailSecondPageView::KAVPDetailSecondPageView(QWidget* parent) : QWidget(pa
     b->setGeometry(x, y, 50, 50);
     b->setProperty("tag", tag);
     connect(b, &QPushButton::clicked, this, [this, tag] { buttonClicked(tag); });
-    auto* c = new QLabel(U(captions[i]), this);
+    auto* c = new platform::Label(U(captions[i]), this);
     c->setGeometry(x - 10, y + 57, 70, 19);
     c->setAlignment(Qt::AlignCenter);
     buttons_ << b;
@@ -176,18 +177,18 @@ KAVNamePopView::KAVNamePopView(Variant variant, QWidget* parent)
   setAttribute(Qt::WA_StyledBackground);
   setStyleSheet("#KAVNamePopView { background: white; border-radius: 10px; }");
 
-  personImageView = new QLabel(this);
+  personImageView = new platform::Label(this);
   personImageView->setGeometry(20, 20, 60, 60);
   personImageView->setPixmap(RoomPictures::roundAvatar({}, 60, 0));
-  nameLabel = new QLabel(this);
+  nameLabel = new platform::Label(this);
   nameLabel->setTextFormat(Qt::PlainText);
   nameLabel->setGeometry(90, 22, 130, 24);
   nameLabel->setStyleSheet("color: #2b2738; font-size: 16px; font-weight: bold;");
-  hostOrRichLevelImageView = new QLabel(this);
+  hostOrRichLevelImageView = new platform::Label(this);
   hostOrRichLevelImageView->setGeometry(90, 30, 40, 18);
-  vipLavelLabel = new QLabel(this);
+  vipLavelLabel = new platform::Label(this);
   vipLavelLabel->setGeometry(90, 55, 30, 18);
-  idLabel = new QLabel(this);
+  idLabel = new platform::Label(this);
   idLabel->setGeometry(122, 55, 100, 18);
   idLabel->setStyleSheet("color: #8a8598; font-size: 12px;");
 

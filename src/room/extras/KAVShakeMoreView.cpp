@@ -2,6 +2,7 @@
 
 #include "core/model/GlobalData.h"
 #include "platform/DeviceProfile.h"
+#include "platform/Label.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Value.h"
 #include "room/Notifications.h"
@@ -16,7 +17,7 @@ int recordInt(const char* key) {
 }
 
 QLabel* redDot(QWidget* parent, QWidget* over) {
-  auto* dot = new QLabel(parent);
+  auto* dot = new platform::Label(parent);
   dot->setFixedSize(10, 10);
   dot->setStyleSheet("background: #ff3b30; border-radius: 5px;");
   dot->move(over->x() + over->width() - 8, over->y() - 2);
@@ -65,9 +66,9 @@ KAVShakeMoreView::KAVShakeMoreView(QWidget* parent) : QWidget(parent) {
   auto* person = entry(2, 1, "我", "我的资料", &unused);
   connect(person, &QPushButton::clicked, this, [this] { personBtnClick(); });
   // The activity pictures lie under their buttons, which stay transparent.
-  oneActivityBgImg = new QLabel(this);
+  oneActivityBgImg = new platform::Label(this);
   oneActivityBgImg->setGeometry(activityBtnImg->geometry());
-  twoActivityBgImg = new QLabel(this);
+  twoActivityBgImg = new platform::Label(this);
   twoActivityBgImg->setGeometry(twoActityBtnImg->geometry());
   for (QLabel* img : {oneActivityBgImg, twoActivityBgImg}) {
     img->setScaledContents(true);
@@ -86,7 +87,7 @@ QPushButton* KAVShakeMoreView::entry(int column, int row, const char* glyph, con
   auto* b = new QPushButton(U(glyph), this);
   b->setObjectName("entry");
   b->setGeometry(x + (kCell - 44) / 2, y, 44, 44);
-  auto* label = new QLabel(U(title), this);
+  auto* label = new platform::Label(U(title), this);
   label->setObjectName("caption");
   label->setGeometry(x - 6, y + 48, kCell + 12, 18);
   label->setAlignment(Qt::AlignCenter);

@@ -16,8 +16,10 @@
 #include "core/widgets/UserMessages.h"
 #include "platform/Animation.h"
 #include "platform/ImageLoader.h"
+#include "platform/Label.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 #include "room/ChatroomInfo.h"
 #include "room/GiftCatalogueLookup.h"
 #include "room/Notifications.h"
@@ -286,7 +288,7 @@ void RoomExtras::requestBuyZuoQi() {
       toast(self->room_, U("购买成功"));
       self->closeDialogView();
     } else {
-      toast(self->room_, U("购买失败:%1").arg(Value::describe(body.value("msg"))));
+      toast(self->room_, U("购买失败:%1").arg(Value::text(body.value("msg"))));
     }
   });
 }
@@ -310,7 +312,7 @@ void RoomExtras::requestGag(const std::optional<UserInfo>& target) {
         if (HixHelper::intForKey(map, "code") == 200)
           toast(room_, U("禁言成功"));
         else
-          toast(room_, Value::describe(map.value("message")));
+          toast(room_, Value::text(map.value("message")));
       },
       [](const QString& error) { qInfo().noquote() << "==> shake failed Error:" << error; });
 }
@@ -334,7 +336,7 @@ void RoomExtras::requestKick(const std::optional<UserInfo>& target) {
           toast(room_, U("踢人成功"));
           if (audience_) audience_->loadDataWithFirstPage();
         } else {
-          toast(room_, Value::describe(map.value("message")));
+          toast(room_, Value::text(map.value("message")));
         }
       },
       [](const QString& error) { qInfo().noquote() << "==> shake failed Error:" << error; });
@@ -709,7 +711,7 @@ void RoomExtras::requestYearFestival() {
             toast(room_, U("请求参数错误"));
             break;
           default:
-            toast(room_, Value::describe(map.value("message")));
+            toast(room_, Value::text(map.value("message")));
         }
       },
       [](const QString& error) { qInfo().noquote() << "==> failed Error:" << error; });
@@ -737,7 +739,7 @@ QPushButton* RoomExtras::shakeButton() {
     shakeButton_->setStyleSheet(
         "QPushButton { background: rgba(0, 0, 0, 0.55); color: white; border: none; "
         "border-radius: 20px; font-size: 20px; }");
-    shakeHotImageView_ = new QLabel(shakeButton_);
+    shakeHotImageView_ = new platform::Label(shakeButton_);
     shakeHotImageView_->setGeometry(28, 2, 10, 10);
     shakeHotImageView_->setStyleSheet("background: #ff3b30; border-radius: 5px;");
     shakeHotImageView_->hide();
@@ -866,7 +868,7 @@ void RoomExtras::requestMoreActivity() {
     KAVShakeMoreView* menu = self->shakeMoreView_;
     if (!menu) return;
     auto fill = [](QLabel* title, QLabel* picture, const QVariantMap& entry) {
-      title->setText(Value::describe(entry.value("activityName")));
+      title->setText(Value::text(entry.value("activityName")));
       picture->setPixmap(QPixmap::fromImage(platform::imageNamed("kav_chatRoom_activity.png")));
       const QString icon = Value::describe(entry.value("icon"));
       if (icon.isEmpty()) return;
@@ -933,7 +935,7 @@ void RoomExtras::showRedDot() {
 
 QWidget* RoomExtras::carView() {
   if (!carView_) {
-    carView_ = new QLabel(U("座驾驾到"), room_);
+    carView_ = new platform::Label(U("座驾驾到"), room_);
     carView_->setObjectName("carView");
     static_cast<QLabel*>(carView_.data())->setAlignment(Qt::AlignCenter);
     carView_->setStyleSheet(

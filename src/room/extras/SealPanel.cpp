@@ -7,6 +7,7 @@
 #include "core/model/GlobalData.h"
 #include "core/widgets/UserMessages.h"
 #include "platform/ImageLoader.h"
+#include "platform/Label.h"
 #include "platform/Value.h"
 #include "room/ChatroomInfo.h"
 #include "room/extras/RoomPictures.h"
@@ -110,9 +111,8 @@ SealPanel::SealPanel(QWidget* parent) : KAVBaseView(parent) {
   tabs->addWidget(btnGreat_);
   tabs->addStretch();
   tabs->addWidget(close);
-  lblName_ = new QLabel(this);
+  lblName_ = new platform::Label(this);
   lblName_->setGeometry(12, 44, width() - 24, 22);
-  lblName_->setTextFormat(Qt::RichText);
   lblName_->setStyleSheet("color: #4a4560; font-size: 13px;");
   viewBottomBar_ = new QWidget(this);
   viewBottomBar_->setGeometry(0, 72, width(), height() - 72);
@@ -128,10 +128,9 @@ QString SealPanel::labelText() const {
 
 namespace {
 // The text with the nickname and the price digits in red.
-QString redMarked(int tab, const QString& nickName) {
-  const QString red = QStringLiteral("<span style=\"color:#e8352f\">%1</span>");
-  return (tab == 1 ? U("对%1盖章(%2金豆)") : U("对%1盖章(%2金豆)"))
-      .arg(red.arg(nickName.toHtmlEscaped()), red.arg(tab == 1 ? "2000" : "400"));
+platform::Html redMarked(int tab, const QString& nickName) {
+  return platform::Html::build(R"(对<span style="color:#e8352f">%1</span>盖章(<span style="color:#e8352f">%2</span>金豆))",
+                               nickName, tab == 1 ? 2000 : 400);
 }
 }  // namespace
 
@@ -152,7 +151,7 @@ void SealPanel::initInstance() {
     connect(buttons[i], &QPushButton::clicked, this, [this, i] { didClickButtonAction(i); });
   }
   const QString nick = cardInfo_ ? cardInfo_->nickName : QString();
-  lblName_->setText(redMarked(0, nick));
+  platform::setRichText(lblName_, redMarked(0, nick));
   lblName_->setProperty("plain", priceText(0, nick));
   customAlertView_.setAlertDelegate(this);
   pageNormal_ = new SealPage(viewBottomBar_);
@@ -169,7 +168,7 @@ void SealPanel::initInstance() {
 
 void SealPanel::personalCardLoadData(const std::optional<KAVPersonCardInfo>& info) {
   const QString nick = info ? info->nickName : QString();
-  lblName_->setText(redMarked(0, nick));
+  platform::setRichText(lblName_, redMarked(0, nick));
   lblName_->setProperty("plain", priceText(0, nick));
 }
 
@@ -189,7 +188,7 @@ void SealPanel::didClickButtonAction(int tag) {
   }
   setButtonSelectedAtIndex(tag);
   const QString nick = cardInfo_ ? cardInfo_->nickName : QString();
-  lblName_->setText(redMarked(tag, nick));
+  platform::setRichText(lblName_, redMarked(tag, nick));
   lblName_->setProperty("plain", priceText(tag, nick));
 }
 

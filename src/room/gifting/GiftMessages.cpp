@@ -8,7 +8,6 @@
 
 #include "core/model/UnicodeUtil.h"
 #include "platform/Animation.h"
-#include "platform/Escape.h"
 #include "platform/Value.h"
 #include "room/ChatroomInfo.h"
 #include "room/KAVSeedHelper.h"
@@ -117,7 +116,7 @@ bool GiftMessages::forThisRoom(const QString& roomId) const {
   return roomId == own || (roomId.startsWith('*') && roomId.mid(1) == own);
 }
 
-std::optional<QString> GiftMessages::translateGiftMsg(const NewSeedData& in) {
+std::optional<platform::Html> GiftMessages::translateGiftMsg(const NewSeedData& in) {
   if (in.msgText().isEmpty()) {
     qCInfo(lcGiftSeeds).noquote() << "translateGiftMsg data.msg is nil.";
     return std::nullopt;
@@ -138,25 +137,25 @@ std::optional<QString> GiftMessages::translateGiftMsg(const NewSeedData& in) {
     case 3:
       return translateBeansToTop(seed);
     default:
-      return QString();
+      return platform::Html();
   }
 }
 
-QString GiftMessages::translateGift(NewSeedData& seed, const QStringList& fields, bool combo) {
+platform::Html GiftMessages::translateGift(NewSeedData& seed, const QStringList& fields, bool combo) {
   const std::optional<QString> rawName = field(fields, 2);
   const std::optional<QString> name =
       rawName ? UnicodeUtil::replaceUnicode(*rawName) : std::optional<QString>();
   const std::optional<QString> count = field(fields, 1);
   const QString giftIdText = field(fields, 0).value_or(QString()).section('.', 0, 0);
   const QString fi = field(fields, 4).value_or(QString());
-  if (!name || !count) return QString();
+  if (!name || !count) return {};
 
   // The sender's name is read once and used decoded everywhere, the chat line included.
   seed.fn = decodedName(seed.fn);
   qCDebug(lcGiftSeeds).noquote() << "fn   ---   " << seed.fn;
-  QString banner = H::normalObject(seed.fn, seed.fi) + U("送");
-  QString line = H::normalObject(seed.fn, seed.fi) + U("送给") + H::normalObject(seed.tn, seed.ti) +
-                 platform::htmlEscape(*name);
+  platform::Html banner = H::normalObject(seed.fn, seed.fi) + U("送");
+  platform::Html line =
+      H::normalObject(seed.fn, seed.fi) + U("送给") + H::normalObject(seed.tn, seed.ti) + *name;
   const QString left = U("%1送").arg(seed.fn);
   const QString right = U("%1个").arg(*count);
   NewSeedUtil* util = NewSeedUtil::sharedInstance();
@@ -164,11 +163,11 @@ QString GiftMessages::translateGift(NewSeedData& seed, const QStringList& fields
   const QString image = util->getGiftPng64ImageLocalPathWithGiftId(giftId).value_or(QString());
   const bool known = util->giftExists(giftId);
   if (known) {
-    const QString tag = util->giftNameToHtml(giftId).value_or(QString());
+    const platform::Html tag = util->giftNameToHtml(giftId).value_or(platform::Html());
     line += tag;
     banner += tag;
   }
-  const QString number = H::highlightNumText(*count) + U("个");
+  const platform::Html number = H::highlightNumText(*count) + U("个");
   line += number;
   banner += number;
 
@@ -219,7 +218,7 @@ void GiftMessages::playOrQueue(const QVariantMap& entry) {
                      entry.value("fi").toString(), videoView());
 }
 
-QString GiftMessages::translateFlyScreen(const NewSeedData& seed, const QStringList& fields) {
+platform::Html GiftMessages::translateFlyScreen(const NewSeedData& seed, const QStringList& fields) {
   QString line = decodedName(seed.fn);
   if (!seed.tn.isEmpty()) line += U("对") + decodedName(seed.tn);
   line += U("说:");
@@ -227,44 +226,44 @@ QString GiftMessages::translateFlyScreen(const NewSeedData& seed, const QStringL
   qCInfo(lcGiftSeeds).noquote() << "msg fly->" << text;
   line += text;
   if (host_.flyScreen) host_.flyScreen(line);
-  return line;
+  // Names and the message are the senders' text: the chat line shows them as typed.
+  return platform::Html::text(line);
 }
 
-QString GiftMessages::translateLottery(NewSeedData& seed, const QStringList& fields) {
+platform::Html GiftMessages::translateLottery(NewSeedData& seed, const QStringList& fields) {
   const QString prize = field(fields, 0).value_or(QString());
   const QString giftIdText = field(fields, 1).value_or(QString());
   const QString sent = field(fields, 2).value_or(QString());
   NewSeedUtil* util = NewSeedUtil::sharedInstance();
   const std::optional<QString> name = util->giftIdToName(giftIdText);
   const qint64 giftId = Value::longLongValue(giftIdText);
-  const QString tag = util->giftNameToHtml(giftId).value_or(QString());
+  const platform::Html tag = util->giftNameToHtml(giftId).value_or(platform::Html());
 
   seed.fn = decodedName(seed.fn);
-  const QString banner = H::normalObject(seed.fn, seed.fi) + U("送出") + tag + "x" +
-                         platform::htmlEscape(U("%1,中奖").arg(sent)) +
-                         platform::htmlEscape(U("%1金豆").arg(prize));
+  const platform::Html banner = H::normalObject(seed.fn, seed.fi) + U("送出") + tag +
+                                (U("x") + U("%1,中奖").arg(sent) + U("%1金豆").arg(prize));
   const QString left = seed.fn + U("送出");
   const QString right = U("x%1,中奖").arg(sent) + U("%1金豆").arg(prize);
   const QString image = util->getGiftPng64ImageLocalPathWithGiftId(giftId).value_or(QString());
   const qint64 amount = Value::longLongValue(prize);
   if (amount > kLotteryBanner) showLotteryBanner(left, right, image, banner);
 
-  const QString gift =
-      name ? U("送出") + platform::htmlEscape(*name) + (util->giftExists(giftId) ? tag : QString())
-           : U("送出礼物");
-  const QString won = U("后，中了") + H::highlightNumText(prize) + U("金豆！");
+  const platform::Html gift =
+      name ? U("送出") + *name + (util->giftExists(giftId) ? tag : platform::Html())
+           : platform::Html::text(U("送出礼物"));
+  const platform::Html won = U("后，中了") + H::highlightNumText(prize) + U("金豆！");
   if (seed.fi == ChatroomInfo::sharedInstance()->uid) {
-    const QString line = U("喜报，您") + gift + won;
-    if (host_.playLotteryNum) host_.playLotteryNum(prize, line);
+    const platform::Html line = U("喜报，您") + gift + won;
+    if (host_.playLotteryNum) host_.playLotteryNum(prize, line.markup());
     return line;
   }
   if (amount > kLotteryLine) return U("喜报，") + H::normalObject(seed.fn, seed.fi) + gift + won;
-  return QString();
+  return {};
 }
 
-QString GiftMessages::translateBeansToTop(const NewSeedData& seed) {
+platform::Html GiftMessages::translateBeansToTop(const NewSeedData& seed) {
   const QStringList people = seed.msgText().split(',');
-  if (people.isEmpty()) return QString();
+  if (people.isEmpty()) return {};
   return H::normalObject(seed.fn, seed.fi) + U("向房间前") +
          H::highlightNumText(QString::number(people.size())) + U("名每人赠送了") +
          H::highlightNumText(seed.info) + U("金豆，大家对TA表示一下感谢吧！");
@@ -273,11 +272,11 @@ QString GiftMessages::translateBeansToTop(const NewSeedData& seed) {
 // ---- banners -------------------------------------------------------------------------------
 
 void GiftMessages::showGiftBanner(const QString& left, const QString& right, const QString& image,
-                                  const QString& html) {
+                                  const platform::Html& html) {
   QWidget* room = host_.roomView;
   RoomGiftBanners* maker = banners();
   if (!room || !maker) return;
-  QWidget* view = maker->giftBanner(room, left, right, image, html);
+  QWidget* view = maker->giftBanner(room, left, right, image, html.markup());
   if (!view) return;
   const double W = room->width(), H = room->height();
   const QPointF start(W / 2, H + view->height() / 2.0);
@@ -308,7 +307,7 @@ QWidget* GiftMessages::comboBanner() {
   return longPressBanner_;
 }
 
-void GiftMessages::showLongPressBanner(const NewSeedData& seed, QString html, const QString& left,
+void GiftMessages::showLongPressBanner(const NewSeedData& seed, platform::Html html, const QString& left,
                                        const QString& right, const QString& image) {
   if (seed.lianSongTime <= 0) return;
   if (longPressSenderId_ != seed.fi && longPressSenderId_ != 0) return;
@@ -318,8 +317,8 @@ void GiftMessages::showLongPressBanner(const NewSeedData& seed, QString html, co
   const QString countText = QString("x%1").arg(seed.lianSongTime);
   QWidget* view = comboBanner();
   RoomGiftBanners* maker = banners();
-  html += platform::htmlEscape(countText);
-  if (view && maker) maker->appendLongPressSeed(view, html);
+  html += countText;
+  if (view && maker) maker->appendLongPressSeed(view, html.markup());
   if (seed.lianSongTime == 1 || longPressSenderId_ == 0) {
     if (view && maker) maker->appendLongPressSeedWithLeftSeed(view, left, right, image, countText);
   } else {
@@ -357,11 +356,11 @@ void GiftMessages::dismissGiftLongPressHorizontalView() {
 }
 
 void GiftMessages::showLotteryBanner(const QString& left, const QString& right,
-                                     const QString& image, const QString& html) {
+                                     const QString& image, const platform::Html& html) {
   QWidget* room = host_.roomView;
   RoomGiftBanners* maker = banners();
   if (!room || !maker) return;
-  QWidget* view = maker->lotteryBanner(room, left, right, image, html);
+  QWidget* view = maker->lotteryBanner(room, left, right, image, html.markup());
   if (!view) return;
   const double W = room->width();
   const QPointF start(-W / 2, tabTop() - 80);

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+
+#include "platform/Html.h"
 #include <QVariantMap>
 #include <functional>
 #include <optional>
@@ -38,7 +40,7 @@ class GiftMessages : public QObject {
   ~GiftMessages() override;
 
   // The chat line's HTML; nothing for no line at all (another room, an empty message).
-  std::optional<QString> translateGiftMsg(const NewSeedData& seed);
+  std::optional<platform::Html> translateGiftMsg(const NewSeedData& seed);
 
   void handleGiftTimer();
   void handleGiftLongPressTimer();
@@ -52,17 +54,17 @@ class GiftMessages : public QObject {
   QWidget* giftLongPressHorizontalView() const { return longPressBanner_; }
 
  private:
-  QString translateGift(NewSeedData& seed, const QStringList& fields, bool combo);
-  QString translateFlyScreen(const NewSeedData& seed, const QStringList& fields);
-  QString translateLottery(NewSeedData& seed, const QStringList& fields);
-  QString translateBeansToTop(const NewSeedData& seed);
+  platform::Html translateGift(NewSeedData& seed, const QStringList& fields, bool combo);
+  platform::Html translateFlyScreen(const NewSeedData& seed, const QStringList& fields);
+  platform::Html translateLottery(NewSeedData& seed, const QStringList& fields);
+  platform::Html translateBeansToTop(const NewSeedData& seed);
   void playOrQueue(const QVariantMap& entry);
   void showGiftBanner(const QString& left, const QString& right, const QString& image,
-                      const QString& html);
-  void showLongPressBanner(const NewSeedData& seed, QString html, const QString& left,
+                      const platform::Html& html);
+  void showLongPressBanner(const NewSeedData& seed, platform::Html html, const QString& left,
                            const QString& right, const QString& image);
   void showLotteryBanner(const QString& left, const QString& right, const QString& image,
-                         const QString& html);
+                         const platform::Html& html);
   QWidget* comboBanner();
   RoomGiftEffects* effects() const;
   RoomGiftBanners* banners() const;

@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "core/widgets/ScheduledAnimation.h"
+#include "platform/Label.h"
 
 ExtensionLabel::ExtensionLabel(QWidget* parent) : QWidget(parent) {
   setObjectName("ExtensionLabel");
@@ -26,7 +27,7 @@ void ExtensionLabel::addMsg(const QString& text) {
 
 void ExtensionLabel::timerTodo() {
   if (mAry_.isEmpty()) return;
-  auto* label = new QLabel(this);
+  auto* label = new platform::Label(this);
   label->setObjectName("flyLine");
   label->setTextFormat(Qt::PlainText);
   label->setText(mAry_.first());

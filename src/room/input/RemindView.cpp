@@ -7,6 +7,7 @@
 
 #include "core/model/GlobalData.h"
 #include "platform/ImageLoader.h"
+#include "platform/Label.h"
 
 namespace {
 QString U(const char* s) { return QString::fromUtf8(s); }
@@ -29,7 +30,7 @@ RemindView::RemindView(QWidget* parent) : QWidget(parent) {
       "QPushButton#remindSure { background: #ff5955; color: white; }");
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(16, 14, 16, 12);
-  titleLabel_ = new QLabel(this);
+  titleLabel_ = new platform::Label(this);
   titleLabel_->setWordWrap(true);
   titleLabel_->setAlignment(Qt::AlignCenter);
   v->addWidget(titleLabel_, 1);

@@ -19,6 +19,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 #include "room/ChatroomInfo.h"
 #include "room/KAVChatRoomViewController.h"
 #include "room/KAVSeedHelper.h"
@@ -425,7 +426,7 @@ void RoomChatInput::sendLabaPersonRequest() {
               Value::doubleValue(GlobalData::sharedInstance()->getUserInfo().value("beanNum"));
           GlobalData::sharedInstance()->setUserInfoBeanNum(beans - kHornCost);
         } else {
-          const QString message = Value::describe(map.value("message"));
+          const QString message = Value::text(map.value("message"));
           self->toast(message, 1.0);
           qInfo().noquote() << U("-==-=-=喇叭:") << Value::describe(reply) << message;
         }
@@ -436,12 +437,10 @@ void RoomChatInput::sendLabaPersonRequest() {
       });
 }
 
-QString RoomChatInput::getHornSeed(const QStringList& fields) {
-  // As live horns are written: the sender opens no card, the text is the sender's, escaped.
-  QString line = KAVSeedHelper::nameOnly(fields.value(4));
-  line += U("说：");
-  line += platform::htmlEscape(HixHelper::urlDecode(fields.value(5)).value_or(QString()));
-  return line;
+platform::Html RoomChatInput::getHornSeed(const QStringList& fields) {
+  // As live horns are written: the sender opens no card, the text is the sender's.
+  return KAVSeedHelper::nameOnly(fields.value(4)) + U("说：") +
+         HixHelper::urlDecode(fields.value(5)).value_or(QString());
 }
 
 QStringList RoomChatInput::hornPaneLines(const QVariantList& records) {
@@ -451,7 +450,7 @@ QStringList RoomChatInput::hornPaneLines(const QVariantList& records) {
     if (fields.size() < 8) continue;
     const int kind = Value::intValue(fields[7]);
     if (kind != 0 && kind != 1 && kind != 3) continue;
-    lines << NewSeedUtil::sharedInstance()->convertToHtml(getHornSeed(fields));
+    lines << NewSeedUtil::sharedInstance()->convertToHtml(getHornSeed(fields)).markup();
   }
   return lines;
 }

@@ -8,6 +8,7 @@
 
 #include "core/widgets/CustomAlertView.h"
 #include "core/widgets/DialogView.h"
+#include "platform/Html.h"
 #include "room/input/ExtensionLabel.h"
 #include "room/input/FacePanel.h"
 #include "room/input/MyHornView.h"
@@ -99,7 +100,7 @@ class RoomChatInput : public QObject,
   void getHornListAryData(const QVariantList& records);
   static QStringList hornPaneLines(const QVariantList& records);
   // The chat line of one horn record's fields.
-  static QString getHornSeed(const QStringList& fields);
+  static platform::Html getHornSeed(const QStringList& fields);
   // The room's keyboard handling: a keyboard of this height came up.
   void keyboardWillShow(int height);
   bool isShowSendLaba() const { return isShowSendLaba_; }

@@ -1,0 +1,78 @@
+"""The label check: it passes on the tree and names a label made or formatted outside
+platform::Label."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SRC = os.path.join(HERE, "..", "..", "src")
+CHECK = os.path.join(HERE, "check_labels.py")
+
+
+def run(root):
+    return subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
+
+
+def tree(files):
+    root = tempfile.mkdtemp()
+    for path, text in files.items():
+        full = os.path.join(root, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w") as f:
+            f.write(text)
+    return root
+
+
+class Labels(unittest.TestCase):
+    def test_the_source_tree_makes_every_label_a_platform_label(self):
+        result = run(SRC)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def test_offending_lines_are_named(self):
+        cases = [
+            ("room/a.cpp", "void f(QWidget* p) {\n  auto* l = new QLabel(p);\n}\n", 2, "new"),
+            ("hall/b.cpp", "  x_ = new QLabel;\n", 1, "new"),
+            ("hall/c.h", "class Tag : public QLabel {\n};\n", 1, "derived"),
+            ("hall/d.h", "struct Tag\n    : QLabel {\n};\n", 2, "base initialiser"),
+            ("gifts/e.cpp", "Tag::Tag(QWidget* p) : QLabel(p) {}\n", 1, "base initialiser"),
+            ("gifts/f.h", "class V {\n  QLabel caption_;\n};\n", 2, "QLabel object"),
+            ("gifts/g.cpp", "void f() { QLabel local(QString(\"x\")); }\n", 1, "QLabel object"),
+            ("core/h.cpp", "auto l = std::make_unique<QLabel>();\n", 1, "make_unique"),
+            ("profile/i.cpp", "  l->setTextFormat(Qt::RichText);\n", 1, "RichText"),
+            ("profile/j.cpp", "  l->setTextFormat(Qt::AutoText);\n", 1, "AutoText"),
+            ("profile/k.cpp", "  l->setTextFormat(\n      Qt::AutoText);\n", 2, "AutoText"),
+        ]
+        for path, text, line, message in cases:
+            with self.subTest(path=path):
+                result = run(tree({path: text}))
+                self.assertEqual(result.returncode, 1, result.stdout)
+                self.assertIn(f"src/{path}:{line}:", result.stdout)
+                self.assertIn(message, result.stdout)
+
+    def test_labels_made_the_one_way_and_mentions_in_text_pass(self):
+        files = {
+            "room/a.cpp": (
+                '#include "platform/Label.h"\n'
+                "QLabel* f(QWidget* p) {\n"
+                "  auto* l = new platform::Label(p);\n"
+                '  l->setStyleSheet("QLabel { color: red; } QLabel x;");\n'
+                "  l->setStyleSheet(R\"(QLabel { color: red; }\n  new QLabel(p);)\");\n"
+                "  // new QLabel(p) was here; setTextFormat(Qt::RichText) too\n"
+                "  /* new QLabel(p);\n     class X : public QLabel */\n"
+                "  QPointer<QLabel> guard(l);\n"
+                "  for (QLabel* x : findChildren<QLabel*>()) x->setTextFormat(Qt::PlainText);\n"
+                "  return qobject_cast<QLabel*>(l);\n"
+                "}\n"
+            ),
+            "hall/b.h": "class QLabel;\nclass B : public platform::Label {\n  QLabel* label_ = nullptr;\n};\n",
+            "platform/Label.cpp": "Label::Label(QWidget* p) : QLabel(p) {}\n"
+                                  "void f(QLabel* l) { l->setTextFormat(Qt::RichText); }\n",
+        }
+        result = run(tree(files))
+        self.assertEqual(result.returncode, 0, result.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,151 @@
+// Text from the service stays text: with the stand-in putting hostile texts (markup, entities,
+// quotes, a script end, direction marks, a long text, empty, null, a number, an array) into the
+// names and titles of its replies, each screen shows them as the characters they are: labels
+// read back with their plain-text format, nothing bold, no picture, never "(null)".
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "CompositionFixture.h"
+#include "core/api/ServerConfig.h"
+#include "core/model/GlobalData.h"
+#include "platform/NavigationController.h"
+#include "profile/KAVChangePersonInfoViewController.h"
+#include "profile/KAVUserProfileViewController.h"
+#include "profile/ProfileCells.h"
+#include "profile/UserBadgeDownload.h"
+#include "shell/AppDelegate.h"
+#include "shell/Composition.h"
+#include "shell/LeftViewController.h"
+#include "shell/ViewController.h"
+#include "support/core/ScreenState.h"
+#include "support/core/StandinFixture.h"
+#include "support/core/WidgetTestSupport.h"
+
+namespace {
+
+using coretest::U;
+
+struct Hostile {
+  const char* what;
+  QVariant value;  // as the service sends it
+  QString shown;   // what a screen shows
+};
+
+QList<Hostile> hostileTexts() {
+  const QString long10k(10000, QChar('w'));
+  return {
+      {"bold markup", U("<b>x</b>"), U("<b>x</b>")},
+      {"a picture", U("<img src=x>"), U("<img src=x>")},
+      {"a script link", U("<a href=javascript:1>t</a>"), U("<a href=javascript:1>t</a>")},
+      {"an entity", U("&lt;"), U("&lt;")},
+      {"quotes", U("\"'"), U("\"'")},
+      {"a script end", U("</script>"), U("</script>")},
+      {"direction marks", QString::fromUtf16(u"\u202eabc\u202c"), QString::fromUtf16(u"\u202eabc\u202c")},
+      {"10,000 characters", long10k, long10k},
+      {"empty", U(""), U("")},
+      {"null", Value::null(), U("")},
+      {"a number", qint64(12345), U("12345")},
+      {"an array", QVariantList{U("a")}, U("")},
+  };
+}
+
+// Every label under root shows its text as typed: plain text, or (rich labels of our own) no
+// hostile markup in it; none shows "(null)" or "<null>".
+void expectNoLabelReadsMarkup(QWidget* root, const QString& hostile) {
+  for (QLabel* label : root->findChildren<QLabel*>()) {
+    SCOPED_TRACE(label->objectName().toStdString());
+    EXPECT_FALSE(label->text().contains(U("(null)"))) << label->text().left(80).toStdString();
+    EXPECT_FALSE(label->text().contains(U("<null>"))) << label->text().left(80).toStdString();
+    if (label->textFormat() == Qt::PlainText) continue;
+    EXPECT_EQ(label->textFormat(), Qt::RichText);
+    if (hostile.contains('<') || hostile.contains('&')) {
+      EXPECT_FALSE(label->text().contains(hostile)) << label->text().left(80).toStdString();
+    }
+  }
+}
+
+class HostileText : public apptest::ClockedSuite {
+ protected:
+  void SetUp() override {
+    StandinSuite::SetUp();
+    state = std::make_unique<coretest::ScreenState>();
+    widgettest::useBuildResources();
+    ServerConfig::setServiceBase(standin->base());
+    UserBadgeDownload::resetSharedInstance();
+    Composition::install();
+  }
+  void TearDown() override {
+    standin->control("hostile", {{"off", true}});
+    testsupport::processEvents();
+    UserBadgeDownload::resetSharedInstance();
+    state.reset();
+  }
+  std::unique_ptr<coretest::ScreenState> state;
+};
+
+TEST_F(HostileText, DrawerHeaderOwnProfileAndItsEditScreenShowNamesAsTyped) {
+  for (int k = 0; k < hostileTexts().size(); ++k) {
+    const Hostile h = hostileTexts()[k];
+    SCOPED_TRACE(h.what);
+    standin->control("hostile", {{"index", k}});
+    // The stored record as the sign-in left it, with the service's name in it; no password,
+    // so that no automatic login changes the card under the test.
+    coretest::signInViewer(10001, {{"nickName", h.value}});
+    const QVariantMap stored = GlobalData::sharedInstance()->getUserInfo();
+    GlobalData::sharedInstance()->setUserInfoWithDictMailPasswordZone(
+        stored, stored.value("email"), QVariant(), stored.value("zoneId"));
+    AppDelegate app;
+    app.didFinishLaunchingWithOptions({});
+    auto* drawer = qobject_cast<ViewController*>(app.window()->rootViewController());
+    ASSERT_NE(drawer, nullptr);
+    drawer->openDrawerSide(platform::DrawerController::Side::Left, false);
+    testsupport::processEvents();
+    LeftViewController* menu = app.leftVC();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->userNickName()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(menu->userNickName()->text(), h.shown);
+    expectNoLabelReadsMarkup(menu, h.shown);
+
+    // The own profile from the header, its name from the service's reply.
+    QWidget* header = menu->childAt(QPoint(150, 80));
+    while (header && !qobject_cast<QPushButton*>(header)) header = header->parentWidget();
+    ASSERT_NE(header, nullptr);
+    QTest::mouseClick(header, Qt::LeftButton);
+    testsupport::processEvents();
+    auto* nav = qobject_cast<platform::NavigationController*>(menu->presentedViewController());
+    ASSERT_NE(nav, nullptr);
+    auto* own = qobject_cast<KAVUserProfileViewController*>(nav->topViewController());
+    ASSERT_NE(own, nullptr);
+    ASSERT_TRUE(pump([&] {
+      return own->NetRequestState() != KAVHttpViewController::kRequestRunning &&
+             own->cellAt(0, 0) != nullptr;
+    }));
+    expectNoLabelReadsMarkup(own, h.shown);
+    auto* headerCell = qobject_cast<KAVUserProfileHeaderTableViewCell*>(own->cellAt(0, 0));
+    ASSERT_NE(headerCell, nullptr);
+    bool nameShown = h.shown.isEmpty();
+    for (QLabel* l : headerCell->findChildren<QLabel*>())
+      if (!h.shown.isEmpty() && l->text() == h.shown && l->textFormat() == Qt::PlainText)
+        nameShown = true;
+    EXPECT_TRUE(nameShown);
+
+    // Its edit screen: the nickname row.
+    QTest::mouseClick(headerCell->changeUserInfoButton, Qt::LeftButton);
+    ASSERT_TRUE(pump([&] {
+      return qobject_cast<KAVChangePersonInfoViewController*>(nav->topViewController());
+    }));
+    auto* edit = qobject_cast<KAVChangePersonInfoViewController*>(nav->topViewController());
+    QLabel* nickRow = edit->relationCell(1)->rightLabel;
+    EXPECT_EQ(nickRow->textFormat(), Qt::PlainText);
+    EXPECT_EQ(nickRow->text(), h.shown);
+    expectNoLabelReadsMarkup(edit, h.shown);
+    if (k == 0) testsupport::renderToPng(app.window(), "app/hostile_profile_edit.png");
+    own->leftButtonItemClicked();
+    pump([&] { return menu->presentedViewController() == nullptr; });
+  }
+}
+
+}  // namespace
