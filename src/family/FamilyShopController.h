@@ -100,6 +100,7 @@ class FamilyShopController : public KAVMainListViewController {
   void viewWillAppear(bool animated) override;
   void resizeEvent(QResizeEvent* event) override;
   void reloadDataScrollView() override;
+  void pullDown() override;
   void leftButtonItemClicked() override;
 
  private:

@@ -48,7 +48,7 @@ class KAVFamilyRankContentViewController : public KAVMainListViewController {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void reloadRows();
+  QWidget* fillCell(int row);
   FamilyRowTable* table_ = nullptr;
   QList<KAVFamilyRankListContent> families_;
 };
