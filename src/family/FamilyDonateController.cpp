@@ -261,6 +261,8 @@ void FamilyDonateController::didFinishLoadingData(const std::optional<QByteArray
       hideIndicator(true);
     } else {
       imageName_ = QStringLiteral("familyDonate_fail");
+      // A pull the donation replaced ends here: no history reload follows a failure.
+      endRefreshControlLoading();
     }
     platform::Scheduler::current().nextTurn(this, [this] { showAlert(); });
     return;

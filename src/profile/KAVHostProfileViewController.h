@@ -16,6 +16,9 @@ class KAVHostProfileViewController : public KAVProfileTableViewController,
                                      public CustomAlertViewDelegate,
                                      public LoginSuccessDelegate {
   Q_OBJECT
+  // The two settings of the opener, for openers that make the screen by its nib name.
+  Q_PROPERTY(qint64 kav_uid READ kav_uid WRITE setKav_uid)
+  Q_PROPERTY(QString _titleNameString READ titleNameString WRITE set_titleNameString)
  public:
   static constexpr int kAcidProfile = 1005;
   static constexpr int kAcidFollow = 1025;

@@ -1,6 +1,8 @@
 #include "profile/KAVPersonListViewController.h"
 
 #include <QDebug>
+#include <algorithm>
+#include <utility>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -10,7 +12,6 @@
 
 #include "account/LoginViewController.h"
 #include "core/api/HixProtocolHelper.h"
-#include "core/api/JsonClient.h"
 #include "core/model/GlobalData.h"
 #include "core/widgets/ImageLevelUtil.h"
 #include "platform/DeviceProfile.h"
@@ -160,18 +161,81 @@ void KAVPersonListViewController::loadDataWithFirstPage() {
 
 void KAVPersonListViewController::loadDataWithCurrentpage(qint64 begin) {
   KAVProfileListViewController::loadDataWithCurrentpage(begin);
-  const std::optional<QString> url = HixProtocolHelper::urlWithACID(1017);
-  if (!url) return;
-  const QVariant viewer = Value::int32Number(viewerUid());
-  const QVariant target = kind_ == Kind::OfUser ? QVariant(kavTargetId_) : viewer;
-  POSTDataWithHUD(*url,
-                  HixProtocolHelper::JSONForAttentionAndFanlistLimitTargetidUseridType(
-                      begin, kLimit, target, viewer, listtype_),
-                  kind_ == Kind::OfUser);
+  send({1017, 0, QVariant(begin)});
+}
+
+// Every request goes through the screen's one connection (the no-network alert, the session,
+// the shared reply codes). A newer page replaces a page still loading; a follow never cancels
+// and is never cancelled by the lists' own requests: it waits for the running one, and a page
+// asked for meanwhile waits for it.
+void KAVPersonListViewController::send(const Request& request) {
+  const bool busy = commonUrlConnection()->isRunning() && inFlight_;
+  if (busy && (request.acid != 1017 || inFlight_->acid != 1017)) {
+    if (request.acid == 1017)
+      waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(),
+                                    [](const Request& r) { return r.acid == 1017; }),
+                     waiting_.end());
+    waiting_.append(request);
+    return;
+  }
+  const std::optional<QString> url = HixProtocolHelper::urlWithACID(request.acid);
+  if (!url) {
+    if (request.acid == 1017) endRefreshControlLoading();
+    return;
+  }
+  QByteArray body;
+  if (request.acid == 1017) {
+    const QVariant viewer = QVariant(viewerId());
+    const QVariant target = kind_ == Kind::OfUser ? QVariant(kavTargetId_) : viewer;
+    body = HixProtocolHelper::JSONForAttentionAndFanlistLimitTargetidUseridType(
+        request.arg, kLimit, target, viewer, listtype_);
+  } else {
+    body = HixProtocolHelper::JSONForAttentionOrCacellWithfollowId(viewerUid(), request.arg);
+  }
+  inFlight_.reset();  // a page replaced here is not reported
+  POSTDataWithHUD(*url, body, request.acid != 1017 || kind_ == Kind::OfUser);
+  if (commonUrlConnection()->isRunning()) {
+    inFlight_ = request;
+  } else if (request.acid == 1017) {
+    endRefreshControlLoading();  // nothing sent (no network): the pull ends
+  }
+}
+
+void KAVPersonListViewController::sendNext() {
+  if (commonUrlConnection()->isRunning() || waiting_.isEmpty()) return;
+  send(waiting_.takeFirst());
+}
+
+void KAVPersonListViewController::didFailWithError(const QString& error) {
+  KAVProfileListViewController::didFailWithError(error);
+  const std::optional<Request> done = std::exchange(inFlight_, std::nullopt);
+  if (done && done->acid == 1017) endRefreshControlLoading();
+  sendNext();
+}
+
+void KAVPersonListViewController::viewDidDisappear(bool animated) {
+  KAVProfileListViewController::viewDidDisappear(animated);  // cancels the running request
+  if (!commonUrlConnection()->isRunning()) inFlight_.reset();
+  waiting_.clear();
+  endRefreshControlLoading();
 }
 
 void KAVPersonListViewController::didFinishLoadingData(const std::optional<QByteArray>& data) {
   KAVProfileListViewController::didFinishLoadingData(data);
+  const std::optional<Request> done = std::exchange(inFlight_, std::nullopt);
+  if (done && done->acid != 1017) {
+    bool parsed = false;
+    const QVariant reply =
+        data && !data->isEmpty() ? Value::fromJson(*data, &parsed) : QVariant();
+    if (data && !data->isEmpty()) followReply(done->acid, done->uid, parsed ? reply : QVariant());
+    sendNext();
+    return;
+  }
+  pageReply(data);
+  sendNext();
+}
+
+void KAVPersonListViewController::pageReply(const std::optional<QByteArray>& data) {
   bool ok = false;
   const QVariant parsed = data && !data->isEmpty() ? Value::fromJson(*data, &ok) : QVariant();
   if (!ok || !Value::isDictionary(parsed)) {
@@ -318,30 +382,11 @@ void KAVPersonListViewController::requestCare(qint64 uid) {
     if (customAlertView_.showLoginAlertViewWithTag(0)) return;
     if (uid == viewerId()) return;
   }
-  sendFollow(1025, QVariant(uid));
+  send({1025, uid, QVariant(uid)});
 }
 
-void KAVPersonListViewController::requestCancelCare(const QVariant& uid) { sendFollow(1026, uid); }
-
-void KAVPersonListViewController::sendFollow(int acid, const QVariant& uid) {
-  const std::optional<QString> url = HixProtocolHelper::urlWithACID(acid);
-  if (!url) return;
-  const QVariant envelope =
-      Value::fromJson(HixProtocolHelper::JSONForAttentionOrCacellWithfollowId(viewerUid(), uid));
-  showIndicator(true);
-  QPointer<KAVPersonListViewController> self(this);
-  const qint64 who = Value::longLongValue(uid);
-  getAfManager()->POST(
-      *url, envelope,
-      [self, acid, who](const QVariant& reply) {
-        if (!self) return;
-        self->hideIndicator(true);
-        self->followReply(acid, who, reply);
-      },
-      [self, acid](const QString& error) {
-        qWarning().noquote() << "==> follow request" << acid << "failed:" << error;
-        if (self) self->hideIndicator(true);
-      });
+void KAVPersonListViewController::requestCancelCare(const QVariant& uid) {
+  send({1026, Value::longLongValue(uid), uid});
 }
 
 void KAVPersonListViewController::followReply(int acid, qint64 uid, const QVariant& reply) {

@@ -2,7 +2,9 @@
 
 #include <QListWidget>
 #include <QPointer>
+#include <QList>
 #include <QVariantMap>
+#include <optional>
 
 #include "account/LoginDelegates.h"
 #include "core/screens/KAVProfileListViewController.h"
@@ -52,9 +54,10 @@ class KAVCareListTableViewCell : public QWidget {
 // (KAVHostOrVisitorProfileViewController). Pages of 20 by row offset (1017); a row's action
 // unfollows (1026) or follows (1025); a tap opens the person's profile.
 //
-// Each follow or unfollow is its own request and its reply is applied to the row of the same
-// "uid" wherever that row is by then; an unfollow that removes a row lowers the paging offset
-// and the total by one, so the next page starts at the first person not yet shown.
+// Every request goes through the base screen's request path. A follow or unfollow waits for the
+// request running before it and is never cancelled by a later one; its reply is applied to the
+// row of the same "uid" wherever that row is by then; an unfollow that removes a row lowers the
+// paging offset and the total by one, so the next page starts at the first person not yet shown.
 class KAVPersonListViewController : public KAVProfileListViewController,
                                     public CustomAlertViewDelegate,
                                     public LoginSuccessDelegate {
@@ -75,6 +78,7 @@ class KAVPersonListViewController : public KAVProfileListViewController,
   void loadDataWithFirstPage();
   void loadDataWithCurrentpage(qint64 begin) override;
   void didFinishLoadingData(const std::optional<QByteArray>& data) override;
+  void didFailWithError(const QString& error) override;
 
   // The action a row offers now: "删除", "关注" or nothing (empty).
   QString actionTitleForRow(int row) const;
@@ -98,11 +102,21 @@ class KAVPersonListViewController : public KAVProfileListViewController,
   KAVPersonListViewController(Kind kind, QWidget* parent);
   void viewDidLoad() override;
   void viewWillDisappear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
   void reloadDataScrollView() override;
 
  private:
+  // A request of the screen: a page (1017, arg the offset) or a follow (1025) or unfollow
+  // (1026) of uid (arg the id as it is sent).
+  struct Request {
+    int acid = 0;
+    qint64 uid = 0;
+    QVariant arg;
+  };
   int rowOfUid(qint64 uid) const;
-  void sendFollow(int acid, const QVariant& uid);
+  void send(const Request& request);
+  void sendNext();
+  void pageReply(const std::optional<QByteArray>& data);
   void followReply(int acid, qint64 uid, const QVariant& reply);
   void toastForCode(int code);
   void toLogin();
@@ -112,6 +126,8 @@ class KAVPersonListViewController : public KAVProfileListViewController,
   qint64 listtype_ = 1;
   qint64 kavTargetId_ = 0;
   qint64 followingId_ = 0;  // the person a follow waits for while the viewer logs in
+  std::optional<Request> inFlight_;  // the request whose reply the connection brings
+  QList<Request> waiting_;
   CustomAlertView customAlertView_;
   QListWidget* mTableView_ = nullptr;
 };

@@ -4,10 +4,9 @@
 
 namespace ProfileImages {
 
-QString imageHost() {
-  const QString base = ServerConfig::serviceBase();
-  return base.isEmpty() ? QStringLiteral("http://static.kavuno.com") : base;
-}
+// The same host as the room's and the gift panel's pictures of these folders, so a badge or a
+// car looks the same wherever it shows.
+QString imageHost() { return ServerConfig::staticHost(); }
 
 QString headerBadgeBase(int frameWidth) {
   return imageHost() + (frameWidth <= 320 ? QStringLiteral("/hix/images/badge_show_mobile/png_5s/")

@@ -6,7 +6,7 @@
 // headers, big for the pop-up) and cars by their car number.
 namespace ProfileImages {
 
-// The image host (the stand-in's own address when the service base is overridden).
+// The static host of pictures (ServerConfig::staticHost), shared with the room and the gifts.
 QString imageHost();
 // The header badge folder, chosen by the application frame's width (png_5s up to 320 points).
 QString headerBadgeBase(int frameWidth);

@@ -291,7 +291,8 @@ void HonorViewController::showEvent(QShowEvent* event) {
 }
 
 void HonorViewController::setSubViews() {
-  loadDataWithCurrentpage(1);
+  // The header that begins refreshing on the first showing has asked already: one request.
+  if (!refreshHeader() || !refreshHeader()->isRefreshing()) loadDataWithCurrentpage(1);
   if (floatView_)
     floatView_->setVisible(GlobalData::sharedInstance()->getUserInfo().contains("uid") &&
                            !floatView_->currontTemplate().isNull());

@@ -9,6 +9,8 @@
 #include "core/widgets/XQCustomActionSheet.h"
 #include "platform/DeviceProfile.h"
 #include "platform/ImageLoader.h"
+#include "platform/NavigationController.h"
+#include "platform/ScreenFactory.h"
 #include "platform/ViewController.h"
 #include "ranking/RankingLayout.h"
 
@@ -102,7 +104,36 @@ RankRowCell::RankRowCell(const QString& className, int height, QWidget* parent) 
   layoutParts();
 }
 
-void RankRowCell::setRank(int row) { rankImage->setNamedImage(RankingLayout::rankImageName(row)); }
+namespace {
+
+// The rank pictures of the program stop at some rank; a longer list draws the rest the same way
+// (the number in a grey ring), so every row shows its place.
+QImage drawnRankIcon(int rank) {
+  QImage image(52, 52, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  p.setPen(QPen(QColor(190, 190, 190), 2.5));
+  p.setBrush(Qt::NoBrush);
+  p.drawEllipse(QPointF(26, 26), 20, 20);
+  QFont font;
+  font.setBold(true);
+  font.setPixelSize(rank < 100 ? 20 : rank < 1000 ? 15 : 11);
+  p.setFont(font);
+  p.setPen(QColor(120, 120, 120));
+  p.drawText(QRectF(0, 0, 52, 52), Qt::AlignCenter, QString::number(rank));
+  return image;
+}
+
+}  // namespace
+
+void RankRowCell::setRank(int row) {
+  const QString name = RankingLayout::rankImageName(row);
+  const QImage picture = platform::imageNamedIfPresent(name);
+  rankImage->imageName = name;
+  rankImage->setImage(picture.isNull() ? drawnRankIcon(row + 1) : picture);
+}
 
 void RankRowCell::setAvatar(const QString& url) {
   avatar->setImageWithURL(QUrl(url), platform::imageNamed("kav_profile_listHead"));
@@ -140,6 +171,9 @@ void RankRowCell::layoutParts() {
 RankTable::RankTable(QWidget* parent) : QListWidget(parent) {
   setFrameShape(QFrame::NoFrame);
   setSelectionMode(QAbstractItemView::NoSelection);
+  // Rows are tapped, never chosen: a list given the focus back (as a sheet closes) would make
+  // its first row current and draw it highlighted.
+  setFocusPolicy(Qt::NoFocus);
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setStyleSheet("QListWidget { background: white; } QListWidget::item { border-bottom: 1px solid "
@@ -220,8 +254,22 @@ void fitTitle(platform::ViewController* screen) {
 }
 
 void openProfile(platform::ViewController* from, qint64 uid, const QString& title) {
-  if (AppLinks::table().openProfile)
-    AppLinks::table().openProfile(from, uid, title == QString::fromUtf8("主播档案"));
+  const bool host = title == QString::fromUtf8("主播档案");
+  if (!host && title != QString::fromUtf8("个人档案") && from &&
+      platform::ScreenFactory::hasNib("KAVHostProfileViewController")) {
+    // Neither title: the profile screen with exactly this one (the link knows only the two).
+    if (platform::ViewController* profile =
+            platform::ScreenFactory::screenFromNib("KAVHostProfileViewController")) {
+      profile->setProperty("kav_uid", uid);
+      profile->setProperty("_titleNameString", title);
+      if (platform::NavigationController* nav = from->navigationController())
+        nav->pushViewController(profile, true);
+      else
+        from->presentViewController(new platform::NavigationController(profile), true);
+      return;
+    }
+  }
+  if (AppLinks::table().openProfile) AppLinks::table().openProfile(from, uid, host);
 }
 
 }  // namespace RankingUi

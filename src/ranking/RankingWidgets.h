@@ -100,7 +100,8 @@ XQCustomActionSheet* showPeriodSheet(const QStringList& titles, int current, flo
 // The base's title view is 100 wide; a longer title (综合实力榜 at 22) gets the width it needs.
 void fitTitle(platform::ViewController* screen);
 
-// Opens a profile from a ranking through the table of links; "主播档案" opens a host's.
+// Opens a profile from a ranking through the table of links ("主播档案" opens a host's); any
+// other title than the two is given to the profile screen as it is (an empty one stays empty).
 void openProfile(platform::ViewController* from, qint64 uid, const QString& title);
 
 }  // namespace RankingUi

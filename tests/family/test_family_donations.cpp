@@ -118,6 +118,24 @@ TEST_F(FamilyDonations, APlainMembersDonationSendsFivePiecesAndReloadsPageOne) {
   testsupport::renderToPng(state->window.get(), "family/donations_failed.png");
 }
 
+// A donation tapped while a pull-down loads replaces its request; a failed donation reloads
+// nothing, and the pull ends all the same.
+TEST_F(FamilyDonations, AFailedDonationEndsThePullItReplaced) {
+  FamilyDonateController* screen = openDonations(kPlainMember);
+  ASSERT_NE(screen, nullptr);
+  standin->fault({{"acid", 2148}, {"delay", 0.5}, {"times", 1}});
+  standin->fault({{"acid", 2147}, {"times", 1}, {"code", 10172}, {"message", U("当前金豆不足")}});
+  screen->refreshHeader()->beginRefreshing();
+  ASSERT_TRUE(screen->refreshHeader()->isRefreshing());
+  click(screen->leftDonateBtn());
+  ASSERT_TRUE(waitForReply(standin, screen, 2147, 1));
+  ASSERT_TRUE(waitFor([&] { return screen->alertView() != nullptr; }));
+  EXPECT_EQ(screen->alertView()->imageName, "familyDonate_fail");
+  EXPECT_FALSE(screen->refreshHeader()->isRefreshing());
+  EXPECT_FALSE(screen->refreshFooter()->isRefreshing());
+  EXPECT_EQ(screen->donationArray().size(), 20);  // the history kept
+}
+
 TEST_F(FamilyDonations, OnlyAPlainMemberOfThisFamilyDonates) {
   const struct {
     const char* name;

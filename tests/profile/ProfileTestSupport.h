@@ -60,6 +60,15 @@ class ProfileState : public coretest::ScreenState {
   platform::ViewController* root = nullptr;
 };
 
+// Whether view shows the stand-in's own file at path (under its static folder, as the static
+// host serves it): the real picture has arrived, not a placeholder or nothing.
+inline bool showsStandinPicture(const platform::ImageView* view, const QString& path) {
+  const QImage file(QStringLiteral(KAVUNO_SOURCE_DIR) + "/tools/standin/static" + path);
+  const QImage shown = view->image();
+  return !file.isNull() && !shown.isNull() &&
+         shown.convertToFormat(QImage::Format_ARGB32) == file.convertToFormat(QImage::Format_ARGB32);
+}
+
 inline bool waitFor(const std::function<bool()>& cond) {
   return testsupport::runUntil(cond, 10000);
 }

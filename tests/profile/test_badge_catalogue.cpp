@@ -16,6 +16,7 @@
 #include "support/core/ScreenState.h"
 #include "support/core/StandinFixture.h"
 #include "support/core/WidgetTestSupport.h"
+#include "ProfileTestSupport.h"
 
 namespace {
 
@@ -139,7 +140,8 @@ TEST_F(BadgeCatalogueService, RequestStoresTheServiceCatalogueAndABumpReplacesIt
   EXPECT_FALSE(fileContents().value("badgeData").toList().isEmpty());
 }
 
-TEST_F(BadgeCatalogue, PopUpShowsTheRecordAndItsPicture) {
+// The picture comes from the static host the room and the gifts use, and really arrives.
+TEST_F(BadgeCatalogueService, PopUpShowsTheRecordAndItsPicture) {
   widgettest::useBuildResources();
   UserBadgeDownload* store = UserBadgeDownload::sharedInstance();
   store->handleReply(reply("v1.0.9", QVariantList{
@@ -150,14 +152,14 @@ TEST_F(BadgeCatalogue, PopUpShowsTheRecordAndItsPicture) {
     int width;
     int badge;
     QStringList texts;
-    const char* folder;
+    const char* file;  // under the static host
   };
   const QList<Case> cases = {
       // The later of two records with the same id wins; the id compares as an integer.
       {375, 7, {U("新人"), U("初来乍到"), U("注册即得")}, "/hix/images/badge_show_mobile/png_big/7.png"},
       {320, 7, {U("新人"), U("初来乍到"), U("注册即得")},
        "/hix/images/badge_show_mobile/png_5s_big/7.png"},
-      {375, 99, {"", "", ""}, "/hix/images/badge_show_mobile/png_big/99.png"},
+      {375, 12, {"", "", ""}, "/hix/images/badge_show_mobile/png_big/12.png"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.badge);
@@ -169,8 +171,11 @@ TEST_F(BadgeCatalogue, PopUpShowsTheRecordAndItsPicture) {
     EXPECT_EQ((QStringList{view.nameLabel()->text(), view.descLabel()->text(),
                            view.getMethodLabel()->text()}),
               c.texts);
-    EXPECT_TRUE(view.touXiangimageView()->imageURL().toString().endsWith(c.folder));
+    EXPECT_EQ(view.touXiangimageView()->imageURL().toString(),
+              ServerConfig::staticHost() + c.file);
     EXPECT_FALSE(view.touXiangimageView()->image().isNull());  // the placeholder meanwhile
+    EXPECT_TRUE(testsupport::runUntil(
+        [&] { return profiletest::showsStandinPicture(view.touXiangimageView(), c.file); }, 10000));
   }
 }
 

@@ -9,6 +9,7 @@
 #include "account/LoginViewController.h"
 #include "profile/KAVPersonListViewController.h"
 #include "profile/ProfileScreens.h"
+#include "platform/Reachability.h"
 
 #include <QLineEdit>
 
@@ -153,6 +154,102 @@ TEST_F(PersonLists, FollowBackAndRepliesOutOfOrder) {
   for (const QVariant& r : standin->requests(1025))
     followed << Standin::dataOf(r).value("followingUid").toLongLong();
   EXPECT_EQ(followed, (QList<qint64>{30003, 30006}));
+}
+
+// Follows and unfollows take the screens' request path: the no-network alert, and the shared
+// toasts of the login codes.
+TEST_F(PersonLists, FollowAndUnfollowTellWhatTheOtherRequestsTell) {
+  signInViewer();
+  struct Case {
+    const char* name;
+    int kind;  // 1 the follow list (unfollow), 0 the fans list (follow back)
+    QVariantMap fault;
+    QStringList toasts;
+  };
+  const QList<Case> cases = {
+      {"unfollow, not logged in", 1, {{"code", 10254}}, {U("您还未登录，请登录再试")}},
+      {"follow, not logged in (old code)", 0, {{"code", 10032}}, {U("您还未登录，请登录再试")}},
+      {"follow, session expired", 0, {{"code", 401}}, {U("登录信息已失效，请重新登录")}},
+      {"unfollow, server error", 1, {{"code", 501}}, {U("服务器异常")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    standin->reset();
+    state->messages.clear();
+    KAVPersonListViewController* list = push(ProfileScreens::ownList(c.kind, 25));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitFor([&] { return list->rowCount() > 3; }));
+    const int rows = list->rowCount();
+    const QVariant before = list->rowAt(3).value("isFollowed");
+    const int acid = c.kind == 1 ? 1026 : 1025;
+    QVariantMap fault = c.fault;
+    fault.insert("acid", acid);
+    fault.insert("times", 1);
+    standin->fault(fault);
+    list->commitActionForRow(3);
+    ASSERT_TRUE(waitForReply(standin, list, acid, 1));
+    testsupport::processEvents();
+    EXPECT_EQ(state->messages.toastTexts(), c.toasts);
+    EXPECT_EQ(state->messages.visibleLoadingCount(), 0);
+    EXPECT_EQ(list->rowCount(), rows);
+    EXPECT_EQ(list->rowAt(3).value("isFollowed"), before);
+    state->nav->popToRootViewController(false);
+    testsupport::processEvents();
+  }
+
+  // Without a network: the alert, once, and nothing sent.
+  standin->reset();
+  state->messages.clear();
+  KAVPersonListViewController* list = push(ProfileScreens::ownList(1, 6));
+  ASSERT_TRUE(loaded(list, 6));
+  platform::Reachability::setFakeStatus(platform::NotReachable);
+  list->commitActionForRow(0);
+  list->commitActionForRow(1);
+  testsupport::processEvents(200);
+  EXPECT_EQ(state->messages.alertTitles(), QStringList{U("网络不稳定")});
+  EXPECT_TRUE(standin->requests(1026).isEmpty());
+  EXPECT_EQ(list->rowCount(), 6);
+  EXPECT_EQ(state->messages.visibleLoadingCount(), 0);
+}
+
+// A follow asked for while a page loads waits for it: neither is lost.
+TEST_F(PersonLists, FollowWhileAPageLoadsKeepsBoth) {
+  signInViewer();
+  KAVPersonListViewController* fans = push(ProfileScreens::ownList(0, 25));
+  ASSERT_TRUE(loaded(fans, 20));
+  standin->fault({{"acid", 1017}, {"delay", 0.5}, {"times", 1}});
+  pullUp(fans);
+  fans->commitActionForRow(2);
+  ASSERT_TRUE(waitFor([&] {
+    return fans->rowCount() == 25 && fans->rowAt(2).value("isFollowed") == U("已关注");
+  }));
+  EXPECT_FALSE(fans->refreshFooter()->isRefreshing());
+  EXPECT_EQ(standin->requests(1025).size(), 1);
+  EXPECT_EQ(begins(), (QList<qint64>{0, 20}));
+}
+
+// Ids above 2^31 - 1 go out whole: truncated, this viewer would be user 10001.
+TEST_F(PersonLists, BigViewerIdIsSentWhole) {
+  const qint64 big = (qint64(1) << 32) + 10001;
+  signInViewer(big);
+  KAVPersonListViewController* fans = push(ProfileScreens::ownList(0, 25));
+  ASSERT_NE(fans, nullptr);
+  ASSERT_TRUE(waitFor([&] {
+    return !standin->requests(1017).isEmpty() &&
+           fans->NetRequestState() != KAVHttpViewController::kRequestRunning;
+  }));
+  const QVariantMap page = Standin::dataOf(standin->requests(1017)[0]);
+  EXPECT_EQ(page.value("uid").toLongLong(), big);
+  EXPECT_EQ(page.value("targetUid").toLongLong(), big);
+  fans->requestCare(30003);
+  fans->requestCancelCare(qint64(1) << 33);
+  ASSERT_TRUE(waitFor([&] {
+    return standin->requests(1025).size() == 1 && standin->requests(1026).size() == 1;
+  }));
+  EXPECT_EQ(Standin::dataOf(standin->requests(1025)[0]).value("uid").toLongLong(), big);
+  EXPECT_EQ(Standin::dataOf(standin->requests(1026)[0]).value("uid").toLongLong(), big);
+  EXPECT_EQ(Standin::dataOf(standin->requests(1026)[0]).value("followingUid").toLongLong(),
+            qint64(1) << 33);
 }
 
 TEST_F(PersonLists, AnotherUsersListFollowsAfterLoggingIn) {

@@ -92,9 +92,34 @@ TEST_F(ProfileScreen, RichHostSeenByAViewer) {
   EXPECT_FALSE(first->carTapsEnabled());
   EXPECT_EQ(screen->titleForHeaderInSection(4), U("车库"));
 
-  testsupport::runUntil([&] { return !header->makeBadgeIdsImageView()[1]->image().isNull(); }, 3000);
+  // The badge and car pictures arrive from the static host (not the placeholders).
+  const QString badges = "/hix/images/badge_show_mobile/png/";
+  const QString cars = "/hix/images/car_show_mobile/png/";
+  EXPECT_TRUE(waitFor([&] {
+    const QList<platform::ImageView*> views = header->makeBadgeIdsImageView();
+    for (int i = 0; i < drawn.size(); ++i)
+      if (!showsStandinPicture(views[i], badges + drawn[i])) return false;
+    return true;
+  }));
+  EXPECT_TRUE(waitFor([&] {
+    return showsStandinPicture(first->carImageView, cars + "4.png") &&
+           showsStandinPicture(first->carImgaeView1, cars + "35.png") &&
+           showsStandinPicture(second->carImageView, cars + "2.png");
+  }));
   testsupport::renderToPng(state->window.get(), "profile/host_profile.png");
   testsupport::renderToPng(screen->mTableView()->widget(), "profile/host_profile_table.png");
+}
+
+// A viewer id above 2^31 - 1 goes out whole in the profile and follow requests.
+TEST_F(ProfileScreen, BigViewerIdIsSentWhole) {
+  const qint64 big = (qint64(1) << 32) + 10001;  // truncated: user 10001
+  signInViewer(big);
+  KAVHostProfileViewController* screen = openLoaded(20001, true);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(Standin::dataOf(standin->requests(1005).value(0)).value("uId").toLongLong(), big);
+  screen->careRequest();  // the stand-in knows no such viewer: its refusal does not matter
+  ASSERT_TRUE(waitForReply(standin, screen, 1025, 1));
+  EXPECT_EQ(Standin::dataOf(standin->requests(1025)[0]).value("uid").toLongLong(), big);
 }
 
 TEST_F(ProfileScreen, FollowWhileLoggedOutLogsInThenFollows) {
@@ -201,7 +226,10 @@ TEST_F(ProfileScreen, OwnGarageChoosesTheCarInUse) {
   auto* again = cell<KAVUserProfileParkingLotTableViewCell>(screen, 4, 0);
   EXPECT_EQ(again->selectOtherCarImg->image(), click);
   EXPECT_EQ(again->selectCarImg->image(), normal);
-  testsupport::runUntil([] { return false; }, 500);  // the car pictures arrive
+  EXPECT_TRUE(waitFor([&] {
+    return showsStandinPicture(again->carImageView, "/hix/images/car_show_mobile/png/2.png") &&
+           showsStandinPicture(again->carImgaeView1, "/hix/images/car_show_mobile/png/35.png");
+  }));
   testsupport::renderToPng(screen->mTableView()->widget(), "profile/own_profile_table.png");
 }
 

@@ -52,6 +52,14 @@ class Honour : public RankingSuite {
 TEST_F(Honour, FansSectionsShowEachRanking) {
   coretest::signInViewer();
   showPage();
+  // One request for the first appearance, one for each later one.
+  EXPECT_EQ(standin->requests(2182).size(), 1);
+  page->hide();
+  page->show();
+  ASSERT_TRUE(waitFor([&] { return standin->requests(2182).size() == 2; }));
+  testsupport::processEvents(200);
+  EXPECT_EQ(standin->requests(2182).size(), 2);
+  EXPECT_FALSE(page->refreshHeader()->isRefreshing());
   EXPECT_EQ(Standin::dataOf(standin->requests(2182).last()),
             (QVariantMap{{"userId", 10001}, {"emceeId", 20001}}));
   const KAVHonorPageInfo& info = page->honorPageInfo();

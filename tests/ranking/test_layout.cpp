@@ -5,6 +5,8 @@
 
 #include "ranking/RankingLayout.h"
 #include "ranking/RankingModels.h"
+#include "ranking/RankingWidgets.h"
+#include "support/core/WidgetTestSupport.h"
 
 using namespace RankingLayout;
 
@@ -19,6 +21,22 @@ TEST(RankingLayout, RankPicturesTakeALeadingZeroUpToNine) {
   } cases[] = {{0, "kav_index_icon01"}, {8, "kav_index_icon09"}, {9, "kav_index_icon10"},
                {10, "kav_index_icon11"}, {19, "kav_index_icon20"}};
   for (const auto& c : cases) EXPECT_EQ(rankImageName(c.row), c.name) << c.row;
+}
+
+// Rows past the last rank picture of the program show their number all the same.
+TEST(RankingLayout, EveryRankShowsItsPlace) {
+  widgettest::useBuildResources();
+  RankRowCell cell("ComplexTableViewCell", 60);
+  cell.setRank(59);
+  EXPECT_EQ(cell.rankImage->image(), platform::imageNamed("kav_index_icon60"));
+  QList<QImage> drawn;
+  for (int row : {60, 61, 99, 999}) {
+    cell.setRank(row);
+    EXPECT_EQ(cell.rankImage->imageName, rankImageName(row));
+    ASSERT_FALSE(cell.rankImage->image().isNull()) << row;
+    drawn << cell.rankImage->image();
+  }
+  for (int i = 1; i < drawn.size(); ++i) EXPECT_NE(drawn[i], drawn[i - 1]);  // each its number
 }
 
 TEST(RankingLayout, GiftTabWidthFollowsTheNameLength) {

@@ -3,6 +3,8 @@
 // each name opens the right profile, and bad replies end in a message, never a half-drawn screen.
 #include <gtest/gtest.h>
 
+#include "platform/ScreenFactory.h"
+
 #include <QPushButton>
 
 #include "RankingTestSupport.h"
@@ -97,6 +99,9 @@ TEST_F(Rankings, CombinedRankingSwitchesAllBoardsTogetherAndOpensProfilesByBoard
   ASSERT_NE(rich, nullptr);
   EXPECT_FALSE(cellAt(rich, 0)->levelImage->imageName.isEmpty());
   clickRow(rich, 1);
+  // A tapped list takes no focus: given it back later (as the period sheet closes) it would
+  // draw its current row highlighted.
+  EXPECT_FALSE(rich->hasFocus());
   ASSERT_EQ(profiles.size(), 1);
   EXPECT_FALSE(profiles[0].isHost);
   EXPECT_EQ(profiles[0].uid, complex->board(2).rows[1].userId.toLongLong());
@@ -113,6 +118,7 @@ TEST_F(Rankings, CombinedRankingSwitchesAllBoardsTogetherAndOpensProfilesByBoard
   complex->rightButtonItemClicked();
   choose("period0");
   EXPECT_EQ(complex->board(3).rows.value(0).userId, dayFirst);
+  EXPECT_FALSE(rich->hasFocus());  // nor does the closed sheet give it any
 
   // A host board opens host profiles.
   complex->tabSlideView()->setSelectedIndex(0);
@@ -137,6 +143,30 @@ TEST_F(Rankings, CombinedRankingWithFewerBoardsAndNoIsEmceeShowsWhatThereIs) {
   ASSERT_EQ(profiles.size(), 1);
   EXPECT_EQ(profiles[0].uid, 5);
   EXPECT_FALSE(profiles[0].isHost);
+}
+
+// A board that is neither a host's nor a viewer's opens the profile with an empty title.
+TEST_F(Rankings, CombinedBoardOfAnotherKindOpensAProfileWithoutTitle) {
+  platform::ScreenFactory::registerNibScreen("KAVHostProfileViewController", [] {
+    auto* screen = new platform::ViewController();
+    screen->setObjectName("KAVHostProfileViewController");
+    return screen;
+  });
+  replyOnce(2049, R"({"code": 200, "data": {"combinedRanksDesc": [{"name": "x", "isEmcee": 2}],
+      "combinedRanks": [{"rankDayList": [{"nickname": "甲", "userId": 5, "level": 3}]}]}})");
+  auto* complex = new ComplexViewController();
+  complex->setCodeString(1001);
+  open(complex);
+  ASSERT_TRUE(waitFor([&] { return complex->board(0).rows.size() == 1; }));
+  RankTable* table = complex->listController(0)->mTableView();
+  ASSERT_TRUE(waitFor([&] { return table->count() == 1; }));
+  clickRow(table, 0);
+  testsupport::processEvents(50);
+  EXPECT_TRUE(profiles.isEmpty());  // not through the two-title link
+  platform::ViewController* profile = nav->topViewController();
+  ASSERT_EQ(profile->objectName(), "KAVHostProfileViewController");
+  EXPECT_EQ(profile->property("kav_uid").toLongLong(), 5);
+  EXPECT_EQ(profile->property("_titleNameString"), QVariant(QString()));
 }
 
 TEST_F(Rankings, GiftStarsShowThisWeekAndLastWeekAndOpenProfilesThroughTheScreen) {

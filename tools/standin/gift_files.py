@@ -26,8 +26,11 @@ LUXURY = [1500, 1506, 1524]
 STORE_PICTURES = [3001, 4001, 5001, 701, 8001, 9002]
 PACKAGE_PICTURES = ["gradlevel1", "gradLevel2", "gradLevel3", "gradLevel4", "gradLevel5",
                     "giftPackage1"]
-MOUNTS = [1, 2, 3, 4]
+MOUNTS = [1, 2, 3, 4, 35]
 BADGES = [120]
+# The badges the profiles show, in every size folder of the header and the pop-up.
+PROFILE_BADGES = [7, 12, 25, 41, 52, 63, 74, 85, 96, 121, 122, 123, 130]
+BADGE_FOLDERS = ["png", "png_5s", "png_big", "png_5s_big"]
 
 
 # ---- drawing ---------------------------------------------------------------------------------
@@ -315,6 +318,11 @@ def main(static_dir):
     for sn in BADGES:
         write(os.path.join(static_dir, "hix", "images", "badge_show_mobile", "png", "%d.png" % sn),
               png(draw_icon(sn, 48), 48))
+    for sn in PROFILE_BADGES:
+        for folder in BADGE_FOLDERS:
+            size = 96 if folder.endswith("big") else 48
+            write(os.path.join(static_dir, "hix", "images", "badge_show_mobile", folder,
+                               "%d.png" % sn), png(draw_icon(sn, size), size))
 
 
 if __name__ == "__main__":

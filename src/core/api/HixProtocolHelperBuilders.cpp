@@ -17,6 +17,11 @@ QVariant text(const char* s) { return QString::fromLatin1(s); }
 
 QVariant number(const QVariant& v) { return Value::int32Number(v); }
 
+// A user id as a 64-bit number: ids above 2^31 - 1 exist and must not name another user.
+QVariant userId(const QVariant& v) {
+  return Value::isAbsent(v) ? QVariant() : QVariant(Value::longLongValue(v));
+}
+
 QByteArray bytes(const Fields& fields) { return prettyJson(envelopeWithData(fields)); }
 
 QVariantMap dict(const Fields& fields) { return envelopeWithData(fields); }
@@ -287,7 +292,7 @@ QVariantMap JSONForFestivalGetWardsUidTaskIdIdx(const QVariant& uid, const QVari
 // ---- Profile, family and ranking actions -----------------------------------------------------
 
 QByteArray JSONFordataSouceWithhostid(const QVariant& uid, const QVariant& hostId) {
-  return bytes({{"uId", number(uid)}, {"zUserId", hostId}});
+  return bytes({{"uId", userId(uid)}, {"zUserId", hostId}});
 }
 
 QByteArray jsonforchangeNameWithtypeWithinfoWithid(const QVariant& uid, const QVariant& type,
@@ -309,7 +314,7 @@ QByteArray JSONForAttentionAndFanlistLimitTargetidUseridType(const QVariant& beg
 }
 
 QByteArray JSONForAttentionOrCacellWithfollowId(const QVariant& uid, const QVariant& followId) {
-  return bytes({{"uid", number(uid)}, {"followingUid", followId}});
+  return bytes({{"uid", userId(uid)}, {"followingUid", followId}});
 }
 
 QByteArray JSONForChangeCarWithUidWithCarSn(const QVariant& uid, const QVariant& carSn) {
