@@ -60,6 +60,7 @@ class FamilyDonateController : public KAVMainListViewController {
   QPushButton* rightDonateBtn() const { return rightDonateBtn_; }
   FamilyRowTable* tableView() const { return table_; }
   const QList<HistoryDonateModel>& donationArray() const { return donationArray_; }
+  // The cell of row, scrolled into view first (cells exist only for rows in view).
   HistoryDonateCell* cellAt(int row) const;
   int requestType() const { return requestType_; }
   QString imageName() const { return imageName_; }
