@@ -1,13 +1,15 @@
 #include "family/FamilyViews.h"
 
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
-#include "family/FamilyLists.h"
 #include "family/FamilyModels.h"
 #include "family/Notifications.h"
 #include "platform/DeviceProfile.h"
 #include "platform/ImageLoader.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ScrollIndicator.h"
 #include "profile/KAVFamilyIsJoinInfo.h"
 
 namespace {
@@ -192,37 +194,40 @@ KAVChangeFamilyPopView::KAVChangeFamilyPopView(bool forHost, QWidget* parent)
                        " font-size: 18px; }");
   closeButton->setObjectName("closeButtonClicked");
   connect(closeButton, &QPushButton::clicked, this, [this] { closeButtonClicked(); });
-  auto* table = new FamilyRowTable(this);
-  table->setObjectName("mTableView");
-  table->setGeometry(0, 32, size.width(), size.height() - 38);
-  table->setStyleSheet("FamilyRowTable { background: transparent; border: none; }");
-  table->setRowHeight(kRowHeight);
-  table->registerCellFactory("KAVChangeVipCell", [this] {
-    return new KAVChangeVipCell(width(), !forHost_);
-  });
-  table->cellForRowAt = [this, table](int i) {
-    auto* cell = static_cast<KAVChangeVipCell*>(table->dequeue("KAVChangeVipCell", i));
-    const QVariantMap& row = dataMAry_[i];
-    if (cell->memberLabel) cell->memberLabel->setText(row.value(FamilyRoles::kRole).toString());
-    cell->badgeName->setText(FamilyRules::text(row.value(FamilyRoles::kBadgeWord)));
-    cell->familyBadgeImageView->setImage(platform::imageNamedIfPresent(
-        FamilyRoles::badgeImageName(row.value(FamilyRoles::kBadgeKind))));
-    return cell;
-  };
-  table->onRowTapped = [this](int i) { selectRow(i); };
-  mTableView = table;
+  auto* scroll = new QScrollArea(this);
+  scroll->setGeometry(0, 32, size.width(), size.height() - 38);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setStyleSheet("QScrollArea { background: transparent; border-radius: 6px; }");
+  platform::ScrollIndicator::attach(scroll);
+  mTableView = scroll;
 }
 
 void KAVChangeFamilyPopView::initInstance(const QList<QVariantMap>& rows) {
   dataMAry_ = rows;
-  mTableView->setRowCount(int(dataMAry_.size()));
-}
-
-QList<KAVChangeVipCell*> KAVChangeFamilyPopView::cells() const {
-  QList<KAVChangeVipCell*> out;
-  for (const platform::IndexPath& path : mTableView->visibleRows())
-    if (auto* cell = qobject_cast<KAVChangeVipCell*>(mTableView->cellForRow(path))) out.append(cell);
-  return out;
+  cells_.clear();
+  auto* scroll = static_cast<QScrollArea*>(mTableView);
+  auto* content = new QWidget();
+  content->setStyleSheet("background: transparent;");
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->setSizeConstraint(QLayout::SetFixedSize);
+  for (int i = 0; i < dataMAry_.size(); ++i) {
+    const QVariantMap& row = dataMAry_[i];
+    auto* cell = new KAVChangeVipCell(width(), !forHost_);
+    if (cell->memberLabel) cell->memberLabel->setText(row.value(FamilyRoles::kRole).toString());
+    cell->badgeName->setText(FamilyRules::text(row.value(FamilyRoles::kBadgeWord)));
+    cell->familyBadgeImageView->setImage(platform::imageNamedIfPresent(
+        FamilyRoles::badgeImageName(row.value(FamilyRoles::kBadgeKind))));
+    FamilyTap::onTap(cell, [this, i] { selectRow(i); });
+    cells_.append(cell);
+    column->addWidget(cell);
+  }
+  if (QWidget* old = scroll->takeWidget()) old->deleteLater();
+  scroll->setWidget(content);
+  content->adjustSize();
 }
 
 void KAVChangeFamilyPopView::selectRow(int index) {

@@ -10,8 +10,6 @@
 
 #include "platform/ImageView.h"
 
-class FamilyRowTable;
-
 // The small views of the family screens: the sign-in pop-up, the invitation bar, the exit bar,
 // the exit confirmation and the two switch pop-ups. Each reports to its owner through the
 // functions named after the owner's methods. Main thread only.
@@ -96,16 +94,16 @@ class KAVChangeFamilyPopView : public QWidget {
   void closeButtonClicked();
   bool forHost() const { return forHost_; }
   const QList<QVariantMap>& dataMAry() const { return dataMAry_; }
-  // The rows in view, top to bottom.
-  QList<KAVChangeVipCell*> cells() const;
+  QList<KAVChangeVipCell*> cells() const { return cells_; }
   QPushButton* closeButton = nullptr;
-  FamilyRowTable* mTableView = nullptr;
+  QWidget* mTableView = nullptr;
   // A family id (absent for the close button) and the row (-1 for the close button).
   std::function<void(const QVariant&, int)> refreshFamilyDataAndClosePopView;
 
  private:
   bool forHost_;
   QList<QVariantMap> dataMAry_;
+  QList<KAVChangeVipCell*> cells_;
 };
 
 // The names the pop-ups are made under.
