@@ -1,5 +1,6 @@
 #include "family/FamilyDonateController.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QFontMetrics>
 #include <QVBoxLayout>
@@ -25,6 +26,29 @@ constexpr int kButtonBarHeight = 86;
 
 // ---- row ---------------------------------------------------------------------------------------
 
+namespace {
+
+// The donation text's font, set on the label itself: the picture's place and the row's height are
+// measured with it before the row is shown.
+QFont donationFont() {
+  QFont font = QApplication::font("QLabel");
+  font.setPixelSize(14);
+  return font;
+}
+
+constexpr int kTextTop = 12;
+constexpr int kTimeGap = 6;
+constexpr int kTimeHeight = 18;
+constexpr int kBottom = 12;
+
+int donationLabelHeight(const QFontMetrics& metrics, const QString& text, int labelWidth) {
+  const QRect bounds = metrics.boundingRect(QRect(0, 0, labelWidth, 10000),
+                                            Qt::TextWordWrap | Qt::AlignLeft, text);
+  return qMax(bounds.height(), metrics.height()) + 4;
+}
+
+}  // namespace
+
 HistoryDonateCell::HistoryDonateCell(int width, QWidget* parent) : QWidget(parent), width_(width) {
   setObjectName("HistoryDonateCell");
   setAttribute(Qt::WA_StyledBackground, true);
@@ -33,11 +57,7 @@ HistoryDonateCell::HistoryDonateCell(int width, QWidget* parent) : QWidget(paren
   donationLabel->setObjectName("donationLabel");
   donationLabel->setWordWrap(true);
   donationLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  // The font is set on the label itself: the picture's place is measured with it before the
-  // row is shown.
-  QFont font = donationLabel->font();
-  font.setPixelSize(14);
-  donationLabel->setFont(font);
+  donationLabel->setFont(donationFont());
   donationLabel->setStyleSheet("QLabel { color: #333333; background: transparent; }");
   timeLabel = new platform::Label(this);
   timeLabel->setStyleSheet("QLabel { color: #999999; font-size: 12px; background: transparent; }");
@@ -45,27 +65,33 @@ HistoryDonateCell::HistoryDonateCell(int width, QWidget* parent) : QWidget(paren
   giftImageView->setContentMode(platform::ImageView::ContentMode::AspectFit);
 }
 
+int HistoryDonateCell::heightFor(const HistoryDonateModel& entry, int width) {
+  const QFontMetrics metrics(donationFont());
+  const int labelHeight =
+      donationLabelHeight(metrics, FamilyDonateRules::donationText(entry), width - 30);
+  return kTextTop + labelHeight + kTimeGap + kTimeHeight + kBottom;
+}
+
 void HistoryDonateCell::setHistoryDonateModel(const HistoryDonateModel& entry) {
   const QString text = FamilyDonateRules::donationText(entry);
   donationLabel->setText(text);
   timeLabel->setText(FamilyRules::text(entry.donationTime));
-  const QString picture = FamilyDonateRules::rowImageOfGift(entry.giftSn);
-  if (!picture.isEmpty()) {
-    giftImageName = picture;
-    giftImageView->setImage(platform::imageNamed(picture));
-  }
+  // A reused row must not keep the previous row's gift.
+  giftImageName = FamilyDonateRules::rowImageOfGift(entry.giftSn);
+  if (giftImageName.isEmpty())
+    giftImageView->setImage(QImage());
+  else
+    giftImageView->setImage(platform::imageNamed(giftImageName));
   // The picture sits in the gap after the first "了" of the whole text.
   const QFontMetrics metrics(donationLabel->font());
   const int upTo = text.indexOf(U("了"));
   leftContraint = metrics.horizontalAdvance(text.left(upTo + 1)) + 3;
   const int labelWidth = width_ - 30;
-  const QRect bounds = metrics.boundingRect(QRect(0, 0, labelWidth, 10000),
-                                            Qt::TextWordWrap | Qt::AlignLeft, text);
-  const int labelHeight = qMax(bounds.height(), metrics.height()) + 4;
-  donationLabel->setGeometry(15, 12, labelWidth, labelHeight);
+  const int labelHeight = donationLabelHeight(metrics, text, labelWidth);
+  donationLabel->setGeometry(15, kTextTop, labelWidth, labelHeight);
   giftImageView->setGeometry(leftContraint, 0, 24, metrics.height() + 2);
-  timeLabel->setGeometry(15, 12 + labelHeight + 6, labelWidth, 18);
-  setFixedHeight(12 + labelHeight + 6 + 18 + 12);
+  timeLabel->setGeometry(15, kTextTop + labelHeight + kTimeGap, labelWidth, kTimeHeight);
+  setFixedHeight(kTextTop + labelHeight + kTimeGap + kTimeHeight + kBottom);
 }
 
 // ---- pop-up ------------------------------------------------------------------------------------
@@ -110,7 +136,17 @@ void FamilyDonateController::viewDidLoad() {
 
   table_ = new FamilyRowTable(this);
   table_->setObjectName("tableView");
-  table_->setStyleSheet("QScrollArea, #familyRowTableContent { background: #efeff4; }");
+  // Rows as high as their text wraps, measured once per row and kept with the history.
+  table_->setVariableRowHeights(true);
+  table_->heightForRowAt = [this](int row) { return double(rowHeight(row)); };
+  table_->registerCellFactory("HistoryDonateCell", [] {
+    return new HistoryDonateCell(platform::DeviceProfile::current().screenSize.width());
+  });
+  table_->cellForRowAt = [this](int row) {
+    auto* cell = static_cast<HistoryDonateCell*>(table_->dequeue("HistoryDonateCell", row));
+    cell->setHistoryDonateModel(donationArray_[row]);
+    return cell;
+  };
 
   buttonBar_ = new QWidget(this);
   buttonBar_->setObjectName("donateButtonBar");
@@ -239,7 +275,10 @@ void FamilyDonateController::didFinishLoadingData(const std::optional<QByteArray
     const QVariant body = reply->value("data");
     if (!Value::isDictionary(body) || !Value::isArray(body.toMap().value("donateHistory")))
       qWarning().noquote() << "==> donation history reply without a list; read as an empty page";
-    if (currentPage_ == 1) donationArray_.clear();
+    if (currentPage_ == 1) {
+      donationArray_.clear();
+      rowHeights_.clear();
+    }
     for (const QVariantMap& entry : FamilyRules::objects(body.toMap().value("donateHistory")))
       donationArray_.append(HistoryDonateModel::initWithDict(entry));
     ++currentPage_;
@@ -251,15 +290,22 @@ void FamilyDonateController::didFinishLoadingData(const std::optional<QByteArray
 
 void FamilyDonateController::reloadDataScrollView() {
   KAVMainListViewController::reloadDataScrollView();
-  if (!table_) return;
-  QList<QWidget*> rows;
-  const int w = platform::DeviceProfile::current().screenSize.width();
-  for (const HistoryDonateModel& entry : donationArray_) {
-    auto* cell = new HistoryDonateCell(w);
-    cell->setHistoryDonateModel(entry);
-    rows.append(cell);
-  }
-  table_->setRows(rows);
+  if (table_) table_->setRowCount(int(donationArray_.size()));
+}
+
+int FamilyDonateController::rowHeight(int row) {
+  if (rowHeights_.size() != donationArray_.size()) rowHeights_.resize(donationArray_.size(), -1);
+  int& h = rowHeights_[row];
+  if (h < 0)
+    h = HistoryDonateCell::heightFor(donationArray_[row],
+                                     platform::DeviceProfile::current().screenSize.width());
+  return h;
+}
+
+void FamilyDonateController::pullDown() {
+  // Pictures that failed before are asked again on a pull.
+  platform::ImageLoader::shared().forgetFailures();
+  KAVMainListViewController::pullDown();
 }
 
 void FamilyDonateController::showAlert() {

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "core/screens/KAVMainListViewController.h"
 #include "core/widgets/DialogView.h"
@@ -21,6 +22,8 @@ class HistoryDonateCell : public QWidget {
  public:
   explicit HistoryDonateCell(int width, QWidget* parent = nullptr);
   void setHistoryDonateModel(const HistoryDonateModel& entry);
+  // The row's height for entry in a list width wide, without making a row.
+  static int heightFor(const HistoryDonateModel& entry, int width);
   QLabel* donationLabel;
   QLabel* timeLabel;
   platform::ImageView* giftImageView;
@@ -57,6 +60,7 @@ class FamilyDonateController : public KAVMainListViewController {
   QPushButton* rightDonateBtn() const { return rightDonateBtn_; }
   FamilyRowTable* tableView() const { return table_; }
   const QList<HistoryDonateModel>& donationArray() const { return donationArray_; }
+  // The cell of row, scrolled into view first (cells exist only for rows in view).
   HistoryDonateCell* cellAt(int row) const;
   int requestType() const { return requestType_; }
   QString imageName() const { return imageName_; }
@@ -73,6 +77,7 @@ class FamilyDonateController : public KAVMainListViewController {
   void viewWillAppear(bool animated) override;
   void resizeEvent(QResizeEvent* event) override;
   void reloadDataScrollView() override;
+  void pullDown() override;
   void leftButtonItemClicked() override;
 
  private:
@@ -80,11 +85,13 @@ class FamilyDonateController : public KAVMainListViewController {
   void requestPage(qint64 page, bool hud);
   void showAlert();
   void layoutViews();
+  int rowHeight(int row);
 
   QVariant familyId_;
   std::optional<KAVFamilyIsJoinInfo> joinInfo_;
   QVariant uid_;
   QList<HistoryDonateModel> donationArray_;
+  std::vector<int> rowHeights_;  // -1: not measured yet
   int requestType_ = 0;
   QString imageName_;
   FamilyRowTable* table_ = nullptr;

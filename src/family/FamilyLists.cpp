@@ -9,33 +9,38 @@
 #include "platform/Label.h"
 #include "platform/Value.h"
 
-FamilyRowTable::FamilyRowTable(QWidget* parent) : QScrollArea(parent) {
-  setFrameShape(QFrame::NoFrame);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setWidgetResizable(true);
-  content_ = new QWidget();
-  content_->setObjectName("familyRowTableContent");
-  column_ = new QVBoxLayout(content_);
-  column_->setContentsMargins(0, 0, 0, 0);
-  column_->setSpacing(0);
-  column_->addStretch(1);
-  setWidget(content_);
+FamilyRowTable::FamilyRowTable(QWidget* parent) : platform::ListView(parent) {
+  setAttribute(Qt::WA_StyledBackground, true);
+  setStyleSheet("FamilyRowTable { background: #efeff4; border: none; }");
+  setDataSource(this);
 }
 
-void FamilyRowTable::setRows(const QList<QWidget*>& rows) {
-  for (QWidget* old : rows_) {
-    column_->removeWidget(old);
-    old->deleteLater();
-  }
-  rows_ = rows;
-  for (int i = 0; i < rows_.size(); ++i) {
-    column_->insertWidget(i, rows_[i]);
-    rows_[i]->show();
-    FamilyTap::onTap(rows_[i], [this, i] {
-      if (onRowTapped) onRowTapped(i);
-    });
-  }
+FamilyRowTable::~FamilyRowTable() { setDataSource(nullptr); }
+
+void FamilyRowTable::setRowCount(int rows) {
+  rows_ = qMax(0, rows);
+  reloadData();
+}
+
+QWidget* FamilyRowTable::rowWidget(int row) {
+  if (row < 0 || row >= rows_) return nullptr;
+  const platform::IndexPath path{0, row};
+  scrollToRow(path);
+  return cellForRow(path);
+}
+
+int FamilyRowTable::numberOfRows(platform::ListView*, int) { return rows_; }
+
+QWidget* FamilyRowTable::cellForRow(platform::ListView*, const platform::IndexPath& path) {
+  return cellForRowAt ? cellForRowAt(path.row) : nullptr;
+}
+
+double FamilyRowTable::heightForRow(platform::ListView* view, const platform::IndexPath& path) {
+  return heightForRowAt ? heightForRowAt(path.row) : view->rowHeight();
+}
+
+void FamilyRowTable::didSelectRow(platform::ListView*, const platform::IndexPath& path) {
+  if (onRowTapped) onRowTapped(path.row);
 }
 
 namespace FamilyUi {
@@ -55,16 +60,12 @@ void greyPage(QWidget* screen) {
   screen->setPalette(palette);
 }
 
-QScrollArea* pageTable(QWidget* screen, const QString& name) {
+FamilyRowTable* pageTable(QWidget* screen, const QString& name) {
   greyPage(screen);
   auto* layout = new QVBoxLayout(screen);
   layout->setContentsMargins(0, 0, 0, 0);
-  auto* table = new QScrollArea(screen);
+  auto* table = new FamilyRowTable(screen);
   table->setObjectName(name);
-  table->setFrameShape(QFrame::NoFrame);
-  table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  table->setStyleSheet("QScrollArea { background: #efeff4; }");
   layout->addWidget(table);
   return table;
 }

@@ -4,28 +4,49 @@
 #include <QList>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QString>
 #include <QVariantMap>
 #include <functional>
 #include <optional>
 
-class QLabel;
-class QVBoxLayout;
+#include "platform/ListView.h"
 
-// A one-section table of row widgets stacked at their own heights; a click on a row is reported
-// with its index. Rows given replace the earlier ones, which are deleted.
-class FamilyRowTable : public QScrollArea {
+class QLabel;
+
+// A one-section list on the family screens' grey page: cells are made only for the rows in
+// view and reused as they scroll; a click on a row is reported with its index. The screen keeps
+// its rows as values, gives their number with setRowCount (which reloads the rows in view) and
+// fills a cell taken from dequeue() in cellForRowAt.
+class FamilyRowTable : public platform::ListView, private platform::ListViewDataSource {
   Q_OBJECT
  public:
   explicit FamilyRowTable(QWidget* parent = nullptr);
-  void setRows(const QList<QWidget*>& rows);
-  int rowCount() const { return int(rows_.size()); }
-  QWidget* rowWidget(int row) const { return row >= 0 && row < rows_.size() ? rows_[row] : nullptr; }
+  ~FamilyRowTable() override;
+  using platform::ListView::cellForRow;
+  using platform::ListView::numberOfRows;
+  // Sets the number of rows and asks the rows in view again.
+  void setRowCount(int rows);
+  int rowCount() const { return rows_; }
+  // A free cell of identifier for row (see ListView::dequeueReusableCell).
+  QWidget* dequeue(const QString& identifier, int row) {
+    return dequeueReusableCell(identifier, platform::IndexPath{0, row});
+  }
+  // The cell of row, scrolled into view first; nullptr for a row that does not exist or while
+  // the list is hidden.
+  QWidget* rowWidget(int row);
+  // Fills and returns the cell of row; set before the first setRowCount.
+  std::function<QWidget*(int row)> cellForRowAt;
+  // Per-row heights (set with setVariableRowHeights(true)); asked once per row per reload.
+  std::function<double(int row)> heightForRowAt;
   std::function<void(int row)> onRowTapped;
 
  private:
-  QWidget* content_;
-  QVBoxLayout* column_;
-  QList<QWidget*> rows_;
+  int numberOfRows(platform::ListView* view, int section) override;
+  QWidget* cellForRow(platform::ListView* view, const platform::IndexPath& path) override;
+  double heightForRow(platform::ListView* view, const platform::IndexPath& path) override;
+  void didSelectRow(platform::ListView* view, const platform::IndexPath& path) override;
+
+  int rows_ = 0;
 };
 
 namespace FamilyUi {
@@ -36,9 +57,8 @@ QLabel* titleLabel(const QString& text);
 QPushButton* barButton(const QString& imageName);
 // The family screens' light grey page behind their tables.
 void greyPage(QWidget* screen);
-// A frameless table filling the screen on its grey page, without scroll bars (the screens scroll
-// by wheel and drag).
-QScrollArea* pageTable(QWidget* screen, const QString& name);
+// A list filling the screen on its grey page (the screens scroll by wheel and drag).
+FamilyRowTable* pageTable(QWidget* screen, const QString& name);
 // The reply as a JSON object; empty (and logged under `what`) when it is missing or is not one.
 std::optional<QVariantMap> replyObject(const std::optional<QByteArray>& data, const char* what);
 

@@ -114,7 +114,11 @@ void FamilyShopCell::setFamilyShopGiftModel(const FamilyShopGiftModel& good) {
   shopName->setText(FamilyRules::text(good.giftName));
   shopPrice->setText(U("单价:贡献%1,金豆%2")
                          .arg(FamilyRules::text(good.contributionPoint), FamilyRules::text(good.goldValue)));
-  if (good.giftDesc.isValid()) giftDescLabel->setText(FamilyRules::text(good.giftDesc));
+  // A reused row must not keep the previous good's description.
+  if (good.giftDesc.isValid())
+    giftDescLabel->setText(FamilyRules::text(good.giftDesc));
+  else
+    giftDescLabel->clear();
   if (FamilyRules::integer(good.buyRestrict) == -1)
     shopNumber->clear();
   else
@@ -183,7 +187,17 @@ void FamilyShopController::viewDidLoad() {
 
   table_ = new FamilyRowTable(this);
   table_->setObjectName("tableView");
-  table_->setStyleSheet("QScrollArea, #familyRowTableContent { background: #efeff4; }");
+  table_->setRowHeight(FamilyShopCell::kHeight);
+  table_->registerCellFactory("FamilyShopCell", [this] {
+    auto* cell = new FamilyShopCell();
+    cell->buyShop = [this](const FamilyShopGiftModel& g) { buyShop(g); };
+    return cell;
+  });
+  table_->cellForRowAt = [this](int row) {
+    auto* cell = static_cast<FamilyShopCell*>(table_->dequeue("FamilyShopCell", row));
+    cell->setFamilyShopGiftModel(shopsArray_[row]);
+    return cell;
+  };
 
   nextPanel_ = new QWidget(this);
   nextPanel_->setObjectName("nextLevelPanel");
@@ -363,13 +377,11 @@ void FamilyShopController::updateUI() {
 
 void FamilyShopController::reloadDataScrollView() {
   KAVMainListViewController::reloadDataScrollView();
-  if (!table_) return;
-  QList<QWidget*> rows;
-  for (const FamilyShopGiftModel& good : shopsArray_) {
-    auto* cell = new FamilyShopCell();
-    cell->setFamilyShopGiftModel(good);
-    cell->buyShop = [this](const FamilyShopGiftModel& g) { buyShop(g); };
-    rows.append(cell);
-  }
-  table_->setRows(rows);
+  if (table_) table_->setRowCount(int(shopsArray_.size()));
+}
+
+void FamilyShopController::pullDown() {
+  // Pictures that failed before are asked again on a pull.
+  platform::ImageLoader::shared().forgetFailures();
+  KAVMainListViewController::pullDown();
 }

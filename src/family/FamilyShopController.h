@@ -78,6 +78,7 @@ class FamilyShopController : public KAVMainListViewController {
 
   const std::optional<FamilyShop>& familyShopModel() const { return shop_; }
   const QList<FamilyShopGiftModel>& shopsArray() const { return shopsArray_; }
+  // The cell of row, scrolled into view first (cells exist only for rows in view).
   FamilyShopCell* cellAt(int row) const;
   int requestType() const { return requestType_; }
   DialogView* customAlertView() const { return dialog_; }
@@ -100,6 +101,7 @@ class FamilyShopController : public KAVMainListViewController {
   void viewWillAppear(bool animated) override;
   void resizeEvent(QResizeEvent* event) override;
   void reloadDataScrollView() override;
+  void pullDown() override;
   void leftButtonItemClicked() override;
 
  private:

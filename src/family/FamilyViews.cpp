@@ -10,6 +10,7 @@
 #include "platform/ImageLoader.h"
 #include "platform/Label.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ScrollIndicator.h"
 #include "profile/KAVFamilyIsJoinInfo.h"
 
 namespace {
@@ -200,6 +201,7 @@ KAVChangeFamilyPopView::KAVChangeFamilyPopView(bool forHost, QWidget* parent)
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setStyleSheet("QScrollArea { background: transparent; border-radius: 6px; }");
+  platform::ScrollIndicator::attach(scroll);
   mTableView = scroll;
 }
 

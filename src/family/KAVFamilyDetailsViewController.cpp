@@ -15,6 +15,7 @@
 #include "platform/Label.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ScrollIndicator.h"
 #include "platform/Value.h"
 #include "platform/ValueText.h"
 #include "profile/KAVFamilyIsJoinInfo.h"
@@ -74,6 +75,19 @@ void KAVFamilyDetailsViewController::viewDidLoad() {
   setTitle(U("家族详情"));
   customNavgationItemTitleWithFont(U("家族详情"), 22);
   table_ = FamilyUi::pageTable(this, "familyDetailTableView");
+  // The badge members, a row of four (five on the larger phone) each, made only for the rows in
+  // view; header, leaders and the badge title sit above them.
+  table_->setRowHeight(KAVFamilyMemberBadgeCell::kHeight);
+  table_->registerCellFactory("KAVFamilyMemberBadgeCell", [this] {
+    const int k = membersPerRow();
+    auto* cell = new KAVFamilyMemberBadgeCell(frameWidth(), k, isPlus());
+    for (int i = 0; i < k; ++i)
+      FamilyTap::onTap(cell->images[i], [this, cell, i, k] {
+        openProfile(members_.value(cell->row * k + i).userId);
+      });
+    return cell;
+  });
+  table_->cellForRowAt = [this](int row) { return fillMemberRow(row); };
   loadFamilyDetails();
   members_.clear();
   deputies_.clear();
@@ -256,11 +270,12 @@ void KAVFamilyDetailsViewController::reloadData() {
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  column->setSizeConstraint(QLayout::SetFixedSize);
+  int contentHeight = 0;
   auto spacer = [&](int h) {
     auto* s = new QWidget();
     s->setFixedSize(w, h);
     column->addWidget(s);
+    contentHeight += h;
   };
 
   // Section 0: the header.
@@ -307,6 +322,7 @@ void KAVFamilyDetailsViewController::reloadData() {
   notice->setWordWrap(true);
   notice->setText(FamilyRules::text(detail_.familyDesc));
   column->addWidget(header);
+  contentHeight += header->height();
   spacer(5);
 
   // Section 1: the owner and the deputies.
@@ -331,6 +347,7 @@ void KAVFamilyDetailsViewController::reloadData() {
   scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroller->setStyleSheet("QScrollArea { background: white; }");
+  platform::ScrollIndicator::attach(scroller);
   deputyContent_ = new QWidget();
   deputyContent_->setStyleSheet("background: white;");
   if (deputies_.isEmpty()) {
@@ -356,6 +373,7 @@ void KAVFamilyDetailsViewController::reloadData() {
   }
   scroller->setWidget(deputyContent_);
   column->addWidget(leaders);
+  contentHeight += leaders->height();
   spacer(15);
 
   // Section 2: the badge members.
@@ -367,38 +385,66 @@ void KAVFamilyDetailsViewController::reloadData() {
                            "color: white; font-size: 14px;", Qt::AlignCenter);
   badgeHeader_->setText(U("徽章成员（%1）").arg(n));
   column->addWidget(badgeHeader);
-  memberSlots_.clear();
-  const int k = membersPerRow();
-  const int rows = numberOfBadgeRows();
-  for (int r = 0; r < rows; ++r) {
-    auto* cell = new QWidget();
-    cell->setObjectName(plus ? "KAVFamilyMemberBadgePlusCell" : "KAVFamilyMemberBadgeCell");
-    cell->setFixedSize(w, 100);
-    cell->setAttribute(Qt::WA_StyledBackground, true);
-    cell->setStyleSheet("background: white;");
-    QList<platform::ImageView*> rowSlots;
-    const int pitch = w / k;
-    for (int i = 0; i < k; ++i) {
-      platform::ImageView* image = avatar(cell, QRect(i * pitch + (pitch - 56) / 2, 12, 56, 56));
-      image->setProperty("tag", (plus ? 400 : 300) + i);
-      QLabel* name = makeLabel(cell, QRect(i * pitch, 72, pitch, 20),
-                               "color: #2b2a2b; font-size: 11px;", Qt::AlignCenter);
-      image->hide();
-      name->hide();
-      const int index = r * k + i;
-      if (index < n) {
-        image->show();
-        name->show();
-        loadAvatar(image, members_[index].avatarUrl);
-        name->setText(FamilyRules::text(members_[index].userNickname));
-        FamilyTap::onTap(image, [this, index] { openProfile(members_.value(index).userId); });
-      }
-      rowSlots.append(image);
+  contentHeight += badgeHeader->height();
+  content->setFixedHeight(contentHeight);
+  table_->setTableHeaderView(content);
+  table_->setRowCount(numberOfBadgeRows());
+}
+
+QWidget* KAVFamilyDetailsViewController::fillMemberRow(int row) {
+  auto* cell =
+      static_cast<KAVFamilyMemberBadgeCell*>(table_->dequeue("KAVFamilyMemberBadgeCell", row));
+  cell->row = row;
+  const int n = int(members_.size());
+  const int k = int(cell->images.size());
+  for (int i = 0; i < k; ++i) {
+    platform::ImageView* image = cell->images[i];
+    QLabel* name = cell->names[i];
+    const int index = row * k + i;
+    // Every slot is set: the cell may have shown another row.
+    const bool shown = index < n;
+    image->setVisible(shown);
+    name->setVisible(shown);
+    if (!shown) {
+      image->setImage(QImage());
+      name->clear();
+      continue;
     }
-    memberSlots_.append(rowSlots);
-    column->addWidget(cell);
+    const QString url = FamilyRules::text(members_[index].avatarUrl);
+    if (url.isEmpty())
+      image->setImage(QImage());
+    else
+      image->setImageWithURL(QUrl(url));
+    name->setText(FamilyRules::text(members_[index].userNickname));
   }
-  if (QWidget* old = table_->takeWidget()) old->deleteLater();
-  table_->setWidget(content);
-  content->adjustSize();
+  return cell;
+}
+
+QList<QList<platform::ImageView*>> KAVFamilyDetailsViewController::memberSlots() const {
+  QList<QList<platform::ImageView*>> out;
+  if (!table_) return out;
+  for (int r = 0; r < table_->rowCount(); ++r) {
+    auto* cell = qobject_cast<KAVFamilyMemberBadgeCell*>(table_->cellForRow({0, r}));
+    out.append(cell ? cell->images : QList<platform::ImageView*>());
+  }
+  return out;
+}
+
+KAVFamilyMemberBadgeCell::KAVFamilyMemberBadgeCell(int w, int k, bool plus, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(plus ? "KAVFamilyMemberBadgePlusCell" : "KAVFamilyMemberBadgeCell");
+  setFixedSize(w, kHeight);
+  setAttribute(Qt::WA_StyledBackground, true);
+  setStyleSheet("background: white;");
+  const int pitch = w / k;
+  for (int i = 0; i < k; ++i) {
+    platform::ImageView* image = avatar(this, QRect(i * pitch + (pitch - 56) / 2, 12, 56, 56));
+    image->setProperty("tag", (plus ? 400 : 300) + i);
+    QLabel* name = makeLabel(this, QRect(i * pitch, 72, pitch, 20),
+                             "color: #2b2a2b; font-size: 11px;", Qt::AlignCenter);
+    image->hide();
+    name->hide();
+    images.append(image);
+    names.append(name);
+  }
 }

@@ -10,9 +10,21 @@
 
 #include "core/screens/KAVHttpViewController.h"
 #include "core/widgets/DialogView.h"
+#include "family/FamilyLists.h"
 #include "family/FamilyModels.h"
 #include "family/FamilyViews.h"
 #include "platform/ImageView.h"
+
+// A row of badge members: each slot a picture and a name.
+class KAVFamilyMemberBadgeCell : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kHeight = 100;
+  KAVFamilyMemberBadgeCell(int width, int perRow, bool plus, QWidget* parent = nullptr);
+  QList<platform::ImageView*> images;
+  QList<QLabel*> names;
+  int row = 0;
+};
 
 // The details of one family (2145): header with picture, level, progress and notice; the owner
 // and deputies; the badge members. A member who is not the owner can leave (2146) through the
@@ -55,13 +67,14 @@ class KAVFamilyDetailsViewController : public KAVHttpViewController {
   QPushButton* exitNavButton() const { return exitNavButton_; }
   KAVExitFamilyView* exitFamView() const { return exitFamView_; }
   DialogView* customAlertView() const { return customAlertView_; }
-  QScrollArea* familyDetailTableView() const { return table_; }
+  FamilyRowTable* familyDetailTableView() const { return table_; }
   // Drawn parts, for checks.
   QLabel* familyNameLab() const { return nameLab_; }
   QWidget* familyLevelBarImg() const { return levelBar_; }
   QLabel* badgeHeaderLabel() const { return badgeHeader_; }
   QWidget* deputyScrollerContent() const { return deputyContent_; }
-  QList<QList<platform::ImageView*>> memberSlots() const { return memberSlots_; }
+  // Per badge row, the pictures of its cell when the row is in view (empty otherwise).
+  QList<QList<platform::ImageView*>> memberSlots() const;
   platform::ImageView* familyOwnerImg() const { return ownerImg_; }
 
  protected:
@@ -69,6 +82,7 @@ class KAVFamilyDetailsViewController : public KAVHttpViewController {
 
  private:
   void reloadData();
+  QWidget* fillMemberRow(int row);
   void post(int acid, const QByteArray& body);
 
   std::function<void(const QVariant&)> delegate_;
@@ -83,11 +97,10 @@ class KAVFamilyDetailsViewController : public KAVHttpViewController {
   QPointer<KAVExitFamilyView> exitFamView_;
   QPointer<DialogView> customAlertView_;
   QPointer<QPushButton> exitNavButton_;
-  QScrollArea* table_ = nullptr;
+  FamilyRowTable* table_ = nullptr;
   QLabel* nameLab_ = nullptr;
   QWidget* levelBar_ = nullptr;
   QLabel* badgeHeader_ = nullptr;
   QWidget* deputyContent_ = nullptr;
   platform::ImageView* ownerImg_ = nullptr;
-  QList<QList<platform::ImageView*>> memberSlots_;
 };

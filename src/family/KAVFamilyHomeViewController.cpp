@@ -25,6 +25,7 @@
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ScreenFactory.h"
+#include "platform/ScrollIndicator.h"
 #include "platform/Value.h"
 #include "platform/ValueText.h"
 #include "room/ChatroomInfo.h"
@@ -156,6 +157,7 @@ KAVFamilyPageVipsCell::KAVFamilyPageVipsCell(int w, int h, QWidget* parent) : QW
   vipScrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   vipScrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   vipScrollView->setStyleSheet("QScrollArea { background: white; }");
+  platform::ScrollIndicator::attach(vipScrollView);
 }
 
 KAVFamilyPageEmceesCell::KAVFamilyPageEmceesCell(int w, int h, QWidget* parent) : QWidget(parent) {
@@ -258,7 +260,6 @@ void KAVFamilyHomeViewController::viewDidLoad() {
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  column->setSizeConstraint(QLayout::SetFixedSize);
   header_ = new KAVFamilyPageHeaderCell(w, plus ? 285 : 220);
   vips_ = new KAVFamilyPageVipsCell(w, plus ? 76 : 60);
   hostsHeader_ = new QWidget();
@@ -267,16 +268,22 @@ void KAVFamilyHomeViewController::viewDidLoad() {
   hostsHeader_->setStyleSheet("background: white;");
   makeLabel(hostsHeader_, QRect(12, 0, 100, 20), "font-size: 12px; color: #333333;")
       ->setText(U("入驻主播"));
-  hostsBox_ = new QWidget();
-  auto* hostsColumn = new QVBoxLayout(hostsBox_);
-  hostsColumn->setContentsMargins(0, 0, 0, 0);
-  hostsColumn->setSpacing(0);
-  hostsColumn->setSizeConstraint(QLayout::SetFixedSize);
   column->addWidget(header_);
   column->addWidget(vips_);
   column->addWidget(hostsHeader_);
-  column->addWidget(hostsBox_);
-  familyTableView_->setWidget(content);
+  content->setFixedHeight(header_->height() + vips_->height() + hostsHeader_->height());
+  familyTableView_->setTableHeaderView(content);
+  // The resident hosts, two a row, made only for the rows in view.
+  const int hostRowHeight = plus ? 175 : 140;
+  familyTableView_->setRowHeight(hostRowHeight);
+  familyTableView_->registerCellFactory("KAVFamilyPageEmceesCell", [this, hostRowHeight] {
+    auto* cell = new KAVFamilyPageEmceesCell(frameWidth(), hostRowHeight);
+    // The row a reused cell shows is read at the tap.
+    FamilyTap::onTap(cell->oneImageView, [this, cell] { hostTapped(cell->row, 100); });
+    FamilyTap::onTap(cell->twoImageView, [this, cell] { hostTapped(cell->row, 200); });
+    return cell;
+  });
+  familyTableView_->cellForRowAt = [this](int row) { return fillHostRow(row); };
 
   // Taps that stay wired for the screen's life.
   connect(header_->joinOrSignButton, &QPushButton::clicked, this,
@@ -858,53 +865,55 @@ void KAVFamilyHomeViewController::layoutVips() {
 }
 
 void KAVFamilyHomeViewController::layoutHosts() {
-  if (!hostsBox_) return;
-  for (KAVFamilyPageEmceesCell* cell : emceeCells_) cell->deleteLater();
-  emceeCells_.clear();
-  const int rows = numberOfRowsInSection(2);
-  const int h = isPlus() ? 175 : 140;
-  const QList<KAVFamilyPageEmceesInfo> hosts =
-      page_ ? page_->emceesMAry : QList<KAVFamilyPageEmceesInfo>();
-  for (int r = 0; r < rows; ++r) {
-    auto* cell = new KAVFamilyPageEmceesCell(frameWidth(), h);
-    cell->row = r;
-    if (hosts.isEmpty()) {
-      cell->oneBgView->hide();
-      cell->twoBgView->hide();
-    } else {
-      cell->noEmceeImageView->hide();
-      cell->noEmceeLabel->hide();
-      struct Slot {
-        QWidget* bg;
-        platform::ImageView* image;
-        QLabel* name;
-        QLabel* num;
-      };
-      const Slot slotViews[2] = {{cell->oneBgView, cell->oneImageView, cell->oneNameLabel, cell->oneNumLabel},
-                                 {cell->twoBgView, cell->twoImageView, cell->twoNameLabel, cell->twoNumLabel}};
-      for (int k = 0; k < 2; ++k) {
-        const int index = 2 * r + k;
-        if (index >= hosts.size()) {
-          cell->twoBgView->hide();
-          break;
-        }
-        const KAVFamilyPageEmceesInfo& host = hosts[index];
-        const Slot& slot = slotViews[k];
-        slot.bg->show();
-        slot.name->setText(FamilyRules::text(host.nickName));
-        slot.num->setText(FamilyRules::integer(host.isLive) == 1 ? FamilyRules::text(host.roomPeople)
-                                                                  : U("休息中"));
-        const QString url = FamilyRules::text(host.imgUrl);
-        if (!url.isEmpty()) slot.image->setImageWithURL(QUrl(url));
-        const int tag = slot.image->property("tag").toInt();
-        FamilyTap::onTap(slot.image, [this, r, tag] { hostTapped(r, tag); });
-      }
+  if (familyTableView_) familyTableView_->setRowCount(numberOfRowsInSection(2));
+}
+
+QList<KAVFamilyPageEmceesCell*> KAVFamilyHomeViewController::emceeCells() const {
+  QList<KAVFamilyPageEmceesCell*> cells;
+  if (!familyTableView_) return cells;
+  for (const platform::IndexPath& path : familyTableView_->visibleRows())
+    if (auto* cell = qobject_cast<KAVFamilyPageEmceesCell*>(familyTableView_->cellForRow(path)))
+      cells.append(cell);
+  return cells;
+}
+
+QWidget* KAVFamilyHomeViewController::fillHostRow(int r) {
+  auto* cell = static_cast<KAVFamilyPageEmceesCell*>(
+      familyTableView_->dequeue("KAVFamilyPageEmceesCell", r));
+  cell->row = r;
+  const QList<KAVFamilyPageEmceesInfo> empty;
+  const QList<KAVFamilyPageEmceesInfo>& hosts = page_ ? page_->emceesMAry : empty;
+  // Every part is set: the cell may have shown another row.
+  cell->noEmceeImageView->setVisible(hosts.isEmpty());
+  cell->noEmceeLabel->setVisible(hosts.isEmpty());
+  struct Slot {
+    QWidget* bg;
+    platform::ImageView* image;
+    QLabel* name;
+    QLabel* num;
+  };
+  const Slot slotViews[2] = {{cell->oneBgView, cell->oneImageView, cell->oneNameLabel, cell->oneNumLabel},
+                             {cell->twoBgView, cell->twoImageView, cell->twoNameLabel, cell->twoNumLabel}};
+  for (int k = 0; k < 2; ++k) {
+    const int index = 2 * r + k;
+    const Slot& slot = slotViews[k];
+    if (index >= hosts.size()) {
+      slot.bg->hide();
+      slot.image->setImage(QImage());
+      continue;
     }
-    emceeCells_.append(cell);
-    hostsBox_->layout()->addWidget(cell);
+    const KAVFamilyPageEmceesInfo& host = hosts[index];
+    slot.bg->show();
+    slot.name->setText(FamilyRules::text(host.nickName));
+    slot.num->setText(FamilyRules::integer(host.isLive) == 1 ? FamilyRules::text(host.roomPeople)
+                                                              : U("休息中"));
+    const QString url = FamilyRules::text(host.imgUrl);
+    if (url.isEmpty())
+      slot.image->setImage(QImage());
+    else
+      slot.image->setImageWithURL(QUrl(url));
   }
-  hostsBox_->adjustSize();
-  if (familyTableView_ && familyTableView_->widget()) familyTableView_->widget()->adjustSize();
+  return cell;
 }
 
 // ---- the ticker --------------------------------------------------------------------------------

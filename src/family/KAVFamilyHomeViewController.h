@@ -14,6 +14,7 @@
 #include "core/widgets/DialogView.h"
 #include "family/FamilyModels.h"
 #include "family/FamilyViews.h"
+#include "family/FamilyLists.h"
 #include "platform/ImageView.h"
 #include "platform/Scheduler.h"
 #include "profile/KAVFamilyIsJoinInfo.h"
@@ -140,8 +141,9 @@ class KAVFamilyHomeViewController : public KAVHttpViewController,
   int numberOfRowsInSection(int section) const;
   KAVFamilyPageHeaderCell* headerCell() const { return header_; }
   KAVFamilyPageVipsCell* vipsCell() const { return vips_; }
-  QList<KAVFamilyPageEmceesCell*> emceeCells() const { return emceeCells_; }
-  QScrollArea* familyTableView() const { return familyTableView_; }
+  // The host rows in view, top to bottom.
+  QList<KAVFamilyPageEmceesCell*> emceeCells() const;
+  FamilyRowTable* familyTableView() const { return familyTableView_; }
   QPushButton* shopButton() const { return shopButton_; }
   QPushButton* switchButton() const { return switchButton_; }
   DialogView* customAlertView() const { return customAlertView_; }
@@ -161,6 +163,7 @@ class KAVFamilyHomeViewController : public KAVHttpViewController,
   void layoutTicker();
   void layoutVips();
   void layoutHosts();
+  QWidget* fillHostRow(int row);
   void startTicker();
   void stopTicker();
   void handleMembership(const QVariant& data);
@@ -189,12 +192,10 @@ class KAVFamilyHomeViewController : public KAVHttpViewController,
   CustomAlertView loginAlert_;
   QPointer<DialogView> customAlertView_;
   QPointer<KAVInviteMemberView> inviteMView_;
-  QScrollArea* familyTableView_ = nullptr;
+  FamilyRowTable* familyTableView_ = nullptr;
   QWidget* hostsHeader_ = nullptr;
   KAVFamilyPageHeaderCell* header_ = nullptr;
   KAVFamilyPageVipsCell* vips_ = nullptr;
-  QList<KAVFamilyPageEmceesCell*> emceeCells_;
-  QWidget* hostsBox_ = nullptr;
   QPointer<QPushButton> shopButton_;
   QPointer<QPushButton> switchButton_;
 };

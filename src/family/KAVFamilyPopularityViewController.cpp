@@ -71,10 +71,12 @@ void KAVFamilyRankContentViewController::viewDidLoad() {
   KAVMainListViewController::viewDidLoad();
   table_ = new FamilyRowTable(this);
   table_->setObjectName("mTableView");
-  table_->setStyleSheet("QScrollArea, #familyRowTableContent { background: #efeff4; }");
   table_->setGeometry(rect());
+  table_->setRowHeight(FamilyRankTableViewCell::kHeight);
+  table_->registerCellFactory("FamilyRankTableViewCell", [] { return new FamilyRankTableViewCell(); });
+  table_->cellForRowAt = [this](int row) { return fillCell(row); };
   table_->onRowTapped = [this](int row) { didSelectRow(row); };
-  reloadRows();
+  table_->setRowCount(int(families_.size()));
 }
 
 void KAVFamilyRankContentViewController::resizeEvent(QResizeEvent* event) {
@@ -85,34 +87,29 @@ void KAVFamilyRankContentViewController::resizeEvent(QResizeEvent* event) {
 void KAVFamilyRankContentViewController::setFamilyRankArr(
     const QList<KAVFamilyRankListContent>& families) {
   families_ = families;
-  reloadRows();
+  if (table_) table_->setRowCount(int(families_.size()));
 }
 
 FamilyRankTableViewCell* KAVFamilyRankContentViewController::cellAt(int row) const {
   return table_ ? qobject_cast<FamilyRankTableViewCell*>(table_->rowWidget(row)) : nullptr;
 }
 
-void KAVFamilyRankContentViewController::reloadRows() {
-  if (!table_) return;
-  QList<QWidget*> rows;
-  for (int r = 0; r < families_.size(); ++r) {
-    const KAVFamilyRankListContent& f = families_[r];
-    auto* cell = new FamilyRankTableViewCell();
-    const QString url = FamilyRules::text(f.familyImgUrl);
-    const QImage placeholder = platform::imageNamed("kav_familyRank_head.png");
-    if (url.isEmpty())
-      cell->familyImg->setImage(placeholder);
-    else
-      cell->familyImg->setImageWithURL(QUrl(url), placeholder);
-    cell->familyNameLab->setText(FamilyRules::text(f.familyName));
-    cell->familyLevelImg->setImage(
-        platform::imageNamedIfPresent(FamilyRules::levelImageName(f.familyLevel)));
-    cell->scoreLab->setText(FamilyRules::text(f.score));
-    cell->badgeName = FamilyRankRules::rowBadgeName(r);
-    cell->familyLeftIconImg->setImage(platform::imageNamedIfPresent(cell->badgeName));
-    rows.append(cell);
-  }
-  table_->setRows(rows);
+QWidget* KAVFamilyRankContentViewController::fillCell(int row) {
+  auto* cell = static_cast<FamilyRankTableViewCell*>(table_->dequeue("FamilyRankTableViewCell", row));
+  const KAVFamilyRankListContent& f = families_[row];
+  const QString url = FamilyRules::text(f.familyImgUrl);
+  const QImage placeholder = platform::imageNamed("kav_familyRank_head.png");
+  if (url.isEmpty())
+    cell->familyImg->setImage(placeholder);
+  else
+    cell->familyImg->setImageWithURL(QUrl(url), placeholder);
+  cell->familyNameLab->setText(FamilyRules::text(f.familyName));
+  cell->familyLevelImg->setImage(
+      platform::imageNamedIfPresent(FamilyRules::levelImageName(f.familyLevel)));
+  cell->scoreLab->setText(FamilyRules::text(f.score));
+  cell->badgeName = FamilyRankRules::rowBadgeName(row);
+  cell->familyLeftIconImg->setImage(platform::imageNamedIfPresent(cell->badgeName));
+  return cell;
 }
 
 void KAVFamilyRankContentViewController::didSelectRow(int row) {
@@ -271,17 +268,19 @@ void KAVFamilyPopularityViewController::didFinishLoadingData(const std::optional
     switchBoard(index_);
     return;
   }
-  mutableAry_ = boards_[kConsume];
-  reloadTableViews();
+  // The board the screen was opened with is filled once, not the consumption board first.
   const qint64 tag = rankTag_.isValid() ? FamilyRules::integer(rankTag_) : 0;
-  if (tag == 3)
+  if (tag == 3) {
     switchBoard(kFight);
-  else if (tag == 2)
+  } else if (tag == 2) {
     switchBoard(kConsume);
-  else if (tag == 1)
+  } else if (tag == 1) {
     switchBoard(kPopular);
-  else
+  } else {
     index_ = 0;
+    mutableAry_ = boards_[kConsume];
+    reloadTableViews();
+  }
 }
 
 void KAVFamilyPopularityViewController::switchBoard(int board) {

@@ -40,6 +40,7 @@ class KAVFamilyRankContentViewController : public KAVMainListViewController {
   const QList<KAVFamilyRankListContent>& familyRankArr() const { return families_; }
   FamilyRowTable* mTableView() const { return table_; }
   int numberOfRows() const { return int(families_.size()); }
+  // The cell of row, scrolled into view first (cells exist only for rows in view).
   FamilyRankTableViewCell* cellAt(int row) const;
   void didSelectRow(int row);
 
@@ -48,7 +49,7 @@ class KAVFamilyRankContentViewController : public KAVMainListViewController {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void reloadRows();
+  QWidget* fillCell(int row);
   FamilyRowTable* table_ = nullptr;
   QList<KAVFamilyRankListContent> families_;
 };

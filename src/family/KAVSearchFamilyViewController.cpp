@@ -55,7 +55,10 @@ void KAVSearchFamilyViewController::viewDidLoad() {
 
   table_ = new FamilyRowTable(this);
   table_->setObjectName("searchFamilyTableView");
-  table_->setStyleSheet("QScrollArea, #familyRowTableContent { background: #efeff4; }");
+  table_->setRowHeight(KAVSearchFamilyTableViewCell::kHeight);
+  table_->registerCellFactory("KAVSearchFamilyTableViewCell",
+                              [] { return new KAVSearchFamilyTableViewCell(); });
+  table_->cellForRowAt = [this](int row) { return fillCell(row); };
   table_->onRowTapped = [this](int row) { didSelectRow(row); };
   results_.clear();
   table_->hide();
@@ -132,22 +135,22 @@ void KAVSearchFamilyViewController::didFinishLoadingData(const std::optional<QBy
   reloadRows();
 }
 
-void KAVSearchFamilyViewController::reloadRows() {
-  QList<QWidget*> rows;
-  for (const KAVFamilyDetailInfo& f : results_) {
-    auto* cell = new KAVSearchFamilyTableViewCell();
-    const QImage placeholder = platform::imageNamed("kav_familyRank_head.png");
-    const QString url = FamilyRules::text(f.familyImgUrl);
-    if (url.isEmpty())
-      cell->familyImg->setImage(placeholder);
-    else
-      cell->familyImg->setImageWithURL(QUrl(url), placeholder);
-    cell->familyNameLab->setText(FamilyRules::text(f.familyName));
-    cell->familyLevelImg->setImage(
-        platform::imageNamedIfPresent(FamilyRules::levelImageName(f.familyLevel)));
-    rows.append(cell);
-  }
-  table_->setRows(rows);
+void KAVSearchFamilyViewController::reloadRows() { table_->setRowCount(int(results_.size())); }
+
+QWidget* KAVSearchFamilyViewController::fillCell(int row) {
+  auto* cell =
+      static_cast<KAVSearchFamilyTableViewCell*>(table_->dequeue("KAVSearchFamilyTableViewCell", row));
+  const KAVFamilyDetailInfo& f = results_[row];
+  const QImage placeholder = platform::imageNamed("kav_familyRank_head.png");
+  const QString url = FamilyRules::text(f.familyImgUrl);
+  if (url.isEmpty())
+    cell->familyImg->setImage(placeholder);
+  else
+    cell->familyImg->setImageWithURL(QUrl(url), placeholder);
+  cell->familyNameLab->setText(FamilyRules::text(f.familyName));
+  cell->familyLevelImg->setImage(
+      platform::imageNamedIfPresent(FamilyRules::levelImageName(f.familyLevel)));
+  return cell;
 }
 
 void KAVSearchFamilyViewController::didSelectRow(int row) {

@@ -52,6 +52,7 @@ class KAVSearchFamilyViewController : public KAVMainListViewController {
  private:
   void layoutViews();
   void reloadRows();
+  QWidget* fillCell(int row);
 
   SearchBarField* searchBar_ = nullptr;
   FamilyRowTable* table_ = nullptr;

@@ -15,6 +15,7 @@
 #include "family/FamilyLinks.h"
 #include "family/KAVFamilyDetailsViewController.h"
 #include "family/KAVFamilyHomeViewController.h"
+#include "platform/ImageLoader.h"
 #include "platform/MainWindow.h"
 #include "platform/NavigationController.h"
 #include "profile/ProfileLinks.h"
@@ -118,6 +119,15 @@ inline QStringList alertMessages(const RecordingUserMessages& messages) {
   QStringList out;
   for (const auto& e : messages.eventsOf(RecordingUserMessages::Kind::Alert)) out << e.text;
   return out;
+}
+
+// A picture address of the stand-in that fails, loaded once so the shared loader remembers the
+// failure (a pull-to-refresh must make it ask again).
+inline QUrl rememberAFailedPicture(Standin* standin) {
+  const QUrl url(standin->base() + "/static/family/no-such-picture.png");
+  platform::ImageLoader::shared().load(url, nullptr, [](const QImage&, const QString&) {});
+  EXPECT_TRUE(waitFor([&] { return platform::ImageLoader::shared().isRememberedFailure(url); }));
+  return url;
 }
 
 inline void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }

@@ -220,4 +220,16 @@ TEST_F(FamilyDonations, HistoryFailuresAndOddEntries) {
   EXPECT_EQ(screen->tableView()->rowCount(), 0);
 }
 
+// A pull-down asks again for the pictures that failed before; a pull-up does not.
+TEST_F(FamilyDonations, APullDownForgetsFailedPictures) {
+  FamilyDonateController* screen = openDonations(kPlainMember);
+  ASSERT_NE(screen, nullptr);
+  const QUrl failed = rememberAFailedPicture(standin);
+  pullUp(screen, 2);
+  EXPECT_TRUE(platform::ImageLoader::shared().isRememberedFailure(failed));
+  screen->refreshHeader()->beginRefreshing();
+  ASSERT_TRUE(waitForReply(standin, screen, 2148, 3));
+  EXPECT_FALSE(platform::ImageLoader::shared().isRememberedFailure(failed));
+}
+
 }  // namespace

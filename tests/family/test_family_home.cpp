@@ -56,7 +56,7 @@ TEST_F(FamilyHome, OwnFamilyPageThenTheViewersRelation) {
   testsupport::runUntil([&] { return !header->familyheaderImageView->imageURL().isEmpty(); }, 2000);
   testsupport::processEvents(300);
   testsupport::renderToPng(state->window.get(), "family/home_own.png");
-  testsupport::renderToPng(home->familyTableView()->widget(), "family/home_own_table.png");
+  testsupport::renderToPng(home->familyTableView(), "family/home_own_table.png");
 }
 
 TEST_F(FamilyHome, SignInShowsTheContributionOnceADay) {

@@ -225,4 +225,14 @@ TEST_F(FamilyShop, LevelNineMovesTheNextLevelPanelAway) {
   }
 }
 
+// A pull-down asks again for the pictures that failed before.
+TEST_F(FamilyShop, APullForgetsFailedPictures) {
+  FamilyShopController* shop = openShop(kMember);
+  ASSERT_NE(shop, nullptr);
+  const QUrl failed = rememberAFailedPicture(standin);
+  shop->refreshHeader()->beginRefreshing();
+  ASSERT_TRUE(waitForReply(standin, shop, 2149, 2));
+  EXPECT_FALSE(platform::ImageLoader::shared().isRememberedFailure(failed));
+}
+
 }  // namespace

@@ -37,6 +37,8 @@ Controls (POST /__standin/<name>):
                      "deputies": [uids]}:
                      replaces those lists of a family
   family-signed      {"uid": n, "familyId": n}: uid has signed in to the family today
+  family-board-families {"count": n, "prefix": "F", "firstId": 100000}: adds n board-only
+                     families named prefix1..prefixn (real-sized boards and searches)
   family-state-raw   {"data": any}: the next 2142 replies carry this "data" as it is (malformed
                      records); {} clears it
   family-wallet      {"uid": n, "points": n, "beans": n}: sets uid's contribution points and
@@ -597,4 +599,18 @@ def _raw_rank(service, args):
     state = _st(service)
     with _lock:
         state["raw_rank"] = args["data"] if "data" in args else None
+    return 200, {"ok": True}
+
+
+@control("family-board-families")
+def _add_board_families(service, args):
+    """Adds count families (names prefix + 1..count, ids from firstId) that only the boards and
+    the search know: a service with real-sized boards."""
+    state = _st(service)
+    count, first = int(args["count"]), int(args.get("firstId", 100000))
+    prefix = str(args.get("prefix", "F"))
+    with _lock:
+        state["boardFamilies"].extend(
+            {"familyId": first + i, "familyName": "%s%d" % (prefix, i + 1), "familyLevel": 1 + i % 9}
+            for i in range(count))
     return 200, {"ok": True}

@@ -1,0 +1,208 @@
+// The family lists with real-sized replies from the stand-in: thousands of families on the boards
+// and in the search, thousands of members and resident hosts. Only the rows that fit get a cell,
+// cells are reused with the right row's content, and a second reply or a board switch fills the
+// rows in view again without making cells.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <cmath>
+
+#include "FamilyTestSupport.h"
+#include "family/KAVFamilyPopularityViewController.h"
+#include "family/KAVSearchFamilyViewController.h"
+
+using namespace familytest;
+
+namespace {
+
+constexpr int kExtraFamilies = 3000;
+
+// Counts the fills of a list's rows from now on.
+struct FillCounter {
+  explicit FillCounter(FamilyRowTable* table) {
+    auto inner = table->cellForRowAt;
+    table->cellForRowAt = [this, inner](int row) {
+      ++fills;
+      return inner(row);
+    };
+  }
+  int fills = 0;
+};
+
+// The rows a list can show at once, a partly shown one at each end included.
+int fits(FamilyRowTable* table, int rowHeight) {
+  return int(std::ceil(double(table->viewport()->height()) / rowHeight)) + 1;
+}
+
+template <typename Cell>
+int cellsOf(QWidget* list) {
+  return int(list->findChildren<Cell*>().size());
+}
+
+class FamilyLongLists : public FamilySuite {
+ protected:
+  void SetUp() override {
+    FamilySuite::SetUp();
+    standin->control("family-board-families",
+                     {{"count", kExtraFamilies}, {"prefix", "Zq"}, {"firstId", 700000}});
+  }
+
+  KAVFamilyPopularityViewController* openBoards(int tag) {
+    signInWithFamily(301);
+    KAVFamilyHomeViewController* home = openLoaded(301);
+    if (!home) return nullptr;
+    KAVFamilyPageHeaderCell* h = home->headerCell();
+    click(tag == 1 ? h->popularRankBtn : tag == 2 ? h->consumeRankBtn : h->fightRankBtn);
+    auto* boards = qobject_cast<KAVFamilyPopularityViewController*>(state->nav->topViewController());
+    EXPECT_NE(boards, nullptr);
+    if (!boards) return nullptr;
+    EXPECT_TRUE(waitForReply(standin, boards, 2140, 1));
+    testsupport::processEvents();
+    return boards;
+  }
+};
+
+TEST_F(FamilyLongLists, BoardsMakeCellsOnlyForShownRowsAndASwitchRefillsThoseOnly) {
+  // tag 2 opens on the board the reply is read into first: it must still be filled once.
+  const struct {
+    int tag;
+    int switchTo;
+  } cases[] = {{1, KAVFamilyPopularityViewController::kFight},
+               {2, KAVFamilyPopularityViewController::kPopular},
+               {3, KAVFamilyPopularityViewController::kConsume}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tag);
+    if (c.tag != 1) {
+      restart();
+      standin->control("family-board-families",
+                       {{"count", kExtraFamilies}, {"prefix", "Zq"}, {"firstId", 700000}});
+    }
+    KAVFamilyPopularityViewController* boards = openBoards(c.tag);
+    ASSERT_NE(boards, nullptr);
+    KAVFamilyRankContentViewController* day = boards->pageAt(0);
+    FamilyRowTable* table = day->mTableView();
+    ASSERT_GT(day->numberOfRows(), kExtraFamilies);
+    const int shown = fits(table, FamilyRankTableViewCell::kHeight);
+    EXPECT_LE(cellsOf<FamilyRankTableViewCell>(table), shown);
+    EXPECT_GT(cellsOf<FamilyRankTableViewCell>(table), 0);
+    // The pages not on show make no cells at all.
+    EXPECT_EQ(cellsOf<FamilyRankTableViewCell>(boards->pageAt(1)), 0);
+    EXPECT_EQ(cellsOf<FamilyRankTableViewCell>(boards->pageAt(2)), 0);
+    // One reload when the page was made, one for the reply.
+    EXPECT_EQ(table->reloadCount(), 2);
+
+    // A board switch fills the rows in view again, with the new board's families.
+    FillCounter counter(table);
+    const int cellsBefore = cellsOf<FamilyRankTableViewCell>(table);
+    boards->switchBoard(c.switchTo);
+    testsupport::processEvents();
+    EXPECT_EQ(table->reloadCount(), 3);
+    EXPECT_GT(counter.fills, 0);
+    EXPECT_LE(counter.fills, shown);
+    EXPECT_EQ(cellsOf<FamilyRankTableViewCell>(table), cellsBefore);
+    EXPECT_EQ(day->cellAt(0)->familyNameLab->text(),
+              FamilyRules::text(day->familyRankArr()[0].familyName));
+
+    // Far down the list a reused cell shows its own row.
+    const int row = kExtraFamilies - 500;
+    FamilyRankTableViewCell* cell = day->cellAt(row);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->familyNameLab->text(), FamilyRules::text(day->familyRankArr()[row].familyName));
+    EXPECT_EQ(cell->scoreLab->text(), FamilyRules::text(day->familyRankArr()[row].score));
+    EXPECT_EQ(cell->badgeName, "kav_familyHp_rank");
+    EXPECT_LE(cellsOf<FamilyRankTableViewCell>(table), shown + 1);
+  }
+}
+
+TEST_F(FamilyLongLists, SearchShowsThousandsOfFamiliesWithAFewCells) {
+  KAVFamilyPopularityViewController* boards = openBoards(2);
+  ASSERT_NE(boards, nullptr);
+  click(boards->searchButton());
+  testsupport::processEvents();
+  auto* search = qobject_cast<KAVSearchFamilyViewController*>(state->nav->topViewController());
+  ASSERT_NE(search, nullptr);
+  FamilyRowTable* table = search->searchFamilyTableView();
+  const auto find = [&](int count) {
+    QLineEdit* field = search->searchFamilyText();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    typeText(field, "Zq");
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(waitForReply(standin, search, 2152, count));
+    testsupport::processEvents();
+  };
+  find(1);
+  ASSERT_EQ(table->rowCount(), kExtraFamilies);
+  const int shown = fits(table, KAVSearchFamilyTableViewCell::kHeight);
+  const int cells = cellsOf<KAVSearchFamilyTableViewCell>(table);
+  EXPECT_GT(cells, 0);
+  EXPECT_LE(cells, shown);
+
+  // The same search again: the rows in view are filled again, no cell is made.
+  FillCounter counter(table);
+  find(2);
+  EXPECT_GT(counter.fills, 0);
+  EXPECT_LE(counter.fills, shown);
+  EXPECT_EQ(cellsOf<KAVSearchFamilyTableViewCell>(table), cells);
+
+  auto* cell = qobject_cast<KAVSearchFamilyTableViewCell*>(table->rowWidget(1234));
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->familyNameLab->text(), FamilyRules::text(search->results()[1234].familyName));
+}
+
+TEST_F(FamilyLongLists, ThousandsOfMembersAndHostsGetAFewRows) {
+  QVariantList members, hosts;
+  for (int i = 0; i < kExtraFamilies; ++i) {
+    members << 60000 + i;
+    hosts << 90000 + i;
+  }
+  standin->control("family-page", {{"familyId", 301}, {"members", members}, {"hosts", hosts}});
+
+  // The home: two hosts a row.
+  signInWithFamily(301);
+  KAVFamilyHomeViewController* home = openLoaded(301);
+  ASSERT_NE(home, nullptr);
+  testsupport::processEvents();
+  FamilyRowTable* homeTable = home->familyTableView();
+  EXPECT_EQ(homeTable->rowCount(), kExtraFamilies / 2);
+  const int hostRow = int(homeTable->rowHeight());
+  EXPECT_GT(cellsOf<KAVFamilyPageEmceesCell>(homeTable), 0);
+  EXPECT_LE(cellsOf<KAVFamilyPageEmceesCell>(homeTable), fits(homeTable, hostRow));
+  // The last row, reached by reusing cells, shows the last two hosts.
+  auto* last = qobject_cast<KAVFamilyPageEmceesCell*>(homeTable->rowWidget(kExtraFamilies / 2 - 1));
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->row, kExtraFamilies / 2 - 1);
+  ASSERT_TRUE(home->familyPageInfo().has_value());
+  const QList<KAVFamilyPageEmceesInfo>& hostInfo = home->familyPageInfo()->emceesMAry;
+  ASSERT_EQ(hostInfo.size(), kExtraFamilies);
+  EXPECT_EQ(FamilyRules::integer(hostInfo.last().uid), 90000 + kExtraFamilies - 1);
+  EXPECT_EQ(last->oneNameLabel->text(), FamilyRules::text(hostInfo[kExtraFamilies - 2].nickName));
+  EXPECT_EQ(last->twoNameLabel->text(), FamilyRules::text(hostInfo[kExtraFamilies - 1].nickName));
+  EXPECT_NE(last->oneNameLabel->text(), last->twoNameLabel->text());
+  EXPECT_LE(cellsOf<KAVFamilyPageEmceesCell>(homeTable), fits(homeTable, hostRow) + 1);
+
+  // The details: four members a row on this phone.
+  click(home->headerCell()->familyheaderImageView);
+  testsupport::processEvents();
+  auto* details = qobject_cast<KAVFamilyDetailsViewController*>(state->nav->topViewController());
+  ASSERT_NE(details, nullptr);
+  ASSERT_TRUE(waitForReply(standin, details, 2145, 1));
+  testsupport::processEvents();
+  FamilyRowTable* table = details->familyDetailTableView();
+  const int k = details->membersPerRow();
+  EXPECT_EQ(table->rowCount(), (kExtraFamilies + k - 1) / k);
+  const int shown = fits(table, KAVFamilyMemberBadgeCell::kHeight);
+  EXPECT_GT(cellsOf<KAVFamilyMemberBadgeCell>(table), 0);
+  EXPECT_LE(cellsOf<KAVFamilyMemberBadgeCell>(table), shown);
+  const int row = table->rowCount() - 3;
+  auto* cell = qobject_cast<KAVFamilyMemberBadgeCell*>(table->rowWidget(row));
+  ASSERT_NE(cell, nullptr);
+  ASSERT_EQ(details->memberListArr().size(), kExtraFamilies);
+  EXPECT_EQ(cell->names[1]->text(),
+            FamilyRules::text(details->memberListArr()[row * k + 1].userNickname));
+  EXPECT_NE(cell->names[1]->text(), cell->names[2]->text());
+  EXPECT_LE(cellsOf<KAVFamilyMemberBadgeCell>(table), shown + 1);
+}
+
+}  // namespace
