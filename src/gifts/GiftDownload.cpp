@@ -10,10 +10,13 @@
 #include <QNetworkRequest>
 #include <QSaveFile>
 #include <QThread>
+#include <QCoreApplication>
+#include <QPointer>
 
 #include "core/api/HixProtocolHelper.h"
 #include "core/model/HixHelper.h"
 #include "platform/AppPaths.h"
+#include "platform/Background.h"
 #include "platform/ImageLoader.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
@@ -39,7 +42,9 @@ QVariantList catalogueEntries(const QVariantMap& reply) {
 
 }  // namespace
 
-GiftDownload::GiftDownload() = default;
+GiftDownload::GiftDownload() { writer_.setMaxThreadCount(1); }
+
+GiftDownload::~GiftDownload() { writer_.waitForDone(); }
 
 GiftDownload* GiftDownload::sharedInstance() {
   if (!g_instance) g_instance = new GiftDownload();
@@ -72,7 +77,7 @@ QString GiftDownload::giftConfigPath() {
   return getGiftPngPathIsCreateDirectory("giftPlist", false) + "giftConfig.plist";
 }
 
-QVariantMap GiftDownload::readStoredCatalogue(bool* ok) const {
+QVariantMap GiftDownload::readStoredCatalogue(bool* ok) {
   bool read = false;
   const QVariant stored = platform::readPropertyList(giftConfigPath(), &read);
   *ok = read && Value::isDictionary(stored);
@@ -87,15 +92,30 @@ void GiftDownload::loadGiftPlist() {
     if (!QFile::copy(source, png64 + icon))
       qWarning().noquote() << "==> gift icon not copied:" << icon;
   }
-  bool readable = false;
-  readStoredCatalogue(&readable);
-  if (!readable) {
-    // A file that is gone or cannot be read is asked for whole.
-    platform::UserDefaults::standard().setObject(QString(kNoVersion), "giftVersion");
-    platform::UserDefaults::standard().synchronize();
-  }
   askedAgain_ = false;
-  getGiftList();
+  if (storedKnown_) {
+    // This process wrote or read the file: it is what result_ holds.
+    getGiftList();
+    return;
+  }
+  // A large catalogue file takes a while to read: whether it can be read is found on a worker.
+  ++busy_;
+  platform::runInBackground<bool>(
+      this,
+      [] {
+        bool readable = false;
+        readStoredCatalogue(&readable);
+        return readable;
+      },
+      [this](bool& readable) {
+        --busy_;
+        if (!readable) {
+          // A file that is gone or cannot be read is asked for whole.
+          platform::UserDefaults::standard().setObject(QString(kNoVersion), "giftVersion");
+          platform::UserDefaults::standard().synchronize();
+        }
+        getGiftList();
+      });
 }
 
 void GiftDownload::getGiftList() {
@@ -104,61 +124,127 @@ void GiftDownload::getGiftList() {
   POSTDataWithHUD(*url, HixProtocolHelper::jsonforGetGiftlist(), true);
 }
 
+GiftDownload::Catalogue GiftDownload::prepareCatalogue(const QVariantMap& result) {
+  Catalogue c;
+  c.result = result;
+  c.info = result.value("data").toMap();
+  c.list = c.info.value("giftList").toList();
+  for (const QVariant& entry : c.list)
+    c.gifts.append(std::make_shared<GiftInfo>(GiftInfo::initWithDic(entry.toMap())));
+  for (const QVariant& entry : result.value("userCustomizedGifts").toList()) {
+    c.gifts.append(std::make_shared<GiftInfo>(GiftInfo::initWithDic(entry.toMap())));
+    c.list.append(entry);
+  }
+  return c;
+}
+
 void GiftDownload::didFinishLoadingData(const std::optional<QByteArray>& data) {
   CommonNavigationController::didFinishLoadingData(data);
   if (!data) return;
-  const QVariant parsed = Value::fromJson(*data);
-  if (!Value::isDictionary(parsed)) return;
-  // Property lists hold no null: nulls are dropped before anything is kept.
-  const QVariantMap reply = Value::withoutNulls(parsed).toMap();
-  if (HixHelper::intForKey(reply, "code") != 200) return;
-
-  auto& defaults = platform::UserDefaults::standard();
-  const QString serverVersion = stringValue(reply, "version");
-  const QString localVersion = defaults.stringForKey("giftVersion");
-  qInfo().noquote() << "==> gift catalogue version, server:" << serverVersion
-                    << "local:" << localVersion;
-
-  if (serverVersion == localVersion) {
-    bool readable = false;
-    QVariantMap stored = readStoredCatalogue(&readable);
-    if (!readable) {
-      // The kept catalogue stays as it is; the whole catalogue is asked for once more.
-      qWarning().noquote() << "==> gift catalogue file unreadable; asking for the whole catalogue";
-      defaults.setObject(QString(kNoVersion), "giftVersion");
-      defaults.synchronize();
-      if (!askedAgain_) {
-        askedAgain_ = true;
-        getGiftList();
-      }
-      return;
-    }
-    stored.insert("userCustomizedGifts", reply.value("userCustomizedGifts"));
-    if (!reply.contains("userCustomizedGifts")) stored.remove("userCustomizedGifts");
-    saveGiftInfo(stored);
-    return;
-  }
-  if (saveGiftInfo(reply)) {
-    defaults.setObject(serverVersion, "giftVersion");
-    defaults.synchronize();
-  }
+  // A catalogue of thousands of gifts takes long to parse, to read back from its file and to
+  // turn into records: that runs on a worker; the main thread only swaps the result in.
+  struct Outcome {
+    bool accepted = false;
+    bool sameVersion = false;
+    bool storedReadable = false;
+    bool unchanged = false;
+    QString serverVersion;
+    Catalogue catalogue;
+  };
+  const QString localVersion = platform::UserDefaults::standard().stringForKey("giftVersion");
+  const int generation = ++generation_;
+  ++busy_;
+  platform::runInBackground<Outcome>(
+      this,
+      [bytes = *data, localVersion] {
+        Outcome out;
+        const QVariant parsed = Value::fromJson(bytes);
+        if (!Value::isDictionary(parsed)) return out;
+        // Property lists hold no null: nulls are dropped before anything is kept.
+        const QVariantMap reply = Value::withoutNulls(parsed).toMap();
+        if (HixHelper::intForKey(reply, "code") != 200) return out;
+        out.accepted = true;
+        out.serverVersion = stringValue(reply, "version");
+        out.sameVersion = out.serverVersion == localVersion;
+        if (!out.sameVersion) {
+          out.catalogue = prepareCatalogue(reply);
+          return out;
+        }
+        QVariantMap stored = readStoredCatalogue(&out.storedReadable);
+        if (!out.storedReadable) return out;
+        const QVariantMap before = stored;
+        stored.insert("userCustomizedGifts", reply.value("userCustomizedGifts"));
+        if (!reply.contains("userCustomizedGifts")) stored.remove("userCustomizedGifts");
+        // The file would be written again with the same content: readers of it (the room's
+        // gift lookup) would read it all again for nothing.
+        out.unchanged = stored == before;
+        out.catalogue = prepareCatalogue(stored);
+        return out;
+      },
+      [this, generation, localVersion](Outcome& out) {
+        --busy_;
+        if (!out.accepted) return;
+        // A later reply is on its way through the same steps: it is the one kept.
+        if (generation != generation_) return;
+        qInfo().noquote() << "==> gift catalogue version, server:" << out.serverVersion
+                          << "local:" << localVersion;
+        auto& defaults = platform::UserDefaults::standard();
+        if (out.sameVersion && !out.storedReadable) {
+          // The kept catalogue stays as it is; the whole catalogue is asked for once more.
+          qWarning().noquote()
+              << "==> gift catalogue file unreadable; asking for the whole catalogue";
+          defaults.setObject(QString(kNoVersion), "giftVersion");
+          defaults.synchronize();
+          if (!askedAgain_) {
+            askedAgain_ = true;
+            getGiftList();
+          }
+          return;
+        }
+        const QString version = out.serverVersion;
+        const bool storeVersion = !out.sameVersion;
+        applyCatalogue(
+            std::move(out.catalogue),
+            [version, storeVersion](bool written) {
+              if (!written || !storeVersion) return;
+              auto& d = platform::UserDefaults::standard();
+              d.setObject(version, "giftVersion");
+              d.synchronize();
+            },
+            !out.unchanged);
+      });
 }
 
-bool GiftDownload::saveGiftInfo(const QVariantMap& reply) {
-  result_ = reply;
-  giftArray_.clear();
-  giftListInfo_ = result_.value("data").toMap();
-  QVariantList list = giftListInfo_.value("giftList").toList();
-  for (const QVariant& entry : list)
-    giftArray_.append(std::make_shared<GiftInfo>(GiftInfo::initWithDic(entry.toMap())));
-  for (const QVariant& entry : result_.value("userCustomizedGifts").toList()) {
-    giftArray_.append(std::make_shared<GiftInfo>(GiftInfo::initWithDic(entry.toMap())));
-    list.append(entry);
+void GiftDownload::saveGiftInfo(const QVariantMap& reply, std::function<void(bool)> written) {
+  applyCatalogue(prepareCatalogue(reply), std::move(written));
+}
+
+void GiftDownload::applyCatalogue(Catalogue catalogue, std::function<void(bool)> written,
+                                  bool writeFile) {
+  result_ = catalogue.result;
+  giftListInfo_ = catalogue.info;
+  giftArray_ = std::move(catalogue.gifts);
+  storedKnown_ = true;
+  platform::UserDefaults::standard().setObject(catalogue.list, "clientGiftData");
+  if (!writeFile) {
+    if (written) written(true);
+    return;
   }
-  const bool written = platform::writePropertyList(giftConfigPath(), result_);
-  if (!written) qWarning().noquote() << "==> gift catalogue file not written";
-  platform::UserDefaults::standard().setObject(list, "clientGiftData");
-  return written;
+  // The file is written on one writer thread, in the order of the catalogues kept.
+  ++busy_;
+  QPointer<GiftDownload> self(this);
+  writer_.start([self, snapshot = catalogue.result, written = std::move(written)] {
+    const bool ok = platform::writePropertyList(giftConfigPath(), snapshot);
+    if (!ok) qWarning().noquote() << "==> gift catalogue file not written";
+    QMetaObject::invokeMethod(
+        qApp,
+        [self, ok, written] {
+          if (!self) return;
+          --self->busy_;
+          if (written) written(ok);
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 GiftInfoPtr GiftDownload::giftWithId(int giftId) const {
@@ -203,12 +289,18 @@ bool GiftDownload::downLoadWithServerPathLocalPath(const QString& serverPath,
 }
 
 void GiftDownload::downloadGiftCompletion(const GiftInfo& gift, std::function<void()> completion) {
-  bool readable = false;
-  const QVariantMap stored = readStoredCatalogue(&readable);
-  if (readable)
-    result_ = stored;
-  else
-    getGiftList();
+  // The stored file is read once; after that result_ is what the file holds (every catalogue
+  // kept is written from it).
+  if (!storedKnown_) {
+    bool readable = false;
+    const QVariantMap stored = readStoredCatalogue(&readable);
+    if (readable) {
+      result_ = stored;
+      storedKnown_ = true;
+    } else {
+      getGiftList();
+    }
+  }
 
   bool listed = false;
   for (const QVariant& entry : catalogueEntries(result_))

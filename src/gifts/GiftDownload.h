@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QThreadPool>
 #include <QVariantMap>
 #include <functional>
 
@@ -17,7 +18,8 @@
 //
 // Gift files are fetched on demand on a worker of their own per call, each into its folder
 // under Documents; a file is written (atomically) only from a 2xx reply with a body.
-// Catalogue work runs on the main thread; the completion of a fetch runs on its worker.
+// A catalogue reply is parsed, and the stored file read and written, off the main thread; what
+// is kept in memory changes on the main thread. The completion of a fetch runs on its worker.
 class GiftDownload : public CommonNavigationController {
   Q_OBJECT
  public:
@@ -30,9 +32,11 @@ class GiftDownload : public CommonNavigationController {
   void loadGiftPlist();
   void getGiftList();
   void didFinishLoadingData(const std::optional<QByteArray>& data) override;
-  // Rebuilds giftArray and "clientGiftData" from reply and writes the file; tells whether the
-  // file was written.
-  bool saveGiftInfo(const QVariantMap& reply);
+  // Rebuilds giftArray and "clientGiftData" from reply now and writes the file behind;
+  // written(ok), when given, runs on the main thread once the file was written or failed.
+  void saveGiftInfo(const QVariantMap& reply, std::function<void(bool)> written = {});
+  // Whether a reply, a file read or a file write is still under way (tests wait for it).
+  bool isBusy() const { return busy_ > 0; }
 
   const GiftList& giftArray() const { return giftArray_; }
   QVariantMap result() const { return result_; }
@@ -58,10 +62,25 @@ class GiftDownload : public CommonNavigationController {
 
  private:
   GiftDownload();
-  QVariantMap readStoredCatalogue(bool* ok) const;
+  ~GiftDownload() override;
+  // A catalogue turned into what is kept of it; made off the main thread.
+  struct Catalogue {
+    QVariantMap result;
+    QVariantMap info;
+    QVariantList list;  // the "clientGiftData" entries
+    GiftList gifts;
+  };
+  static Catalogue prepareCatalogue(const QVariantMap& result);
+  void applyCatalogue(Catalogue catalogue, std::function<void(bool)> written,
+                      bool writeFile = true);
+  static QVariantMap readStoredCatalogue(bool* ok);
 
   GiftList giftArray_;
   QVariantMap result_;
   QVariantMap giftListInfo_;
   bool askedAgain_ = false;  // the unreadable-file retry of this check has been made
+  bool storedKnown_ = false;  // result_ is what the stored file holds
+  int generation_ = 0;        // catalogue replies received; only the newest is kept
+  int busy_ = 0;
+  QThreadPool writer_;
 };

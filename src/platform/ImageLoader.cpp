@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkCacheMetaData>
 #include <QNetworkDiskCache>
@@ -90,8 +91,10 @@ struct Found {
   bool doubleScale = false;
 };
 
-// Where a named image lives under folder: the plain file first, then its "@2x" variant.
-Found findNamed(const QString& folder, const QString& name) {
+// Where a named image lives under folder: the plain file first, then its "@2x" variant; the
+// "@2x" variant first when the window is scaled up (drawn for it, sharper than the plain one
+// enlarged).
+Found findNamed(const QString& folder, const QString& name, bool preferDouble = false) {
   const QFileInfo info(name);
   const bool hasExtension = !info.suffix().isEmpty() && !name.endsWith(".bundle");
   const QString stem = hasExtension ? name.left(name.size() - info.suffix().size() - 1) : name;
@@ -99,8 +102,9 @@ Found findNamed(const QString& folder, const QString& name) {
       hasExtension ? QStringList{info.suffix()} : QStringList{"png", "jpg", "gif"};
   for (const QString& ext : extensions) {
     const QString plain = folder + '/' + stem + '.' + ext;
-    if (QFileInfo(plain).isFile()) return {plain, false};
     const QString twice = folder + '/' + stem + "@2x." + ext;
+    if (preferDouble && QFileInfo(twice).isFile()) return {twice, true};
+    if (QFileInfo(plain).isFile()) return {plain, false};
     if (QFileInfo(twice).isFile()) return {twice, true};
   }
   return {};
@@ -127,11 +131,12 @@ namespace {
 QImage lookUpNamed(const QString& name, bool reportMiss) {
   if (name.isEmpty()) return {};
   const QString folder = resourceDir();
-  const QString cacheKey = folder + '\n' + name;
+  const bool preferDouble = qGuiApp && qGuiApp->devicePixelRatio() > 1.0;
+  const QString cacheKey = folder + '\n' + name + (preferDouble ? "\n2" : "");
   auto it = namedImages().constFind(cacheKey);
   if (it != namedImages().constEnd()) return *it;
 
-  const Found found = findNamed(folder, name);
+  const Found found = findNamed(folder, name, preferDouble);
   QImage image = imageWithContentsOfFile(found.path);
   if (image.isNull()) {
     if (reportMiss) reportMissing(name, folder);

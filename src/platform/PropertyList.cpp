@@ -124,6 +124,63 @@ plist_t toNode(const QVariant& value, int depth, QString* error) {
   }
 }
 
+bool writable(const QVariant& value, int depth) {
+  if (depth > kMaxDepth) return false;
+  switch (value.typeId()) {
+    case QMetaType::QVariantMap: {
+      const QVariantMap map = value.toMap();
+      for (auto it = map.cbegin(); it != map.cend(); ++it)
+        if (it.key().contains(QChar(0)) || !writable(it.value(), depth + 1)) return false;
+      return true;
+    }
+    case QMetaType::QVariantHash: {
+      const QVariantHash hash = value.toHash();
+      for (auto it = hash.cbegin(); it != hash.cend(); ++it)
+        if (it.key().contains(QChar(0)) || !writable(it.value(), depth + 1)) return false;
+      return true;
+    }
+    case QMetaType::QVariantList: {
+      for (const QVariant& item : value.toList())
+        if (!writable(item, depth + 1)) return false;
+      return true;
+    }
+    case QMetaType::QStringList: {
+      for (const QString& item : value.toStringList())
+        if (item.contains(QChar(0))) return false;
+      return depth + 1 <= kMaxDepth;
+    }
+    case QMetaType::QString:
+      return !value.toString().contains(QChar(0));
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::SChar:
+    case QMetaType::Char:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::QByteArray:
+      return true;
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UChar:
+      return value.toULongLong() <= qulonglong(std::numeric_limits<qint64>::max());
+    case QMetaType::QDateTime: {
+      const QDateTime dt = value.toDateTime();
+      if (!dt.isValid()) return false;
+      const qint64 ms = dt.toMSecsSinceEpoch() - kReferenceDateSecs * 1000;
+      const qint64 secs = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+      return secs >= std::numeric_limits<int32_t>::min() &&
+             secs <= std::numeric_limits<int32_t>::max();
+    }
+    default:
+      return false;
+  }
+}
+
 QVariant fromNode(plist_t node, int depth, bool* ok) {
   if (!node || depth > kMaxDepth) {
     *ok = false;
@@ -246,6 +303,8 @@ QByteArray propertyListToXml(const QVariant& root, bool* ok) {
   if (ok) *ok = !out.isEmpty();
   return out;
 }
+
+bool isPropertyListValue(const QVariant& root) { return writable(root, 0); }
 
 QVariant readPropertyList(const QString& path, bool* ok) {
   QFile file(path);

@@ -30,4 +30,8 @@ bool writePropertyList(const QString& path, const QVariant& root);
 QVariant propertyListFromData(const QByteArray& bytes, bool* ok = nullptr);
 QByteArray propertyListToXml(const QVariant& root, bool* ok = nullptr);
 
+// Whether root can be written, by the same rules as the writer, without converting it: cheap
+// enough to ask before keeping a large value.
+bool isPropertyListValue(const QVariant& root);
+
 }  // namespace platform

@@ -2,6 +2,10 @@
 
 #include <QDebug>
 #include <QFileInfo>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "platform/AppPaths.h"
 #include "platform/PropertyList.h"
@@ -42,6 +46,57 @@ bool isNumber(const QVariant& v) {
 struct UserDefaults::Impl {
   QString path;
   QVariantMap values;
+
+  // The writer: the newest snapshot waiting, whether one is being written, the last result.
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::optional<QVariantMap> pending;
+  bool writing = false;
+  bool stopping = false;
+  bool lastWriteOk = true;
+  std::thread writer;
+
+  ~Impl() {
+    {
+      std::unique_lock lock(mutex);
+      stopping = true;
+    }
+    changed.notify_all();
+    if (writer.joinable()) writer.join();
+  }
+
+  void schedule() {
+    {
+      std::unique_lock lock(mutex);
+      pending = values;  // shared, not copied: the main thread detaches on its next change
+      if (!writer.joinable()) writer = std::thread([this] { run(); });
+    }
+    changed.notify_all();
+  }
+
+  bool flush() {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [this] { return !pending && !writing; });
+    return lastWriteOk;
+  }
+
+  void run() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      changed.wait(lock, [this] { return pending || stopping; });
+      if (!pending) return;  // stopping with nothing left to write
+      const QVariantMap snapshot = std::move(*pending);
+      pending.reset();
+      writing = true;
+      lock.unlock();
+      const bool ok = writePropertyList(path, snapshot);
+      if (!ok) qWarning() << "UserDefaults: could not write" << path;
+      lock.lock();
+      writing = false;
+      lastWriteOk = ok;
+      changed.notify_all();
+    }
+  }
 };
 
 UserDefaults::UserDefaults(const QString& filePath) : d(std::make_unique<Impl>()) {
@@ -136,18 +191,9 @@ bool UserDefaults::setObject(const QVariant& value, const QString& key) {
     return true;
   }
   // Check that the value can be stored before it replaces the old one.
-  bool storable = false;
-  propertyListToXml(value, &storable);
-  if (!storable) return false;
-  const QVariant previous = d->values.value(key);
+  if (!isPropertyListValue(value)) return false;
   d->values.insert(key, value);
-  if (!synchronize()) {
-    if (previous.isValid())
-      d->values.insert(key, previous);
-    else
-      d->values.remove(key);
-    return false;
-  }
+  d->schedule();
   return true;
 }
 
@@ -155,7 +201,12 @@ void UserDefaults::removeObjectForKey(const QString& key) {
   if (d->values.remove(key) > 0) synchronize();
 }
 
-bool UserDefaults::synchronize() { return writePropertyList(d->path, d->values); }
+bool UserDefaults::synchronize() {
+  d->schedule();
+  return true;
+}
+
+bool UserDefaults::flush() { return d->flush(); }
 
 QVariantMap UserDefaults::dictionaryRepresentation() const { return d->values; }
 

@@ -10,8 +10,10 @@ namespace platform {
 
 // Small persistent settings: a property-list dictionary in "UserDefaults.plist" under the app data
 // folder. Values keep their types across a restart (see PropertyList.h for the model). Every change
-// is written through at once, atomically, so nothing is lost when the process ends abruptly.
-// Main-thread only.
+// is written behind, atomically, by a writer thread: the file can hold a whole gift catalogue, and
+// converting and writing it on each change would hold the main thread for tens of milliseconds.
+// Changes made while a write runs are written together by the next one; the instance's end (and
+// flush()) waits for the last. Main-thread only.
 class UserDefaults {
  public:
   // An instance over one file (loaded now; a missing or unreadable file starts empty).
@@ -39,14 +41,16 @@ class UserDefaults {
   QVariantMap dictionaryForKey(const QString& key) const;
 
   // An invalid value removes the key. Returns false when the value cannot be stored (not a
-  // property-list value) or the file could not be written; the value is then not kept.
+  // property-list value); the value is then not kept. A failed write is logged.
   bool setObject(const QVariant& value, const QString& key);
   bool setBool(bool value, const QString& key) { return setObject(value, key); }
   bool setInteger(qint64 value, const QString& key) { return setObject(value, key); }
   bool setDouble(double value, const QString& key) { return setObject(value, key); }
   void removeObjectForKey(const QString& key);
-  // Writes the current values (they are already written on every change); returns success.
+  // Writes the current values soon (they are already written behind every change).
   bool synchronize();
+  // Waits until every change so far is on disk; false when the last write failed.
+  bool flush();
 
   QVariantMap dictionaryRepresentation() const;
   QString filePath() const;

@@ -19,6 +19,7 @@
 #include "hall/HallCollectionView.h"
 #include "hall/HallTabs.h"
 #include "hall/LiveHallViewController.h"
+#include "platform/Alerts.h"
 #include "platform/MainWindow.h"
 #include "platform/NavigationController.h"
 #include "platform/UserDefaults.h"
@@ -42,7 +43,17 @@ class RoomOverlays : public apptest::ProgramSuite {
   void launch() {
     coretest::signInViewer();
     ProgramSuite::launch();
+    // No stream plays here: the movie view's failure alert would cover the room these tests tap.
+    previousPresenter = platform::setAlertPresenter(
+        [this](QWidget*, const QString&, const QString& message, const QStringList&,
+               std::function<void(int)>) { streamAlerts.append(message); });
   }
+  void TearDown() override {
+    if (previousPresenter) platform::setAlertPresenter(previousPresenter);
+    ProgramSuite::TearDown();
+  }
+  platform::AlertPresenter previousPresenter;
+  QStringList streamAlerts;
   // A tap where the user would tap: the widget of the window under the room's point.
   void tapRoomAt(KAVChatRoomViewController* room, const QPoint& at) {
     QWidget* window = room->window();

@@ -773,3 +773,31 @@ TEST(ServiceConfig, FlashVersionAndPlayerAddress) {
   EXPECT_TRUE(fallback.startsWith("http://")) << fallback.toStdString();
   EXPECT_TRUE(fallback.endsWith("/hix/flash/hix_video_1.0.10_v5159.swf?v2"));
 }
+
+// Ids above 2^31 - 1 go out whole wherever a builder names a user: cut to 32 bits, this viewer
+// would be user 10001.
+TEST_F(Builders, UserIdsAboveThirtyOneBitsGoOutWhole) {
+  const qint64 big = (qint64(1) << 32) + 10001;
+  GlobalData::sharedInstance()->setUserInfoWithDictMailPasswordZone(
+      QVariantMap{{"uid", big}, {"nickName", QString("小鱼儿")}, {"sessionId", QString("S1")}},
+      QString("viewer01"), QString("pw"), 0);
+  struct Case {
+    const char* name;
+    QByteArray request;
+    const char* field;
+  } cases[] = {
+      {"feedback", JSONForBackFeedText(S("x")), "uid"},
+      {"enter room", JSONForGotoChatroomWithRoomidWithPubId(big, S("R1"), 0), "uid"},
+      {"seal sender", JSONFORSealSendRecvIdWithRecvNameWithRoomIdWithSealId(big, S("n"), S("R1"), 1),
+       "userId"},
+      {"seal receiver",
+       JSONFORSealSendRecvIdWithRecvNameWithRoomIdWithSealId(big, S("n"), S("R1"), 1), "tid"},
+      {"ranking list", JSONFORRankList(big), "uid"},
+      {"gift stars", JSONForGiftStar(big), "uid"},
+      {"gift stars, id as text", JSONForGiftStar(S("4294977297")), "uid"},
+  };
+  for (const Case& c : cases) {
+    const QVariantMap data = Value::fromJson(c.request).toMap().value("data").toMap();
+    EXPECT_EQ(data.value(c.field).toLongLong(), big) << c.name;
+  }
+}

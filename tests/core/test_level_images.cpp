@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
+#include <QSet>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -153,3 +155,24 @@ TEST_F(LevelImages, SheetOfGeneratedPictures) {
 }
 
 }  // namespace
+
+// Every picture the build draws has a twin drawn at twice its pixels for a scaled-up window,
+// the same picture at the same size in points.
+TEST_F(LevelImages, EveryDrawnPictureHasADoubleDrawing) {
+  // Some pictures carry a phone scale in their own names ("kav_main_leftbg@2x.png"): a file is
+  // a doubling when the name without its last "@2x" is a picture too.
+  QSet<QString> pictures;
+  QDirIterator it(platform::resourceDir(), {"*.png"}, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) pictures.insert(it.next());
+  int twins = 0;
+  for (const QString& picture : std::as_const(pictures)) {
+    if (picture.endsWith("@2x.png") && pictures.contains(picture.chopped(7) + ".png")) continue;
+    const QString doubled = picture.chopped(4) + "@2x.png";
+    ASSERT_TRUE(pictures.contains(doubled)) << qPrintable(picture);
+    const QImage big(doubled), small(picture);
+    ASSERT_FALSE(small.isNull()) << qPrintable(picture);
+    EXPECT_EQ(big.size(), small.size() * 2) << qPrintable(doubled);
+    ++twins;
+  }
+  EXPECT_GT(twins, 0) << "the build drew no pictures";
+}

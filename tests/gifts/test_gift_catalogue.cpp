@@ -3,6 +3,7 @@
 // bodies never stored, unknown gifts and the completion of a fetch.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -53,7 +54,7 @@ class GiftCatalogue : public coretest::StandinSuite {
     ASSERT_TRUE(testsupport::runUntil([&] {
       return GiftDownload::sharedInstance()->NetRequestState() ==
                  CommonNavigationController::kRequestLoaded &&
-             standin->requests(1066).size() > before;
+             standin->requests(1066).size() > before && !GiftDownload::sharedInstance()->isBusy();
     }));
     testsupport::processEvents(50);
   }
@@ -144,6 +145,30 @@ TEST_F(GiftCatalogue, UnreadableFileIsAskedForAgainAndNeverEmptiesTheCatalogue) 
   check();
   EXPECT_EQ(sentVersion(3), "0.0.0");
   EXPECT_EQ(version(), "2.1");
+}
+
+// The hall checks at every appearance: an unchanged catalogue leaves its file alone (the room's
+// gift lookup reads the whole file again whenever it changes), a change rewrites it.
+TEST_F(GiftCatalogue, SameVersionRewritesTheFileOnlyWhenItChanged) {
+  check();
+  const QDateTime old = QDateTime::fromString("2020-01-01T00:00:00Z", Qt::ISODate);
+  {
+    QFile file(GiftDownload::giftConfigPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+  }
+  check();
+  EXPECT_EQ(QFileInfo(GiftDownload::giftConfigPath()).lastModified(), old);
+  standin->control("gift-catalogue",
+                   {{"userCustomizedGifts",
+                     QVariantList{QVariantMap{{"giftSn", 7777}, {"displayType", 1}}}}});
+  check();
+  EXPECT_NE(QFileInfo(GiftDownload::giftConfigPath()).lastModified(), old);
+  bool ok = false;
+  const QVariantMap stored = platform::readPropertyList(GiftDownload::giftConfigPath(), &ok).toMap();
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(stored.value("userCustomizedGifts").toList().value(0).toMap().value("giftSn").toInt(),
+            7777);
 }
 
 TEST_F(GiftCatalogue, VersionIsStoredOnlyWithItsFile) {

@@ -127,7 +127,7 @@ class PictureHost : public QTcpServer {
     connect(this, &QTcpServer::newConnection, this, [this] {
       while (QTcpSocket* s = nextPendingConnection()) {
         connect(s, &QTcpSocket::readyRead, this, [this, s] {
-          s->readAll();
+          paths_.append(QString::fromLatin1(s->readAll().split(' ').value(1)));
           if (holds_)
             held_.append(s);
           else
@@ -138,6 +138,8 @@ class PictureHost : public QTcpServer {
   }
   QString base() const { return QString("http://127.0.0.1:%1/").arg(serverPort()); }
   int held() const { return static_cast<int>(held_.size()); }
+  // The paths asked of this host, in order.
+  const QStringList& paths() const { return paths_; }
   void release() {
     holds_ = false;
     for (QTcpSocket* s : held_) answer(s, Qt::red);
@@ -158,6 +160,7 @@ class PictureHost : public QTcpServer {
   }
   bool holds_;
   QList<QTcpSocket*> held_;
+  QStringList paths_;
 };
 
 TEST_F(GiftPages, AReusedCellShowsItsNewGiftsPictureNeverTheOldOnesLatePicture) {
@@ -183,8 +186,16 @@ TEST_F(GiftPages, AReusedCellShowsItsNewGiftsPictureNeverTheOldOnesLatePicture) 
   EXPECT_EQ(first->ivGiftIcon->imageURL().toString(),
             fast.base() + QString("%1.png").arg(3000 + reusedAt));
   EXPECT_EQ(first->ivGiftIcon->image().pixelColor(4, 4), QColor(Qt::green));
-  // Only cells near the view asked for pictures: pages 0 and 1, then 4 to 6.
-  EXPECT_EQ(platform::ImageLoader::shared().downloadsStarted() - downloads, 16 + 24);
+  // Only cells near the view asked for pictures: pages 0 and 1, then 4 to 6 (gifts 32 to 55).
+  EXPECT_LE(slow.paths().size(), 16);
+  ASSERT_TRUE(testsupport::runUntil([&] { return fast.paths().size() >= 24; }));
+  testsupport::runUntil([] { return false; }, 200);
+  QStringList expected;
+  for (int i = 32; i < 56; ++i) expected.append(QString("/%1.png").arg(3000 + i));
+  QStringList asked = fast.paths();
+  asked.sort();
+  EXPECT_EQ(asked, expected);
+  EXPECT_LE(platform::ImageLoader::shared().downloadsStarted() - downloads, 16 + 24);
 }
 
 class GiftPanelPages : public PanelSuite {

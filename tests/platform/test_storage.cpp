@@ -362,7 +362,57 @@ TEST_F(StorageTest, UserDefaultsStartEmptyOverACorruptFile) {
   UserDefaults d(path);
   EXPECT_TRUE(d.dictionaryRepresentation().isEmpty());
   ASSERT_TRUE(d.setObject(1, "a"));
+  ASSERT_TRUE(d.flush());
   EXPECT_EQ(UserDefaults(path).integerForKey("a"), 1);
+}
+
+// Writes run behind the changes: a burst of changes, a large value among them, all reach the
+// file in their last state; a file that cannot be written keeps the values in memory and says so.
+TEST_F(StorageTest, UserDefaultsWriteBehindLosesNothing) {
+  const QString path = dir + "/behind.plist";
+  QVariantList catalogue;
+  for (int i = 0; i < 3000; ++i)
+    catalogue.append(QVariantMap{{"giftSn", i}, {"giftName", QString("gift %1").arg(i)}});
+  {
+    UserDefaults d(path);
+    for (int i = 0; i < 200; ++i) ASSERT_TRUE(d.setInteger(i, "count"));
+    ASSERT_TRUE(d.setObject(catalogue, "clientGiftData"));
+    ASSERT_TRUE(d.setObject("2.1", "giftVersion"));
+    d.removeObjectForKey("count");
+    ASSERT_TRUE(d.setInteger(7, "count"));
+    EXPECT_FALSE(d.setObject(QVariantList{QPoint(1, 1)}, "bad"));  // refused before it is kept
+    EXPECT_FALSE(d.objectForKey("bad").isValid());
+  }  // the instance's end waits for its writes
+  UserDefaults again(path);
+  EXPECT_EQ(again.integerForKey("count"), 7);
+  EXPECT_EQ(again.stringForKey("giftVersion"), "2.1");
+  EXPECT_EQ(again.arrayForKey("clientGiftData"), catalogue);
+  EXPECT_FALSE(again.objectForKey("bad").isValid());
+
+  // A folder where the file should be: the write fails, the value stays readable.
+  const QString blocked = dir + "/blocked.plist";
+  ASSERT_TRUE(QDir().mkpath(blocked));
+  UserDefaults d(blocked);
+  EXPECT_TRUE(d.setInteger(1, "a"));
+  EXPECT_FALSE(d.flush());
+  EXPECT_EQ(d.integerForKey("a"), 1);
+}
+
+TEST_F(StorageTest, PropertyListValueCheckMatchesTheWriter) {
+  QVariant nested = 1;
+  for (int i = 0; i < 600; ++i) nested = QVariantList{nested};
+  const QVariant cases[] = {
+      QVariant(QString("ok")), QVariant(QString("nul") + QChar(0) + "x"),
+      QVariant(qulonglong(1) << 63), QVariant(qulonglong(5)), QVariant(QDateTime()),
+      QVariant(QDateTime::fromString("2016-02-29T12:00:00Z", Qt::ISODate)),
+      QVariant(QDateTime::fromString("2100-01-01T00:00:00Z", Qt::ISODate)), QVariant(QPoint(1, 1)),
+      QVariant(QVariantMap{{QString("k") + QChar(0), 1}}), QVariant(QStringList{"a", "b"}),
+      QVariant(QVariantHash{{"h", QVariantList{1.5, true, QByteArray("x")}}}), nested, QVariant()};
+  for (const QVariant& v : cases) {
+    bool converted = false;
+    propertyListToXml(v, &converted);
+    EXPECT_EQ(isPropertyListValue(v), converted) << v.typeName();
+  }
 }
 
 TEST_F(StorageTest, KeychainItemsAreOwnerOnlyFilesThatRoundTrip) {

@@ -379,15 +379,19 @@ TEST_F(ChatPage, HostileNamesAndTextsShowAsTextAndLoseNoLine) {
 TEST_F(ChatPage, AMountPictureThatFailsLeavesNoBrokenPictureMark) {
   const QString present = platform::imagePathNamed("kav_gift_cell_select");
   ASSERT_FALSE(present.isEmpty());
-  panes.publicPane()->appendSeed(U("甲乘着") + NewSeedUtil::carImage("/nonexistent/car/77.png") +
-                                 U("进来了"));
-  panes.publicPane()->appendSeed(U("乙乘着") + NewSeedUtil::carImage(present) + U("进来了"));
+  panes.publicPane()->appendSeed(
+      (U("甲乘着") + NewSeedUtil::carImage("/nonexistent/car/77.png") + U("进来了")).markup());
+  panes.publicPane()->appendSeed(
+      (U("乙乘着") + NewSeedUtil::carImage(present) + U("进来了")).markup());
   const QString shown =
       "Array.from(document.querySelectorAll('#seeds img.carIcon'))"
       ".map(function (i) { return (i.complete ? 'done ' : 'loading ') +"
       " getComputedStyle(i).display; }).join('|')";
-  ASSERT_TRUE(testsupport::runUntil(
-      [&] { return !eval(panes.publicPane(), shown).toString().contains("loading"); }));
+  // Both pictures on the page and settled (an evaluation before the lines are in reads empty).
+  ASSERT_TRUE(testsupport::runUntil([&] {
+    const QString states = eval(panes.publicPane(), shown).toString();
+    return states.count('|') == 1 && !states.contains("loading");
+  }));
   EXPECT_EQ(eval(panes.publicPane(), shown).toString(), "done none|done inline");
   EXPECT_EQ(paneTexts(panes.publicPane()).mid(2), (QStringList{U("甲乘着进来了"), U("乙乘着进来了")}));
 }

@@ -17,6 +17,9 @@
 namespace imagegen {
 
 QString outDir;
+// Every picture is drawn once at its size in points and once at twice that ("@2x"), so a
+// window scaled for a large screen shows pictures drawn for it, not blown up.
+int scale = 1;
 int written = 0;
 bool failed = false;
 
@@ -28,13 +31,19 @@ std::map<std::string, Drawer>& drawers() {
 Registration::Registration(const char* name, Drawer draw) { drawers()[name] = draw; }
 
 QImage canvas(int w, int h) {
-  QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+  QImage image(w * scale, h * scale, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(scale);
   image.fill(Qt::transparent);
   return image;
 }
 
 void save(const QImage& image, const QString& name) {
-  const QString path = outDir + '/' + name;
+  QString file = name;
+  if (scale != 1) {
+    const int dot = file.lastIndexOf('.');
+    file.insert(dot < 0 ? file.size() : dot, QStringLiteral("@%1x").arg(scale));
+  }
+  const QString path = outDir + '/' + file;
   QDir().mkpath(QFileInfo(path).absolutePath());
   if (!image.convertToFormat(QImage::Format_ARGB32).save(path, "PNG")) {
     std::fprintf(stderr, "kavuno_imagegen: cannot write %s\n", qPrintable(path));
@@ -83,7 +92,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   imagegen::outDir = QString::fromLocal8Bit(argv[1]);
-  for (const auto& [name, draw] : imagegen::drawers()) draw();
+  for (const int scale : {1, 2}) {
+    imagegen::scale = scale;
+    for (const auto& [name, draw] : imagegen::drawers()) draw();
+  }
   std::printf("kavuno_imagegen: %d images in %s\n", imagegen::written,
               qPrintable(imagegen::outDir));
   return imagegen::failed ? 1 : 0;

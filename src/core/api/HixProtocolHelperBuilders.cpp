@@ -121,7 +121,7 @@ QVariantMap JSONForRandomLogin() { return bareEnvelope(); }
 QByteArray JSONForBackFeedText(const QVariant& feedback) {
   const std::optional<QVariantMap> record = GlobalData::sharedInstance()->userinfo();
   if (!record) return QByteArray();
-  return bytes({{"uid", number(record->value("uid"))},
+  return bytes({{"uid", userId(record->value("uid"))},
                 {"propose", feedback},
                 {"fromType", text(kClientType)},
                 {"version", AppInfo::bundleVersion()},
@@ -139,7 +139,7 @@ QByteArray JSONForMainPageWithUIdFlagPageNum(const QVariant& uid, const QVariant
 QByteArray JSONForGotoChatroomWithRoomidWithPubId(const QVariant& uid, const QVariant& roomId,
                                                   const QVariant& pubId) {
   return bytes(
-      {{"uid", number(uid)}, {"roomId", roomId}, {"pubId", pubId}, {"regTerm", text(kClientType)}});
+      {{"uid", userId(uid)}, {"roomId", roomId}, {"pubId", pubId}, {"regTerm", text(kClientType)}});
 }
 
 QByteArray jsonforGetMembeilistWithroomidWithbegin(const QVariant& uid, const QVariant& roomId,
@@ -171,9 +171,9 @@ QByteArray JSONFORSealSendRecvIdWithRecvNameWithRoomIdWithSealId(const QVariant&
                                                                  const QVariant& sealId) {
   const std::optional<QVariantMap> record = GlobalData::sharedInstance()->userinfo();
   if (!record) return QByteArray();
-  return bytes({{"userId", number(record->value("uid"))},
+  return bytes({{"userId", userId(record->value("uid"))},
                 {"fn", record->value("nickName")},
-                {"tid", number(recvId)},
+                {"tid", userId(recvId)},
                 {"tn", recvName},
                 {"rid", roomId},
                 {"seal", number(sealId)}});
@@ -370,9 +370,9 @@ QByteArray JSONForSearchFamilyWithKeyWord(const QVariant& keyword) {
   return bytes({{"keyword", keyword}});
 }
 
-QByteArray JSONFORRankList(const QVariant& uid) { return bytes({{"uid", number(uid)}}); }
+QByteArray JSONFORRankList(const QVariant& uid) { return bytes({{"uid", userId(uid)}}); }
 
-QByteArray JSONForGiftStar(const QVariant& uid) { return bytes({{"uid", number(uid)}}); }
+QByteArray JSONForGiftStar(const QVariant& uid) { return bytes({{"uid", userId(uid)}}); }
 
 QByteArray JSONForComplexRank(const QVariant& rankCode) { return bytes({{"rankCode", rankCode}}); }
 
