@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QEventLoop>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -113,14 +114,58 @@ TEST(PagedLists, MainListCountsPageNumbers) {
   EXPECT_FALSE(f.screen.refreshHeader()->isRefreshing());
 }
 
+void turnWheel(QAbstractScrollArea* list, int dy) {
+  QWheelEvent wheel(QPointF(10, 10), list->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                    QPoint(0, dy), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(list->viewport(), &wheel);
+}
+
 TEST(PagedLists, WheelPastTheTopIsAPullDown) {
   ScreenState state;
   ListFixture<KAVListViewController> f;
   for (int i = 0; i < 3; ++i) f.list->addItem(QString("row %1").arg(i));
-  QWheelEvent wheel(QPointF(10, 10), f.list->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
-                    QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-  QApplication::sendEvent(f.list->viewport(), &wheel);
+  turnWheel(f.list, 120);
   EXPECT_EQ(f.screen.fetched, QList<qint64>({0}));
+}
+
+// The controls take the program's list view as any scroll view: a wheel turn past either end
+// pulls, one inside the content scrolls.
+TEST(PagedLists, ListViewPullsAtBothEnds) {
+  ScreenState state;
+  Probe<KAVListViewController> screen;
+  screen.resize(375, 400);
+  screen.loadViewIfNeeded();
+  struct Rows : platform::ListViewDataSource {
+    int count = 3;
+    int numberOfRows(platform::ListView*, int) override { return count; }
+    QWidget* cellForRow(platform::ListView* view, const platform::IndexPath& path) override {
+      return view->dequeueReusableCell("row", path);
+    }
+  } rows;
+  auto* list = new platform::ListView(&screen);
+  list->registerCellFactory("row", [] { return new QWidget(); });
+  list->setGeometry(0, 0, 375, 400);
+  list->setDataSource(&rows);
+  screen.show();
+  screen.addRefreshHeaderAndFooterView(list);
+  turnWheel(list, 120);  // short content: the top and the bottom at once
+  EXPECT_EQ(screen.fetched, QList<qint64>({0}));
+  screen.setTotalPages(3);
+  screen.endRefreshControlLoading();
+  turnWheel(list, -120);
+  EXPECT_EQ(screen.fetched, QList<qint64>({0, 1}));
+  screen.endRefreshControlLoading();
+
+  rows.count = 100;
+  list->reloadData();
+  turnWheel(list, -120);  // inside the content: a scroll, no pull
+  EXPECT_GT(list->verticalScrollBar()->value(), 0);
+  EXPECT_EQ(screen.fetched.size(), 2);
+  list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+  turnWheel(list, -120);
+  EXPECT_EQ(screen.fetched, QList<qint64>({0, 1, 2}));
+  EXPECT_TRUE(screen.refreshFooter()->isRefreshing());
+  list->setDataSource(nullptr);
 }
 
 TEST(PagedLists, ZoneChangeOnlyMarksTheMainList) {

@@ -245,6 +245,7 @@ TEST_F(ProfileLongLists, PullUpAppendsTheNextTenThousandFromTheRowsHeld) {
 TEST_F(ProfileLongLists, AnEmptyFollowListSaysSo) {
   // A viewer who follows nobody (the count the list was opened with is stale).
   signInViewer(10003, {{"sessionId", "SESSION-NEWBIE"}});
+  standin->fault({{"acid", 1017}, {"delay", 0.3}, {"times", 1}});
   KAVPersonListViewController* follows = push(ProfileScreens::ownList(1, 3));
   ASSERT_NE(follows, nullptr);
   // Nothing is said before the page has come back.
