@@ -137,6 +137,8 @@ void KAVHostProfileViewController::decorateHeader(KAVUserProfileHeaderTableViewC
   cell->changeUserInfoButton->hide();
   careButton_ = qobject_cast<QPushButton*>(ProfileCells::viewWithTag(cell, 101));
   if (!careButton_) return;
+  // The header is filled again for every reply: one action at most.
+  disconnect(careButton_, &QPushButton::clicked, this, nullptr);
   if (isOwnProfile()) {
     careButton_->hide();
     return;

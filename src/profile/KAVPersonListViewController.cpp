@@ -62,6 +62,8 @@ QVariantMap UserCarelistInfo::toMap() const {
 KAVCareListTableViewCell::KAVCareListTableViewCell(int width, QWidget* parent) : QWidget(parent) {
   setObjectName("KAVCareListTableViewCell");
   setFixedSize(width, kHeight);
+  setAttribute(Qt::WA_StyledBackground, true);
+  setStyleSheet("#KAVCareListTableViewCell { background: white; border-bottom: 1px solid #e6e6ea; }");
   headImageView = new platform::ImageView(this);
   headImageView->setGeometry(14, 8, 44, 44);
   headImageView->setContentMode(platform::ImageView::ContentMode::AspectFill);
@@ -124,27 +126,41 @@ void KAVPersonListViewController::viewDidLoad() {
   customNavgationLeftItem();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  mTableView_ = new QListWidget(this);
+  mTableView_ = new platform::ListView(this);
   mTableView_->setObjectName("mTableView");
-  mTableView_->setFrameShape(QFrame::NoFrame);
-  mTableView_->setSelectionMode(QAbstractItemView::NoSelection);
-  mTableView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  mTableView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // rows keep the full width
-  mTableView_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-  mTableView_->setStyleSheet(
-      "QListWidget { background: white; } QListWidget::item { border-bottom: 1px solid #e6e6ea; }");
-  mTableView_->setContextMenuPolicy(Qt::CustomContextMenu);
-  layout->addWidget(mTableView_);
-  connect(mTableView_, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* item) { didSelectRow(mTableView_->row(item)); });
-  connect(mTableView_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    const int row = mTableView_->row(mTableView_->itemAt(at));
-    const QString title = actionTitleForRow(row);
-    if (row < 0 || title.isEmpty()) return;
-    QMenu menu(this);
-    menu.addAction(title, this, [this, row] { commitActionForRow(row); });
-    menu.exec(mTableView_->viewport()->mapToGlobal(at));
+  mTableView_->setAttribute(Qt::WA_StyledBackground, true);
+  mTableView_->setStyleSheet("#mTableView { background: white; border: none; }");
+  mTableView_->setRowHeight(KAVCareListTableViewCell::kHeight);
+  mTableView_->registerCellFactory("cellID", [this]() -> QWidget* {
+    auto* cell =
+        new KAVCareListTableViewCell(platform::DeviceProfile::current().screenSize.width());
+    // The button names its person, not its place: rows move when others go.
+    connect(cell->actionButton, &QPushButton::clicked, this, [this, cell] {
+      const int now = rowOfUid(cell->rowUid);
+      if (now >= 0) commitActionForRow(now);
+    });
+    return cell;
   });
+  mTableView_->viewport()->setContextMenuPolicy(Qt::CustomContextMenu);
+  layout->addWidget(mTableView_);
+  connect(mTableView_->viewport(), &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) {
+            const int row = mTableView_->indexPathAt(at).row;
+            const QString title = actionTitleForRow(row);
+            if (row < 0 || title.isEmpty()) return;
+            QMenu menu(this);
+            menu.addAction(title, this, [this, row] { commitActionForRow(row); });
+            menu.exec(mTableView_->viewport()->mapToGlobal(at));
+          });
+  // An empty list says so at its top instead of leaving a blank page.
+  emptyLine_ = new platform::Label(listtype_ == 1 ? U("关注人数为空") : U("粉丝人数为空"));
+  emptyLine_->setObjectName("emptyLine");
+  emptyLine_->setAlignment(Qt::AlignCenter);
+  emptyLine_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  emptyLine_->setStyleSheet("QLabel { color: #999999; font-size: 14px; background: transparent; }");
+  emptyLine_->resize(emptyLine_->width(), 0);
+  mTableView_->setTableHeaderView(emptyLine_);
+  mTableView_->setDataSource(this);
   addRefreshHeaderAndFooterView(mTableView_);
   customAlertView_.setAlertDelegate(this);
   pageDataArr_.clear();
@@ -267,6 +283,7 @@ void KAVPersonListViewController::pageReply(const std::optional<QByteArray>& dat
     }
   }
   currentPage_ = pageDataArr_.size();
+  pageAnswered_ = true;
   endRefreshControlLoading();
 }
 
@@ -282,54 +299,78 @@ void KAVPersonListViewController::toastForCode(int code) {
 
 // ---- rows --------------------------------------------------------------------------------------
 
-KAVCareListTableViewCell* KAVPersonListViewController::cellAt(int row) const {
-  if (!mTableView_ || row < 0 || row >= mTableView_->count()) return nullptr;
-  return qobject_cast<KAVCareListTableViewCell*>(mTableView_->itemWidget(mTableView_->item(row)));
+KAVCareListTableViewCell* KAVPersonListViewController::cellAt(int row) {
+  if (!mTableView_ || row < 0 || row >= mTableView_->numberOfRows(0)) return nullptr;
+  const platform::IndexPath path{0, row};
+  mTableView_->scrollToRow(path);
+  return qobject_cast<KAVCareListTableViewCell*>(mTableView_->cellForRow(path));
 }
 
 void KAVPersonListViewController::reloadDataScrollView() {
   if (mTableView_) {
-    const int width = platform::DeviceProfile::current().screenSize.width();
-    mTableView_->clear();
-    for (int row = 0; row < pageDataArr_.size(); ++row) {
-      const QVariantMap entry = pageDataArr_[row].toMap();
-      const QVariantMap info = entry.value(kRecordKey).toMap();
-      auto* item = new QListWidgetItem(mTableView_);
-      item->setSizeHint(QSize(width, KAVCareListTableViewCell::kHeight));
-      auto* cell = new KAVCareListTableViewCell(width);
-      cell->nickNameLabel->setText(ProfileRules::text(info.value("nickName")));
-      cell->headImageView->setImageWithURL(QUrl(ProfileRules::text(info.value("imageUrl"))),
-                                           platform::imageNamed("kav_profile_listHead"));
-      const QVariant host = info.value("isAuthentication");
-      if (Value::isNumber(host) && Value::intValue(host) == 0) {
-        cell->richLevelImageView->setImage(
-            ImageLevelUtil::getRichLevelImage(Value::intValue(info.value("richLevel"))));
-        cell->richLevelImageView->show();
-        cell->hostLevelImageView->hide();
-      } else if (Value::isNumber(host) && Value::intValue(host) == 1) {
-        cell->hostLevelImageView->setImage(
-            ImageLevelUtil::getHostLevelImage(Value::intValue(info.value("level"))));
-        cell->hostLevelImageView->show();
-        cell->richLevelImageView->hide();
-      }
-      const qint32 vip = Value::intValue(info.value("vip"));
-      cell->vipImageView->setVisible(vip > 0);
-      if (vip > 0) cell->vipImageView->setImage(ImageLevelUtil::getVipLevelImage(vip));
-      cell->careLabel->setVisible(kind_ != Kind::Follows);
-      cell->careLabel->setText(entry.value(kFollowedKey).toString());
-      const QString action = actionTitleForRow(row);
-      cell->actionButton->setText(action);
-      cell->actionButton->setVisible(!action.isEmpty());
-      // The button names its person, not its place: rows move when others go.
-      const qint64 uid = Value::longLongValue(info.value("uid"));
-      connect(cell->actionButton, &QPushButton::clicked, this, [this, uid] {
-        const int now = rowOfUid(uid);
-        if (now >= 0) commitActionForRow(now);
-      });
-      mTableView_->setItemWidget(item, cell);
-    }
+    showEmptyLine(pageAnswered_ && pageDataArr_.isEmpty());
+    mTableView_->reloadData();
   }
   KAVProfileListViewController::reloadDataScrollView();
+}
+
+void KAVPersonListViewController::reloadRow(int row) {
+  if (mTableView_) mTableView_->reloadRows({platform::IndexPath{0, row}});
+}
+
+void KAVPersonListViewController::showEmptyLine(bool shown) {
+  if (!emptyLine_) return;
+  const int height = shown ? 80 : 0;
+  if (emptyLine_->height() == height) return;
+  emptyLine_->resize(emptyLine_->width(), height);
+  mTableView_->relayout();
+}
+
+int KAVPersonListViewController::numberOfRows(platform::ListView*, int) {
+  return int(pageDataArr_.size());
+}
+
+QWidget* KAVPersonListViewController::cellForRow(platform::ListView* view,
+                                                 const platform::IndexPath& path) {
+  auto* cell =
+      static_cast<KAVCareListTableViewCell*>(view->dequeueReusableCell("cellID", path));
+  if (cell && path.row < pageDataArr_.size()) fillCell(cell, path.row);
+  return cell;
+}
+
+void KAVPersonListViewController::didSelectRow(platform::ListView* view,
+                                               const platform::IndexPath& path) {
+  view->deselectRow();
+  didSelectRow(path.row);
+}
+
+// Sets every field the row shows: the cell may have shown another person before.
+void KAVPersonListViewController::fillCell(KAVCareListTableViewCell* cell, int row) {
+  const QVariantMap entry = pageDataArr_[row].toMap();
+  const QVariantMap info = entry.value(kRecordKey).toMap();
+  cell->rowUid = Value::longLongValue(info.value("uid"));
+  cell->nickNameLabel->setText(ProfileRules::text(info.value("nickName")));
+  cell->headImageView->setImageWithURL(QUrl(ProfileRules::text(info.value("imageUrl"))),
+                                       platform::imageNamed("kav_profile_listHead"));
+  const QVariant host = info.value("isAuthentication");
+  const bool viewer = Value::isNumber(host) && Value::intValue(host) == 0;
+  const bool isHost = Value::isNumber(host) && Value::intValue(host) == 1;
+  cell->richLevelImageView->setVisible(viewer);
+  cell->hostLevelImageView->setVisible(isHost);
+  if (viewer)
+    cell->richLevelImageView->setImage(
+        ImageLevelUtil::getRichLevelImage(Value::intValue(info.value("richLevel"))));
+  if (isHost)
+    cell->hostLevelImageView->setImage(
+        ImageLevelUtil::getHostLevelImage(Value::intValue(info.value("level"))));
+  const qint32 vip = Value::intValue(info.value("vip"));
+  cell->vipImageView->setVisible(vip > 0);
+  cell->vipImageView->setImage(vip > 0 ? ImageLevelUtil::getVipLevelImage(vip) : QImage());
+  cell->careLabel->setVisible(kind_ != Kind::Follows);
+  cell->careLabel->setText(entry.value(kFollowedKey).toString());
+  const QString action = actionTitleForRow(row);
+  cell->actionButton->setText(action);
+  cell->actionButton->setVisible(!action.isEmpty());
 }
 
 int KAVPersonListViewController::rowOfUid(qint64 uid) const {
@@ -409,7 +450,7 @@ void KAVPersonListViewController::followReply(int acid, qint64 uid, const QVaria
       currentPage_ = qMax<qint64>(0, currentPage_ - 1);
       totalNum_ = qMax<qint64>(0, totalNum_ - 1);
       setTotalPages(totalNum_);
-      reloadDataScrollView();
+      reloadDataScrollView();  // the rows below move up
     }
     showToast(U("取消关注成功"));
     return;
@@ -420,7 +461,7 @@ void KAVPersonListViewController::followReply(int acid, qint64 uid, const QVaria
   if (acid == 1025 && text.isEmpty()) entry.insert(kFollowedKey, kFollowedText);
   if (acid == 1026 && text == kFollowedText) entry.insert(kFollowedKey, QString());
   pageDataArr_[row] = entry;
-  reloadDataScrollView();
+  reloadRow(row);
   if (acid == 1025 && kind_ == Kind::Fans) showToast(U("关注成功"));
 }
 

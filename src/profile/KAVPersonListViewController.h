@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QListWidget>
 #include <QPointer>
 #include <QList>
 #include <QVariantMap>
@@ -9,6 +8,7 @@
 #include "account/LoginDelegates.h"
 #include "core/screens/KAVProfileListViewController.h"
 #include "core/widgets/CustomAlertView.h"
+#include "platform/ListView.h"
 
 class QLabel;
 class QPushButton;
@@ -47,6 +47,8 @@ class KAVCareListTableViewCell : public QWidget {
   platform::ImageView* vipImageView;
   QLabel* careLabel;
   QPushButton* actionButton;  // "删除" or "关注"; hidden when the row offers nothing
+  // The person the row shows now: the button acts for them wherever their row is by then.
+  qint64 rowUid = 0;
 };
 
 // The three person lists: the viewer's follows (KAVCareListViewController), the viewer's fans
@@ -58,9 +60,14 @@ class KAVCareListTableViewCell : public QWidget {
 // request running before it and is never cancelled by a later one; its reply is applied to the
 // row of the same "uid" wherever that row is by then; an unfollow that removes a row lowers the
 // paging offset and the total by one, so the next page starts at the first person not yet shown.
+//
+// The rows are a platform::ListView: cells are made only for the rows in view and reused as they
+// scroll; a page reply reloads the rows in view, a follow or unfollow the one row it changes.
+// A list that comes back empty says so in a line at its top.
 class KAVPersonListViewController : public KAVProfileListViewController,
                                     public CustomAlertViewDelegate,
-                                    public LoginSuccessDelegate {
+                                    public LoginSuccessDelegate,
+                                    private platform::ListViewDataSource {
   Q_OBJECT
  public:
   enum class Kind { Follows, Fans, OfUser };
@@ -95,8 +102,13 @@ class KAVPersonListViewController : public KAVProfileListViewController,
 
   int rowCount() const { return int(pageDataArr_.size()); }
   QVariantMap rowAt(int row) const { return pageDataArr_.value(row).toMap(); }
-  QListWidget* mTableView() const { return mTableView_; }
-  KAVCareListTableViewCell* cellAt(int row) const;
+  platform::ListView* mTableView() const { return mTableView_; }
+  // The cell of row, scrolled into view first; nullptr for a row that does not exist or while
+  // the list is hidden.
+  KAVCareListTableViewCell* cellAt(int row);
+  // The line an empty list shows ("关注人数为空" or "粉丝人数为空"); hidden while there are rows
+  // or before the first page has come back.
+  QLabel* emptyLine() const { return emptyLine_; }
 
  protected:
   KAVPersonListViewController(Kind kind, QWidget* parent);
@@ -120,6 +132,14 @@ class KAVPersonListViewController : public KAVProfileListViewController,
   void followReply(int acid, qint64 uid, const QVariant& reply);
   void toastForCode(int code);
   void toLogin();
+  void fillCell(KAVCareListTableViewCell* cell, int row);
+  void reloadRow(int row);
+  void showEmptyLine(bool shown);
+
+  // The list's data source.
+  int numberOfRows(platform::ListView* view, int section) override;
+  QWidget* cellForRow(platform::ListView* view, const platform::IndexPath& path) override;
+  void didSelectRow(platform::ListView* view, const platform::IndexPath& path) override;
 
   Kind kind_;
   qint64 totalNum_ = 0;
@@ -129,7 +149,9 @@ class KAVPersonListViewController : public KAVProfileListViewController,
   std::optional<Request> inFlight_;  // the request whose reply the connection brings
   QList<Request> waiting_;
   CustomAlertView customAlertView_;
-  QListWidget* mTableView_ = nullptr;
+  platform::ListView* mTableView_ = nullptr;
+  QLabel* emptyLine_ = nullptr;
+  bool pageAnswered_ = false;  // a page has come back with code 200
 };
 
 class KAVCareListViewController : public KAVPersonListViewController {

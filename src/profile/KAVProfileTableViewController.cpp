@@ -3,8 +3,6 @@
 #include <QDebug>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -46,14 +44,13 @@ void KAVProfileTableViewController::viewDidLoad() {
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  mTableView_ = new QScrollArea(this);
+  mTableView_ = new platform::ListView(this);
   mTableView_->setObjectName("mTableView");
-  mTableView_->setFrameShape(QFrame::NoFrame);
-  mTableView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  // A phone-like table: scrolled by the wheel, without a bar taking its width.
-  mTableView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  mTableView_->setWidgetResizable(false);
-  mTableView_->setStyleSheet("QScrollArea { background: #efeff4; }");
+  mTableView_->setAttribute(Qt::WA_StyledBackground, true);
+  mTableView_->setStyleSheet("#mTableView { background: #efeff4; border: none; }");
+  mTableView_->setVariableRowHeights(true);
+  registerCells();
+  mTableView_->setDataSource(this);
   layout->addWidget(mTableView_);
 
   huiZhangUrlString_ = ProfileImages::headerBadgeBase(frameWidth());
@@ -90,7 +87,9 @@ void KAVProfileTableViewController::cellviewTaped(platform::ImageView* image) {
                   HixProtocolHelper::JSONForChangeCarWithUidWithCarSn(
                       viewerUid(), Value::describe(carListArr_[index].carSn)),
                   true);
-  // The mark moves at once; a failed choice is put right by the next reload.
+  // The mark moves at once, and rows drawn again keep it there; a failed choice is put right
+  // by the next reply.
+  chosenCar_ = index;
   if (auto* mark = qobject_cast<platform::ImageView*>(
           ProfileCells::viewWithTag(image->parentWidget(), tag + 1))) {
     mark->setImage(platform::imageNamed("kav_login_click"));
@@ -121,6 +120,7 @@ void KAVProfileTableViewController::applyProfile(const HostProfileInfo& view,
   badgeIdMostCount_ = ProfileRules::badgeIdMostCount(badgeIdmAry_);
   carArr_ = data.value("car");
   carListArr_ = ProfileRules::cars(carArr_);
+  chosenCar_ = -1;
   familyMAry_.clear();
   familyIsJoinInfo_ = KAVFamilyIsJoinInfo::initWithDictionary(data.value("familyRoleInfo"));
   familyMAry_ = familyIsJoinInfo_.familyRoleRows();
@@ -150,8 +150,11 @@ QString KAVProfileTableViewController::titleForHeaderInSection(int section) cons
   }
 }
 
-QWidget* KAVProfileTableViewController::cellAt(int section, int row) const {
-  return cells_.value({section, row}, nullptr);
+QWidget* KAVProfileTableViewController::cellAt(int section, int row) {
+  if (!mTableView_ || row < 0 || row >= mTableView_->numberOfRows(section)) return nullptr;
+  const platform::IndexPath path{section, row};
+  mTableView_->scrollToRow(path);
+  return mTableView_->cellForRow(path);
 }
 
 QString KAVProfileTableViewController::plainId() const {
@@ -169,153 +172,235 @@ QWidget* KAVProfileTableViewController::sectionHeader(int section) {
 
 void KAVProfileTableViewController::reloadData() {
   if (!mTableView_) return;
-  const int scroll = mTableView_->verticalScrollBar()->value();
-  cells_.clear();
-  lastImageView_ = nullptr;
-  auto* content = new QWidget();
-  content->setObjectName("profileTableContent");
-  content->setStyleSheet("#profileTableContent { background: #efeff4; }");
-  auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  column->setSizeConstraint(QLayout::SetFixedSize);
-  for (int section = 0; section < kSectionCount; ++section) {
-    if (section != kHeader) column->addWidget(sectionHeader(section));
-    for (int row = 0; row < numberOfRowsInSection(section); ++row) {
-      QWidget* cell = makeCell(section, row);
-      cells_.insert({section, row}, cell);
-      column->addWidget(cell);
-      if (auto* r = qobject_cast<ProfileCells::Row*>(cell)) {
-        connect(r, &ProfileCells::Row::tapped, this,
-                [this, section, row] { didSelectRowAtIndexPath(section, row); });
-      }
-    }
-  }
-  QWidget* old = mTableView_->takeWidget();
-  mTableView_->setWidget(content);
-  if (old) old->deleteLater();
-  content->adjustSize();
-  mTableView_->verticalScrollBar()->setValue(scroll);
+  lastImageView_ = nullptr;  // found again as the garage rows are drawn
+  mTableView_->reloadData();
 }
 
-QWidget* KAVProfileTableViewController::makeCell(int section, int row) {
+// ---- the list's data source ----------------------------------------------------------------------
+
+namespace {
+const char* const kHeaderCell = "headerCell";
+const char* const kAchieveCell = "achieveCell";
+const char* const kRelationCell = "relationCell";
+const char* const kFamilyCell = "familyCell";
+const char* const kParkLotCell = "parkLotCellID";
+const char* const kParkLotCellPlus = "parkLotCellIDPlus";
+}  // namespace
+
+void KAVProfileTableViewController::registerCells() {
   const int width = frameWidth();
-  const HostProfileInfo& info = hostProfileInfo_;
-  switch (section) {
+  mTableView_->registerCellFactory(kHeaderCell, [width]() -> QWidget* {
+    auto* cell = new KAVUserProfileHeaderTableViewCell(width);
+    cell->setStyleSheet("KAVUserProfileHeaderTableViewCell { background: #FB3F44; }");
+    return cell;
+  });
+  mTableView_->registerCellFactory(kAchieveCell, [width]() -> QWidget* {
+    auto* cell = new KAVUserProfileAchieveTableViewCell(width);
+    cell->nameTitleLabel->setStyleSheet("color: #585858; font-size: 15px;");
+    cell->numberLabel->setStyleSheet("color: #676767; font-size: 13px;");
+    return cell;
+  });
+  mTableView_->registerCellFactory(kRelationCell, [width]() -> QWidget* {
+    auto* cell = new KAVUserProfileRelationTableViewCell(width);
+    cell->titleLabel->setStyleSheet("color: #585858; font-size: 15px;");
+    cell->rightLabel->setStyleSheet("color: #585858; font-size: 15px;");
+    cell->setDisclosure(true);
+    cell->setCursor(Qt::PointingHandCursor);
+    return cell;
+  });
+  mTableView_->registerCellFactory(kFamilyCell, [width]() -> QWidget* {
+    auto* cell = new KAvProfileFamilysCell(width);
+    cell->setDisclosure(true);
+    cell->setCursor(Qt::PointingHandCursor);
+    return cell;
+  });
+  const auto garage = [this, width](bool plus) {
+    return [this, width, plus]() -> QWidget* {
+      KAVUserProfileParkingLotTableViewCell* cell =
+          plus ? new KAVUserProfileParkingLotTableViewCellPlus(width)
+               : new KAVUserProfileParkingLotTableViewCell(width);
+      connect(cell, &KAVUserProfileParkingLotTableViewCell::carTapped, this,
+              [this](platform::ImageView* image) { cellviewTaped(image); });
+      return cell;
+    };
+  };
+  mTableView_->registerCellFactory(kParkLotCell, garage(false));
+  mTableView_->registerCellFactory(kParkLotCellPlus, garage(true));
+}
+
+int KAVProfileTableViewController::numberOfSections(platform::ListView*) { return kSectionCount; }
+
+int KAVProfileTableViewController::numberOfRows(platform::ListView*, int section) {
+  return numberOfRowsInSection(section);
+}
+
+double KAVProfileTableViewController::heightForRow(platform::ListView*,
+                                                   const platform::IndexPath& path) {
+  switch (path.section) {
+    case kHeader: return KAVUserProfileHeaderTableViewCell::kHeight;
+    case kLevels: return KAVUserProfileAchieveTableViewCell::kHeight;
+    case kRelations: return KAVUserProfileRelationTableViewCell::kHeight;
+    case kFamilies: return KAvProfileFamilysCell::kHeight;
+    case kGarage: return KAVUserProfileParkingLotTableViewCell::kHeight;
+    default: return 0;
+  }
+}
+
+double KAVProfileTableViewController::heightForHeader(platform::ListView*, int section) {
+  return section == kHeader ? 0 : kSectionHeaderHeight;
+}
+
+QWidget* KAVProfileTableViewController::viewForHeader(platform::ListView*, int section) {
+  return sectionHeader(section);
+}
+
+void KAVProfileTableViewController::didSelectRow(platform::ListView* view,
+                                                 const platform::IndexPath& path) {
+  view->deselectRow();
+  didSelectRowAtIndexPath(path.section, path.row);
+}
+
+QWidget* KAVProfileTableViewController::cellForRow(platform::ListView* view,
+                                                   const platform::IndexPath& path) {
+  const int row = path.row;
+  switch (path.section) {
     case kHeader: {
-      auto* cell = new KAVUserProfileHeaderTableViewCell(width);
+      auto* cell =
+          static_cast<KAVUserProfileHeaderTableViewCell*>(view->dequeueReusableCell(kHeaderCell, path));
       fillHeader(cell);
       return cell;
     }
     case kLevels: {
-      auto* cell = new KAVUserProfileAchieveTableViewCell(width);
-      cell->nameTitleLabel->setStyleSheet("color: #585858; font-size: 15px;");
-      cell->numberLabel->setStyleSheet("color: #676767; font-size: 13px;");
-      const QList<ProfileRules::LevelRow> rows = levelRows();
-      if (row >= rows.size()) return cell;
-      const ProfileRules::LevelRow& level = rows[row];
-      cell->nameTitleLabel->setText(level.name);
-      cell->numberLabel->setText(level.number);
-      // A host's VIP and wealth rows hide the small pair; anyone else's leave it empty.
-      const bool host = ProfileRules::integer(info.isAuthenticated) != 0;
-      switch (level.kind) {
-        case ProfileRules::LevelRow::Host:
-          cell->leftImageView_small->setImage(ImageLevelUtil::getHostLevelImage(level.level));
-          cell->rightImageView_small->setImage(
-              ImageLevelUtil::getHostLevelGrayImage(level.level + 1));
-          cell->leftImageView_big->hide();
-          cell->rightImageView_big->hide();
-          break;
-        case ProfileRules::LevelRow::Vip:
-          cell->leftImageView_big->setImage(ImageLevelUtil::getVipLevelImage(level.level));
-          cell->rightImageView_big->hide();
-          if (host) {
-            cell->leftImageView_small->hide();
-            cell->rightImageView_small->hide();
-          }
-          break;
-        case ProfileRules::LevelRow::Wealth:
-          cell->leftImageView_big->setImage(ImageLevelUtil::getRichLevelImage(level.level));
-          cell->rightImageView_big->setImage(
-              ImageLevelUtil::getRichLevelGrayImage(level.level + 1));
-          if (host) {
-            cell->leftImageView_small->hide();
-            cell->rightImageView_small->hide();
-          }
-          break;
-      }
-      cell->makeFrameNormalWithFillWithCellWith(level.target, level.reached, width);
+      auto* cell = static_cast<KAVUserProfileAchieveTableViewCell*>(
+          view->dequeueReusableCell(kAchieveCell, path));
+      fillLevel(cell, row);
       return cell;
     }
     case kRelations: {
-      auto* cell = new KAVUserProfileRelationTableViewCell(width);
+      auto* cell = static_cast<KAVUserProfileRelationTableViewCell*>(
+          view->dequeueReusableCell(kRelationCell, path));
+      const HostProfileInfo& info = hostProfileInfo_;
       cell->titleLabel->setText(row == 0 ? U("关注") : U("粉丝"));
       cell->rightLabel->setText(ProfileRules::text(row == 0 ? info.followingNum : info.followedNum));
-      cell->titleLabel->setStyleSheet("color: #585858; font-size: 15px;");
-      cell->rightLabel->setStyleSheet("color: #585858; font-size: 15px;");
-      cell->setDisclosure(true);
-      cell->setCursor(Qt::PointingHandCursor);
       return cell;
     }
     case kFamilies: {
-      auto* cell = new KAvProfileFamilysCell(width);
+      auto* cell =
+          static_cast<KAvProfileFamilysCell*>(view->dequeueReusableCell(kFamilyCell, path));
       const QVariantMap family = familyMAry_.value(row);
       cell->badgeImageView->setImage(platform::imageNamedIfPresent(
           FamilyRoles::badgeImageName(family.value(FamilyRoles::kBadgeKind))));
       cell->badgeNameLabel->setText(ProfileRules::text(family.value(FamilyRoles::kBadgeWord)));
       cell->shenFenLabel->setText(family.value(FamilyRoles::kRole).toString());
-      cell->setDisclosure(true);
-      cell->setCursor(Qt::PointingHandCursor);
       return cell;
     }
     case kGarage: {
       const platform::DeviceProfile& device = platform::DeviceProfile::current();
-      KAVUserProfileParkingLotTableViewCell* cell =
-          device.isPhone() && device.longerSide() == 736
-              ? new KAVUserProfileParkingLotTableViewCellPlus(width)
-              : new KAVUserProfileParkingLotTableViewCell(width);
-      cell->setProperty("garageRow", row);
-      const bool own = isOwnProfile();
-      struct Half {
-        platform::ImageView* image;
-        QLabel* name;
-        QLabel* validity;
-        platform::ImageView* mark;
-      };
-      const Half halves[2] = {
-          {cell->carImageView, cell->carName, cell->periodValidityLab, cell->selectCarImg},
-          {cell->carImgaeView1, cell->carName1, cell->periodValidityLab1, cell->selectOtherCarImg}};
-      for (int h = 0; h < 2; ++h) {
-        const Half& half = halves[h];
-        const QList<QWidget*> views{half.image, half.name, half.validity, half.mark};
-        const int index = 2 * row + h;
-        const bool shown = index < carListArr_.size();
-        for (QWidget* v : views) v->setVisible(shown);
-        if (!shown) continue;
-        const UserProfileCarList& car = carListArr_[index];
-        half.image->setImageWithURL(QUrl(ProfileImages::carImageUrl(Value::describe(car.carSn))));
-        half.name->setText(ProfileRules::text(car.carName));
-        half.validity->setText(car.validityText());
-        if (car.inUse()) {
-          half.mark->setImage(platform::imageNamed("kav_login_click"));
-          if (own) lastImageView_ = half.mark;
-        } else if (own) {
-          half.mark->setImage(platform::imageNamed("kav_login_normal"));
-        }
-        if (own) half.image->setCursor(Qt::PointingHandCursor);
-      }
-      cell->setCarTapsEnabled(own);
-      connect(cell, &KAVUserProfileParkingLotTableViewCell::carTapped, this,
-              [this](platform::ImageView* image) { cellviewTaped(image); });
+      const bool plus = device.isPhone() && device.longerSide() == 736;
+      auto* cell = static_cast<KAVUserProfileParkingLotTableViewCell*>(
+          view->dequeueReusableCell(plus ? kParkLotCellPlus : kParkLotCell, path));
+      fillGarage(cell, row);
       return cell;
     }
-    default: return new QWidget();
+    default: return nullptr;
   }
+}
+
+// Every view of the row is set: the cell may have shown another level before.
+void KAVProfileTableViewController::fillLevel(KAVUserProfileAchieveTableViewCell* cell, int row) {
+  const QList<platform::ImageView*> images{cell->leftImageView_big, cell->rightImageView_big,
+                                           cell->leftImageView_small, cell->rightImageView_small};
+  for (platform::ImageView* image : images) {
+    image->setImage(QImage());
+    image->show();
+  }
+  const QList<ProfileRules::LevelRow> rows = levelRows();
+  if (row >= rows.size()) {
+    cell->nameTitleLabel->clear();
+    cell->numberLabel->clear();
+    return;
+  }
+  const ProfileRules::LevelRow& level = rows[row];
+  cell->nameTitleLabel->setText(level.name);
+  cell->numberLabel->setText(level.number);
+  // A host's VIP and wealth rows hide the small pair; anyone else's leave it empty.
+  const bool host = ProfileRules::integer(hostProfileInfo_.isAuthenticated) != 0;
+  switch (level.kind) {
+    case ProfileRules::LevelRow::Host:
+      cell->leftImageView_small->setImage(ImageLevelUtil::getHostLevelImage(level.level));
+      cell->rightImageView_small->setImage(ImageLevelUtil::getHostLevelGrayImage(level.level + 1));
+      cell->leftImageView_big->hide();
+      cell->rightImageView_big->hide();
+      break;
+    case ProfileRules::LevelRow::Vip:
+      cell->leftImageView_big->setImage(ImageLevelUtil::getVipLevelImage(level.level));
+      cell->rightImageView_big->hide();
+      if (host) {
+        cell->leftImageView_small->hide();
+        cell->rightImageView_small->hide();
+      }
+      break;
+    case ProfileRules::LevelRow::Wealth:
+      cell->leftImageView_big->setImage(ImageLevelUtil::getRichLevelImage(level.level));
+      cell->rightImageView_big->setImage(ImageLevelUtil::getRichLevelGrayImage(level.level + 1));
+      if (host) {
+        cell->leftImageView_small->hide();
+        cell->rightImageView_small->hide();
+      }
+      break;
+  }
+  cell->makeFrameNormalWithFillWithCellWith(level.target, level.reached, frameWidth());
+}
+
+// Row r shows cars 2r and 2r + 1; every view of both halves is set, the cell may have shown
+// other cars before. Pictures are asked for here, as the row comes into view.
+void KAVProfileTableViewController::fillGarage(KAVUserProfileParkingLotTableViewCell* cell,
+                                               int row) {
+  cell->setProperty("garageRow", row);
+  const bool own = isOwnProfile();
+  struct Half {
+    platform::ImageView* image;
+    QLabel* name;
+    QLabel* validity;
+    platform::ImageView* mark;
+  };
+  const Half halves[2] = {
+      {cell->carImageView, cell->carName, cell->periodValidityLab, cell->selectCarImg},
+      {cell->carImgaeView1, cell->carName1, cell->periodValidityLab1, cell->selectOtherCarImg}};
+  for (int h = 0; h < 2; ++h) {
+    const Half& half = halves[h];
+    const QList<QWidget*> views{half.image, half.name, half.validity, half.mark};
+    const int index = 2 * row + h;
+    const bool shown = index < carListArr_.size();
+    for (QWidget* v : views) v->setVisible(shown);
+    if (lastImageView_ == half.mark) lastImageView_ = nullptr;
+    if (!shown) {
+      half.image->cancelImageLoad();
+      half.image->setImage(QImage());
+      continue;
+    }
+    const UserProfileCarList& car = carListArr_[index];
+    half.image->setImageWithURL(QUrl(ProfileImages::carImageUrl(Value::describe(car.carSn))));
+    half.name->setText(ProfileRules::text(car.carName));
+    half.validity->setText(car.validityText());
+    const bool inUse = chosenCar_ >= 0 ? index == chosenCar_ : car.inUse();
+    if (inUse) {
+      half.mark->setImage(platform::imageNamed("kav_login_click"));
+      if (own) lastImageView_ = half.mark;
+    } else {
+      half.mark->setImage(own ? platform::imageNamed("kav_login_normal") : QImage());
+    }
+    if (own)
+      half.image->setCursor(Qt::PointingHandCursor);
+    else
+      half.image->unsetCursor();
+  }
+  cell->setCarTapsEnabled(own);
 }
 
 void KAVProfileTableViewController::fillHeader(KAVUserProfileHeaderTableViewCell* cell) {
   const HostProfileInfo& info = hostProfileInfo_;
-  cell->setStyleSheet("KAVUserProfileHeaderTableViewCell { background: #FB3F44; }");
+  cell->prepareForReuse();
   if (!hasProfile_) {
     // Nothing to show until the first reply: the avatar placeholder only.
     cell->userHeadImageView->setImage(platform::imageNamed("kav_profile_header_default"));

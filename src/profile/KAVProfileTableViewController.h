@@ -9,17 +9,24 @@
 
 #include "core/screens/KAVHttpViewController.h"
 #include "platform/ImageView.h"
+#include "platform/ListView.h"
 #include "profile/HostProfileInfo.h"
 #include "profile/KAVFamilyIsJoinInfo.h"
 
-class QScrollArea;
 class KAVUserProfileHeaderTableViewCell;
+class KAVUserProfileAchieveTableViewCell;
+class KAVUserProfileParkingLotTableViewCell;
 
 // The table both profile screens draw: header, levels, follows and fans, families and garage,
 // filled from a profile reply; a car tap on the viewer's own garage chooses the car in use
 // (1097). What differs (the request, the level rows, the header's button, where the relation
 // rows lead, the reply codes) is each screen's own.
-class KAVProfileTableViewController : public KAVHttpViewController {
+//
+// The table is a platform::ListView: rows are made only where they show and reused as they
+// scroll, so a garage of thousands of cars costs a screenful of rows; car pictures are asked for
+// as their row comes into view.
+class KAVProfileTableViewController : public KAVHttpViewController,
+                                      private platform::ListViewDataSource {
   Q_OBJECT
  public:
   enum Section { kHeader = 0, kLevels = 1, kRelations = 2, kFamilies = 3, kGarage = 4 };
@@ -34,9 +41,10 @@ class KAVProfileTableViewController : public KAVHttpViewController {
   int numberOfRowsInSection(int section) const;
   QString titleForHeaderInSection(int section) const;
   virtual void didSelectRowAtIndexPath(int section, int row);
-  // The drawn row (nullptr when there is none).
-  QWidget* cellAt(int section, int row) const;
-  QScrollArea* mTableView() const { return mTableView_; }
+  // The row's cell, scrolled into view first (nullptr when there is no such row or while the
+  // table is hidden).
+  QWidget* cellAt(int section, int row);
+  platform::ListView* mTableView() const { return mTableView_; }
 
   // The profile shown, in the form of another user's profile.
   const HostProfileInfo& hostProfileInfo() const { return hostProfileInfo_; }
@@ -76,8 +84,19 @@ class KAVProfileTableViewController : public KAVHttpViewController {
 
  private:
   QWidget* sectionHeader(int section);
-  QWidget* makeCell(int section, int row);
+  void registerCells();
   void fillHeader(KAVUserProfileHeaderTableViewCell* cell);
+  void fillLevel(KAVUserProfileAchieveTableViewCell* cell, int row);
+  void fillGarage(KAVUserProfileParkingLotTableViewCell* cell, int row);
+
+  // The list's data source.
+  int numberOfSections(platform::ListView* view) override;
+  int numberOfRows(platform::ListView* view, int section) override;
+  double heightForRow(platform::ListView* view, const platform::IndexPath& path) override;
+  double heightForHeader(platform::ListView* view, int section) override;
+  QWidget* viewForHeader(platform::ListView* view, int section) override;
+  QWidget* cellForRow(platform::ListView* view, const platform::IndexPath& path) override;
+  void didSelectRow(platform::ListView* view, const platform::IndexPath& path) override;
 
   HostProfileInfo hostProfileInfo_;
   QStringList badgeIdmAry_;
@@ -88,6 +107,6 @@ class KAVProfileTableViewController : public KAVHttpViewController {
   KAVFamilyIsJoinInfo familyIsJoinInfo_;
   QList<QVariantMap> familyMAry_;
   QPointer<platform::ImageView> lastImageView_;
-  QScrollArea* mTableView_ = nullptr;
-  QHash<QPair<int, int>, QWidget*> cells_;
+  int chosenCar_ = -1;  // the car tapped on the own garage since the last reply
+  platform::ListView* mTableView_ = nullptr;
 };

@@ -2,7 +2,6 @@
 
 #include <QDebug>
 #include <QPushButton>
-#include <QScrollArea>
 
 #include "account/LoginViewController.h"
 #include "core/api/HixProtocolHelper.h"
@@ -111,6 +110,8 @@ void KAVUserProfileViewController::decorateHeader(KAVUserProfileHeaderTableViewC
   cell->isCareButton->hide();
   if (auto* edit = qobject_cast<QPushButton*>(ProfileCells::viewWithTag(cell, 100))) {
     edit->show();
+    // The header is filled again for every reply: one action at most.
+    disconnect(edit, &QPushButton::clicked, this, nullptr);
     connect(edit, &QPushButton::clicked, this, [this] { changeUserInfoBtnClicked(); });
   }
 }

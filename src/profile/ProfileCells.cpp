@@ -15,6 +15,12 @@ namespace {
 
 QString U(const char* s) { return QString::fromUtf8(s); }
 
+const char* const kHeaderButtonStyle =
+    "QPushButton { border: 1px solid white; border-radius: 14px; color: white;"
+    " font-size: 14px; background: transparent; }";
+const QRect kLevelFrame(98, 44, 36, 14);
+const QRect kPrettyMarkFrame(138, 44, 13, 13);
+
 QLabel* label(QWidget* parent, const QRect& frame, const char* style,
               Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
   auto* l = new platform::Label(parent);
@@ -91,8 +97,8 @@ KAVUserProfileHeaderTableViewCell::KAVUserProfileHeaderTableViewCell(int width, 
   userNameLabel = label(this, QRect(98, 14, width - 190, 24),
                         "color: white; font-size: 17px; font-weight: bold;");
   userNameLabel->setObjectName("userNameLabel");
-  userLevelImageView = imageView(this, QRect(98, 44, 36, 14), "userLevelImageView");
-  beautifulImageView = imageView(this, QRect(138, 44, 13, 13), "beautifulImageView");
+  userLevelImageView = imageView(this, kLevelFrame, "userLevelImageView");
+  beautifulImageView = imageView(this, kPrettyMarkFrame, "beautifulImageView");
   beautifulImageView->hide();
   userIdLabel = new platform::Label(this);
   userIdLabel->setObjectName("userIdLabel");
@@ -103,18 +109,15 @@ KAVUserProfileHeaderTableViewCell::KAVUserProfileHeaderTableViewCell(int width, 
                             qPrintable(QStringLiteral("badgeIdImageView%1").arg(i)));
     badgeIdImageViews << badge;
   }
-  const char* buttonStyle =
-      "QPushButton { border: 1px solid white; border-radius: 14px; color: white;"
-      " font-size: 14px; background: transparent; }";
   changeUserInfoButton = new QPushButton(U("编辑"), this);
   changeUserInfoButton->setObjectName("changeUserInfoButton");
   changeUserInfoButton->setGeometry(width - 84, 36, 70, 28);
-  changeUserInfoButton->setStyleSheet(buttonStyle);
+  changeUserInfoButton->setStyleSheet(kHeaderButtonStyle);
   setTag(changeUserInfoButton, 100);
   isCareButton = new QPushButton(U("关注"), this);
   isCareButton->setObjectName("isCareButton");
   isCareButton->setGeometry(width - 84, 36, 70, 28);
-  isCareButton->setStyleSheet(buttonStyle);
+  isCareButton->setStyleSheet(kHeaderButtonStyle);
   setTag(isCareButton, 101);
 }
 
@@ -138,6 +141,31 @@ void KAVUserProfileHeaderTableViewCell::makeBeautifulFrame(bool noPretty) {
 
 QList<platform::ImageView*> KAVUserProfileHeaderTableViewCell::makeBadgeIdsImageView() const {
   return badgeIdImageViews;
+}
+
+void KAVUserProfileHeaderTableViewCell::prepareForReuse() {
+  const auto clear = [](platform::ImageView* view) {
+    view->cancelImageLoad();
+    view->setImage(QImage());
+  };
+  clear(userHeadImageView);
+  userNameLabel->clear();
+  clear(userLevelImageView);
+  userLevelImageView->setGeometry(kLevelFrame);
+  userLevelImageView->show();
+  clear(beautifulImageView);
+  beautifulImageView->setGeometry(kPrettyMarkFrame);
+  beautifulImageView->hide();
+  userIdLabel->clear();
+  userIdLabel->setGeometry(0, 0, 0, 0);
+  for (platform::ImageView* badge : badgeIdImageViews) clear(badge);
+  changeUserInfoButton->setStyleSheet(kHeaderButtonStyle);
+  changeUserInfoButton->setEnabled(true);
+  changeUserInfoButton->show();
+  isCareButton->setText(U("关注"));
+  isCareButton->setStyleSheet(kHeaderButtonStyle);
+  isCareButton->setEnabled(true);
+  isCareButton->show();
 }
 
 // ---- levels ------------------------------------------------------------------------------------

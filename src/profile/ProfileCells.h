@@ -51,6 +51,9 @@ class KAVUserProfileHeaderTableViewCell : public ProfileCells::Row {
   void makeBeautifulFrame(bool noPretty);
   // The seven badge places, left to right.
   QList<platform::ImageView*> makeBadgeIdsImageView() const;
+  // Back to the cell as made: nothing shown, the id line where it starts, both buttons shown
+  // as made. A header filled again (a new reply) starts from here.
+  void prepareForReuse();
 
   platform::ImageView* userHeadImageView;
   QLabel* userNameLabel;

@@ -5,6 +5,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QEventLoop>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -18,7 +22,11 @@
 #include "core/screens/KAVMainListViewController.h"
 #include "core/screens/KAVProfileListViewController.h"
 #include "core/api/ServerConfig.h"
+#include "core/widgets/CommonWidgetMessages.h"
+#include "platform/Label.h"
+#include "platform/ListView.h"
 #include "support/ManualClock.h"
+#include "support/core/WidgetTestSupport.h"
 
 using namespace coretest;
 
@@ -106,14 +114,58 @@ TEST(PagedLists, MainListCountsPageNumbers) {
   EXPECT_FALSE(f.screen.refreshHeader()->isRefreshing());
 }
 
+void turnWheel(QAbstractScrollArea* list, int dy) {
+  QWheelEvent wheel(QPointF(10, 10), list->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                    QPoint(0, dy), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(list->viewport(), &wheel);
+}
+
 TEST(PagedLists, WheelPastTheTopIsAPullDown) {
   ScreenState state;
   ListFixture<KAVListViewController> f;
   for (int i = 0; i < 3; ++i) f.list->addItem(QString("row %1").arg(i));
-  QWheelEvent wheel(QPointF(10, 10), f.list->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
-                    QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-  QApplication::sendEvent(f.list->viewport(), &wheel);
+  turnWheel(f.list, 120);
   EXPECT_EQ(f.screen.fetched, QList<qint64>({0}));
+}
+
+// The controls take the program's list view as any scroll view: a wheel turn past either end
+// pulls, one inside the content scrolls.
+TEST(PagedLists, ListViewPullsAtBothEnds) {
+  ScreenState state;
+  Probe<KAVListViewController> screen;
+  screen.resize(375, 400);
+  screen.loadViewIfNeeded();
+  struct Rows : platform::ListViewDataSource {
+    int count = 3;
+    int numberOfRows(platform::ListView*, int) override { return count; }
+    QWidget* cellForRow(platform::ListView* view, const platform::IndexPath& path) override {
+      return view->dequeueReusableCell("row", path);
+    }
+  } rows;
+  auto* list = new platform::ListView(&screen);
+  list->registerCellFactory("row", [] { return new QWidget(); });
+  list->setGeometry(0, 0, 375, 400);
+  list->setDataSource(&rows);
+  screen.show();
+  screen.addRefreshHeaderAndFooterView(list);
+  turnWheel(list, 120);  // short content: the top and the bottom at once
+  EXPECT_EQ(screen.fetched, QList<qint64>({0}));
+  screen.setTotalPages(3);
+  screen.endRefreshControlLoading();
+  turnWheel(list, -120);
+  EXPECT_EQ(screen.fetched, QList<qint64>({0, 1}));
+  screen.endRefreshControlLoading();
+
+  rows.count = 100;
+  list->reloadData();
+  turnWheel(list, -120);  // inside the content: a scroll, no pull
+  EXPECT_GT(list->verticalScrollBar()->value(), 0);
+  EXPECT_EQ(screen.fetched.size(), 2);
+  list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+  turnWheel(list, -120);
+  EXPECT_EQ(screen.fetched, QList<qint64>({0, 1, 2}));
+  EXPECT_TRUE(screen.refreshFooter()->isRefreshing());
+  list->setDataSource(nullptr);
 }
 
 TEST(PagedLists, ZoneChangeOnlyMarksTheMainList) {
@@ -143,6 +195,79 @@ TEST(PagedLists, HonorHeaderBeginsWhenLaidOutInAWindow) {
   screen.show();
   testsupport::processEvents();
   EXPECT_EQ(screen.fetched, QList<qint64>({1}));
+}
+
+// Rows of text on white, for a list the eye can check.
+struct TextRows : platform::ListViewDataSource {
+  int numberOfRows(platform::ListView*, int) override { return 30; }
+  QWidget* cellForRow(platform::ListView* view, const platform::IndexPath& path) override {
+    auto* cell = static_cast<QLabel*>(view->dequeueReusableCell("row", path));
+    cell->setText(QString("row %1").arg(path.row));
+    return cell;
+  }
+};
+
+// What the window shows now (its backing store), not a fresh rendering.
+QImage onScreen(QWidget* window) {
+  return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(
+      QImage::Format_RGB32);
+}
+
+// The end-of-list toast with the program's own widgets over a list view: it carries its text,
+// and once it has gone the rows under it are drawn again (a toast taken down while still shown
+// left a blank box with a shadow over the list).
+TEST(PagedLists, NoMoreDataToastShowsItsTextAndLeavesTheListClean) {
+  widgettest::WindowFixture fx;
+  UserMessages::setCurrent(&CommonWidgetMessages::instance());
+  auto* screen = new Probe<KAVProfileListViewController>();
+  fx.window->setRootViewController(screen);
+  screen->loadViewIfNeeded();
+  TextRows rows;
+  auto* list = new platform::ListView(screen);
+  list->registerCellFactory("row", [] {
+    auto* cell = new platform::Label();
+    cell->setStyleSheet("QLabel { background: white; border-bottom: 1px solid #e6e6ea; }");
+    return cell;
+  });
+  list->setRowHeight(40);
+  list->setDataSource(&rows);
+  list->setGeometry(screen->rect());
+  list->show();
+  screen->addRefreshHeaderAndFooterView(list);
+  list->reloadData();
+  testsupport::processEvents(50);
+  const QImage before = onScreen(fx.window.get());
+
+  screen->refreshFooter()->pull();  // no total: the end of the list
+  EXPECT_TRUE(screen->fetched.isEmpty());
+  auto* text = screen->findChild<QLabel*>("toastMessage");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text(), U("没有更多数据"));
+  const QRect needed = text->fontMetrics().boundingRect(text->text());
+  EXPECT_GE(text->width(), needed.width());
+  EXPECT_GE(text->height(), needed.height());
+  QWidget* toast = text->parentWidget();
+  EXPECT_TRUE(toast->rect().contains(text->geometry()));
+  EXPECT_NEAR(toast->geometry().center().x(), screen->rect().center().x(), 1);
+  fx.clock.advance(200);  // faded in
+  testsupport::processEvents(50);
+  const QPoint middle = toast->mapTo(fx.window.get(), toast->rect().center());
+  EXPECT_LT(qGray(onScreen(fx.window.get()).pixel(middle)), 100);  // the dark box shows
+  testsupport::renderToPng(fx.window.get(), "paged_list_no_more_data.png");
+
+  // Held, then faded out frame by frame, the clock moving inside a running event loop as the
+  // program's timers do (so a deleteLater comes before the next paint, as in the program).
+  QPointer<QWidget> gone(toast);
+  for (int ms = 0; ms < 1000 + 200 + 100 && gone; ms += 16) {
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] { fx.clock.advance(16); });
+    QTimer::singleShot(5, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  testsupport::processEvents(50);
+  EXPECT_TRUE(gone.isNull());
+  EXPECT_TRUE(onScreen(fx.window.get()) == before);
+  UserMessages::setCurrent(nullptr);
 }
 
 TEST(WebBase, HexColours) {

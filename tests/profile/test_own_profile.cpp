@@ -3,7 +3,6 @@
 // an expired session that hands over to the login screen half a second later.
 #include <gtest/gtest.h>
 
-#include <QScrollArea>
 #include <QTest>
 
 #include "ProfileTestSupport.h"
@@ -94,7 +93,7 @@ TEST_F(OwnProfile, ShowsTheViewerAndOpensItsLists) {
   EXPECT_EQ(levels, (QStringList{U("VIP等级"), U("财富等级")}));
   EXPECT_EQ(screen->numberOfRowsInSection(3), 2);  // a guest place, then the own family
   EXPECT_TRUE(cell<KAVUserProfileParkingLotTableViewCell>(screen, 4, 0)->carTapsEnabled());
-  testsupport::renderToPng(screen->mTableView()->widget(), "profile/own_profile_screen.png");
+  testsupport::renderToPng(screen->mTableView(), "profile/own_profile_screen.png");
 
   auto* nav = screen->navigationController();
   struct Case {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QTest>
 
 #include "ProfileTestSupport.h"
@@ -107,7 +106,7 @@ TEST_F(ProfileScreen, RichHostSeenByAViewer) {
            showsStandinPicture(second->carImageView, cars + "2.png");
   }));
   testsupport::renderToPng(state->window.get(), "profile/host_profile.png");
-  testsupport::renderToPng(screen->mTableView()->widget(), "profile/host_profile_table.png");
+  testsupport::renderToPng(screen->mTableView(), "profile/host_profile_table.png");
 }
 
 // A viewer id above 2^31 - 1 goes out whole in the profile and follow requests.
@@ -230,7 +229,7 @@ TEST_F(ProfileScreen, OwnGarageChoosesTheCarInUse) {
     return showsStandinPicture(again->carImageView, "/hix/images/car_show_mobile/png/2.png") &&
            showsStandinPicture(again->carImgaeView1, "/hix/images/car_show_mobile/png/35.png");
   }));
-  testsupport::renderToPng(screen->mTableView()->widget(), "profile/own_profile_table.png");
+  testsupport::renderToPng(screen->mTableView(), "profile/own_profile_table.png");
 }
 
 TEST_F(ProfileScreen, RowsOpenTheirScreens) {
@@ -240,9 +239,7 @@ TEST_F(ProfileScreen, RowsOpenTheirScreens) {
   KAVHostProfileViewController* screen = openLoaded(20001, true);
   ASSERT_NE(screen, nullptr);
   for (int row = 0; row < 3; ++row) {
-    QWidget* c = screen->cellAt(3, row);
-    screen->mTableView()->ensureWidgetVisible(c);
-    QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(200, 30));
+    QTest::mouseClick(screen->cellAt(3, row), Qt::LeftButton, {}, QPoint(200, 30));
   }
   EXPECT_EQ(familiesOpened, (QList<qint64>{302, 303, 301}));
 
@@ -269,8 +266,7 @@ TEST_F(ProfileScreen, RowsOpenTheirScreens) {
   EXPECT_EQ(fans->totalNum(), 45);
   // A row of the list opens that person's profile, without a title.
   ASSERT_TRUE(waitFor([&] { return fans->rowCount() == 20; }));
-  QTest::mouseClick(fans->mTableView()->viewport(), Qt::LeftButton, {},
-                    fans->mTableView()->visualItemRect(fans->mTableView()->item(1)).center());
+  QTest::mouseClick(fans->cellAt(1), Qt::LeftButton, {}, QPoint(120, 30));
   testsupport::processEvents();
   auto* person = qobject_cast<KAVHostProfileViewController*>(state->nav->topViewController());
   ASSERT_NE(person, nullptr);

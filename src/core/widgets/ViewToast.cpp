@@ -129,7 +129,11 @@ void showToast(QWidget* view, QWidget* toast, double duration, const QString& po
                                   guard, kFadeMs, ScheduledAnimation::Curve::EaseIn, true,
                                   [fade](double t) { fade(1 - t); },
                                   [guard] {
-                                    if (guard) guard->deleteLater();
+                                    if (!guard) return;
+                                    // Hidden before it goes: a widget with an effect deleted
+                                    // while shown leaves its box unpainted on the window.
+                                    guard->hide();
+                                    guard->deleteLater();
                                   },
                                   int(duration * 1000));
                             });
