@@ -17,7 +17,7 @@ class ProgressImageView;
 class RankRowCell;
 class TapImageView;
 
-// The bubble over the honour page: the viewer's standing in the current period's fans ranking,
+// The bubble of the honour page: the viewer's standing in the current period's fans ranking,
 // and "秀一把", which hands the line to the room as public chat.
 class KAVHonorFloatView : public QWidget {
   Q_OBJECT
