@@ -182,7 +182,8 @@ void KAVHonorFloatView::placeShowButton(QLabel* written) {
   const QRect text = written->geometry();
   constexpr int kW = 50, kH = 22, kGap = 4;
   const int x = qMin(text.x() + qCeil(end) + kGap, honorFLoatImgView_->width() - kW);
-  const int y = qBound(0, text.y() + qRound(top + (lineHeight - kH) / 2), honorFLoatImgView_->height() - kH);
+  const int y =
+      qBound(0, text.y() + qRound(top + (lineHeight - kH) / 2), honorFLoatImgView_->height() - kH);
   showBtn_->setGeometry(x, y, kW, kH);
   showBtn_->raise();
 }
@@ -285,7 +286,8 @@ class HonourBadgeRow : public QWidget {
   int generation = -1;
   QList<QPointer<ProgressImageView>> badges;
 
-  void build(const KAVHonorPageInfo& info, int infoGeneration, const std::function<void(int)>& tapped) {
+  void build(const KAVHonorPageInfo& info, int infoGeneration,
+             const std::function<void(int)>& tapped) {
     generation = infoGeneration;
     badges.clear();
     auto* row = new QWidget();
@@ -351,7 +353,8 @@ void HonorViewController::viewDidLoad() {
   table_->registerCellFactory("KAVAchievementTableViewCell", [] { return new HonourBadgeRow(); });
   for (int s = 1; s <= 4; ++s) {
     const QString cellClass = kCellClasses[s];
-    table_->registerCellFactory(cellClass, [cellClass] { return new RankRowCell(cellClass, kRow); });
+    table_->registerCellFactory(cellClass,
+                                [cellClass] { return new RankRowCell(cellClass, kRow); });
   }
   table_->setDataSource(this);
   QScrollBar* bar = table_->verticalScrollBar();
@@ -471,7 +474,8 @@ QWidget* HonorViewController::viewForHeader(platform::ListView* view, int s) {
   return s >= 0 && s < 5 ? sectionHeader(nullptr, s, view->viewport()->width()) : nullptr;
 }
 
-QWidget* HonorViewController::cellForRow(platform::ListView* view, const platform::IndexPath& path) {
+QWidget* HonorViewController::cellForRow(platform::ListView* view,
+                                         const platform::IndexPath& path) {
   if (path.section == 0) {
     auto* row = static_cast<HonourBadgeRow*>(
         view->dequeueReusableCell("KAVAchievementTableViewCell", path));
@@ -486,7 +490,8 @@ QWidget* HonorViewController::cellForRow(platform::ListView* view, const platfor
   }
   const QList<KAVHonorRankInfo>& list = section(path.section);
   if (path.section > 4 || path.row >= list.size()) return nullptr;
-  auto* cell = static_cast<RankRowCell*>(view->dequeueReusableCell(kCellClasses[path.section], path));
+  auto* cell =
+      static_cast<RankRowCell*>(view->dequeueReusableCell(kCellClasses[path.section], path));
   if (!cell) return nullptr;
   // A reused row sets every part it shows.
   const KAVHonorRankInfo& rec = list[path.row];
@@ -504,8 +509,9 @@ QWidget* HonorViewController::cellForRow(platform::ListView* view, const platfor
   cell->beautifulLabel->setVisible(pretty);
   cell->beautifulLabel->setText(pretty ? good : QString());
   cell->beautifulImg->setNamedImage(!pretty ? QString()
-                                    : good.size() <= 5 ? QStringLiteral("kav_profile_beautiful")
-                                                       : QStringLiteral("kav_profile_beautiful_other"));
+                                    : good.size() <= 5
+                                        ? QStringLiteral("kav_profile_beautiful")
+                                        : QStringLiteral("kav_profile_beautiful_other"));
   cell->setRank(path.row);
   cell->updateLayout();
   return cell;

@@ -84,8 +84,7 @@ class KAVAchieveBadgePopView : public QWidget {
 // (2182) in one list that makes rows for those in view only, with the viewer's standing
 // floating below it (the list ends above the bubble, so the bubble hides no row). A tap on a fan
 // opens the room's user card.
-class HonorViewController : public KAVMainListViewController,
-                            private platform::ListViewDataSource {
+class HonorViewController : public KAVMainListViewController, private platform::ListViewDataSource {
   Q_OBJECT
  public:
   explicit HonorViewController(KAVChatRoomViewController* room, QWidget* parent = nullptr);

@@ -381,9 +381,11 @@ void KAVGiftStarViewController::didFinishLoadingData(const std::optional<QByteAr
         if (HixHelper::intForKey(reply, "code") != 200) return QVariant::fromValue(rows);
         const QVariantMap body = reply.value("data").toMap();
         for (const QVariant& e : body.value("rankLastWeek").toList())
-          if (Value::isDictionary(e)) rows.lastWeek.append(GiftStarLastWeekInfo::initWithDic(e.toMap()));
+          if (Value::isDictionary(e))
+            rows.lastWeek.append(GiftStarLastWeekInfo::initWithDic(e.toMap()));
         for (const QVariant& e : body.value("rankThisWeek").toList())
-          if (Value::isDictionary(e)) rows.thisWeek.append(GiftStarThisWeekInfo::initWithDic(e.toMap()));
+          if (Value::isDictionary(e))
+            rows.thisWeek.append(GiftStarThisWeekInfo::initWithDic(e.toMap()));
         return QVariant::fromValue(rows);
       },
       [self, any = data && !data->isEmpty()](const QVariantMap& reply, const QVariant& rows) {

@@ -39,7 +39,8 @@ class KAVGSThisWeekContentVController : public KAVHttpViewController {
 
 // Last week's star of one gift on a red header, and the star's super fans below "超级粉丝" in a
 // grid that makes cells for the fans in view only.
-class KAVGSLastWeekVController : public KAVHttpViewController, private platform::ListViewDataSource {
+class KAVGSLastWeekVController : public KAVHttpViewController,
+                                 private platform::ListViewDataSource {
   Q_OBJECT
  public:
   explicit KAVGSLastWeekVController(QWidget* parent = nullptr);

@@ -145,8 +145,8 @@ int RankingListViewController::numberOfRows(platform::ListView*, int) {
 
 QWidget* RankingListViewController::cellForRow(platform::ListView* view,
                                                const platform::IndexPath& path) {
-  auto* tile = static_cast<TapImageView*>(
-      view->dequeueReusableCell("rankListCollectionViewCell", path));
+  auto* tile =
+      static_cast<TapImageView*>(view->dequeueReusableCell("rankListCollectionViewCell", path));
   if (tile && path.row < cellsAry_.size())
     tile->setImageWithURL(QUrl(Value::describe(cellsAry_[path.row].imageUrlString)),
                           platform::imageNamed("kav_main_bannerBg_lumora"));

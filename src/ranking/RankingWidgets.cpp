@@ -202,9 +202,8 @@ RankTable::RankTable(const QString& cellClass, int rowHeight, QWidget* parent)
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_StyledBackground, true);
   setStyleSheet("RankTable { background: white; border: none; }");
-  registerCellFactory(cellClass, [cellClass, rowHeight] {
-    return new RankRowCell(cellClass, rowHeight);
-  });
+  registerCellFactory(cellClass,
+                      [cellClass, rowHeight] { return new RankRowCell(cellClass, rowHeight); });
   setRowHeight(rowHeight);
   emptyLine_ = new platform::Label(emptyText(), this);
   emptyLine_->setObjectName("emptyLine");

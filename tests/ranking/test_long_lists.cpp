@@ -119,7 +119,8 @@ TEST_F(LongRankings, CombinedBoardsOfAThousandRowsFillOnlyTheRowsInView) {
   EXPECT_GT(counter.fills, 0);
   EXPECT_LE(counter.fills, shown);
   EXPECT_EQ(cellsOf<RankRowCell>(stars), before);
-  expectRowsInViewShow(stars, [&](int row) { return Value::text(complex->board(0).rows[row].nickname); });
+  expectRowsInViewShow(stars,
+                       [&](int row) { return Value::text(complex->board(0).rows[row].nickname); });
   EXPECT_FALSE(stars->selectedRow().isValid());
   const QImage drawn = stars->viewport()->grab().toImage();
   const QPoint blank(stars->viewport()->width() - 130, 4);  // between the name and the score
@@ -302,8 +303,10 @@ TEST_F(LongHonour, FourThousandFansGetCellsForTheRowsInViewAndOneRequest) {
   EXPECT_EQ(cell->countLabel->text(), Value::text(info.monthRankModelArr[987].score));
   EXPECT_EQ(cell->vipImage->isHidden(), info.monthRankModelArr[987].vip < 1);
   // The floating line follows the scroll into the month section.
-  EXPECT_EQ(page->honorFloatView()->currontTemplate(),
-            RankingLayout::floatLine(RankingLayout::Period::Month, info.monthTemplate, info.monthDataArr).text);
+  EXPECT_EQ(
+      page->honorFloatView()->currontTemplate(),
+      RankingLayout::floatLine(RankingLayout::Period::Month, info.monthTemplate, info.monthDataArr)
+          .text);
   cell = page->fansCell(2, 432);
   ASSERT_NE(cell, nullptr);
   EXPECT_EQ(cell->nameLabel->text(), info.dayRankModelArr[432].nickName);
@@ -326,7 +329,8 @@ TEST_F(LongHonour, FourThousandFansGetCellsForTheRowsInViewAndOneRequest) {
   ASSERT_TRUE(waitFor([&] { return !page->refreshHeader()->isRefreshing(); }));
   testsupport::processEvents(50);
   EXPECT_EQ(cellsOf<RankRowCell>(list), cells);
-  EXPECT_EQ(page->fansCell(1, 3)->nameLabel->text(), page->honorPageInfo().hourRankModelArr[3].nickName);
+  EXPECT_EQ(page->fansCell(1, 3)->nameLabel->text(),
+            page->honorPageInfo().hourRankModelArr[3].nickName);
 }
 
 TEST_F(LongHonour, TheBubbleHidesNoRowAndItsButtonFollowsTheText) {
@@ -337,11 +341,13 @@ TEST_F(LongHonour, TheBubbleHidesNoRowAndItsButtonFollowsTheText) {
   platform::ListView* list = page->honorTableView();
   // Each period's line: the button sits after the text's last line and covers none of it.
   const KAVHonorPageInfo& info = page->honorPageInfo();
-  const int hourEnd = 140 + 60 * 5, dayEnd = hourEnd + 30 + 60 * 10, weekEnd = dayEnd + 30 + 60 * 12;
+  const int hourEnd = 140 + 60 * 5, dayEnd = hourEnd + 30 + 60 * 10,
+            weekEnd = dayEnd + 30 + 60 * 12;
   const struct {
     int offset;
     bool initial;
-  } cases[] = {{-1, true}, {hourEnd + 1, false}, {dayEnd + 1, false}, {weekEnd + 1, false}, {0, false}};
+  } cases[] = {
+      {-1, true}, {hourEnd + 1, false}, {dayEnd + 1, false}, {weekEnd + 1, false}, {0, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.offset);
     if (c.offset >= 0) {
@@ -368,8 +374,9 @@ TEST_F(LongHonour, TheBubbleHidesNoRowAndItsButtonFollowsTheText) {
     EXPECT_GE(buttonOnLabel.bottom(), lastInkRow - 8);
     EXPECT_TRUE(bubble->rect().contains(button));
   }
-  EXPECT_EQ(bubble->currontTemplate(),
-            RankingLayout::floatLine(RankingLayout::Period::Hour, info.hourTemplate, info.hourDataArr).text);
+  EXPECT_EQ(bubble->currontTemplate(), RankingLayout::floatLine(RankingLayout::Period::Hour,
+                                                                info.hourTemplate, info.hourDataArr)
+                                           .text);
 
   // The list ends where the bubble begins: no row in view lies under it.
   EXPECT_LE(list->geometry().bottom(), bubble->geometry().top());
