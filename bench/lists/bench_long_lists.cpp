@@ -216,7 +216,9 @@ QList<ScreenSpec> screens() {
          auto* s = new KAVGiftStarViewController();
          push(nav, s);
          return s;
-       }},
+       },
+       // Each gift's leaders and super fans: the lists of the pages.
+       {"top6", "topFans"}},
       {"room_fans_ranking", {1087},
        [](NavigationController* nav) {
          auto* s = new KAVFansRankViewController();
@@ -234,7 +236,9 @@ QList<ScreenSpec> screens() {
          page->setGeometry(holder->view()->rect());
          page->show();
          return holder;
-       }},
+       },
+       // The four fans rankings; the host's badges stay as they are.
+       {"hourRank", "dayRank", "weekRank", "monthRank"}},
       {"family_boards", {2140},
        [](NavigationController* nav) {
          auto* s = new KAVFamilyPopularityViewController();

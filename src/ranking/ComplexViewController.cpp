@@ -19,9 +19,30 @@ const char* const kBoardTitles[] = {"明星", "新秀", "富豪", "新丁"};
 
 QList<complexInfo> rowsOf(const QVariant& list) {
   QList<complexInfo> rows;
-  for (const QVariant& e : list.toList())
+  const QVariantList entries = list.toList();
+  rows.reserve(entries.size());
+  for (const QVariant& e : entries)
     if (Value::isDictionary(e)) rows.append(complexInfo::initWithDic(e.toMap()));
   return rows;
+}
+
+// The boards' rows of a reply, made where it was parsed.
+struct ComplexRows {
+  QVariantList desc;
+  QList<QList<complexInfo>> day, week, month;
+};
+
+ComplexRows complexRows(const QVariantMap& reply) {
+  ComplexRows out;
+  const QVariantMap body = reply.value("data").toMap();
+  out.desc = body.value("combinedRanksDesc").toList();
+  for (const QVariant& board : body.value("combinedRanks").toList()) {
+    const QVariantMap b = board.toMap();
+    out.day.append(rowsOf(b.value("rankDayList")));
+    out.week.append(rowsOf(b.value("rankWeekList")));
+    out.month.append(rowsOf(b.value("rankMonthList")));
+  }
+  return out;
 }
 }  // namespace
 
@@ -36,8 +57,9 @@ void KAVComplexContentViewController::viewDidLoad() {
   KAVListViewController::viewDidLoad();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  table_ = new RankTable(this);
+  table_ = new RankTable("ComplexTableViewCell", 60, this);
   table_->setObjectName("mTableView");
+  table_->fillRow = [this](RankRowCell* cell, int row) { fillRow(cell, row); };
   table_->onRowTapped = [this](int row) { didSelectRow(row); };
   layout->addWidget(table_);
   reloadData();
@@ -45,27 +67,24 @@ void KAVComplexContentViewController::viewDidLoad() {
 
 void KAVComplexContentViewController::reloadData() {
   if (!table_) return;  // read when the list is first shown
-  QList<QWidget*> cells;
-  const QList<complexInfo> rows = board_ ? board_->rows : QList<complexInfo>();
-  for (int r = 0; r < rows.size(); ++r) {
-    const complexInfo& info = rows[r];
-    auto* cell = new RankRowCell("ComplexTableViewCell", 60);
-    cell->nameLabel->setText(Value::text(info.nickname));
-    cell->setAvatar(Value::describe(info.imgUrl));
-    const int level = Value::intValue(info.level);
-    if (board_->isEmcee == 0) {
-      cell->levelImage->imageName = ImageLevelUtil::richLevelImageName(level);
-      cell->levelImage->setImage(ImageLevelUtil::getRichLevelImage(level));
-    } else if (board_->isEmcee == 1) {
-      cell->levelImage->hide();
-      cell->hostLevelImage->show();
-      cell->hostLevelImage->imageName = ImageLevelUtil::hostLevelImageName(level);
-      cell->hostLevelImage->setImage(ImageLevelUtil::getHostLevelImage(level));
-    }
-    cell->setRank(r);
-    cells.append(cell);
-  }
-  table_->setRows(cells, 60);
+  table_->setRowCount(board_ ? int(board_->rows.size()) : 0, board_ && board_->loaded);
+}
+
+void KAVComplexContentViewController::fillRow(RankRowCell* cell, int row) const {
+  if (!board_ || row < 0 || row >= board_->rows.size()) return;
+  const complexInfo& info = board_->rows[row];
+  cell->nameLabel->setText(Value::text(info.nickname));
+  cell->setAvatar(Value::describe(info.imgUrl));
+  const int level = Value::intValue(info.level);
+  // A reused row may have shown the other kind of board: both pictures are set each time.
+  const bool rich = board_->isEmcee == 0, host = board_->isEmcee == 1;
+  cell->levelImage->setVisible(rich);
+  cell->levelImage->imageName = rich ? ImageLevelUtil::richLevelImageName(level) : QString();
+  cell->levelImage->setImage(rich ? ImageLevelUtil::getRichLevelImage(level) : QImage());
+  cell->hostLevelImage->setVisible(host);
+  cell->hostLevelImage->imageName = host ? ImageLevelUtil::hostLevelImageName(level) : QString();
+  cell->hostLevelImage->setImage(host ? ImageLevelUtil::getHostLevelImage(level) : QImage());
+  cell->setRank(row);
 }
 
 void KAVComplexContentViewController::didSelectRow(int row) {
@@ -137,18 +156,24 @@ platform::ViewController* ComplexViewController::zvFixTabedSlideViewControllerAt
 
 void ComplexViewController::didFinishLoadingData(const std::optional<QByteArray>& data) {
   UserMessages::current().hideLoading(this);
-  KAVHttpViewController::didFinishLoadingData(data);
-  const QVariantMap reply = data ? Value::fromJson(*data).toMap() : QVariantMap();
+  // Twelve lists of a long ranking are parsed and read into rows off the main thread.
+  QPointer<ComplexViewController> self(this);
+  RankingUi::readReply(
+      this, data, [](const QVariantMap& reply) { return QVariant::fromValue(complexRows(reply)); },
+      [self](const QVariantMap& reply, const QVariant& rows) {
+        if (self) self->replyRead(reply, rows);
+      });
+}
+
+void ComplexViewController::replyRead(const QVariantMap& reply, const QVariant& prepared) {
   if (HixHelper::intForKey(reply, "code") != 200) return;
-  const QVariantMap body = reply.value("data").toMap();
-  for (const QVariant& desc : body.value("combinedRanksDesc").toList()) isEmceeAry_.append(desc);
-  for (const QVariant& board : body.value("combinedRanks").toList()) {
-    const QVariantMap b = board.toMap();
-    dayArray_.append(rowsOf(b.value("rankDayList")));
-    weekArray_.append(rowsOf(b.value("rankWeekList")));
-    monthArray_.append(rowsOf(b.value("rankMonthList")));
-  }
+  const ComplexRows rows = prepared.value<ComplexRows>();
+  isEmceeAry_.append(rows.desc);
+  dayArray_.append(rows.day);
+  weekArray_.append(rows.week);
+  monthArray_.append(rows.month);
   mutableAry_ = dayArray_;
+  loaded_ = true;
   reloadTableViews();
 }
 
@@ -162,6 +187,7 @@ void ComplexViewController::reloadTableViews() {
     // Boards the reply did not give stay empty; a description without "isEmcee" counts as 0.
     boards_[i].rows = i < mutableAry_.size() ? mutableAry_[i] : QList<complexInfo>();
     boards_[i].isEmcee = Value::intValue(isEmceeAry_.value(i).toMap().value("isEmcee"));
+    boards_[i].loaded = loaded_;
     if (lists_[i]) lists_[i]->reloadData();
   }
 }

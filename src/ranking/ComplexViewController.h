@@ -9,17 +9,21 @@
 #include "core/widgets/ZvFixTabedSlideView.h"
 #include "ranking/RankingModels.h"
 
-class RankTable;
 #include "core/widgets/XQCustomActionSheet.h"
+
+class RankRowCell;
+class RankTable;
 
 // A board's content as the combined ranking hands it to its list: the current rows and the
 // board's "isEmcee".
 struct ComplexBoard {
   QList<complexInfo> rows;
   int isEmcee = 0;
+  bool loaded = false;  // a reply has filled it (no rows then is an empty ranking)
 };
 
-// One board of the combined ranking: a list of 60-high rows; a tap opens the person's profile.
+// One board of the combined ranking: a list of 60-high rows, made for the rows in view only; a
+// tap opens the person's profile.
 class KAVComplexContentViewController : public KAVListViewController {
   Q_OBJECT
  public:
@@ -35,6 +39,8 @@ class KAVComplexContentViewController : public KAVListViewController {
   void loadDataWithCurrentpage(qint64) override {}
 
  private:
+  void fillRow(RankRowCell* cell, int row) const;
+
   const ComplexBoard* board_ = nullptr;
   RankTable* table_ = nullptr;
 };
@@ -71,6 +77,7 @@ class ComplexViewController : public KAVHttpViewController, public ZvFixTabedSli
 
  private:
   void reloadTableViews();
+  void replyRead(const QVariantMap& reply, const QVariant& rows);
 
   QVariant codeString_;
   QVariantList isEmceeAry_;
@@ -79,5 +86,6 @@ class ComplexViewController : public KAVHttpViewController, public ZvFixTabedSli
   QPointer<KAVComplexContentViewController> lists_[4];
   ZvFixTabedSlideView* tabSlideView_ = nullptr;
   int index_ = 0;
+  bool loaded_ = false;
   QPointer<XQCustomActionSheet> sheet_;
 };

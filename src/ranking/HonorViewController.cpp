@@ -1,10 +1,11 @@
 #include "ranking/HonorViewController.h"
 
-#include <QFontMetrics>
-#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QtMath>
 
 #include "core/api/AppNetwork.h"
 #include "core/api/HixProtocolHelper.h"
@@ -17,6 +18,7 @@
 #include "platform/ImageLoader.h"
 #include "platform/Label.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ScrollIndicator.h"
 #include "platform/Value.h"
 #include "platform/ValueText.h"
 #include "room/ChatroomInfo.h"
@@ -84,6 +86,7 @@ KAVHonorFloatView::KAVHonorFloatView(QWidget* parent) : QWidget(parent) {
   const QString style = "color: #585858; font-size: 12px; background: transparent;";
   initLab_ = label(honorFLoatImgView_, style, Qt::AlignLeft | Qt::AlignTop);
   userLab_ = label(honorFLoatImgView_, style, Qt::AlignLeft | Qt::AlignTop);
+  // 185 wide, the button's 50 and a gap fit right of it inside the bubble.
   for (QLabel* l : {initLab_, userLab_}) {
     l->setWordWrap(true);
     l->setGeometry(10, 6, 185, 54);
@@ -149,22 +152,39 @@ void KAVHonorFloatView::fill(RankingLayout::Period period, bool initial) {
   platform::setRichText(written, platform::Html::build(R"(<div style="line-height: 150%;">%1</div>)", html));
   currontTemplate_ = line.text;
 
-  // The button sits at the end of the line's last line.
-  const QFontMetrics fm(written->font());
-  const int w1 = fm.boundingRect(QRect(0, 0, 185, 60), Qt::TextWordWrap, line.text).width();
-  const int w2 = qMax(1, fm.boundingRect(QRect(0, 0, written->width(), 185), Qt::TextWordWrap,
-                                         line.text)
-                             .width());
-  const int e = w1 <= w2 ? w1 : w1 % w2;
-  QFont arial("Arial");
-  arial.setPixelSize(12);
-  const int h = QFontMetrics(arial)
-                    .boundingRect(QRect(0, 0, written->width(), 1000), Qt::TextWordWrap, line.text)
-                    .height();
-  // Kept inside the bubble however long the line is.
-  const int x = qBound(0, written->x() + e - 50, honorFLoatImgView_->width() - 50);
-  const int y = qBound(0, h + 2, honorFLoatImgView_->height() - 22);
-  showBtn_->setGeometry(x, y, 50, 22);
+  placeShowButton(written);
+}
+
+void KAVHonorFloatView::placeShowButton(QLabel* written) {
+  // The button follows the end of the line's last line, on that line, measured as the label
+  // lays the text out (its font, the highlights' larger size, the 1.5 line height), so it never
+  // covers the text. The bubble keeps room for it right of the label.
+  written->ensurePolished();
+  QTextDocument doc;
+  doc.setDefaultFont(written->font());
+  doc.setDocumentMargin(0);
+  QTextOption option = doc.defaultTextOption();
+  option.setWrapMode(QTextOption::WordWrap);  // as a word-wrapping label
+  doc.setDefaultTextOption(option);
+  doc.setHtml(written->text());
+  doc.setTextWidth(written->contentsRect().width());
+  doc.size();  // lays the text out
+  double end = 0, top = 0, lineHeight = 22;
+  for (QTextBlock block = doc.lastBlock(); block.isValid(); block = block.previous()) {
+    QTextLayout* layout = block.layout();
+    if (!layout || layout->lineCount() == 0) continue;
+    const QTextLine line = layout->lineAt(layout->lineCount() - 1);
+    end = line.x() + line.naturalTextWidth();
+    top = layout->position().y() + line.y();
+    lineHeight = line.height();
+    break;
+  }
+  const QRect text = written->geometry();
+  constexpr int kW = 50, kH = 22, kGap = 4;
+  const int x = qMin(text.x() + qCeil(end) + kGap, honorFLoatImgView_->width() - kW);
+  const int y =
+      qBound(0, text.y() + qRound(top + (lineHeight - kH) / 2), honorFLoatImgView_->height() - kH);
+  showBtn_->setGeometry(x, y, kW, kH);
   showBtn_->raise();
 }
 
@@ -245,6 +265,67 @@ void KAVAchieveBadgePopView::setSingleCounterVisible(bool visible) {
   for (QWidget* w : {guardLab, guardLeftLab, fourLineLab, guardRirhtLab}) w->setVisible(visible);
 }
 
+// ---- the badge row -----------------------------------------------------------------------------
+
+// The first section's one row: the badges in a row that scrolls sideways. Made again only when
+// the page has taken a new reply, not each time the row comes back into view.
+class HonourBadgeRow : public QWidget {
+ public:
+  HonourBadgeRow() {
+    setObjectName("KAVAchievementTableViewCell");
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName("achievementScrollView");
+    scroll_->setFrameShape(QFrame::NoFrame);
+    // Scrolled by the wheel or a drag; a bar would cover the badges.
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setStyleSheet("QScrollArea, QWidget#badgeRow { background: white; }");
+    platform::ScrollIndicator::attach(scroll_);
+  }
+
+  int generation = -1;
+  QList<QPointer<ProgressImageView>> badges;
+
+  void build(const KAVHonorPageInfo& info, int infoGeneration,
+             const std::function<void(int)>& tapped) {
+    generation = infoGeneration;
+    badges.clear();
+    auto* row = new QWidget();
+    row->setObjectName("badgeRow");
+    const int A = int(info.activityBadgeArr.size());
+    const int screenW = RankingUi::appFrameWidth();
+    row->resize(RankingLayout::badgeRowWidth(A + 4, screenW), kBadgeRow);
+    for (int m = 0; m < A + 4; ++m) {
+      auto* badge = new ProgressImageView(row);
+      badge->setObjectName(QStringLiteral("badge%1").arg(m));
+      badge->setProperty("tag", m);
+      badge->setGeometry(int(RankingLayout::badgeX(m, screenW)), 10, 60, 60);
+      badge->setCursor(Qt::PointingHandCursor);
+      if (m < A) {
+        const KAVActivityBadgesInfo& a = info.activityBadgeArr[m];
+        badge->setImageWithURL(QUrl(a.badgeImgLight));
+        badge->setProgress(a.process);
+      } else {
+        badge->setNamedImage(kActivityImgArr[m - A]);
+        badge->setProgress(info.emceeBadges[m - A].process);
+      }
+      badge->onTap = [tapped, m] { tapped(m); };
+      badges.append(badge);
+    }
+    delete scroll_->takeWidget();
+    scroll_->setWidget(row);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    scroll_->setGeometry(rect());
+  }
+
+ private:
+  QScrollArea* scroll_;
+};
+
 // ---- the page -----------------------------------------------------------------------------------
 
 HonorViewController::HonorViewController(KAVChatRoomViewController* room, QWidget* parent)
@@ -252,7 +333,10 @@ HonorViewController::HonorViewController(KAVChatRoomViewController* room, QWidge
   setObjectName("HonorViewController");
 }
 
-HonorViewController::~HonorViewController() { closeAchieveBadgePOPView(); }
+HonorViewController::~HonorViewController() {
+  closeAchieveBadgePOPView();
+  if (table_) table_->setDataSource(nullptr);
+}
 
 void HonorViewController::viewDidLoad() {
   KAVMainListViewController::viewDidLoad();
@@ -260,18 +344,19 @@ void HonorViewController::viewDidLoad() {
   QPalette p = palette();
   p.setColor(QPalette::Window, Qt::white);
   setPalette(p);
-  table_ = new QScrollArea(this);
+  table_ = new platform::ListView(this);
   table_->setObjectName("honorTableView");
-  table_->setFrameShape(QFrame::NoFrame);
-  table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  // Scrolled by the wheel or a drag, as the room's other panes.
-  table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  table_->setStyleSheet("QScrollArea { background: white; }");
-  content_ = new QWidget();
-  content_->setObjectName("honorTableContent");
-  content_->setStyleSheet("QWidget#honorTableContent { background: white; }");
-  content_->installEventFilter(this);
-  table_->setWidget(content_);
+  table_->setFocusPolicy(Qt::NoFocus);
+  table_->setAttribute(Qt::WA_StyledBackground, true);
+  table_->setStyleSheet("#honorTableView { background: white; border: none; }");
+  table_->setVariableRowHeights(true);
+  table_->registerCellFactory("KAVAchievementTableViewCell", [] { return new HonourBadgeRow(); });
+  for (int s = 1; s <= 4; ++s) {
+    const QString cellClass = kCellClasses[s];
+    table_->registerCellFactory(cellClass,
+                                [cellClass] { return new RankRowCell(cellClass, kRow); });
+  }
+  table_->setDataSource(this);
   QScrollBar* bar = table_->verticalScrollBar();
   connect(bar, &QScrollBar::valueChanged, this, [this, bar] {
     if (!bar->isSliderDown()) scrollViewDidEndDecelerating();
@@ -281,7 +366,9 @@ void HonorViewController::viewDidLoad() {
   info_ = KAVHonorPageInfo();
   floatView_ = new KAVHonorFloatView(this);
   floatView_->hide();
-  reloadTable();
+  floatView_->installEventFilter(this);
+  layoutTable();
+  table_->reloadData();
 }
 
 void HonorViewController::showEvent(QShowEvent* event) {
@@ -329,13 +416,13 @@ void HonorViewController::replyArrived(const QVariant& reply) {
   if (code == 200) {
     UserMessages::current().hideLoading(nullptr);
     info_ = KAVHonorPageInfo::initWithDictionary(map.value("data").toMap());
+    ++infoGeneration_;
     floatView_->InitializationRankLab()->hide();
     floatView_->initSelf();
     floatView_->setTemplates(info_);
     floatView_->initializationRankLab();
     floatView_->setVisible(GlobalData::sharedInstance()->getUserInfo().contains("uid"));
     floatView_->raise();
-    reloadTable();
   } else if (code == 401) {
     showToast(QString::fromUtf8("session超时"));
   } else if (code == 501) {
@@ -347,7 +434,13 @@ void HonorViewController::replyArrived(const QVariant& reply) {
     if (message.isValid() && !Value::isNull(message)) showToast(Value::text(message));
     else qWarning().noquote() << "==> honour reply without a code or message";
   }
+  // Ends the refreshing and reloads the list with what the page holds now.
   endRefreshControlLoading();
+}
+
+void HonorViewController::reloadDataScrollView() {
+  KAVMainListViewController::reloadDataScrollView();
+  if (table_) table_->reloadData();
 }
 
 const QList<KAVHonorRankInfo>& HonorViewController::section(int s) const {
@@ -362,133 +455,104 @@ const QList<KAVHonorRankInfo>& HonorViewController::section(int s) const {
 }
 
 QRect HonorViewController::rowRect(int s, int row) const {
-  int y = kHeader;
-  if (s == 0) return QRect(0, y, content_ ? content_->width() : 0, kBadgeRow);
-  y += kBadgeRow;
-  for (int i = 1; i < s; ++i) y += kHeader + kRow * int(section(i).size());
-  y += kHeader + kRow * row;
-  return QRect(0, y, content_ ? content_->width() : 0, kRow);
+  return table_ ? table_->rectForRow({s, row}) : QRect();
 }
 
-void HonorViewController::reloadTable() {
-  if (!content_) return;
-  for (QObject* child : content_->children())
-    if (child->isWidgetType()) delete child;
-  badges_.clear();
-  cells_.clear();
-  const int W = table_->viewport()->width() > 0 ? table_->viewport()->width() : RankingUi::appFrameWidth();
-  content_->resize(W, 1);
-  int y = 0;
-  for (int s = 0; s < 5; ++s) {
-    sectionHeader(content_, s, W)->move(0, y);
-    y += kHeader;
-    QList<QPointer<RankRowCell>> rows;
-    if (s == 0) {
-      // The badge row: activity badges first, then the four host badges.
-      auto* scroll = new QScrollArea(content_);
-      scroll->setObjectName("achievementScrollView");
-      scroll->setFrameShape(QFrame::NoFrame);
-      scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-      // Scrolled by the wheel or a drag; a bar would cover the badges.
-      scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-      scroll->setGeometry(0, y, W, kBadgeRow);
-      scroll->setStyleSheet("QScrollArea, QWidget#badgeRow { background: white; }");
-      auto* row = new QWidget();
-      row->setObjectName("badgeRow");
-      const int A = int(info_.activityBadgeArr.size());
-      const int screenW = RankingUi::appFrameWidth();
-      row->resize(RankingLayout::badgeRowWidth(A + 4, screenW), kBadgeRow);
-      for (int m = 0; m < A + 4; ++m) {
-        auto* badge = new ProgressImageView(row);
-        badge->setObjectName(QStringLiteral("badge%1").arg(m));
-        badge->setProperty("tag", m);
-        badge->setGeometry(int(RankingLayout::badgeX(m, screenW)), 10, 60, 60);
-        badge->setCursor(Qt::PointingHandCursor);
-        if (m < A) {
-          const KAVActivityBadgesInfo& a = info_.activityBadgeArr[m];
-          badge->setImageWithURL(QUrl(a.badgeImgLight));
-          badge->setProgress(a.process);
-        } else {
-          badge->setNamedImage(kActivityImgArr[m - A]);
-          badge->setProgress(info_.emceeBadges[m - A].process);
-        }
-        badge->onTap = [this, m] { badgeImgViewTapped(m); };
-        badges_.append(badge);
-      }
-      scroll->setWidget(row);
-      y += kBadgeRow;
-    } else {
-      const QList<KAVHonorRankInfo>& list = section(s);
-      for (int r = 0; r < list.size(); ++r) {
-        const KAVHonorRankInfo& rec = list[r];
-        auto* cell = new RankRowCell(kCellClasses[s], kRow, content_);
-        cell->setGeometry(0, y, W, kRow);
-        cell->setAvatar(rec.avatar);
-        cell->nameLabel->setText(rec.nickName);
-        cell->levelImage->imageName = ImageLevelUtil::richLevelImageName(rec.level);
-        cell->levelImage->setImage(ImageLevelUtil::getRichLevelImage(rec.level));
-        cell->vipImage->setVisible(rec.vip >= 1);
-        cell->vipImage->imageName = rec.vip >= 1 ? ImageLevelUtil::vipLevelImageName(rec.vip) : QString();
-        cell->vipImage->setImage(rec.vip >= 1 ? ImageLevelUtil::getVipLevelImage(rec.vip) : QImage());
-        cell->countLabel->setText(Value::text(rec.score));
-        const QString good = Value::describe(rec.goodnum);
-        const bool pretty = good != "0";
-        cell->beautifulImg->setVisible(pretty);
-        cell->beautifulLabel->setVisible(pretty);
-        if (pretty) {
-          cell->beautifulLabel->setText(good);
-          cell->beautifulImg->setNamedImage(good.size() <= 5 ? "kav_profile_beautiful"
-                                                             : "kav_profile_beautiful_other");
-        }
-        cell->setRank(r);
-        cell->show();
-        rows.append(cell);
-        y += kRow;
-      }
+int HonorViewController::numberOfSections(platform::ListView*) { return 5; }
+
+int HonorViewController::numberOfRows(platform::ListView*, int s) {
+  return s == 0 ? 1 : int(section(s).size());
+}
+
+double HonorViewController::heightForRow(platform::ListView*, const platform::IndexPath& path) {
+  return path.section == 0 ? kBadgeRow : kRow;
+}
+
+double HonorViewController::heightForHeader(platform::ListView*, int) { return kHeader; }
+
+QWidget* HonorViewController::viewForHeader(platform::ListView* view, int s) {
+  return s >= 0 && s < 5 ? sectionHeader(nullptr, s, view->viewport()->width()) : nullptr;
+}
+
+QWidget* HonorViewController::cellForRow(platform::ListView* view,
+                                         const platform::IndexPath& path) {
+  if (path.section == 0) {
+    auto* row = static_cast<HonourBadgeRow*>(
+        view->dequeueReusableCell("KAVAchievementTableViewCell", path));
+    if (row && row->generation != infoGeneration_) {
+      QPointer<HonorViewController> self(this);
+      row->build(info_, infoGeneration_, [self](int m) {
+        if (self) self->badgeImgViewTapped(m);
+      });
     }
-    cells_.append(rows);
+    badgeRow_ = row;
+    return row;
   }
-  content_->resize(W, y);
-  for (QWidget* w : content_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) w->show();
+  const QList<KAVHonorRankInfo>& list = section(path.section);
+  if (path.section > 4 || path.row >= list.size()) return nullptr;
+  auto* cell =
+      static_cast<RankRowCell*>(view->dequeueReusableCell(kCellClasses[path.section], path));
+  if (!cell) return nullptr;
+  // A reused row sets every part it shows.
+  const KAVHonorRankInfo& rec = list[path.row];
+  cell->setAvatar(rec.avatar);
+  cell->nameLabel->setText(rec.nickName);
+  cell->levelImage->imageName = ImageLevelUtil::richLevelImageName(rec.level);
+  cell->levelImage->setImage(ImageLevelUtil::getRichLevelImage(rec.level));
+  cell->vipImage->setVisible(rec.vip >= 1);
+  cell->vipImage->imageName = rec.vip >= 1 ? ImageLevelUtil::vipLevelImageName(rec.vip) : QString();
+  cell->vipImage->setImage(rec.vip >= 1 ? ImageLevelUtil::getVipLevelImage(rec.vip) : QImage());
+  cell->countLabel->setText(Value::text(rec.score));
+  const QString good = Value::describe(rec.goodnum);
+  const bool pretty = good != "0";
+  cell->beautifulImg->setVisible(pretty);
+  cell->beautifulLabel->setVisible(pretty);
+  cell->beautifulLabel->setText(pretty ? good : QString());
+  cell->beautifulImg->setNamedImage(!pretty ? QString()
+                                    : good.size() <= 5
+                                        ? QStringLiteral("kav_profile_beautiful")
+                                        : QStringLiteral("kav_profile_beautiful_other"));
+  cell->setRank(path.row);
+  cell->updateLayout();
+  return cell;
+}
+
+void HonorViewController::didSelectRow(platform::ListView* view, const platform::IndexPath& path) {
+  view->deselectRow();
+  didSelectRow(path.section, path.row);
 }
 
 QList<ProgressImageView*> HonorViewController::badgeViews() const {
   QList<ProgressImageView*> out;
-  for (const auto& b : badges_)
-    if (b) out.append(b);
+  if (badgeRow_)
+    for (const auto& b : badgeRow_->badges)
+      if (b) out.append(b);
   return out;
 }
 
-RankRowCell* HonorViewController::fansCell(int s, int row) const {
-  if (s < 1 || s >= cells_.size() || row < 0 || row >= cells_[s].size()) return nullptr;
-  return cells_[s][row];
+RankRowCell* HonorViewController::fansCell(int s, int row) {
+  if (!table_ || s < 1 || s > 4 || row < 0 || row >= section(s).size()) return nullptr;
+  table_->scrollToRow({s, row});
+  return qobject_cast<RankRowCell*>(table_->cellForRow({s, row}));
 }
 
 void HonorViewController::resizeEvent(QResizeEvent* event) {
   KAVMainListViewController::resizeEvent(event);
+  layoutTable();
+}
+
+void HonorViewController::layoutTable() {
   if (!table_) return;
-  table_->setGeometry(rect());
-  if (content_ && content_->width() != table_->viewport()->width()) reloadTable();
+  int bottom = height();
+  if (floatView_ && !floatView_->isHidden() && floatView_->y() < bottom)
+    bottom = qMax(0, floatView_->y());
+  table_->setGeometry(0, 0, width(), bottom);
 }
 
 bool HonorViewController::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == content_ && content_) {
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) return true;
-    if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
-      const QPoint at = mouse->position().toPoint();
-      if (rowRect(0, 0).contains(at)) {
-        didSelectRow(0, 0);
-        return true;
-      }
-      for (int s = 1; s <= 4; ++s)
-        for (int r = 0; r < section(s).size(); ++r)
-          if (rowRect(s, r).contains(at)) {
-            didSelectRow(s, r);
-            return true;
-          }
-      return true;
-    }
+  if (watched == floatView_ && floatView_) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Show || type == QEvent::Hide || type == QEvent::Move) layoutTable();
   }
   return KAVMainListViewController::eventFilter(watched, event);
 }

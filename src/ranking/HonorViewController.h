@@ -6,17 +6,18 @@
 #include <QPushButton>
 
 #include "core/screens/KAVMainListViewController.h"
+#include "platform/ListView.h"
 #include "ranking/RankingLayout.h"
 #include "ranking/RankingModels.h"
 
 class DialogView;
+class HonourBadgeRow;
 class KAVChatRoomViewController;
 class ProgressImageView;
-class QScrollArea;
 class RankRowCell;
 class TapImageView;
 
-// The bubble over the honour page: the viewer's standing in the current period's fans ranking,
+// The bubble of the honour page: the viewer's standing in the current period's fans ranking,
 // and "秀一把", which hands the line to the room as public chat.
 class KAVHonorFloatView : public QWidget {
   Q_OBJECT
@@ -40,6 +41,7 @@ class KAVHonorFloatView : public QWidget {
 
  private:
   void fill(RankingLayout::Period period, bool initial);
+  void placeShowButton(QLabel* written);
 
   KAVHonorPageInfo info_;
   QString currontTemplate_;
@@ -79,8 +81,10 @@ class KAVAchieveBadgePopView : public QWidget {
 };
 
 // The room's honour tab: the host's badges and the fans rankings of the hour, day, week and month
-// (2182), with the viewer's standing floating on top. A tap on a fan opens the room's user card.
-class HonorViewController : public KAVMainListViewController {
+// (2182) in one list that makes rows for those in view only, with the viewer's standing
+// floating below it (the list ends above the bubble, so the bubble hides no row). A tap on a fan
+// opens the room's user card.
+class HonorViewController : public KAVMainListViewController, private platform::ListViewDataSource {
   Q_OBJECT
  public:
   explicit HonorViewController(KAVChatRoomViewController* room, QWidget* parent = nullptr);
@@ -91,10 +95,13 @@ class HonorViewController : public KAVMainListViewController {
 
   const KAVHonorPageInfo& honorPageInfo() const { return info_; }
   KAVHonorFloatView* honorFloatView() const { return floatView_; }
-  QScrollArea* honorTableView() const { return table_; }
-  // The badge views in row order, and the fans row of a section (1 .. 4).
+  platform::ListView* honorTableView() const { return table_; }
+  // The badge views in row order, and the fans row of a section (1 .. 4), scrolled into view
+  // first (nullptr for a row that does not exist or while the page is hidden).
   QList<ProgressImageView*> badgeViews() const;
-  RankRowCell* fansCell(int section, int row) const;
+  RankRowCell* fansCell(int section, int row);
+  // A row's rectangle in the list's content (a viewport point is a content point minus the
+  // list's scroll value).
   QRect rowRect(int section, int row) const;
   KAVAchieveBadgePopView* badgePopView() const { return badgePopView_; }
 
@@ -108,19 +115,28 @@ class HonorViewController : public KAVMainListViewController {
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The list is reloaded as the refreshing ends (after every reply).
+  void reloadDataScrollView() override;
 
  private:
   void replyArrived(const QVariant& reply);
-  void reloadTable();
-  void layoutFloat();
+  // The list fills the page down to the bubble while it shows.
+  void layoutTable();
   const QList<KAVHonorRankInfo>& section(int s) const;
+
+  int numberOfSections(platform::ListView* view) override;
+  int numberOfRows(platform::ListView* view, int section) override;
+  double heightForRow(platform::ListView* view, const platform::IndexPath& path) override;
+  double heightForHeader(platform::ListView* view, int section) override;
+  QWidget* viewForHeader(platform::ListView* view, int section) override;
+  QWidget* cellForRow(platform::ListView* view, const platform::IndexPath& path) override;
+  void didSelectRow(platform::ListView* view, const platform::IndexPath& path) override;
 
   QPointer<KAVChatRoomViewController> room_;
   KAVHonorPageInfo info_;
-  QScrollArea* table_ = nullptr;
-  QWidget* content_ = nullptr;
-  QList<QPointer<ProgressImageView>> badges_;
-  QList<QList<QPointer<RankRowCell>>> cells_;
+  int infoGeneration_ = 0;  // counts the replies taken, so the badge row is made once per reply
+  platform::ListView* table_ = nullptr;
+  QPointer<HonourBadgeRow> badgeRow_;
   KAVHonorFloatView* floatView_ = nullptr;
   QPointer<DialogView> badgeDialogView_;
   QPointer<KAVAchieveBadgePopView> badgePopView_;

@@ -20,29 +20,32 @@ void KAVFansRankContentViewController::viewDidLoad() {
   KAVListViewController::viewDidLoad();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  table_ = new RankTable(this);
+  table_ = new RankTable("KAVFansRankTableViewCell", 60, this);
   table_->setObjectName("tableViewFans");
-  table_->setStyleSheet("QListWidget { background: transparent; } QListWidget::item { "
-                        "border-bottom: 1px solid #e6e6e6; }");
+  // The page's grey shows through the list below its rows; the rows are white, as a table's
+  // cells are, so the light grey score can be read.
+  table_->setStyleSheet("RankTable { background: transparent; border: none; }");
+  table_->fillRow = [this](RankRowCell* cell, int row) { fillRow(cell, row); };
   table_->onRowTapped = [this](int row) { didSelectRow(row); };
   layout->addWidget(table_);
-  reloadData();
+  reloadData(loaded_);
 }
 
-void KAVFansRankContentViewController::reloadData() {
+void KAVFansRankContentViewController::reloadData(bool loaded) {
+  loaded_ = loaded_ || loaded;
   if (!table_) return;
-  QList<QWidget*> cells;
-  const QList<FansRankInfo> fans = fansArray_ ? *fansArray_ : QList<FansRankInfo>();
-  for (int r = 0; r < fans.size(); ++r) {
-    auto* cell = new RankRowCell("KAVFansRankTableViewCell", 60);
-    cell->nameLabel->setText(fans[r].nickName);
-    cell->countLabel->setText(fans[r].score.isValid() ? Value::text(fans[r].score) : QString());
-    cell->setAvatar(fans[r].avatar);
-    cell->levelImage->hide();
-    cell->setRank(r);
-    cells.append(cell);
-  }
-  table_->setRows(cells, 60);
+  table_->setRowCount(fansArray_ ? int(fansArray_->size()) : 0, loaded_);
+}
+
+void KAVFansRankContentViewController::fillRow(RankRowCell* cell, int row) const {
+  if (!fansArray_ || row < 0 || row >= fansArray_->size()) return;
+  const FansRankInfo& fan = (*fansArray_)[row];
+  cell->setColours(Qt::white, QColor(0xe6, 0xe6, 0xe6));
+  cell->nameLabel->setText(fan.nickName);
+  cell->countLabel->setText(fan.score.isValid() ? Value::text(fan.score) : QString());
+  cell->setAvatar(fan.avatar);
+  cell->levelImage->hide();
+  cell->setRank(row);
 }
 
 void KAVFansRankContentViewController::didSelectRow(int row) {
@@ -124,8 +127,10 @@ void KAVFansRankViewController::requestOkAndTag(const QVariantMap& reply, int ta
   const char* keys[] = {"dayRankList", "weekRankList", "monthRankList"};
   for (int i = 0; i < 3; ++i) {
     arrays_[i].clear();
-    for (const QVariant& e : data.value(keys[i]).toList())
+    const QVariantList entries = data.value(keys[i]).toList();
+    arrays_[i].reserve(entries.size());
+    for (const QVariant& e : entries)
       if (Value::isDictionary(e)) arrays_[i].append(FansRankInfo::initWithDic(e.toMap()));
-    if (lists_[i]) lists_[i]->reloadData();
+    if (lists_[i]) lists_[i]->reloadData(true);
   }
 }

@@ -8,16 +8,19 @@
 #include "core/widgets/ZvFixTabedSlideView.h"
 #include "ranking/RankingModels.h"
 
+class RankRowCell;
 class RankTable;
 
-// One period of the fans ranking; a tap opens the fan's profile ("个人档案").
+// One period of the fans ranking, rows made for the rows in view only; a tap opens the fan's
+// profile ("个人档案").
 class KAVFansRankContentViewController : public KAVListViewController {
   Q_OBJECT
  public:
   explicit KAVFansRankContentViewController(QWidget* parent = nullptr);
   // The period list is the fans ranking's; reloadData shows what it holds now.
   void setFansArray(const QList<FansRankInfo>* fans) { fansArray_ = fans; }
-  void reloadData();
+  // loaded: the list is a reply's (none at all is an empty ranking, said so).
+  void reloadData(bool loaded = false);
   RankTable* tableViewFans() const { return table_; }
   void didSelectRow(int row);
 
@@ -26,8 +29,11 @@ class KAVFansRankContentViewController : public KAVListViewController {
   void loadDataWithCurrentpage(qint64) override {}
 
  private:
+  void fillRow(RankRowCell* cell, int row) const;
+
   const QList<FansRankInfo>* fansArray_ = nullptr;
   RankTable* table_ = nullptr;
+  bool loaded_ = false;
 };
 
 // 粉丝榜 of one room: its fans by score for the day, week and month (1087).

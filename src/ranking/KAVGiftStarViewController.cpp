@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/api/AppNetwork.h"
@@ -41,6 +40,33 @@ QLabel* whiteLabel(QWidget* parent, int fontSize) {
   return label;
 }
 
+// A super fan of the star page: round picture, nickname and how many of the gift.
+class FanCell : public QWidget {
+ public:
+  FanCell(const QSize& item) {
+    setObjectName("rankGSLastWeekCellID");
+    setCursor(Qt::PointingHandCursor);
+    const int side = qMin(item.width() - 20, item.height() - 50);
+    head = new TapImageView(this);
+    head->setObjectName("headImageView");
+    head->setGeometry((item.width() - side) / 2, 6, side, side);
+    head->setContentMode(platform::ImageView::ContentMode::AspectFill);
+    head->setCornerRadius(side / 2.0);
+    head->setBorder(2, Qt::white);
+    name = whiteLabel(this, 12);
+    name->setObjectName("nameLabel");
+    name->setGeometry(0, side + 10, item.width(), 18);
+    count = whiteLabel(this, 12);
+    count->setObjectName("countLabel");
+    count->setGeometry(0, side + 28, item.width(), 18);
+    // The grid takes the clicks, so a drag that starts on a fan scrolls.
+    for (QWidget* w : findChildren<QWidget*>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  TapImageView* head;
+  QLabel* name;
+  QLabel* count;
+};
+
 }  // namespace
 
 // ---- this week's list of a gift -----------------------------------------------------------------
@@ -54,22 +80,22 @@ void KAVGSThisWeekContentVController::viewDidLoad() {
   KAVHttpViewController::viewDidLoad();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  table_ = new RankTable(this);
+  table_ = new RankTable("GSThisWeekCell", 60, this);
   table_->setObjectName("mTableView");
+  table_->fillRow = [this](RankRowCell* cell, int row) { fillRow(cell, row); };
   table_->onRowTapped = [this](int row) { didSelectRow(row); };
   layout->addWidget(table_);
-  QList<QWidget*> cells;
-  for (int r = 0; r < dataAry_.size(); ++r) {
-    const GiftStarThisWeekTopSixInfo& host = dataAry_[r];
-    auto* cell = new RankRowCell("GSThisWeekCell", 60);
-    cell->nameLabel->setText(Value::text(host.nickname));
-    cell->setAvatar(Value::describe(host.avatar));
-    cell->levelImage->hide();
-    cell->countLabel->setText(Value::text(host.count));
-    cell->setRank(r);
-    cells.append(cell);
-  }
-  table_->setRows(cells, 60);
+  table_->setRowCount(int(dataAry_.size()), true);
+}
+
+void KAVGSThisWeekContentVController::fillRow(RankRowCell* cell, int row) const {
+  if (row < 0 || row >= dataAry_.size()) return;
+  const GiftStarThisWeekTopSixInfo& host = dataAry_[row];
+  cell->nameLabel->setText(Value::text(host.nickname));
+  cell->setAvatar(Value::describe(host.avatar));
+  cell->levelImage->hide();
+  cell->countLabel->setText(Value::text(host.count));
+  cell->setRank(row);
 }
 
 void KAVGSThisWeekContentVController::didSelectRow(int row) {
@@ -82,6 +108,10 @@ void KAVGSThisWeekContentVController::didSelectRow(int row) {
 KAVGSLastWeekVController::KAVGSLastWeekVController(QWidget* parent)
     : KAVHttpViewController(parent) {
   setObjectName("KAVGSLastWeekVController");
+}
+
+KAVGSLastWeekVController::~KAVGSLastWeekVController() {
+  if (grid_) grid_->setDataSource(nullptr);
 }
 
 void KAVGSLastWeekVController::viewDidLoad() {
@@ -114,47 +144,21 @@ void KAVGSLastWeekVController::viewDidLoad() {
   fansLabel_->setGeometry(g.caption);
   fansLabel_->setText(QString::fromUtf8("超级粉丝"));
 
-  grid_ = new QScrollArea(this);
+  grid_ = new platform::ListView(this);
   grid_->setObjectName("contentCollectionView");
-  grid_->setFrameShape(QFrame::NoFrame);
-  grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  grid_->setFocusPolicy(Qt::NoFocus);
   grid_->setGeometry(g.grid);
-  grid_->setStyleSheet("QScrollArea, QWidget#fansGrid { background: #c00000; }");
-  gridContent_ = new QWidget();
-  gridContent_->setObjectName("fansGrid");
-  grid_->setWidget(gridContent_);
-  // A flow of items with 2-point insets; as many per line as fit.
-  const int perLine = qMax(1, (g.grid.width() - 4) / g.item.width());
-  const int spacing = perLine > 1 ? (g.grid.width() - 4 - perLine * g.item.width()) / (perLine - 1) : 0;
-  const int avatar = qMin(g.item.width() - 20, g.item.height() - 50);
-  for (int i = 0; i < dataInfo_.dataAry.size(); ++i) {
-    const GiftStarLastWeekTopFansInfo& fan = dataInfo_.dataAry[i];
-    auto* cell = new TapImageView(gridContent_);
-    cell->setObjectName("rankGSLastWeekCellID");
-    cell->setGeometry(2 + (i % perLine) * (g.item.width() + spacing),
-                      2 + (i / perLine) * (g.item.height() + 10), g.item.width(), g.item.height());
-    cell->setCursor(Qt::PointingHandCursor);
-    cell->onTap = [this, i] { didSelectFan(i); };
-    auto* head = new TapImageView(cell);
-    head->setObjectName("headImageView");
-    head->setGeometry((g.item.width() - avatar) / 2, 6, avatar, avatar);
-    head->setContentMode(platform::ImageView::ContentMode::AspectFill);
-    head->setCornerRadius(avatar / 2.0);
-    head->setBorder(2, Qt::white);
-    head->setImageWithURL(QUrl(Value::describe(fan.avatar)),
-                          platform::imageNamed("kav_profile_listHead"));
-    auto* name = whiteLabel(cell, 12);
-    name->setObjectName("nameLabel");
-    name->setGeometry(0, avatar + 10, g.item.width(), 18);
-    name->setText(Value::text(fan.nickname));
-    auto* count = whiteLabel(cell, 12);
-    count->setObjectName("countLabel");
-    count->setGeometry(0, avatar + 28, g.item.width(), 18);
-    count->setText(QString::fromUtf8("%1个").arg(Value::text(fan.count)));
-    for (QWidget* w : cell->findChildren<QWidget*>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
-  }
-  const int lines = int((dataInfo_.dataAry.size() + perLine - 1) / perLine);
-  gridContent_->resize(g.grid.width(), 4 + lines * (g.item.height() + 10));
+  grid_->setAttribute(Qt::WA_StyledBackground, true);
+  grid_->setStyleSheet("#contentCollectionView { background: #c00000; border: none; }");
+  item_ = g.item;
+  const QSize item = g.item;
+  grid_->registerCellFactory("rankGSLastWeekCellID", [item] { return new FanCell(item); });
+  platform::GridLayout layout;
+  layout.itemSize = g.item;
+  layout.insets = {2, 2, 2, 2};
+  grid_->setGrid(layout);
+  grid_->setDataSource(this);
+  grid_->reloadData();
 
   headImageView_->setImageWithURL(QUrl(Value::describe(dataInfo_.avatar)),
                                   platform::imageNamed("kav_profile_listHead"));
@@ -164,11 +168,31 @@ void KAVGSLastWeekVController::viewDidLoad() {
 
 QList<QWidget*> KAVGSLastWeekVController::fanCells() const {
   QList<QWidget*> out;
-  if (gridContent_)
-    for (QWidget* w : gridContent_->findChildren<QWidget*>("rankGSLastWeekCellID",
-                                                           Qt::FindDirectChildrenOnly))
-      out.append(w);
+  if (grid_)
+    for (const platform::IndexPath& p : grid_->visibleRows()) out.append(grid_->cellForRow(p));
   return out;
+}
+
+int KAVGSLastWeekVController::numberOfRows(platform::ListView*, int) {
+  return int(dataInfo_.dataAry.size());
+}
+
+QWidget* KAVGSLastWeekVController::cellForRow(platform::ListView* view,
+                                              const platform::IndexPath& path) {
+  auto* cell = static_cast<FanCell*>(view->dequeueReusableCell("rankGSLastWeekCellID", path));
+  if (!cell || path.row >= dataInfo_.dataAry.size()) return cell;
+  const GiftStarLastWeekTopFansInfo& fan = dataInfo_.dataAry[path.row];
+  cell->head->setImageWithURL(QUrl(Value::describe(fan.avatar)),
+                              platform::imageNamed("kav_profile_listHead"));
+  cell->name->setText(Value::text(fan.nickname));
+  cell->count->setText(QString::fromUtf8("%1个").arg(Value::text(fan.count)));
+  return cell;
+}
+
+void KAVGSLastWeekVController::didSelectRow(platform::ListView* view,
+                                            const platform::IndexPath& path) {
+  view->deselectRow();
+  didSelectFan(path.row);
 }
 
 void KAVGSLastWeekVController::headTapped() { postNext(dataInfo_.emceeId, "主播档案"); }
@@ -213,6 +237,12 @@ void GiftStarPeriodPage::viewDidLoad() {
   slideView_->setup();
   slideView_->setGeometry(rect());
   if (!list.isEmpty()) slideView_->setSelectedIndex(0);
+  emptyLine_ = new platform::Label(RankTable::emptyText(), this);
+  emptyLine_->setObjectName("emptyLine");
+  emptyLine_->setAlignment(Qt::AlignCenter);
+  emptyLine_->setStyleSheet("QLabel { color: white; font-size: 14px; background: transparent; }");
+  emptyLine_->setGeometry(0, 58, width, 40);
+  emptyLine_->setVisible(list.isEmpty());
 }
 
 void GiftStarPeriodPage::resizeEvent(QResizeEvent* event) {
@@ -333,23 +363,49 @@ void KAVGiftStarViewController::observeNextController(const QVariantMap& userInf
                          Value::describe(userInfo.value("userInfo")));
 }
 
+namespace {
+// The two periods of a reply, read where it was parsed.
+struct GiftStarRows {
+  QList<GiftStarThisWeekInfo> thisWeek;
+  QList<GiftStarLastWeekInfo> lastWeek;
+};
+}  // namespace
+
 void KAVGiftStarViewController::didFinishLoadingData(const std::optional<QByteArray>& data) {
   UserMessages::current().hideLoading(this);
-  KAVHttpViewController::didFinishLoadingData(data);
-  const QVariantMap reply = data ? Value::fromJson(*data).toMap() : QVariantMap();
+  QPointer<KAVGiftStarViewController> self(this);
+  RankingUi::readReply(
+      this, data,
+      [](const QVariantMap& reply) {
+        GiftStarRows rows;
+        if (HixHelper::intForKey(reply, "code") != 200) return QVariant::fromValue(rows);
+        const QVariantMap body = reply.value("data").toMap();
+        for (const QVariant& e : body.value("rankLastWeek").toList())
+          if (Value::isDictionary(e))
+            rows.lastWeek.append(GiftStarLastWeekInfo::initWithDic(e.toMap()));
+        for (const QVariant& e : body.value("rankThisWeek").toList())
+          if (Value::isDictionary(e))
+            rows.thisWeek.append(GiftStarThisWeekInfo::initWithDic(e.toMap()));
+        return QVariant::fromValue(rows);
+      },
+      [self, any = data && !data->isEmpty()](const QVariantMap& reply, const QVariant& rows) {
+        if (self) self->replyRead(reply, rows, any);
+      });
+}
+
+void KAVGiftStarViewController::replyRead(const QVariantMap& reply, const QVariant& prepared,
+                                          bool any) {
   const int code = HixHelper::intForKey(reply, "code");
   if (code == 200) {
-    const QVariantMap body = reply.value("data").toMap();
-    for (const QVariant& e : body.value("rankLastWeek").toList())
-      if (Value::isDictionary(e)) lastWeekData_.append(GiftStarLastWeekInfo::initWithDic(e.toMap()));
-    for (const QVariant& e : body.value("rankThisWeek").toList())
-      if (Value::isDictionary(e)) thisWeekData_.append(GiftStarThisWeekInfo::initWithDic(e.toMap()));
+    const GiftStarRows rows = prepared.value<GiftStarRows>();
+    lastWeekData_.append(rows.lastWeek);
+    thisWeekData_.append(rows.thisWeek);
     addPages();
   } else if (code == 401) {
     showToast(QString::fromUtf8("服务器超时"));
   } else if (code == 501 || code == 701) {
     showToast(QString::fromUtf8("服务器错误"));
-  } else if (data && !data->isEmpty()) {
+  } else if (any) {
     showToast(Value::text(reply.value("message")));
   }
 }

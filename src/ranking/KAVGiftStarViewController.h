@@ -8,15 +8,17 @@
 #include "core/widgets/CustomSlideView.h"
 #include "ranking/RankingModels.h"
 
+#include "core/widgets/XQCustomActionSheet.h"
+#include "platform/ListView.h"
+
+class RankRowCell;
 class RankTable;
 class TapImageView;
 class QLabel;
-class QScrollArea;
-#include "core/widgets/XQCustomActionSheet.h"
 class ZvScrollTabbarView;
 
-// This week's list of one gift: its leading hosts; a tap asks the gift-star screen (through
-// "observeNextController") to open the host's profile.
+// This week's list of one gift: its leading hosts, rows made for the rows in view only; a tap
+// asks the gift-star screen (through "observeNextController") to open the host's profile.
 class KAVGSThisWeekContentVController : public KAVHttpViewController {
   Q_OBJECT
  public:
@@ -29,15 +31,20 @@ class KAVGSThisWeekContentVController : public KAVHttpViewController {
   void viewDidLoad() override;
 
  private:
+  void fillRow(RankRowCell* cell, int row) const;
+
   QList<GiftStarThisWeekTopSixInfo> dataAry_;
   RankTable* table_ = nullptr;
 };
 
-// Last week's star of one gift on a red header, and the star's super fans below "超级粉丝".
-class KAVGSLastWeekVController : public KAVHttpViewController {
+// Last week's star of one gift on a red header, and the star's super fans below "超级粉丝" in a
+// grid that makes cells for the fans in view only.
+class KAVGSLastWeekVController : public KAVHttpViewController,
+                                 private platform::ListViewDataSource {
   Q_OBJECT
  public:
   explicit KAVGSLastWeekVController(QWidget* parent = nullptr);
+  ~KAVGSLastWeekVController() override;
   void setDataInfo(const GiftStarLastWeekInfo& info) { dataInfo_ = info; }
   const GiftStarLastWeekInfo& dataInfo() const { return dataInfo_; }
 
@@ -45,8 +52,8 @@ class KAVGSLastWeekVController : public KAVHttpViewController {
   QLabel* nameLabel() const { return nameLabel_; }
   QLabel* countLabel() const { return countLabel_; }
   QLabel* fansLabel() const { return fansLabel_; }
-  QScrollArea* contentCollectionView() const { return grid_; }
-  // The fan cells in order, and the nib the grid's cells follow on this screen.
+  platform::ListView* contentCollectionView() const { return grid_; }
+  // The fan cells in view, in order, and the nib the grid's cells follow on this screen.
   QList<QWidget*> fanCells() const;
   QString cellNib() const { return cellNib_; }
   void didSelectFan(int index);
@@ -56,15 +63,19 @@ class KAVGSLastWeekVController : public KAVHttpViewController {
   void viewDidLoad() override;
 
  private:
+  int numberOfRows(platform::ListView* view, int section) override;
+  QWidget* cellForRow(platform::ListView* view, const platform::IndexPath& path) override;
+  void didSelectRow(platform::ListView* view, const platform::IndexPath& path) override;
+
   GiftStarLastWeekInfo dataInfo_;
   TapImageView* redBgImageView_ = nullptr;
   TapImageView* headImageView_ = nullptr;
   QLabel* nameLabel_ = nullptr;
   QLabel* countLabel_ = nullptr;
   QLabel* fansLabel_ = nullptr;
-  QScrollArea* grid_ = nullptr;
-  QWidget* gridContent_ = nullptr;
+  platform::ListView* grid_ = nullptr;
   QString cellNib_;
+  QSize item_;
 };
 
 // A period page of the gift stars: a scrolling tab per gift (its name and picture) over the
@@ -76,6 +87,7 @@ class GiftStarPeriodPage : public KAVHttpViewController, public CustomSlideViewD
   CustomSlideView* slideView() const { return slideView_; }
   ZvScrollTabbarView* tabbar() const { return tabbar_; }
   QList<platform::ViewController*> controllerAry() const;
+  QLabel* emptyLine() const { return emptyLine_; }
 
   qint64 numberOfTabsInCustomSlideView(CustomSlideView*) override;
   platform::ViewController* customSlideViewControllerAt(CustomSlideView*, qint64 index) override;
@@ -93,6 +105,7 @@ class GiftStarPeriodPage : public KAVHttpViewController, public CustomSlideViewD
   QList<QPointer<platform::ViewController>> controllers_;
   CustomSlideView* slideView_ = nullptr;
   ZvScrollTabbarView* tabbar_ = nullptr;
+  QLabel* emptyLine_ = nullptr;  // a period without gifts says so
 };
 
 class KAVGiftStarThisWeekVController : public GiftStarPeriodPage {
@@ -153,6 +166,7 @@ class KAVGiftStarViewController : public KAVHttpViewController {
 
  private:
   void addPages();
+  void replyRead(const QVariantMap& reply, const QVariant& prepared, bool any);
 
   QList<GiftStarThisWeekInfo> thisWeekData_;
   QList<GiftStarLastWeekInfo> lastWeekData_;

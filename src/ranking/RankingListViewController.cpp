@@ -2,8 +2,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 
 #include "core/api/AppNetwork.h"
 #include "core/api/HixProtocolHelper.h"
@@ -21,6 +19,26 @@
 #include "ranking/RankingWidgets.h"
 
 namespace {
+
+// The tiles' grid: two columns of pictures 152 by 127 in proportion, 10 apart, inside insets of
+// 8 and 10.
+class TileGrid : public platform::ListView {
+ public:
+  using platform::ListView::ListView;
+
+ protected:
+  void prepareLayout() override {
+    const int W = viewport()->width() > 0 ? viewport()->width() : RankingUi::appFrameWidth();
+    const double w = (W - 30) / 2.0;
+    platform::GridLayout grid;
+    grid.itemSize = QSizeF(w, w * 127 / 152);
+    grid.lineSpacing = 10;
+    grid.minimumInteritemSpacing = 10;
+    grid.insets = {8, 10, 8, 10};
+    setGrid(grid);
+  }
+};
+
 platform::DrawerController* drawerOf(platform::ViewController* screen) {
   for (platform::ViewController* vc = screen; vc; vc = vc->parentViewController())
     if (auto* drawer = qobject_cast<platform::DrawerController*>(vc)) return drawer;
@@ -32,6 +50,10 @@ RankingListViewController::RankingListViewController(QWidget* parent)
     : KAVHttpViewController(parent) {
   setObjectName("RankingListViewController");
   setTitle(QString::fromUtf8("排行榜"));
+}
+
+RankingListViewController::~RankingListViewController() {
+  if (collectionViewList_) collectionViewList_->setDataSource(nullptr);
 }
 
 void RankingListViewController::viewDidLoad() {
@@ -52,15 +74,22 @@ void RankingListViewController::viewDidLoad() {
   QPalette p = palette();
   p.setColor(QPalette::Window, Qt::white);
   setPalette(p);
-  collectionViewList_ = new QScrollArea(this);
+  // A view loaded again (after a memory warning) makes its grid afresh.
+  delete collectionViewList_;
+  collectionViewList_ = new TileGrid(this);
   collectionViewList_->setObjectName("collectionViewList");
-  collectionViewList_->setFrameShape(QFrame::NoFrame);
-  collectionViewList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  collectionViewList_->setStyleSheet("QScrollArea { background: white; }");
-  grid_ = new QWidget();
-  grid_->setObjectName("rankListGrid");
-  grid_->setStyleSheet("QWidget#rankListGrid { background: white; }");
-  collectionViewList_->setWidget(grid_);
+  collectionViewList_->setFocusPolicy(Qt::NoFocus);
+  collectionViewList_->setAttribute(Qt::WA_StyledBackground, true);
+  collectionViewList_->setStyleSheet("#collectionViewList { background: white; border: none; }");
+  collectionViewList_->registerCellFactory("rankListCollectionViewCell", [] {
+    auto* tile = new TapImageView();
+    tile->setObjectName("rankListCollectionViewCell");
+    tile->setContentMode(platform::ImageView::ContentMode::ScaleToFill);
+    tile->setCursor(Qt::PointingHandCursor);
+    return tile;
+  });
+  collectionViewList_->setDataSource(this);
+  collectionViewList_->setGeometry(rect());
   cellsAry_.clear();
   cellsAry_.reserve(10);
   requestList();
@@ -94,7 +123,7 @@ void RankingListViewController::didFinishLoadingData(const std::optional<QByteAr
   const QVariant normal = reply.value("data").toMap().value("normal");
   for (const QVariant& entry : normal.toList())
     if (Value::isDictionary(entry)) cellsAry_.append(RanklistCellinfo::initWithDic(entry.toMap()));
-  reloadGrid();
+  if (collectionViewList_) collectionViewList_->reloadData();
 }
 
 void RankingListViewController::didFailWithError(const QString& error) {
@@ -104,45 +133,35 @@ void RankingListViewController::didFailWithError(const QString& error) {
 
 QList<TapImageView*> RankingListViewController::tiles() const {
   QList<TapImageView*> out;
-  for (const auto& t : tiles_)
-    if (t) out.append(t);
+  if (collectionViewList_)
+    for (const platform::IndexPath& p : collectionViewList_->visibleRows())
+      out.append(static_cast<TapImageView*>(collectionViewList_->cellForRow(p)));
   return out;
 }
 
-void RankingListViewController::reloadGrid() {
-  for (const auto& t : tiles_) delete t.data();
-  tiles_.clear();
-  for (int i = 0; i < cellsAry_.size(); ++i) {
-    auto* tile = new TapImageView(grid_);
-    tile->setObjectName("rankListCollectionViewCell");
-    tile->setContentMode(platform::ImageView::ContentMode::ScaleToFill);
-    tile->setCursor(Qt::PointingHandCursor);
-    tile->setImageWithURL(QUrl(Value::describe(cellsAry_[i].imageUrlString)),
+int RankingListViewController::numberOfRows(platform::ListView*, int) {
+  return int(cellsAry_.size());
+}
+
+QWidget* RankingListViewController::cellForRow(platform::ListView* view,
+                                               const platform::IndexPath& path) {
+  auto* tile =
+      static_cast<TapImageView*>(view->dequeueReusableCell("rankListCollectionViewCell", path));
+  if (tile && path.row < cellsAry_.size())
+    tile->setImageWithURL(QUrl(Value::describe(cellsAry_[path.row].imageUrlString)),
                           platform::imageNamed("kav_main_bannerBg_lumora"));
-    tile->onTap = [this, i] { didSelectItemAtIndex(i); };
-    tile->show();
-    tiles_.append(tile);
-  }
-  layoutGrid();
+  return tile;
+}
+
+void RankingListViewController::didSelectRow(platform::ListView* view,
+                                             const platform::IndexPath& path) {
+  view->deselectRow();
+  didSelectItemAtIndex(path.row);
 }
 
 void RankingListViewController::resizeEvent(QResizeEvent* event) {
   KAVHttpViewController::resizeEvent(event);
-  layoutGrid();
-}
-
-void RankingListViewController::layoutGrid() {
-  if (!collectionViewList_) return;
-  collectionViewList_->setGeometry(rect());
-  const int W = RankingUi::appFrameWidth();
-  const double w = (W - 30) / 2.0, h = w * 127 / 152;
-  for (int i = 0; i < tiles_.size(); ++i) {
-    if (!tiles_[i]) continue;
-    const int column = i % 2, line = i / 2;
-    tiles_[i]->setGeometry(int(10 + column * (w + 10)), int(8 + line * (h + 10)), int(w), int(h));
-  }
-  const int lines = int((tiles_.size() + 1) / 2);
-  grid_->resize(qMax(1, width()), int(16 + lines * h + qMax(0, lines - 1) * 10));
+  if (collectionViewList_) collectionViewList_->setGeometry(rect());
 }
 
 void RankingListViewController::didSelectItemAtIndex(int index) {

@@ -3,15 +3,20 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QHash>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include "core/AppLinks.h"
 #include "core/widgets/XQCustomActionSheet.h"
+#include "core/screens/KAVHttpViewController.h"
+#include "platform/Background.h"
 #include "platform/DeviceProfile.h"
 #include "platform/ImageLoader.h"
 #include "platform/NavigationController.h"
 #include "platform/ScreenFactory.h"
 #include "platform/Label.h"
+#include "platform/Value.h"
 #include "platform/ViewController.h"
 #include "ranking/RankingLayout.h"
 
@@ -102,7 +107,7 @@ RankRowCell::RankRowCell(const QString& className, int height, QWidget* parent) 
   const int side = height - 16;
   avatar->setCornerRadius(side / 2.0);
   avatar->setBorder(2, Qt::white);
-  layoutParts();
+  updateLayout();
 }
 
 namespace {
@@ -131,9 +136,19 @@ QImage drawnRankIcon(int rank) {
 
 void RankRowCell::setRank(int row) {
   const QString name = RankingLayout::rankImageName(row);
-  const QImage picture = platform::imageNamedIfPresent(name);
+  QImage picture = platform::imageNamedIfPresent(name);
+  if (picture.isNull()) {
+    // Drawn once per rank: a long list shows the same ranks again as it scrolls back.
+    static QHash<int, QImage> drawn;
+    auto it = drawn.find(row + 1);
+    if (it == drawn.end()) {
+      if (drawn.size() > 2000) drawn.clear();
+      it = drawn.insert(row + 1, drawnRankIcon(row + 1));
+    }
+    picture = *it;
+  }
   rankImage->imageName = name;
-  rankImage->setImage(picture.isNull() ? drawnRankIcon(row + 1) : picture);
+  rankImage->setImage(picture);
 }
 
 void RankRowCell::setAvatar(const QString& url) {
@@ -142,15 +157,27 @@ void RankRowCell::setAvatar(const QString& url) {
 
 void RankRowCell::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  layoutParts();  // the texts are known by now
+  updateLayout();  // the texts are known by now
 }
 
 void RankRowCell::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  layoutParts();
+  updateLayout();
 }
 
-void RankRowCell::layoutParts() {
+void RankRowCell::setColours(const QColor& background, const QColor& separator) {
+  background_ = background;
+  separator_ = separator;
+  update();
+}
+
+void RankRowCell::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  if (background_.isValid()) p.fillRect(rect(), background_);
+  if (separator_.isValid()) p.fillRect(QRect(0, height() - 1, width(), 1), separator_);
+}
+
+void RankRowCell::updateLayout() {
   const int h = height(), w = width();
   const int side = h - 16;
   rankImage->setGeometry(10, (h - 26) / 2, 26, 26);
@@ -169,33 +196,64 @@ void RankRowCell::layoutParts() {
   countLabel->setGeometry(w - 110, 0, 100, h);
 }
 
-RankTable::RankTable(QWidget* parent) : QListWidget(parent) {
-  setFrameShape(QFrame::NoFrame);
-  setSelectionMode(QAbstractItemView::NoSelection);
-  // Rows are tapped, never chosen: a list given the focus back (as a sheet closes) would make
-  // its first row current and draw it highlighted.
+RankTable::RankTable(const QString& cellClass, int rowHeight, QWidget* parent)
+    : platform::ListView(parent), cellClass_(cellClass) {
+  // Rows are tapped, never chosen: nothing takes the focus or stays drawn as chosen.
   setFocusPolicy(Qt::NoFocus);
-  setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setStyleSheet("QListWidget { background: white; } QListWidget::item { border-bottom: 1px solid "
-                "#ececec; }");
-  connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-    if (onRowTapped) onRowTapped(row(item));
-  });
+  setAttribute(Qt::WA_StyledBackground, true);
+  setStyleSheet("RankTable { background: white; border: none; }");
+  registerCellFactory(cellClass,
+                      [cellClass, rowHeight] { return new RankRowCell(cellClass, rowHeight); });
+  setRowHeight(rowHeight);
+  emptyLine_ = new platform::Label(emptyText(), this);
+  emptyLine_->setObjectName("emptyLine");
+  emptyLine_->setAlignment(Qt::AlignCenter);
+  emptyLine_->setStyleSheet("QLabel { color: #999999; font-size: 14px; background: transparent; }");
+  emptyLine_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  emptyLine_->hide();
+  setDataSource(this);
 }
 
-void RankTable::setRows(const QList<QWidget*>& rows, int rowHeight) {
-  clear();
-  for (QWidget* w : rows) {
-    auto* item = new QListWidgetItem(this);
-    item->setSizeHint(QSize(0, rowHeight));
-    setItemWidget(item, w);
-  }
+RankTable::~RankTable() { setDataSource(nullptr); }
+
+QString RankTable::emptyText() { return QString::fromUtf8("暂无排行数据"); }
+
+void RankTable::setRowCount(int rows, bool loaded) {
+  rows_ = qMax(0, rows);
+  emptyLine_->setVisible(loaded && rows_ == 0);
+  reloadData();
 }
 
-QWidget* RankTable::rowWidget(int r) const {
-  if (r < 0 || r >= count()) return nullptr;
-  return itemWidget(item(r));
+RankRowCell* RankTable::rowWidget(int row) {
+  if (row < 0 || row >= rows_) return nullptr;
+  const platform::IndexPath path{0, row};
+  scrollToRow(path);
+  return qobject_cast<RankRowCell*>(cellForRow(path));
+}
+
+QRect RankTable::visualRowRect(int row) const {
+  const QRect r = rectForRow({0, row});
+  return r.isNull() ? r : r.translated(0, -verticalScrollBar()->value());
+}
+
+void RankTable::resizeEvent(QResizeEvent* event) {
+  platform::ListView::resizeEvent(event);
+  emptyLine_->setGeometry(0, 20, width(), 40);
+}
+
+int RankTable::numberOfRows(platform::ListView*, int) { return rows_; }
+
+QWidget* RankTable::cellForRow(platform::ListView* view, const platform::IndexPath& path) {
+  auto* cell = qobject_cast<RankRowCell*>(view->dequeueReusableCell(cellClass_, path));
+  if (!cell) return nullptr;
+  if (fillRow) fillRow(cell, path.row);
+  cell->updateLayout();
+  return cell;
+}
+
+void RankTable::didSelectRow(platform::ListView* view, const platform::IndexPath& path) {
+  view->deselectRow();
+  if (onRowTapped) onRowTapped(path.row);
 }
 
 // ---- shared pieces ------------------------------------------------------------------------------
@@ -271,6 +329,50 @@ void openProfile(platform::ViewController* from, qint64 uid, const QString& titl
     }
   }
   if (AppLinks::table().openProfile) AppLinks::table().openProfile(from, uid, host);
+}
+
+namespace {
+struct ReadReply {
+  QVariantMap reply;
+  QVariant prepared;
+};
+}  // namespace
+
+void readReply(KAVHttpViewController* screen, const std::optional<QByteArray>& data,
+               std::function<QVariant(const QVariantMap& reply)> prepare,
+               std::function<void(const QVariantMap& reply, const QVariant& prepared)> done) {
+  if (!data || data->isEmpty()) {
+    screen->KAVHttpViewController::didFinishLoadingData(data);
+    if (done) done({}, prepare ? prepare({}) : QVariant());
+    return;
+  }
+  QPointer<KAVHttpViewController> guard(screen);
+  const QByteArray bytes = *data;
+  platform::parseJsonReply(
+      screen, bytes,
+      [guard, bytes, done](const QVariant& value, bool ok) {
+        if (!guard) return;
+        const ReadReply read = ok ? value.value<ReadReply>() : ReadReply();
+        // The base reads the code alone: it is handed just that, not the whole reply to parse
+        // again on this thread.
+        if (ok)
+          guard->KAVHttpViewController::didFinishLoadingData(
+              Value::toJson(QVariantMap{{"code", read.reply.value("code")}}, false));
+        else
+          guard->KAVHttpViewController::didFinishLoadingData(bytes);
+        if (!guard) return;
+        if (done) done(read.reply, read.prepared);
+      },
+      [prepare](const QVariant& parsed) {
+        ReadReply read;
+        const QVariantMap reply = Value::isDictionary(parsed) ? parsed.toMap() : QVariantMap();
+        if (prepare) read.prepared = prepare(reply);
+        // The body stays behind: prepare took what the screen needs, and a long reply's tree is
+        // freed here rather than on the main thread.
+        read.reply = reply;
+        read.reply.remove("data");
+        return QVariant::fromValue(read);
+      });
 }
 
 }  // namespace RankingUi

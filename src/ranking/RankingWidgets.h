@@ -1,17 +1,23 @@
 #pragma once
 
+#include <QByteArray>
+#include <QColor>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QPointer>
 #include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
 #include <functional>
+#include <optional>
 
 #include "platform/ImageView.h"
+#include "platform/ListView.h"
 
 namespace platform {
 class ViewController;
 }
+class KAVHttpViewController;
 class XQCustomActionSheet;
 
 // A picture that takes taps.
@@ -45,7 +51,9 @@ class ProgressImageView : public TapImageView {
 };
 
 // One row of a ranking: rank picture, round avatar, nickname, level pictures, a count or score
-// on the right and a pretty-number mark. Parts a list does not use stay hidden.
+// on the right and a pretty-number mark, over a thin separator at the bottom. Parts a list does
+// not use stay hidden. A list reuses its rows: whoever fills one sets every part it shows, then
+// calls updateLayout.
 class RankRowCell : public QWidget {
   Q_OBJECT
  public:
@@ -63,24 +71,61 @@ class RankRowCell : public QWidget {
 
   void setRank(int row);
   void setAvatar(const QString& url);
+  // Places the parts for the texts and pictures they show now.
+  void updateLayout();
+  // The row's fill (invalid: none, the list shows through) and its separator line.
+  void setColours(const QColor& background, const QColor& separator);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
-  void layoutParts();
+  QColor background_ = Qt::white;
+  QColor separator_ = QColor(0xec, 0xec, 0xec);
 };
 
-// A one-section table of rows of one height; a click on a row is reported.
-class RankTable : public QListWidget {
+// A one-section list of ranking rows of one height. Rows are made only for the rows in view and
+// reused as the list scrolls; fillRow sets every part of a row for its index. A click on a row
+// is reported and leaves nothing selected. After a reply without rows the list says so in a
+// short line instead of showing a blank page.
+class RankTable : public platform::ListView, private platform::ListViewDataSource {
   Q_OBJECT
  public:
-  explicit RankTable(QWidget* parent = nullptr);
-  void setRows(const QList<QWidget*>& rows, int rowHeight);
-  QWidget* rowWidget(int row) const;
-  int rowCount() const { return count(); }
+  // Rows are RankRowCells of this class name (their reuse identifier) and height.
+  RankTable(const QString& cellClass, int rowHeight, QWidget* parent = nullptr);
+  ~RankTable() override;
+  using platform::ListView::cellForRow;
+  using platform::ListView::numberOfRows;
+
+  // Sets the number of rows and asks the rows in view again (the others when they come into
+  // view). loaded: the rows are a reply's, so none at all is said in the empty line.
+  void setRowCount(int rows, bool loaded);
+  int rowCount() const { return rows_; }
+  QLabel* emptyLine() const { return emptyLine_; }
+  // The row of index, scrolled into view first; nullptr for a row that does not exist or while
+  // the list is hidden.
+  RankRowCell* rowWidget(int row);
+  // Where the row is in the viewport now (empty for a row that does not exist).
+  QRect visualRowRect(int row) const;
+
+  std::function<void(RankRowCell* cell, int row)> fillRow;
   std::function<void(int row)> onRowTapped;
+
+  static QString emptyText();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  int numberOfRows(platform::ListView* view, int section) override;
+  QWidget* cellForRow(platform::ListView* view, const platform::IndexPath& path) override;
+  void didSelectRow(platform::ListView* view, const platform::IndexPath& path) override;
+
+  QString cellClass_;
+  int rows_ = 0;
+  QLabel* emptyLine_ = nullptr;
 };
 
 namespace RankingUi {
@@ -103,5 +148,14 @@ void fitTitle(platform::ViewController* screen);
 // Opens a profile from a ranking through the table of links ("主播档案" opens a host's); any
 // other title than the two is given to the profile screen as it is (an empty one stays empty).
 void openProfile(platform::ViewController* from, qint64 uid, const QString& title);
+
+// Reads a reply of the older request path for screen: parses it (on a worker thread when it is
+// long, prepare with it: it reads what the screen needs of the reply there), lets the base
+// screen take the codes every operation shares, then calls done with the reply object without
+// its "data" ({} when it is not an object) and what prepare made of it. Nothing is called once
+// the screen has gone.
+void readReply(KAVHttpViewController* screen, const std::optional<QByteArray>& data,
+               std::function<QVariant(const QVariantMap& reply)> prepare,
+               std::function<void(const QVariantMap& reply, const QVariant& prepared)> done);
 
 }  // namespace RankingUi

@@ -81,10 +81,10 @@ TEST_F(RankingComposition, TheDrawersRankingsRowOpensTheRankingsHome) {
   auto* complex = qobject_cast<ComplexViewController*>(rankings->topViewController());
   ASSERT_NE(complex, nullptr);
   ASSERT_TRUE(waitFor([&] {
-    return complex->listController(0)->mTableView() && complex->listController(0)->mTableView()->count() == 20;
+    return complex->listController(0)->mTableView() && complex->listController(0)->mTableView()->rowCount() == 20;
   }));
   RankTable* table = complex->listController(0)->mTableView();
-  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(0)).center());
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRowRect(0).center());
   testsupport::processEvents(100);
   ASSERT_EQ(rankings->viewControllers().size(), 3);
   EXPECT_EQ(rankings->topViewController()->objectName(), "KAVHostProfileViewController");

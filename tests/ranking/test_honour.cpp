@@ -2,7 +2,6 @@
 // pop-ups, the floating line with "秀一把", its period following the scroll, and the toasts.
 #include <gtest/gtest.h>
 
-#include <QScrollArea>
 #include <QScrollBar>
 
 #include "RankingTestSupport.h"
@@ -14,6 +13,11 @@
 using namespace rankingtest;
 
 namespace {
+
+// A point of the list's content where it shows in the viewport now.
+QPoint viewportPoint(platform::ListView* list, const QPoint& content) {
+  return content - QPoint(0, list->verticalScrollBar()->value());
+}
 
 class Honour : public RankingSuite {
  protected:
@@ -86,12 +90,17 @@ TEST_F(Honour, FansSectionsShowEachRanking) {
   }
   // A row tap closes the room's second pages.
   coretest::NotificationRecorder posts({RoomNotifications::kHideSecondPages});
-  QWidget* content = page->honorTableView()->widget();
-  page->honorTableView()->ensureVisible(0, page->rowRect(2, 1).center().y());
+  platform::ListView* list = page->honorTableView();
+  list->scrollToRow({2, 1});
   testsupport::processEvents();
-  QTest::mouseClick(content, Qt::LeftButton, Qt::NoModifier, page->rowRect(2, 1).center());
-  QTest::mouseClick(content, Qt::LeftButton, Qt::NoModifier, page->rowRect(0, 0).topLeft() + QPoint(2, 2));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    viewportPoint(list, page->rowRect(2, 1).center()));
+  list->scrollToRow({0, 0});
+  testsupport::processEvents();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    viewportPoint(list, page->rowRect(0, 0).topLeft() + QPoint(2, 2)));
   EXPECT_EQ(posts.names().size(), 2);
+  EXPECT_FALSE(list->selectedRow().isValid());  // deselected after the tap
 }
 
 TEST_F(Honour, BadgeRowAndItsPopUps) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 
@@ -72,8 +73,10 @@ TEST_F(HonourInRoom, ShowLineGoesToPublicChatAndNamesOpenTheCard) {
   QTest::mouseClick(honour, Qt::LeftButton);
   ASSERT_TRUE(pump([&] { return page->isVisible(); }));
   const KAVHonorRankInfo fan = page->honorPageInfo().hourRankModelArr.value(1);
-  QTest::mouseClick(page->honorTableView()->widget(), Qt::LeftButton, Qt::NoModifier,
-                    page->rowRect(1, 1).center());
+  platform::ListView* list = page->honorTableView();
+  list->scrollToRow({1, 1});
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    page->rowRect(1, 1).center() - QPoint(0, list->verticalScrollBar()->value()));
   ASSERT_TRUE(pump([&] { return room->extras()->dialogShown(); }));
   ASSERT_FALSE(sent(2185).isEmpty());
   EXPECT_EQ(Value::longLongValue(sent(2185).last().toMap().value("userId")), fan.userId);

@@ -23,16 +23,14 @@ namespace {
 
 void clickRow(RankTable* table, int row) {
   ASSERT_NE(table, nullptr);
-  ASSERT_LT(row, table->count());
-  table->scrollToItem(table->item(row));
+  ASSERT_LT(row, table->rowCount());
+  ASSERT_NE(table->rowWidget(row), nullptr);  // scrolled into view
   QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
-                    table->visualItemRect(table->item(row)).center());
+                    table->visualRowRect(row).center());
   testsupport::processEvents();
 }
 
-RankRowCell* cellAt(RankTable* table, int row) {
-  return table ? qobject_cast<RankRowCell*>(table->rowWidget(row)) : nullptr;
-}
+RankRowCell* cellAt(RankTable* table, int row) { return table ? table->rowWidget(row) : nullptr; }
 
 class Rankings : public RankingSuite {
  protected:
@@ -87,7 +85,7 @@ TEST_F(Rankings, CombinedRankingSwitchesAllBoardsTogetherAndOpensProfilesByBoard
   open(complex);
   ASSERT_TRUE(waitFor([&] { return complex->board(0).rows.size() == 20; }));
   RankTable* stars = complex->listController(0)->mTableView();
-  ASSERT_TRUE(waitFor([&] { return stars->count() == 20; }));
+  ASSERT_TRUE(waitFor([&] { return stars->rowCount() == 20; }));
   EXPECT_EQ(cellAt(stars, 8)->rankImage->imageName, "kav_index_icon09");
   EXPECT_EQ(cellAt(stars, 9)->rankImage->imageName, "kav_index_icon10");
   EXPECT_TRUE(cellAt(stars, 0)->hostLevelImage->isVisibleTo(cellAt(stars, 0)));
@@ -139,7 +137,7 @@ TEST_F(Rankings, CombinedRankingWithFewerBoardsAndNoIsEmceeShowsWhatThereIs) {
   EXPECT_EQ(complex->board(0).isEmcee, 0);  // missing counts as a viewer board
   for (int i = 1; i < 4; ++i) EXPECT_TRUE(complex->board(i).rows.isEmpty());
   RankTable* table = complex->listController(0)->mTableView();
-  ASSERT_TRUE(waitFor([&] { return table->count() == 1; }));
+  ASSERT_TRUE(waitFor([&] { return table->rowCount() == 1; }));
   clickRow(table, 0);
   ASSERT_EQ(profiles.size(), 1);
   EXPECT_EQ(profiles[0].uid, 5);
@@ -160,7 +158,7 @@ TEST_F(Rankings, CombinedBoardOfAnotherKindOpensAProfileWithoutTitle) {
   open(complex);
   ASSERT_TRUE(waitFor([&] { return complex->board(0).rows.size() == 1; }));
   RankTable* table = complex->listController(0)->mTableView();
-  ASSERT_TRUE(waitFor([&] { return table->count() == 1; }));
+  ASSERT_TRUE(waitFor([&] { return table->rowCount() == 1; }));
   clickRow(table, 0);
   testsupport::processEvents(50);
   EXPECT_TRUE(profiles.isEmpty());  // not through the two-title link
@@ -189,7 +187,7 @@ TEST_F(Rankings, GiftStarsShowThisWeekAndLastWeekAndOpenProfilesThroughTheScreen
   testsupport::processEvents(50);
   auto* tenList = qobject_cast<KAVGSThisWeekContentVController*>(thisWeek->controllerAry()[1]);
   ASSERT_NE(tenList, nullptr);
-  ASSERT_EQ(tenList->mTableView()->count(), 10);
+  ASSERT_EQ(tenList->mTableView()->rowCount(), 10);
   EXPECT_EQ(cellAt(tenList->mTableView(), 9)->rankImage->imageName, "kav_index_icon10");
   clickRow(tenList->mTableView(), 9);
   ASSERT_EQ(profiles.size(), 1);
@@ -200,7 +198,7 @@ TEST_F(Rankings, GiftStarsShowThisWeekAndLastWeekAndOpenProfilesThroughTheScreen
   testsupport::processEvents(50);
   auto* emptyList = qobject_cast<KAVGSThisWeekContentVController*>(thisWeek->controllerAry()[2]);
   ASSERT_NE(emptyList, nullptr);
-  EXPECT_EQ(emptyList->mTableView()->count(), 0);
+  EXPECT_EQ(emptyList->mTableView()->rowCount(), 0);
 
   // Last week: the star and a fan.
   stars->rightButtonItemClicked();
@@ -240,7 +238,7 @@ TEST_F(Rankings, FansRankShowsThreePeriodsOfTheRoom) {
   EXPECT_EQ(fans->periodArray(0).size(), 10);
   EXPECT_TRUE(fans->periodArray(2).isEmpty());
   RankTable* day = fans->listController(0)->tableViewFans();
-  ASSERT_EQ(day->count(), 10);
+  ASSERT_EQ(day->rowCount(), 10);
   EXPECT_EQ(cellAt(day, 0)->countLabel->text(), fans->periodArray(0)[0].score.toString());
   EXPECT_EQ(cellAt(day, 9)->rankImage->imageName, "kav_index_icon10");
   clickRow(day, 3);
@@ -254,7 +252,7 @@ TEST_F(Rankings, FansRankShowsThreePeriodsOfTheRoom) {
   fans->tabSlideView()->setSelectedIndex(2);
   testsupport::processEvents(50);
   EXPECT_NE(week, fans->listController(2)->palette().color(QPalette::Window));
-  EXPECT_EQ(fans->listController(2)->tableViewFans()->count(), 0);
+  EXPECT_EQ(fans->listController(2)->tableViewFans()->rowCount(), 0);
 }
 
 TEST_F(Rankings, FansWithoutScoreOrWithWrongTypesStillMakeRows) {
@@ -266,7 +264,7 @@ TEST_F(Rankings, FansWithoutScoreOrWithWrongTypesStillMakeRows) {
   open(fans);
   ASSERT_TRUE(waitFor([&] { return fans->periodArray(0).size() == 2; }));
   RankTable* day = fans->listController(0)->tableViewFans();
-  ASSERT_EQ(day->count(), 2);
+  ASSERT_EQ(day->rowCount(), 2);
   EXPECT_EQ(cellAt(day, 0)->nameLabel->text(), QString());
   EXPECT_EQ(cellAt(day, 1)->countLabel->text(), QString());
   EXPECT_EQ(fans->periodArray(0)[0].userId, 77);
