@@ -379,9 +379,10 @@ TEST_F(ChatPage, HostileNamesAndTextsShowAsTextAndLoseNoLine) {
 TEST_F(ChatPage, AMountPictureThatFailsLeavesNoBrokenPictureMark) {
   const QString present = platform::imagePathNamed("kav_gift_cell_select");
   ASSERT_FALSE(present.isEmpty());
-  panes.publicPane()->appendSeed(U("甲乘着") + NewSeedUtil::carImage("/nonexistent/car/77.png") +
-                                 U("进来了"));
-  panes.publicPane()->appendSeed(U("乙乘着") + NewSeedUtil::carImage(present) + U("进来了"));
+  panes.publicPane()->appendSeed(
+      (U("甲乘着") + NewSeedUtil::carImage("/nonexistent/car/77.png") + U("进来了")).markup());
+  panes.publicPane()->appendSeed(
+      (U("乙乘着") + NewSeedUtil::carImage(present) + U("进来了")).markup());
   const QString shown =
       "Array.from(document.querySelectorAll('#seeds img.carIcon'))"
       ".map(function (i) { return (i.complete ? 'done ' : 'loading ') +"
