@@ -12,6 +12,7 @@
 #include "platform/Label.h"
 #include "platform/Value.h"
 #include "platform/ValueText.h"
+#include "room/extras/SideScroll.h"
 
 namespace {
 
@@ -48,9 +49,9 @@ QWidget* horizontalList(const QRect& frame, const QString& title, const QList<Li
   caption->setStyleSheet("color: rgb(255,233,165);");
   caption->setGeometry(0, 0, frame.width(), 18);
   auto* area = new QScrollArea(list);
+  area->setObjectName("packageItems");
   area->setFrameShape(QFrame::NoFrame);
-  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  SideScroll::attach(area);
   area->setStyleSheet("background: transparent;");
   area->setGeometry(0, 22, frame.width(), frame.height() - 22);
   auto* row = new QWidget();

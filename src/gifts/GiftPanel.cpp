@@ -20,6 +20,7 @@
 #include "platform/Label.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
+#include "platform/ScrollIndicator.h"
 #include "platform/UserDefaults.h"
 #include "platform/Value.h"
 #include "platform/ValueText.h"
@@ -421,6 +422,7 @@ void GiftPanel::showPopover(KAVPopoverTableViewController* list, QPushButton* fr
   area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   area->setGeometry(0, 0, size.width(), size.height());
+  platform::ScrollIndicator::attach(area);
   const int rows = static_cast<int>(list->arrayTitle().size());
   list->resize(size.width(), qMax(size.height(), rows * KAVPopoverTableViewController::kRowHeight));
   area->setWidget(list);

@@ -3,7 +3,6 @@
 #include <QDebug>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <algorithm>
 
 #include "core/api/HixProtocolHelper.h"
@@ -33,6 +32,7 @@ KAVAppstorePayViewController::KAVAppstorePayViewController(QWidget* parent)
 }
 
 KAVAppstorePayViewController::~KAVAppstorePayViewController() {
+  if (table_) table_->setDataSource(nullptr);
   if (observing_) OutsideServices::store().removeTransactionObserver(this);
 }
 
@@ -61,15 +61,25 @@ void KAVAppstorePayViewController::viewDidLoad() {
   RechargeUi::label(head, U("请选择充值金额"), QRect(14, 86, W, 22), 14, QColor("#585858"));
 
   const int contentH = screen.height() - 44;
-  scroll_ = new QScrollArea(this);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setGeometry(0, 116, W, contentH - 116 - 160);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  table_ = new QWidget();
+  table_ = new platform::ListView(this);
   table_->setObjectName("mTableView");
-  table_->resize(W, 0);
-  scroll_->setWidget(table_);
+  table_->setGeometry(0, 116, W, contentH - 116 - 160);
+  table_->setRowHeight(44);
+  table_->registerCellFactory("cellID", [W] {
+    auto* cell = new KAVPayTableViewCell();
+    // The list takes the taps, so that a drag over the rows scrolls them.
+    cell->setAttribute(Qt::WA_TransparentForMouseEvents);
+    cell->payCountLabel->setGeometry(W - 200, 0, 150, 44);
+    cell->beOrNotSelectImageView->move(W - 40, 12);
+    auto* separator = new QWidget(cell);
+    separator->setGeometry(0, 43, W, 1);
+    separator->setAutoFillBackground(true);
+    QPalette line = separator->palette();
+    line.setColor(QPalette::Window, QColor("#ededf3"));
+    separator->setPalette(line);
+    return cell;
+  });
+  table_->setDataSource(this);
 
   auto* bottom = new QWidget(this);
   bottom->setGeometry(0, contentH - 160, W, 160);
@@ -223,25 +233,35 @@ void KAVAppstorePayViewController::productsRequestDidReceiveResponse(
   reloadTable();
 }
 
-void KAVAppstorePayViewController::reloadTable() {
-  const int W = platform::DeviceProfile::current().screenSize.width();
-  qDeleteAll(cells_);
-  cells_.clear();
-  for (int row = 0; row < products_.size(); ++row) {
-    auto* cell = new KAVPayTableViewCell(table_);
-    cell->setGeometry(0, row * 44, W, 43);
-    cell->payCountLabel->setGeometry(W - 200, 0, 150, 44);
-    cell->beOrNotSelectImageView->move(W - 40, 12);
-    cell->nameLabel->setText(products_[row].localizedTitle);
-    const QString price = QString::number(products_[row].price, 'f', 2) + U("元");
-    platform::setRichText(cell->payCountLabel, RechargeUi::redSpan(price, 0, int(price.size()) - 1));
-    cell->payCountChangeSelectCellRowWithCount(row, countNum_);
-    cell->payCountLabel->show();  // the price of every pack is listed
-    connect(cell, &KAVPayTableViewCell::clicked, this, [this, row] { selectRow(row); });
-    cell->show();
-    cells_.append(cell);
-  }
-  table_->resize(W, int(products_.size()) * 44);
+void KAVAppstorePayViewController::reloadTable() { table_->reloadData(); }
+
+int KAVAppstorePayViewController::numberOfRows(platform::ListView*, int) {
+  return int(products_.size());
+}
+
+QWidget* KAVAppstorePayViewController::cellForRow(platform::ListView* view,
+                                                  const platform::IndexPath& path) {
+  auto* cell = static_cast<KAVPayTableViewCell*>(view->dequeueReusableCell("cellID", path));
+  const StoreProduct& product = products_[path.row];
+  cell->nameLabel->setText(product.localizedTitle);
+  const QString price = QString::number(product.price, 'f', 2) + U("元");
+  platform::setRichText(cell->payCountLabel, RechargeUi::redSpan(price, 0, int(price.size()) - 1));
+  cell->payCountChangeSelectCellRowWithCount(path.row, countNum_);
+  cell->payCountLabel->show();  // the price of every pack is listed
+  return cell;
+}
+
+void KAVAppstorePayViewController::didSelectRow(platform::ListView* view,
+                                                const platform::IndexPath& path) {
+  view->deselectRow();
+  selectRow(path.row);
+}
+
+KAVPayTableViewCell* KAVAppstorePayViewController::cell(int row) {
+  if (!table_ || row < 0 || row >= table_->numberOfRows(0)) return nullptr;
+  const platform::IndexPath path{0, row};
+  table_->scrollToRow(path);
+  return qobject_cast<KAVPayTableViewCell*>(table_->cellForRow(path));
 }
 
 void KAVAppstorePayViewController::selectRow(int row) {

@@ -6,16 +6,18 @@
 #include "core/services/OutsideServices.h"
 
 #include "core/widgets/LoadingHud.h"
+#include "platform/ListView.h"
 class QLabel;
 class QPushButton;
-class QScrollArea;
 class KAVPayTableViewCell;
 
 // The App Store page: the balance, the gold-bean packs of the store, a purchase through the
 // payment queue and the receipt handed to the service (1044). A purchased transaction is
 // finished only once the service has accepted its receipt; until then the queue keeps it (also
 // across a restart) and tells it again when the page next opens.
-class KAVAppstorePayViewController : public KAVHttpViewController, public StoreTransactionObserver {
+class KAVAppstorePayViewController : public KAVHttpViewController,
+                                     public StoreTransactionObserver,
+                                     private platform::ListViewDataSource {
   Q_OBJECT
  public:
   static const QStringList& productIdentifiers();
@@ -43,7 +45,9 @@ class KAVAppstorePayViewController : public KAVHttpViewController, public StoreT
   QLabel* headMoneyLabel() const { return headMoneyLabel_; }
   QPushButton* payButton() const { return payButton_; }
   LoadingHud* buyInfoView() const { return buyInfoView_; }
-  KAVPayTableViewCell* cell(int row) const { return cells_.value(row); }
+  // The row of a pack, scrolled into view first; nullptr for a row that does not exist.
+  KAVPayTableViewCell* cell(int row);
+  platform::ListView* mTableView() const { return table_; }
 
  protected:
   void viewDidLoad() override;
@@ -51,6 +55,9 @@ class KAVAppstorePayViewController : public KAVHttpViewController, public StoreT
   void viewDidDisappear(bool animated) override;
 
  private:
+  int numberOfRows(platform::ListView* view, int section) override;
+  QWidget* cellForRow(platform::ListView* view, const platform::IndexPath& path) override;
+  void didSelectRow(platform::ListView* view, const platform::IndexPath& path) override;
   void reloadTable();
   void showOverlay(const QString& text);
   void hideOverlayAfter(int ms);
@@ -65,9 +72,7 @@ class KAVAppstorePayViewController : public KAVHttpViewController, public StoreT
   QList<StoreTransaction> toVerify_;
   QLabel* headMoneyLabel_ = nullptr;
   QPushButton* payButton_ = nullptr;
-  QScrollArea* scroll_ = nullptr;
-  QWidget* table_ = nullptr;
-  QList<KAVPayTableViewCell*> cells_;
+  platform::ListView* table_ = nullptr;
   QPointer<LoadingHud> buyInfoView_;
   QPointer<LoadingHud> productsOverlay_;
   bool observing_ = false;

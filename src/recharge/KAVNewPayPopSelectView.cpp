@@ -1,7 +1,6 @@
 #include "recharge/KAVNewPayPopSelectView.h"
 
 #include <QLabel>
-#include <QListWidget>
 #include <QMouseEvent>
 
 #include "recharge/KAVNewPayViewController.h"
@@ -21,27 +20,41 @@ KAVNewPayPopSelectView::KAVNewPayPopSelectView(const QRect& frame, QWidget* pare
   // The nib's size: four rows of 44 under no header.
   setGeometry(frame.x(), frame.y(), 275, 176);
   setAutoFillBackground(true);
-  mTableView = new QListWidget(this);
+  mTableView = new platform::ListView(this);
+  mTableView->setObjectName("mTableView");
   mTableView->setGeometry(rect());
-  mTableView->setFrameShape(QFrame::NoFrame);
-  connect(mTableView, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* item) { selectRow(mTableView->row(item)); });
+  mTableView->setRowHeight(44);
+  mTableView->registerCellFactory("newPayPopTableViewCell",
+                                  [] { return new KAVNewPayPopTableViewCell(); });
+  mTableView->setDataSource(this);
 }
+
+KAVNewPayPopSelectView::~KAVNewPayPopSelectView() { mTableView->setDataSource(nullptr); }
 
 void KAVNewPayPopSelectView::initWithData() {
   dataAry = {U("支付宝支付"), U("微信支付"), U("易宝支付"), U("手机充值卡")};
   iconAry = {"pop_pay_alipay_icon", "pop_pay_WX_icon", "pop_pay_yee_icon",
              "pop_pay_iphone_payCard_icon"};
-  mTableView->setStyleSheet("QListWidget::item { border: none; }");  // separators off
-  mTableView->clear();
-  for (int i = 0; i < dataAry.size(); ++i) {
-    auto* item = new QListWidgetItem(mTableView);
-    item->setSizeHint(QSize(275, 44));
-    auto* cell = new KAVNewPayPopTableViewCell();
-    cell->iconImageview->setPixmap(RechargeUi::pixmap(iconAry[i]));
-    cell->nameLabel->setText(dataAry[i]);
-    mTableView->setItemWidget(item, cell);
-  }
+  mTableView->reloadData();  // rows without separators
+}
+
+int KAVNewPayPopSelectView::numberOfRows(platform::ListView*, int) {
+  return int(dataAry.size());
+}
+
+QWidget* KAVNewPayPopSelectView::cellForRow(platform::ListView* view,
+                                            const platform::IndexPath& path) {
+  auto* cell = static_cast<KAVNewPayPopTableViewCell*>(
+      view->dequeueReusableCell("newPayPopTableViewCell", path));
+  cell->iconImageview->setPixmap(RechargeUi::pixmap(iconAry.value(path.row)));
+  cell->nameLabel->setText(dataAry.value(path.row));
+  return cell;
+}
+
+void KAVNewPayPopSelectView::didSelectRow(platform::ListView* view,
+                                          const platform::IndexPath& path) {
+  view->deselectRow();
+  selectRow(path.row);
 }
 
 void KAVNewPayPopSelectView::selectRow(int row) {

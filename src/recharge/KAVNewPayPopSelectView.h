@@ -3,8 +3,9 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "platform/ListView.h"
+
 class KAVNewPayPopSelectViewDelegate;
-class QListWidget;
 
 // A row of the pay-method pop-up: an icon and a name.
 class KAVNewPayPopTableViewCell : public QWidget {
@@ -17,18 +18,23 @@ class KAVNewPayPopTableViewCell : public QWidget {
 
 // The pay-method pop-up: the four pay types as rows; choosing one tells the delegate. The
 // recharge screen builds it on each tap of its pay-type row but never shows it.
-class KAVNewPayPopSelectView : public QWidget {
+class KAVNewPayPopSelectView : public QWidget, private platform::ListViewDataSource {
   Q_OBJECT
  public:
   explicit KAVNewPayPopSelectView(const QRect& frame, QWidget* parent = nullptr);
+  ~KAVNewPayPopSelectView() override;
   void initWithData();
   void setDelegate(KAVNewPayPopSelectViewDelegate* delegate) { delegate_ = delegate; }
   void selectRow(int row);
 
   QStringList dataAry, iconAry;
-  QListWidget* mTableView = nullptr;
+  platform::ListView* mTableView = nullptr;
 
  private:
+  int numberOfRows(platform::ListView* view, int section) override;
+  QWidget* cellForRow(platform::ListView* view, const platform::IndexPath& path) override;
+  void didSelectRow(platform::ListView* view, const platform::IndexPath& path) override;
+
   KAVNewPayPopSelectViewDelegate* delegate_ = nullptr;  // not owned; the screen owns this view
 };
 

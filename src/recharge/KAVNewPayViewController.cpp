@@ -19,6 +19,7 @@
 #include "core/widgets/XQCustomActionSheet.h"
 #include "platform/DeviceProfile.h"
 #include "platform/NavigationController.h"
+#include "platform/ScrollIndicator.h"
 #include "platform/Value.h"
 #include "platform/ValueText.h"
 #include "recharge/KAVAlipayViewController.h"
@@ -94,6 +95,8 @@ void KAVNewPayViewController::buildNib() {
   scrollView_ = new QScrollArea(this);
   scrollView_->setFrameShape(QFrame::NoFrame);
   scrollView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A short screen scrolls the form under the thin indicator.
+  platform::ScrollIndicator::attach(scrollView_);
   auto* content = new QWidget();
   content->setAutoFillBackground(true);
   content->setPalette(pal);
@@ -206,8 +209,6 @@ void KAVNewPayViewController::viewDidLoad() {
 void KAVNewPayViewController::viewWillAppear(bool animated) {
   KAVHttpViewController::viewWillAppear(animated);
   scrollView_->setGeometry(rect());
-  const bool narrow = platform::DeviceProfile::current().screenSize.width() < 320;
-  scrollView_->setVerticalScrollBarPolicy(narrow ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   const QString border = "border: 0.5px solid #8e8e93;";
   for (QWidget* w : tiles_)
     w->setStyleSheet("QWidget#" + w->objectName() + " { background: white; " + border + " }");

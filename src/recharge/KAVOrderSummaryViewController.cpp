@@ -6,6 +6,7 @@
 
 #include "core/model/StringCommon.h"
 #include "platform/DeviceProfile.h"
+#include "platform/ScrollIndicator.h"
 #include "platform/Label.h"
 #include "recharge/RechargeUi.h"
 
@@ -59,7 +60,7 @@ void KAVOrderSummaryViewController::viewDidLoad() {
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(false);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  platform::ScrollIndicator::attach(scroll_);
   scroll_->setStyleSheet("QScrollArea { background: transparent; }");
   table_ = new QWidget();
   table_->setObjectName("mTableView");

@@ -12,6 +12,7 @@
 #include "core/widgets/UserMessages.h"
 #include "platform/Animation.h"
 #include "platform/DeviceProfile.h"
+#include "platform/ScrollIndicator.h"
 #include "platform/Label.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Value.h"
@@ -142,7 +143,7 @@ void KAVPhoneCardViewController::viewDidLoad() {
   scroll_ = new QScrollArea(this);
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  platform::ScrollIndicator::attach(scroll_);
   table_ = new QWidget();
   table_->setObjectName("mTableView");
   table_->setAutoFillBackground(true);

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include "core/model/GlobalData.h"
@@ -252,9 +253,10 @@ TEST_F(FruitComposition, ALineTypedInTheFruitRoomReachesTheRoomAndANameOpensTheC
   QTest::mouseRelease(fruit->tabButton(2), Qt::LeftButton);
   KAVAudienceViewController* audience = fruit->audiencePane();
   ASSERT_TRUE(waitFor([&] { return audience->rows().size() == 30; }));
-  QListWidget* rows = audience->tableViewAudience();
+  platform::ListView* rows = audience->tableViewAudience();
   testsupport::processEvents(100);
-  QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->item(3)).center());
+  QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                    rows->rectForRow({0, 3}).center() - QPoint(0, rows->verticalScrollBar()->value()));
   const qint64 uid = audience->rows()[3].userId;
   ASSERT_TRUE(waitFor([&] {
     return fruit->extras()->dialogShown() && fruit->extras()->personCardInfo() &&

@@ -98,7 +98,7 @@ TEST_F(CompositionProfile, AudienceProfileEntryOpensTheHostsProfile) {
   KAVAudienceViewController* audience = room->extras()->audience();
   ASSERT_TRUE(pump([&] { return !audience->rows().isEmpty(); }));
   room->didRoomClickTabButtonAction(2);  // the audience tab
-  ASSERT_TRUE(pump([&] { return audience->tableViewAudience()->count() > 0; }));
+  ASSERT_TRUE(pump([&] { return audience->tableViewAudience()->numberOfRows(0) > 0; }));
   int hostRow = -1;
   for (int i = 0; i < audience->rows().size(); ++i)
     if (audience->rows()[i].userId == 20001) hostRow = i;

@@ -228,6 +228,16 @@ TEST_F(FruitSocial, AudiencePagesByBeginAndRefreshesEvery30sOnlyWhileShown) {
   ASSERT_TRUE(testsupport::runUntil([&] { return list->rows().size() == 60; }, 10000));
   list->refreshFooter()->pull();
   ASSERT_TRUE(testsupport::runUntil([&] { return list->rows().size() == 70; }, 10000));
+  // Under the merchant, cells for the rows in view only; the last row reached by reusing them.
+  platform::ListView* table = list->tableViewAudience();
+  const int fits = table->viewport()->height() / AudienceCell::kHeight + 2;
+  EXPECT_LE(table->findChildren<AudienceCell*>().size(), fits);
+  EXPECT_GE(table->y(), list->headerView()->geometry().bottom());
+  AudienceCell* last = list->cellAt(69);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->lblNickName->text(), list->rows()[69].nickName);
+  EXPECT_LE(table->findChildren<AudienceCell*>().size(), fits);
+  EXPECT_TRUE(list->headerView()->isVisible());
   QList<int> begins;
   for (const QVariant& r : audienceAsks()) begins << beginOf(r);
   EXPECT_EQ(begins, QList<int>({0, 1, 2}));

@@ -3,6 +3,9 @@
 // the pictures arrived and that the texts are where they belong.
 #include <gtest/gtest.h>
 
+#include <QScrollArea>
+#include <QScrollBar>
+
 #include "GiftPanelFixture.h"
 #include "gifts/GiftPackageView.h"
 #include "gifts/MountDownload.h"
@@ -73,6 +76,11 @@ TEST_F(GiftLook, PackagePopUp) {
     return true;
   }));
   EXPECT_EQ(items[1]->label()->text(), U("玫瑰\nx10"));
+  // Five items fit the strip; it has no desktop bar either way.
+  auto* strip = panel->giftPackageView()->findChild<QScrollArea*>("packageItems");
+  ASSERT_TRUE(strip);
+  EXPECT_FALSE(strip->horizontalScrollBar()->isVisibleTo(strip));
+  EXPECT_FALSE(strip->verticalScrollBar()->isVisibleTo(strip));
   testsupport::processEvents(50);
   testsupport::renderToPng(host, "gifts/package_popup.png");
   // Building twice builds once.

@@ -2,9 +2,13 @@
 // store, the receiver and count lists, quick mode, the free-gift cell and the rose preselection.
 #include <gtest/gtest.h>
 
+#include <QScrollArea>
+#include <QScrollBar>
+
 #include "GiftPanelFixture.h"
 #include "platform/DeviceProfile.h"
 #include "platform/ImageView.h"
+#include "platform/ScrollIndicator.h"
 
 namespace {
 
@@ -161,6 +165,12 @@ TEST_F(GiftPanelModel, CountListChoosesTheCount) {
   panel->btnGiftNum->click();
   ASSERT_TRUE(panel->countList());
   EXPECT_EQ(panel->countList()->parentWidget()->size(), QSize(90, 184));  // the visible part
+  // Ten counts overflow the pop-over: it scrolls under the thin indicator, no desktop bar.
+  auto* area = qobject_cast<QScrollArea*>(panel->countList()->parentWidget()->parentWidget());
+  ASSERT_TRUE(area);
+  EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+  EXPECT_FALSE(area->verticalScrollBar()->isVisibleTo(area));
+  EXPECT_NE(area->findChild<platform::ScrollIndicator*>(), nullptr);
   EXPECT_EQ(panel->countList()->textForRow(12), QString());
   panel->countList()->tapRow(3);
   EXPECT_EQ(panel->currentGiftNumInfo().nickName, "50");

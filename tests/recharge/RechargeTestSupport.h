@@ -45,6 +45,19 @@ inline void click(QWidget* w) {
   testsupport::processEvents();
 }
 
+// A click where the user sees w: on whatever the window shows at w's centre (a list's row
+// leaves its taps to the list under it).
+inline void tap(QWidget* w) {
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->isVisible()) << w->objectName().toStdString();
+  QWidget* top = w->window();
+  const QPoint at = w->mapTo(top, w->rect().center());
+  QWidget* hit = top->childAt(at);
+  if (!hit) hit = top;
+  QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(top, at));
+  testsupport::processEvents();
+}
+
 class RechargeSuite : public coretest::StandinSuite {
  protected:
   void SetUp() override {

@@ -3,6 +3,8 @@
 // time (then finished), cancel and failure, and the method list's marks.
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+
 #include "RechargeTestSupport.h"
 #include "core/services/OutsideServices.h"
 #include "recharge/KAVAppstorePayViewController.h"
@@ -42,9 +44,19 @@ TEST_F(AppStore, ProductsInPriceOrderWithTheBalance) {
   EXPECT_EQ(page->cell(0)->markImage(), "kav_pay_select");
   EXPECT_EQ(page->cell(1)->markImage(), "kav_pay_notSelect");
   EXPECT_TRUE(page->headMoneyLabel()->text().contains("8,800"));
-  click(page->cell(2));
+  tap(page->cell(2));
   EXPECT_EQ(page->countNum(), 2);
   EXPECT_EQ(page->cell(2)->markImage(), "kav_pay_select");
+  EXPECT_EQ(page->cell(0)->markImage(), "kav_pay_notSelect");
+  // The eight packs are rows of a list: no desktop bar, a cell for each row in view only.
+  platform::ListView* table = page->mTableView();
+  EXPECT_FALSE(table->verticalScrollBar()->isVisibleTo(table));
+  EXPECT_LE(table->findChildren<KAVPayTableViewCell*>().size(),
+            table->viewport()->height() / 44 + 2);
+  KAVPayTableViewCell* last = page->cell(7);
+  ASSERT_NE(last, nullptr);
+  EXPECT_TRUE(last->payCountLabel->text().contains("488.00</span>"));
+  EXPECT_EQ(last->markImage(), "kav_pay_notSelect");
 }
 
 TEST_F(AppStore, ReceiptKeptUntilTheServiceAcceptsItAcrossARestart) {

@@ -4,6 +4,7 @@
 
 #include "RechargeTestSupport.h"
 #include "recharge/KAVAlipayViewController.h"
+#include "recharge/KAVNewPayPopSelectView.h"
 #include "recharge/KAVPhoneCardViewController.h"
 #include "recharge/KAVWXPayViewController.h"
 #include "recharge/KAVYeepayViewController.h"
@@ -125,6 +126,30 @@ TEST_F(PayScreen, PayTypeSheetChoosesTheChannelPage) {
     root->dismissViewController(false);
     testsupport::processEvents();
   }
+}
+
+// The pay-method pop-up the screen builds: the four types as rows of a list; a tap on a row tells
+// the delegate its name and icon.
+TEST_F(PayScreen, PayMethodPopUpRows) {
+  struct Probe : KAVNewPayPopSelectViewDelegate {
+    QStringList told;
+    void closePopViewIcon(const QString& name, const QString& icon) override {
+      told << name + "|" + icon;
+    }
+  } probe;
+  KAVNewPayPopSelectView pop(QRect(0, 0, 275, 176));
+  pop.setDelegate(&probe);
+  pop.initWithData();
+  pop.show();
+  testsupport::processEvents();
+  QStringList names;
+  for (const platform::IndexPath& p : pop.mTableView->visibleRows())
+    names << static_cast<KAVNewPayPopTableViewCell*>(pop.mTableView->cellForRow(p))
+                 ->nameLabel->text();
+  EXPECT_EQ(names, KAVNewPayViewController::payTypes());
+  QTest::mouseClick(pop.mTableView->viewport(), Qt::LeftButton, {},
+                    pop.mTableView->rectForRow({0, 2}).center());
+  EXPECT_EQ(probe.told, QStringList{U("易宝支付|pop_pay_yee_icon")});
 }
 
 TEST_F(PayScreen, BonusLineFromTheService) {

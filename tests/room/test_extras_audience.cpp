@@ -1,11 +1,18 @@
 // The audience pane against the stand-in: pages of 30, page 0 replaces and later pages append,
-// the page count from "userTotal", the row contents and what a row tap tells the room.
+// the page count from "userTotal", the row contents and what a row tap tells the room; a room of
+// thousands shows them with a few reused rows.
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionSlider>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
 
 #include "core/widgets/ImageLevelUtil.h"
+#include "platform/ImageView.h"
+#include "platform/ScrollIndicator.h"
 #include "room/Notifications.h"
 #include "test_extras_support.h"
 
@@ -33,21 +40,16 @@ TEST_F(Audience, PagesReplaceThenAppend) {
   EXPECT_EQ(counts, QList<int>{70});
   EXPECT_EQ(a->rows()[0].userId, 20001);
   EXPECT_EQ(a->rows()[0].isHost, 1);
-  EXPECT_EQ(a->tableViewAudience()->count(), 30);
-  // Thirty rows overflow the pane: a thin indicator shows it, not a desktop bar with arrows.
-  QScrollBar* bar = a->tableViewAudience()->verticalScrollBar();
+  platform::ListView* table = a->tableViewAudience();
+  EXPECT_EQ(table->numberOfRows(0), 30);
+  // Thirty rows overflow the pane: the thin indicator shows it, no desktop bar with arrows.
   testsupport::processEvents();
-  EXPECT_GT(bar->maximum(), 0);
-  EXPECT_LE(bar->width(), 4);
-  QStyleOptionSlider option;
-  option.initFrom(bar);
-  option.orientation = Qt::Vertical;
-  option.maximum = bar->maximum();
-  option.pageStep = bar->pageStep();
-  option.subControls = QStyle::SC_All;
-  for (QStyle::SubControl arrow : {QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine})
-    EXPECT_LE(bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, arrow, bar).height(), 0);
-  EXPECT_EQ(a->tableViewAudience()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_GT(table->verticalScrollBar()->maximum(), 0);
+  EXPECT_FALSE(table->verticalScrollBar()->isVisibleTo(table));
+  EXPECT_FALSE(table->horizontalScrollBar()->isVisibleTo(table));
+  table->verticalScrollBar()->setValue(120);
+  ASSERT_NE(table->scrollIndicator(), nullptr);
+  EXPECT_FALSE(table->scrollIndicator()->barRect().isEmpty());
 
   // The footer's step: the next page is added under the first.
   a->setCurrentPage(1);
@@ -177,6 +179,78 @@ TEST_F(Audience, RowTapTellsGagStateThenOpensTheCard) {
   a->clear();
   EXPECT_TRUE(a->rows().isEmpty());
   a->updateSealWithSealId(999, 4006);
+}
+
+// A room of 5,000: the pane makes cells for the rows in view only and reuses them as it
+// scrolls; taps, the row menu and the card act on the row shown; a second reply fills the rows
+// in view again without making cells.
+TEST_F(Audience, ThousandsOfPeopleGetAFewReusedRows) {
+  constexpr int kPeople = 5000;
+  standin->control("room-audience", {{"count", kPeople}, {"page", kPeople}});
+  KAVAudienceViewController* a = list();
+  ASSERT_TRUE(waitFor([&] { return a->rows().size() == kPeople; }));
+  EXPECT_EQ(counts, QList<int>{kPeople});
+  platform::ListView* table = a->tableViewAudience();
+  testsupport::processEvents();
+  const int fits = int(std::ceil(double(table->viewport()->height()) / AudienceCell::kHeight)) + 1;
+  const auto cells = [&] { return int(table->findChildren<AudienceCell*>().size()); };
+  EXPECT_GT(cells(), 0);
+  EXPECT_LE(cells(), fits);
+
+  // Far down, a reused row shows its own member, picture address included.
+  const int row = 4321;
+  AudienceCell* cell = a->cellAt(row);
+  ASSERT_NE(cell, nullptr);
+  const UserInfo member = a->rows()[row];
+  EXPECT_EQ(cell->lblNickName->text(), member.nickName);
+  EXPECT_EQ(cell->ivHeadPortrait->imageURL(), QUrl(member.headPortraitUrl));
+  EXPECT_EQ(cell->levelImageName(), ImageLevelUtil::richLevelImageName(member.richLevel));
+  EXPECT_EQ(cell->vipImageName(),
+            member.vip >= 1 ? ImageLevelUtil::vipLevelImageName(member.vip) : QString());
+  EXPECT_LE(cells(), fits + 1);
+
+  // A click on the row opens that member's card.
+  const QPoint at = table->rectForRow({0, row}).center() -
+                    QPoint(0, table->verticalScrollBar()->value());
+  ASSERT_EQ(table->indexPathAt(at).row, row);
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+  ASSERT_TRUE(waitFor([&] {
+    return extras->dialogShown() && extras->personCardInfo() &&
+           extras->personCardInfo()->userId == member.userId;
+  }));
+  EXPECT_EQ(extras->personCardView()->nameLabel->text(), member.nickName);
+  EXPECT_FALSE(table->selectedRow().isValid());  // the tap leaves no row marked
+  extras->closeNamePOPView();
+
+  // The right button's menu on a row: "公聊" takes that member as the chat target.
+  log.clear();
+  QTimer::singleShot(0, [] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    for (QAction* action : menu->actions())
+      if (action->text() == U("公聊")) action->trigger();
+    menu->close();
+  });
+  QWidget* under = cell->childAt(cell->lblNickName->geometry().center());
+  ASSERT_NE(under, nullptr);
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, under->rect().center(),
+                              under->mapToGlobal(under->rect().center()));
+  QApplication::sendEvent(under, &menuEvent);
+  EXPECT_EQ(log.mid(0, 1), QStringList{"insertUser:" + name(member)});
+
+  // The member leaves; the next refresh moves the next one up into the row in view.
+  const int before = cells();
+  const int reloads = table->reloadCount();
+  standin->control("room-moderate",
+                   {{"roomId", "1234"}, {"uid", member.userId}, {"kick", true}});
+  a->loadDataWithFirstPage();
+  ASSERT_TRUE(waitFor([&] { return table->reloadCount() > reloads; }));
+  ASSERT_EQ(a->rows().size(), kPeople - 1);
+  EXPECT_EQ(cells(), before);
+  AudienceCell* shown = qobject_cast<AudienceCell*>(table->cellForRow({0, row}));
+  ASSERT_NE(shown, nullptr) << "the scroll position stays";
+  EXPECT_EQ(shown->lblNickName->text(), a->rows()[row].nickName);
+  EXPECT_NE(shown->lblNickName->text(), member.nickName);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // Guards (the bar's tiles, the list, the purchase), the year-ticket countdown on the manual
 // clock, follow, and the mount panel's animation.
 
+#include <QApplication>
 #include <QGraphicsEffect>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
 
 #include "room/Notifications.h"
 #include "support/ManualClock.h"
@@ -34,6 +38,22 @@ TEST_F(Guards, SevenGuardsGeometry) {
   EXPECT_EQ(avatars.last()->size(), QSize(48, 48));
   // The content holds the last tile (ending at 381) with the same margin as the first.
   EXPECT_EQ(bar.content()->width(), 396);
+  // The tiles past the strip's width come into view by the wheel or a drag; no desktop bar.
+  bar.initSelf(375, 667);
+  bar.show();
+  QScrollBar* sideways = bar.svContent->horizontalScrollBar();
+  EXPECT_EQ(sideways->maximum(), 396 - 305);
+  EXPECT_FALSE(sideways->isVisible());
+  EXPECT_FALSE(bar.svContent->verticalScrollBar()->isVisible());
+  QWidget* strip = bar.svContent->viewport();
+  QWheelEvent down(QPointF(100, 20), strip->mapToGlobal(QPointF(100, 20)), QPoint(), QPoint(0, -120),
+                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(strip, &down);
+  EXPECT_EQ(sideways->value(), 60);
+  QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(200, 55));
+  QTest::mouseMove(strip, QPoint(150, 55));
+  QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(150, 55));
+  EXPECT_EQ(sideways->value(), sideways->maximum());
   // A rebuild replaces the tiles instead of laying new ones over them.
   bar.rebuildTiles(guards(7));
   EXPECT_EQ(tiles(&bar), 7);

@@ -1,11 +1,15 @@
 // Chat targets, private chat and whisper permissions, and sending typed lines.
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
 #include <QUrl>
 
 #include "InputTestSupport.h"
 #include "core/model/GlobalData.h"
+#include "platform/ListView.h"
 
 namespace {
 
@@ -177,6 +181,8 @@ TEST_F(Input, WhisperFollowsTheBoxTheViewerSees) {
 }
 
 TEST_F(Input, TargetPopover) {
+  host.root.resize(375, 667);
+  host.root.show();
   input->facePanel()->resize(375, 44);
   input->facePanel()->show();
   input->didClickChatUserList();
@@ -184,6 +190,21 @@ TEST_F(Input, TargetPopover) {
   EXPECT_EQ(input->popoverContentSize().height(), 30 * 3 + 40);
   EXPECT_EQ(input->popover()->height(), 130);
   EXPECT_EQ(input->popoverContentSize().width(), input->facePanel()->btnChat()->width() + 14);
+  // A row per target with its name, no desktop scroll bar; a click on a row picks it.
+  auto* list = input->popover()->findChild<platform::ListView*>("targetList");
+  ASSERT_NE(list, nullptr);
+  testsupport::processEvents();
+  QStringList names;
+  for (const platform::IndexPath& p : list->visibleRows())
+    if (auto* name = list->cellForRow(p)->findChild<QLabel*>()) names << name->text();
+  EXPECT_EQ(names, QStringList({U("所有人"), U("主播甜甜"), U("更多...")}));
+  EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rectForRow({0, 1}).center());
+  EXPECT_EQ(host.current.userId, roomtest::kHost);
+  testsupport::processEvents();
+  EXPECT_FALSE(input->popover());
+  host.current = {-1, U("所有人")};
+  input->didClickChatUserList();
   // "更多..." opens the audience and leaves the target.
   input->selectTargetRow(2);
   EXPECT_EQ(host.tabsOpened, QList<int>{2});

@@ -66,6 +66,18 @@ class RoomExtras(unittest.TestCase):
 #A guest sees the room without itself.
         self.assertEqual(self.page(0, session="default")["data"]["infoList"][1]["uid"], 30001)
 
+    def test_room_size_and_page_size_are_controlled(self):
+        self.control("room-audience", {"count": 5000})
+        first, last = self.page(0), self.page(166)
+        self.assertEqual((first["userTotal"], len(first["data"]["infoList"])), (5000, 30))
+        self.assertEqual(len(last["data"]["infoList"]), 5000 - 166 * 30)
+        # A server that answers the whole room in one page.
+        self.control("room-audience", {"page": 5000})
+        members = self.page(0)["data"]["infoList"]
+        self.assertEqual(len(members), 5000)
+        self.assertEqual(len({m["uid"] for m in members}), 5000)
+        self.assertEqual(self.page(1)["data"]["infoList"], [])
+
     def test_cards(self):
         card = self.call(2185, {"userId": 30001})
         self.assertEqual(card["code"], 200)

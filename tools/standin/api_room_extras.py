@@ -12,6 +12,9 @@ Controls (POST /__standin/<name>):
   year-ticket   {"seconds": n} or {"code": n, "message": text}: what ACID 2191 answers
   room-rights   {"uid", "gag": bool}: whether that user may gag and kick (default: VIP 2 and up)
   mount-buy     {"result": 0 | 1, "msg": text}: the mall's answer to a mount purchase
+  room-audience {"count": n, "page": n}: how many people every room holds (default 70, at
+                least the host and the asking viewer) and how many a page of 1007 answers
+                (default 30; a larger page plays a server that sends a big room at once)
   room-moderate {"roomId", "uid", "by", "kick": bool}: someone (the host by default) gags or
                 kicks uid, announced to the room as the actions announce it
 """
@@ -49,7 +52,8 @@ def _st(service):
 
 def _fresh():
     return {"mall": "7", "activities": 2, "year": {"seconds": 3600}, "rights": {},
-            "bought": {}, "gone": {}, "mount_buy": {"result": 1, "msg": ""}, "seals": {}}
+            "bought": {}, "gone": {}, "mount_buy": {"result": 1, "msg": ""}, "seals": {},
+            "audience": AUDIENCE, "page": PAGE}
 
 
 def _reset(service):
@@ -119,7 +123,7 @@ def audience(ctx, room):
     if ctx.uid is not None and _world_person(ctx, ctx.uid) is not None:
         people.append(_world_person(ctx, ctx.uid))
     uid = 30001
-    while len(people) < AUDIENCE:
+    while len(people) < state["audience"]:
         people.append(made_up(uid))
         uid += 1
     seals = state["seals"].get(str(room["roomId"]), {})
@@ -149,7 +153,8 @@ def audience_page(ctx, data):
     if page is None or page < 0:
         raise ApiError(701, "请求参数错误")
     people = audience(ctx, room)
-    members = [_member(ctx, p) for p in people[page * PAGE:(page + 1) * PAGE]]
+    size = _st(ctx.service)["page"]
+    members = [_member(ctx, p) for p in people[page * size:(page + 1) * size]]
     return {"userTotal": len(people), "data": {"infoList": members}}
 
 
@@ -349,6 +354,17 @@ def _year(service, args):
 def _rights(service, args):
     with _lock:
         _st(service)["rights"][int(args["uid"])] = bool(args.get("gag", True))
+    return 200, {"ok": True}
+
+
+@control("room-audience")
+def _room_audience(service, args):
+    state = _st(service)
+    with _lock:
+        if "count" in args:
+            state["audience"] = max(2, int(args["count"]))
+        if "page" in args:
+            state["page"] = max(1, int(args["page"]))
     return 200, {"ok": True}
 
 

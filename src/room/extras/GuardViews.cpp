@@ -2,11 +2,11 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QScrollBar>
 
 #include "platform/ImageLoader.h"
 #include "platform/Label.h"
 #include "room/extras/RoomPictures.h"
+#include "room/extras/SideScroll.h"
 
 namespace {
 QString U(const char* s) { return QString::fromUtf8(s); }
@@ -28,8 +28,8 @@ GuardBarView::GuardBarView(QWidget* parent) : QWidget(parent) {
   btnGuard->setStyleSheet("border: none;");
   svContent = new QScrollArea(this);
   svContent->setFrameShape(QFrame::NoFrame);
-  svContent->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  svContent->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // More guards than fit scroll sideways, by the wheel or a drag.
+  SideScroll::attach(svContent);
   svContent->setStyleSheet("background: transparent;");
   svContent->setGeometry(0, 34, width() - 70, 59);
   content_ = new QWidget();

@@ -1,9 +1,8 @@
 #include "room/extras/KAVAudienceViewController.h"
 
-#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QScrollBar>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "core/api/HixProtocolHelper.h"
@@ -11,6 +10,7 @@
 #include "core/model/HixHelper.h"
 #include "core/widgets/ImageLevelUtil.h"
 #include "platform/ImageLoader.h"
+#include "platform/ImageView.h"
 #include "platform/Label.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PopupMenu.h"
@@ -22,16 +22,21 @@
 namespace {
 
 constexpr int kAvatar = 44;
+const QColor kRowColour(0x1f, 0x1b, 0x2e);
+const QColor kSelectedColour(0x2e, 0x29, 0x44);
 
 }  // namespace
 
-AudienceCell::AudienceCell(QWidget* parent) : QWidget(parent) {
+AudienceCell::AudienceCell(QWidget* parent) : platform::ListViewCell(parent) {
   setFixedHeight(kHeight);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(12, 8, 12, 8);
   row->setSpacing(8);
-  ivHeadPortrait = new platform::Label(this);
+  ivHeadPortrait = new platform::ImageView(this);
   ivHeadPortrait->setFixedSize(kAvatar, kAvatar);
+  ivHeadPortrait->setContentMode(platform::ImageView::ContentMode::AspectFill);
+  ivHeadPortrait->setCornerRadius(kAvatar / 2.0);
+  ivHeadPortrait->setBorder(2, Qt::white);
   lblNickName = new platform::Label(this);
   lblNickName->setTextFormat(Qt::PlainText);
   lblNickName->setStyleSheet("color: #e8e6f0; font-size: 14px;");
@@ -48,16 +53,12 @@ AudienceCell::AudienceCell(QWidget* parent) : QWidget(parent) {
 
 void AudienceCell::fill(const UserInfo& user) {
   lblNickName->setText(user.nickName);
-  ivHeadPortrait->setPixmap(
-      RoomPictures::roundAvatar(platform::imageNamed("kav_profile_listHead"), kAvatar, 2));
-  if (!user.headPortraitUrl.isEmpty()) {
-    QPointer<QLabel> target(ivHeadPortrait);
-    platform::ImageLoader::shared().load(
-        QUrl(user.headPortraitUrl), this, [target](const QImage& image, const QString&) {
-          if (target && !image.isNull())
-            target->setPixmap(RoomPictures::roundAvatar(image, kAvatar, 2));
-        });
-  }
+  // The placeholder at once; the picture when it comes, never a previous row's late one.
+  const QImage placeholder = platform::imageNamed("kav_profile_listHead");
+  if (user.headPortraitUrl.isEmpty())
+    ivHeadPortrait->setImage(placeholder);
+  else
+    ivHeadPortrait->setImageWithURL(QUrl(user.headPortraitUrl), placeholder);
   levelImage_ = user.isHost == 1 ? ImageLevelUtil::hostLevelImageName(user.level)
                                  : ImageLevelUtil::richLevelImageName(user.richLevel);
   ivLevel->setPixmap(QPixmap::fromImage(user.isHost == 1
@@ -72,6 +73,18 @@ void AudienceCell::fill(const UserInfo& user) {
   if (user.seal >= 1) ivSeal->setPixmap(RoomPictures::fitted(platform::imageNamed(sealImage_), 30));
 }
 
+void AudienceCell::setSelected(bool selected) {
+  if (selected == isSelected()) return;
+  platform::ListViewCell::setSelected(selected);
+  update();
+}
+
+void AudienceCell::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), isSelected() ? kSelectedColour : kRowColour);
+  p.fillRect(QRect(0, height() - 1, width(), 1), kSelectedColour);  // the separator
+}
+
 // ---- the pane ----------------------------------------------------------------------------------
 
 KAVAudienceViewController::KAVAudienceViewController(QWidget* parent)
@@ -79,46 +92,55 @@ KAVAudienceViewController::KAVAudienceViewController(QWidget* parent)
   setObjectName("KAVAudienceViewController");
 }
 
+KAVAudienceViewController::~KAVAudienceViewController() {
+  if (table_) table_->setDataSource(nullptr);
+}
+
 void KAVAudienceViewController::viewDidLoad() {
   KAVListViewController::viewDidLoad();
   rows_.clear();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  table_ = new QListWidget(this);
+  layout->setSpacing(0);
+  table_ = new platform::ListView(this);
   table_->setObjectName("tableViewAudience");
-  table_->setFrameShape(QFrame::NoFrame);
-  table_->setStyleSheet(
-      "QListWidget { background: #1f1b2e; } QListWidget::item { border-bottom: 1px solid "
-      "#2e2944; } QListWidget::item:selected { background: #2e2944; }");
+  QPalette palette = table_->viewport()->palette();
+  palette.setColor(QPalette::Base, kRowColour);
+  palette.setColor(QPalette::Window, kRowColour);
+  table_->viewport()->setPalette(palette);
+  table_->viewport()->setAutoFillBackground(true);
+  table_->setRowHeight(AudienceCell::kHeight);
+  table_->registerCellFactory("AudienceCell", [] { return new AudienceCell(); });
+  table_->setDataSource(this);
   table_->setContextMenuPolicy(Qt::CustomContextMenu);
-  // A thin indicator over the rows, as the phone's lists have, not a desktop bar with arrows.
-  table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  table_->verticalScrollBar()->setObjectName("audienceIndicator");
-  table_->verticalScrollBar()->setStyleSheet(
-      "QScrollBar:vertical { width: 3px; background: transparent; margin: 0; }"
-      "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 90); border-radius: 1px;"
-      " min-height: 20px; }"
-      "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
-      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }");
   if (header_) layout->addWidget(header_);
   layout->addWidget(table_);
-  connect(table_, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* item) { didSelectRow(table_->row(item)); });
-  connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    const int row = table_->row(table_->itemAt(at));
-    if (row < 0) return;
-    QMenu menu(this);
-    const QList<QPair<QString, int>> entries = {{QString::fromUtf8("公聊"), 0},
-                                                {QString::fromUtf8("私聊"), 1},
-                                                {QString::fromUtf8("送礼"), 4},
-                                                {QString::fromUtf8("盖章"), 5},
-                                                {QString::fromUtf8("资料"), 6}};
-    for (const auto& [title, index] : entries)
-      menu.addAction(title, this, [this, row, index = index] { didSelectAttachment(row, index); });
-    platform::execDarkMenu(menu, table_, table_->viewport()->mapToGlobal(at));
-  });
+  connect(table_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { showRowMenu(at); });
   addRefreshHeaderAndFooterView(table_);
   loadDataWithFirstPage();
+}
+
+QList<QPair<QString, int>> KAVAudienceViewController::rowMenuEntries() {
+  return {{QString::fromUtf8("公聊"), 0},
+          {QString::fromUtf8("私聊"), 1},
+          {QString::fromUtf8("送礼"), 4},
+          {QString::fromUtf8("盖章"), 5},
+          {QString::fromUtf8("资料"), 6}};
+}
+
+void KAVAudienceViewController::showRowMenu(const QPoint& viewportPoint) {
+  const platform::IndexPath path = table_->indexPathAt(viewportPoint);
+  if (!path.isValid() || path.row >= rows_.size()) return;
+  // The menu keeps the user, not the row: a reload while it is open must not retarget it.
+  const qint32 uid = rows_[path.row].userId;
+  QMenu menu(this);
+  for (const auto& [title, index] : rowMenuEntries())
+    menu.addAction(title, this, [this, uid, index = index] {
+      for (int row = 0; row < rows_.size(); ++row)
+        if (rows_[row].userId == uid) return didSelectAttachment(row, index);
+    });
+  platform::execDarkMenu(menu, table_, table_->viewport()->mapToGlobal(viewportPoint));
 }
 
 void KAVAudienceViewController::setHeaderView(QWidget* header) {
@@ -172,29 +194,39 @@ void KAVAudienceViewController::didFinishLoadingData(const std::optional<QByteAr
 }
 
 void KAVAudienceViewController::reloadDataScrollView() {
-  if (table_) {
-    table_->clear();
-    for (const UserInfo& user : rows_) {
-      auto* item = new QListWidgetItem(table_);
-      item->setSizeHint(QSize(0, AudienceCell::kHeight));
-      auto* cell = new AudienceCell();
-      cell->fill(user);
-      table_->setItemWidget(item, cell);
-    }
-  }
+  // The rows in view are asked again; the others when they scroll in.
+  if (table_) table_->reloadData();
   KAVListViewController::reloadDataScrollView();
 }
 
-AudienceCell* KAVAudienceViewController::cellAt(int row) const {
-  if (!table_ || row < 0 || row >= table_->count()) return nullptr;
-  return qobject_cast<AudienceCell*>(table_->itemWidget(table_->item(row)));
+int KAVAudienceViewController::numberOfRows(platform::ListView*, int) {
+  return int(rows_.size());
+}
+
+QWidget* KAVAudienceViewController::cellForRow(platform::ListView* view,
+                                               const platform::IndexPath& path) {
+  auto* cell = static_cast<AudienceCell*>(view->dequeueReusableCell("AudienceCell", path));
+  if (cell && path.row < rows_.size()) cell->fill(rows_[path.row]);
+  return cell;
+}
+
+void KAVAudienceViewController::didSelectRow(platform::ListView*,
+                                             const platform::IndexPath& path) {
+  didSelectRow(path.row);
+}
+
+AudienceCell* KAVAudienceViewController::cellAt(int row) {
+  if (!table_ || row < 0 || row >= table_->numberOfRows(0)) return nullptr;
+  const platform::IndexPath path{0, row};
+  table_->scrollToRow(path);
+  return qobject_cast<AudienceCell*>(table_->cellForRow(path));
 }
 
 void KAVAudienceViewController::updateSealWithSealId(qint64 uid, int sealId) {
-  for (UserInfo& user : rows_)
-    if (user.userId == uid) {
-      user.seal = sealId;
-      reloadDataScrollView();
+  for (int row = 0; row < rows_.size(); ++row)
+    if (rows_[row].userId == uid) {
+      rows_[row].seal = sealId;
+      if (table_) table_->reloadRows({platform::IndexPath{0, row}});
       return;
     }
 }
@@ -202,12 +234,12 @@ void KAVAudienceViewController::updateSealWithSealId(qint64 uid, int sealId) {
 void KAVAudienceViewController::clear() {
   rows_.clear();
   pageDataArr_.clear();
-  if (table_) table_->clear();
+  if (table_) table_->reloadData();
 }
 
 void KAVAudienceViewController::didSelectRow(int row) {
   if (row < 0 || row >= rows_.size()) return;
-  if (table_) table_->clearSelection();
+  if (table_) table_->deselectRow();
   const UserInfo user = rows_[row];
   const bool host = qint64(user.userId) == qint64(ChatroomInfo::sharedInstance()->hostId);
   platform::NotificationCenter::defaultCenter().post(host ? RoomNotifications::kHiddenGag

@@ -2,16 +2,21 @@
 
 #include <QLabel>
 #include <QList>
-#include <QListWidget>
 #include <QPointer>
 #include <functional>
 
 #include "core/screens/KAVListViewController.h"
+#include "platform/ListView.h"
 #include "room/extras/RoomUsers.h"
 #include "room/extras/TabSelectDelegate.h"
 
-// One audience row: round avatar, nickname, level picture, VIP picture, seal picture.
-class AudienceCell : public QWidget {
+namespace platform {
+class ImageView;
+}
+
+// One audience row: round avatar, nickname, level picture, VIP picture, seal picture. The list
+// reuses rows: fill sets every field, the avatar included.
+class AudienceCell : public platform::ListViewCell {
   Q_OBJECT
  public:
   static constexpr int kHeight = 60;
@@ -19,8 +24,9 @@ class AudienceCell : public QWidget {
 
   // Fills the row from the member (the row's contract).
   void fill(const UserInfo& user);
+  void setSelected(bool selected) override;
 
-  QLabel* ivHeadPortrait = nullptr;
+  platform::ImageView* ivHeadPortrait = nullptr;
   QLabel* lblNickName = nullptr;
   QLabel* ivLevel = nullptr;
   QLabel* ivVipLevel = nullptr;
@@ -31,17 +37,22 @@ class AudienceCell : public QWidget {
   QString vipImageName() const { return ivVipLevel->isHidden() ? QString() : vipImage_; }
   QString sealImageName() const { return ivSeal->isHidden() ? QString() : sealImage_; }
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
  private:
   QString levelImage_, vipImage_, sealImage_;
 };
 
 // The room's audience pane: the users in the room 30 a page (ACID 1007). A tap on a row opens
 // that user's card; the row's menu (right button) offers chat, private chat, gift, seal and
-// profile.
-class KAVAudienceViewController : public KAVListViewController {
+// profile. A room may hold thousands: only the rows in view have a cell.
+class KAVAudienceViewController : public KAVListViewController,
+                                  private platform::ListViewDataSource {
   Q_OBJECT
  public:
   explicit KAVAudienceViewController(QWidget* parent = nullptr);
+  ~KAVAudienceViewController() override;
 
   void loadDataWithFirstPage();
   void loadDataWithCurrentpage(qint64 page) override;
@@ -59,19 +70,28 @@ class KAVAudienceViewController : public KAVListViewController {
   QWidget* headerView() const { return header_; }
 
   QList<UserInfo> rows() const { return rows_; }
-  QListWidget* tableViewAudience() const { return table_; }
-  AudienceCell* cellAt(int row) const;
+  platform::ListView* tableViewAudience() const { return table_; }
+  // The cell of row, scrolled into view first; nullptr for a row that does not exist or while
+  // the pane is hidden.
+  AudienceCell* cellAt(int row);
   // A tap on the row, as the table reports it.
   void didSelectRow(int row);
   // A row menu action (0, 1, 4, 5, 6).
   void didSelectAttachment(int row, int index);
+  // The row menu's entries: title and action index.
+  static QList<QPair<QString, int>> rowMenuEntries();
 
  protected:
   void viewDidLoad() override;
   void reloadDataScrollView() override;
 
  private:
-  QListWidget* table_ = nullptr;
+  int numberOfRows(platform::ListView* view, int section) override;
+  QWidget* cellForRow(platform::ListView* view, const platform::IndexPath& path) override;
+  void didSelectRow(platform::ListView* view, const platform::IndexPath& path) override;
+  void showRowMenu(const QPoint& viewportPoint);
+
+  platform::ListView* table_ = nullptr;
   QPointer<QWidget> header_;
   QList<UserInfo> rows_;
   TabSelectDelegate* tabDelegate_ = nullptr;

@@ -9,8 +9,6 @@
 #include "room/extras/RoomUsers.h"
 #include "room/extras/TabSelectDelegate.h"
 
-class QScrollArea;
-
 // The card's first page: ten badge slots and the mount (or the way to the mall).
 class KAVPDetailFirstPageView : public QWidget {
   Q_OBJECT

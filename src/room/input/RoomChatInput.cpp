@@ -3,8 +3,9 @@
 #include "room/RoomLayers.h"
 
 #include <QDebug>
+#include <QEvent>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -16,6 +17,8 @@
 #include "core/widgets/DialogView.h"
 #include "core/widgets/UserMessages.h"
 #include "platform/Escape.h"
+#include "platform/Label.h"
+#include "platform/ListView.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/Value.h"
@@ -45,36 +48,67 @@ bool isViewer(qint64 userId) {
   return uid >= 1 && userId == uid;
 }
 
+// A row of the chat-target pop-over: the target's nickname, lit under the pointer.
+class TargetCell : public platform::ListViewCell {
+ public:
+  TargetCell() {
+    setAttribute(Qt::WA_Hover);
+    name = new platform::Label(this);
+    name->setTextFormat(Qt::PlainText);
+    name->setStyleSheet("color: white; font-size: 13px; background: transparent;");
+    name->setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  platform::Label* name;
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { name->setGeometry(6, 0, width() - 12, height()); }
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverLeave) update();
+    return platform::ListViewCell::event(e);
+  }
+  void paintEvent(QPaintEvent*) override {
+    if (!underMouse()) return;
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0x3a, 0x34, 0x52));
+  }
+};
+
 // The chat-target pop-over: one 30-point row per target under a 20-point margin above and below.
-class TargetPopover : public QWidget {
+class TargetPopover : public QWidget, private platform::ListViewDataSource {
  public:
   TargetPopover(QWidget* parent, const QList<RoomChatTarget>& targets, int width,
                 std::function<void(int)> picked)
-      : QWidget(parent) {
+      : QWidget(parent), targets_(targets), picked_(std::move(picked)) {
     setObjectName("TargetPopover");
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(
-        "#TargetPopover { background: rgba(20, 18, 32, 0.94); border-radius: 6px; }"
-        "QListWidget { background: transparent; border: none; color: white; font-size: 13px; }"
-        "QListWidget::item { height: 30px; padding-left: 6px; }"
-        "QListWidget::item:hover { background: #3a3452; }");
+    setStyleSheet("#TargetPopover { background: rgba(20, 18, 32, 0.94); border-radius: 6px; }");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 20, 0, 20);
-    list_ = new QListWidget(this);
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    for (const RoomChatTarget& t : targets) {
-      auto* item = new QListWidgetItem(t.nickName, list_);
-      item->setSizeHint(QSize(width, 30));
-    }
+    list_ = new platform::ListView(this);
+    list_->setObjectName("targetList");
+    list_->setRowHeight(30);
+    list_->registerCellFactory("TargetCell", [] { return new TargetCell(); });
+    list_->setDataSource(this);
     layout->addWidget(list_);
-    connect(list_, &QListWidget::itemClicked, this,
-            [this, picked](QListWidgetItem* item) { picked(list_->row(item)); });
     resize(width, 30 * int(targets.size()) + 40);
+    list_->reloadData();
   }
+  ~TargetPopover() override { list_->setDataSource(nullptr); }
 
  private:
-  QListWidget* list_;
+  int numberOfRows(platform::ListView*, int) override { return int(targets_.size()); }
+  QWidget* cellForRow(platform::ListView* view, const platform::IndexPath& path) override {
+    auto* cell = static_cast<TargetCell*>(view->dequeueReusableCell("TargetCell", path));
+    cell->name->setText(targets_.value(path.row).nickName);
+    return cell;
+  }
+  void didSelectRow(platform::ListView*, const platform::IndexPath& path) override {
+    picked_(path.row);
+  }
+
+  QList<RoomChatTarget> targets_;
+  std::function<void(int)> picked_;
+  platform::ListView* list_;
 };
 
 }  // namespace
