@@ -39,13 +39,14 @@ void click(QWidget* w) {
 
 struct Viewer {
   const char* name;
+  const char* password;
   qint64 uid;
   const char* session;
   int hasRecharged;
   bool offer;
 };
-const Viewer kNewbie{"newbie", 10003, "SESSION-NEWBIE", 0, true};
-const Viewer kViewer01{"viewer01", 10001, "SESSION-VIEWER01", 1, false};
+const Viewer kNewbie{"newbie", "newbie123", 10003, "SESSION-NEWBIE", 0, true};
+const Viewer kViewer01{"viewer01", "kavuno123", 10001, "SESSION-VIEWER01", 1, false};
 
 class CompositionRecharge : public coretest::StandinSuite {
  protected:
@@ -55,6 +56,10 @@ class CompositionRecharge : public coretest::StandinSuite {
     qputenv("KAVUNO_STANDIN_PAY_NOTIFY", "1");  // as scripts/run asks beside the stand-in
     widgettest::useBuildResources();
     coretest::signInViewer(v.uid, {{"sessionId", v.session}});
+    // The start's automatic login signs in with the stored account: it must be this viewer's,
+    // or its reply turns the viewer into another one while the test runs.
+    GlobalData::sharedInstance()->setUserInfoWithDictMailPasswordZone(
+        GlobalData::sharedInstance()->userinfo().value_or(QVariantMap()), v.name, v.password, 1);
     GlobalData::sharedInstance()->setUserinfoHasRecharged(v.hasRecharged);
     app = std::make_unique<AppDelegate>();
     app->didFinishLaunchingWithOptions({});
