@@ -13,7 +13,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractScrollArea>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include "AccountTestSupport.h"
 #include "account/AutomaticLogin.h"
@@ -29,6 +31,7 @@
 #include "account/UICopyLabel.h"
 #include "account/KAVUserProtocalViewController.h"
 #include "account/RegisterViewController.h"
+#include "platform/ScrollIndicator.h"
 #include "platform/WebView.h"
 #include "core/api/Acid.h"
 #include "support/ManualClock.h"
@@ -92,6 +95,35 @@ class Settings : public StandinSuite {
 
   std::unique_ptr<AccountState> state;
 };
+
+TEST_F(Settings, TheFormsScrollWithoutADesktopBar) {
+  // Settings, login and registration are fixed forms on scroll areas; the last two are taller
+  // than the phone and scroll (wheel, drag) with the program's indicator, never a desktop bar.
+  const struct {
+    const char* name;
+    std::function<platform::ViewController*()> make;
+    bool taller;
+  } cases[] = {
+      {"settings", [] { return new KAVSettingViewController(); }, false},
+      {"login", [] { return new LoginViewController(); }, true},
+      {"registration", [] { return new RegisterViewController(); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ViewController* screen = pushed(c.make());
+    const QList<QAbstractScrollArea*> areas = screen->findChildren<QAbstractScrollArea*>();
+    ASSERT_EQ(areas.size(), 1);
+    QAbstractScrollArea* area = areas.first();
+    EXPECT_EQ(area->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_NE(area->findChild<platform::ScrollIndicator*>(QString(), Qt::FindDirectChildrenOnly),
+              nullptr);
+    EXPECT_EQ(area->verticalScrollBar()->maximum() > 0, c.taller);
+    for (QScrollBar* bar : screen->findChildren<QScrollBar*>()) EXPECT_FALSE(bar->isVisible());
+    state->guideNav->dismissViewController(false);
+    testsupport::processEvents();
+  }
+}
 
 TEST_F(Settings, RowsFollowTheLoginAndTheReminderSwitch) {
   const QStringList guest = {U("开播消息"), U("修改密码"), U("意见反馈"), U("检查更新"),
