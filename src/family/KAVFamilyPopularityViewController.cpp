@@ -307,10 +307,9 @@ void KAVFamilyPopularityViewController::reloadTableViews() {
   const bool answered = !boards_.isEmpty();
   for (int period = 0; period < 3; ++period)
     if (pages_[period])
-      pages_[period]->setFamilyRankArr(period < mutableAry_.size()
-                                           ? mutableAry_[period]
-                                           : QList<KAVFamilyRankListContent>(),
-                                       answered);
+      pages_[period]->setFamilyRankArr(
+          period < mutableAry_.size() ? mutableAry_[period] : QList<KAVFamilyRankListContent>(),
+          answered);
 }
 
 void KAVFamilyPopularityViewController::screenBtnItemClicked() {

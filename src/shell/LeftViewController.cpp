@@ -210,7 +210,7 @@ void LeftViewController::viewDidLoad() {
   leftTabView_->setFrameShape(QFrame::NoFrame);
   leftTabView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   leftTabView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  // The six rows fit: the list does not scroll, and shows no desktop bar if a window is short.
+  // The six rows fit the list, which does not scroll; never a desktop bar beside them.
   platform::ScrollIndicator::attach(leftTabView_);
   leftTabView_->setSelectionMode(QAbstractItemView::SingleSelection);
   leftTabView_->setFocusPolicy(Qt::NoFocus);

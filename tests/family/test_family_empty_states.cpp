@@ -43,8 +43,11 @@ void expectNoDesktopScrollBars(QWidget* root) {
 QVariantList families(const QString& prefix, int count) {
   QVariantList out;
   for (int i = 0; i < count; ++i)
-    out << QVariantMap{{"familyId", 301 + i}, {"familyName", prefix + QString::number(i + 1)},
-                       {"familyLevel", 1}, {"familyImgUrl", ""}, {"score", 100 - i}};
+    out << QVariantMap{{"familyId", 301 + i},
+                       {"familyName", prefix + QString::number(i + 1)},
+                       {"familyLevel", 1},
+                       {"familyImgUrl", ""},
+                       {"score", 100 - i}};
   return out;
 }
 
@@ -55,7 +58,8 @@ class FamilyEmptyStates : public FamilySuite {
     KAVFamilyHomeViewController* home = openLoaded(301);
     if (!home) return nullptr;
     click(home->headerCell()->consumeRankBtn);
-    auto* boards = qobject_cast<KAVFamilyPopularityViewController*>(state->nav->topViewController());
+    auto* boards =
+        qobject_cast<KAVFamilyPopularityViewController*>(state->nav->topViewController());
     if (boards && waitForTheReply) EXPECT_TRUE(waitForReply(standin, boards, 2140, 1));
     testsupport::processEvents();
     return boards;
@@ -67,7 +71,7 @@ TEST_F(FamilyEmptyStates, ABoardPeriodWithoutFamiliesSaysSoOnceTheBoardsHaveCome
   // Consumption: a day with families, an empty week, no month list at all.
   standin->control("family-rank-raw",
                    {{"data", QVariantMap{{"consume", QVariantMap{{"day", families("C", 3)},
-                                                                {"week", QVariantList()}}}}}});
+                                                                 {"week", QVariantList()}}}}}});
   standin->fault({{"acid", 2140}, {"delay", 0.5}, {"times", 1}});
   KAVFamilyPopularityViewController* boards = openBoards(false);
   ASSERT_NE(boards, nullptr);
@@ -149,8 +153,12 @@ TEST_F(FamilyEmptyStates, ASearchWithoutAMatchSaysSoUntilOneFindsFamilies) {
 
 TEST_F(FamilyEmptyStates, AFamilyWithoutDonationsSaysSoUntilTheFirstOne) {
   // A plain member of 302, whose history is empty, opens its donations from the home's ticker.
-  setMembership(10001, {{"hasFamily", 1}, {"familyId", 302}, {"isFamilyGuest", 0},
-                        {"isEmcee", 0}, {"userBadgeType", 1}, {"guest", QVariantList()}});
+  setMembership(10001, {{"hasFamily", 1},
+                        {"familyId", 302},
+                        {"isFamilyGuest", 0},
+                        {"isEmcee", 0},
+                        {"userBadgeType", 1},
+                        {"guest", QVariantList()}});
   signInWithFamily(302);
   standin->fault({{"acid", 2148}, {"delay", 0.5}, {"times", 1}});
   KAVFamilyHomeViewController* home = openLoaded(302);

@@ -258,11 +258,11 @@ TEST_F(Tasks, ManyFestivalTasksKeepReadableRowsThatScroll) {
     SCOPED_TRACE(count);
     QVariantList tasks;
     for (int i = 1; i <= count; ++i)
-      tasks << QVariantMap{{"idx", i},          {"taskDesc", QString("task %1").arg(i)},
-                           {"type", 1},         {"giftId", 0},
-                           {"period", 1},       {"floorNum", 10},
-                           {"curNum", i},       {"rewardTips", "x"},
-                           {"status", 0},       {"icon", ""}};
+      tasks << QVariantMap{{"idx", i},    {"taskDesc", QString("task %1").arg(i)},
+                           {"type", 1},   {"giftId", 0},
+                           {"period", 1}, {"floorNum", 10},
+                           {"curNum", i}, {"rewardTips", "x"},
+                           {"status", 0}, {"icon", ""}};
     signInViewer();
     setTasks(10001, {{"festival", QVariantMap{{"taskNum", count}, {"taskList", tasks}}}});
     const int summaries = int(standin->requests(2163).size());
@@ -291,7 +291,8 @@ TEST_F(Tasks, ManyFestivalTasksKeepReadableRowsThatScroll) {
       // The last row is reached by scrolling and shows its own task.
       area->ensureWidgetVisible(festival->cellForRow(count - 1), 0, 0);
       EXPECT_EQ(bar->value(), bar->maximum());
-      EXPECT_EQ(festival->cellForRow(count - 1)->titleLabel()->text(), QString("task %1").arg(count));
+      EXPECT_EQ(festival->cellForRow(count - 1)->titleLabel()->text(),
+                QString("task %1").arg(count));
       EXPECT_EQ(festival->cellForRow(count - 1)->moneyNumLabel()->property("plainText"),
                 QString("%1/10").arg(count));
     }
