@@ -13,7 +13,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QAbstractScrollArea>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -31,10 +30,10 @@
 #include "account/UICopyLabel.h"
 #include "account/KAVUserProtocalViewController.h"
 #include "account/RegisterViewController.h"
-#include "platform/ScrollIndicator.h"
 #include "platform/WebView.h"
 #include "core/api/Acid.h"
 #include "support/ManualClock.h"
+#include "support/core/ScrollBarChecks.h"
 
 using namespace accounttest;
 
@@ -111,14 +110,10 @@ TEST_F(Settings, TheFormsScrollWithoutADesktopBar) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     platform::ViewController* screen = pushed(c.make());
-    const QList<QAbstractScrollArea*> areas = screen->findChildren<QAbstractScrollArea*>();
+    const QList<QAbstractScrollArea*> areas = widgettest::scrollAreasUnder(screen);
     ASSERT_EQ(areas.size(), 1);
-    QAbstractScrollArea* area = areas.first();
-    EXPECT_EQ(area->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_NE(area->findChild<platform::ScrollIndicator*>(QString(), Qt::FindDirectChildrenOnly),
-              nullptr);
-    EXPECT_EQ(area->verticalScrollBar()->maximum() > 0, c.taller);
+    EXPECT_EQ(widgettest::desktopScrollBarsUnder(screen), "");
+    EXPECT_EQ(areas.first()->verticalScrollBar()->maximum() > 0, c.taller);
     for (QScrollBar* bar : screen->findChildren<QScrollBar*>()) EXPECT_FALSE(bar->isVisible());
     state->guideNav->dismissViewController(false);
     testsupport::processEvents();

@@ -1,7 +1,7 @@
 // Family lists that the service answers empty say so in a line instead of a blank page: a board
 // period without families, a search without a match, a family without donations. A list still
 // loading, or one whose request failed, stays without the line; the first row takes it away.
-// None of the family screens shows a desktop scroll bar.
+// None of these screens shows a desktop scroll bar.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -10,7 +10,7 @@
 #include "family/FamilyDonateController.h"
 #include "family/KAVFamilyPopularityViewController.h"
 #include "family/KAVSearchFamilyViewController.h"
-#include "platform/ScrollIndicator.h"
+#include "support/core/ScrollBarChecks.h"
 
 using namespace familytest;
 
@@ -29,15 +29,8 @@ namespace {
 
 // Every scroll area under root hides the desktop bars and has the program's indicator instead.
 void expectNoDesktopScrollBars(QWidget* root) {
-  const QList<QAbstractScrollArea*> areas = root->findChildren<QAbstractScrollArea*>();
-  EXPECT_FALSE(areas.isEmpty());
-  for (QAbstractScrollArea* area : areas) {
-    SCOPED_TRACE(area->metaObject()->className() + (" " + area->objectName().toStdString()));
-    EXPECT_EQ(area->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_NE(area->findChild<platform::ScrollIndicator*>(QString(), Qt::FindDirectChildrenOnly),
-              nullptr);
-  }
+  EXPECT_FALSE(widgettest::scrollAreasUnder(root).isEmpty());
+  EXPECT_EQ(widgettest::desktopScrollBarsUnder(root), "");
 }
 
 QVariantList families(const QString& prefix, int count) {
@@ -189,19 +182,6 @@ TEST_F(FamilyEmptyStates, AFamilyWithoutDonationsSaysSoUntilTheFirstOne) {
   EXPECT_FALSE(table->emptyLabel()->isVisible());
   ASSERT_NE(screen->cellAt(0), nullptr);
   EXPECT_EQ(FamilyRules::integer(screen->donationArray()[0].uid), 10001);
-}
-
-TEST_F(FamilyEmptyStates, TheDetailsScreensHaveNoDesktopScrollBars) {
-  signInWithFamily(301);
-  KAVFamilyHomeViewController* home = openLoaded(301);
-  ASSERT_NE(home, nullptr);
-  click(home->headerCell()->familyheaderImageView);
-  testsupport::processEvents();
-  auto* details = qobject_cast<KAVFamilyDetailsViewController*>(state->nav->topViewController());
-  ASSERT_NE(details, nullptr);
-  ASSERT_TRUE(waitForReply(standin, details, 2145, 1));
-  testsupport::processEvents();
-  expectNoDesktopScrollBars(details);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "hall/KAVNewMissonViewController.h"
 #include "hall/KAVWebViewController.h"
 #include "platform/ImageView.h"
-#include "platform/ScrollIndicator.h"
+#include "support/core/ScrollBarChecks.h"
 #include "platform/UserDefaults.h"
 
 using namespace halltest;
@@ -34,15 +34,8 @@ int cellsOf(QWidget* list) {
 
 // Every scroll area under root hides the desktop bars and has the program's indicator instead.
 void expectNoDesktopScrollBars(QWidget* root) {
-  const QList<QAbstractScrollArea*> areas = root->findChildren<QAbstractScrollArea*>();
-  EXPECT_FALSE(areas.isEmpty());
-  for (QAbstractScrollArea* area : areas) {
-    SCOPED_TRACE(area->metaObject()->className() + (" " + area->objectName().toStdString()));
-    EXPECT_EQ(area->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_NE(area->findChild<platform::ScrollIndicator*>(QString(), Qt::FindDirectChildrenOnly),
-              nullptr);
-  }
+  EXPECT_FALSE(widgettest::scrollAreasUnder(root).isEmpty());
+  EXPECT_EQ(widgettest::desktopScrollBarsUnder(root), "");
 }
 
 class Missions : public HallSuite {

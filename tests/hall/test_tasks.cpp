@@ -12,7 +12,7 @@
 #include "hall/Notifications.h"
 #include "hall/TaskViews.h"
 #include "platform/ImageView.h"
-#include "platform/ScrollIndicator.h"
+#include "support/core/ScrollBarChecks.h"
 
 using namespace halltest;
 
@@ -277,9 +277,7 @@ TEST_F(Tasks, ManyFestivalTasksKeepReadableRowsThatScroll) {
     KAVFestivalTaskView* festival = hall->festivalTaskV();
     ASSERT_EQ(festival->rowCount(), count);
     QScrollArea* area = festival->mTableView();
-    EXPECT_EQ(area->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_NE(area->findChild<platform::ScrollIndicator*>(), nullptr);
+    EXPECT_EQ(widgettest::desktopScrollBarsUnder(festival), "");
     const int rowHeight = festival->cellForRow(0)->height();
     EXPECT_GE(rowHeight, 40);
     EXPECT_LE(rowHeight, 57);

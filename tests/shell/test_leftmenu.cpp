@@ -23,7 +23,7 @@
 #include "platform/ImageView.h"
 #include "platform/MainWindow.h"
 #include "platform/NavigationController.h"
-#include "platform/ScrollIndicator.h"
+#include "support/core/ScrollBarChecks.h"
 
 using namespace shelltest;
 
@@ -195,10 +195,7 @@ TEST_F(LeftMenu, PageRowsSwitchTheCentre) {
   // The six rows fit the list: it does not scroll, and no desktop bar is drawn beside it.
   QListWidget* rows = menu->leftTabView();
   EXPECT_EQ(rows->verticalScrollBar()->maximum(), 0);
-  EXPECT_EQ(rows->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-  EXPECT_EQ(rows->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-  EXPECT_NE(rows->findChild<platform::ScrollIndicator*>(QString(), Qt::FindDirectChildrenOnly),
-            nullptr);
+  EXPECT_EQ(widgettest::desktopScrollBarsUnder(menu), "");
   EXPECT_EQ(menu->selectedRow(), 0);
   // The hall right after launch: set as centre again, the drawer closes.
   menu->didSelectRowAtIndexPath(0);
