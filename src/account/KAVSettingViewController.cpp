@@ -22,6 +22,7 @@
 #include "core/model/HixHelper.h"
 #include "core/widgets/UserMessages.h"
 #include "platform/Label.h"
+#include "platform/ScrollIndicator.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Switch.h"
@@ -132,9 +133,13 @@ void KAVSettingViewController::viewDidLoad() {
   versionString_ = AppInfo::bundleVersion();
 
   auto* scroll = new QScrollArea(this);
+  scroll->setObjectName("mTableView");
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setStyleSheet("QScrollArea { background: transparent; }");
+  platform::ScrollIndicator::attach(scroll);
   mTableView_ = new QWidget();
   mTableView_->setStyleSheet("background: transparent;");
   rows_ = new QVBoxLayout(mTableView_);

@@ -23,6 +23,7 @@
 #include "core/model/NSUtil.h"
 #include "core/widgets/UserMessages.h"
 #include "platform/Label.h"
+#include "platform/ScrollIndicator.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ScreenFactory.h"
@@ -86,6 +87,7 @@ void LoginViewController::viewDidLoad() {
   loginScrollView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   loginScrollView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   loginScrollView_->setStyleSheet("QScrollArea { background: transparent; }");
+  platform::ScrollIndicator::attach(loginScrollView_);
   auto* content = new QWidget();
   content->setAutoFillBackground(false);
   loginScrollView_->setWidget(content);

@@ -19,6 +19,7 @@
 #include "core/model/HixHelper.h"
 #include "core/widgets/UserMessages.h"
 #include "platform/Label.h"
+#include "platform/ScrollIndicator.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -90,6 +91,7 @@ void RegisterViewController::viewDidLoad() {
   registerScrollerView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   registerScrollerView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   registerScrollerView_->setStyleSheet("QScrollArea { background: transparent; }");
+  platform::ScrollIndicator::attach(registerScrollerView_);
   auto* content = new QWidget();
   registerScrollerView_->setWidget(content);
   registerScrollerView_->viewport()->setAutoFillBackground(false);

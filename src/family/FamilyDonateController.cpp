@@ -282,6 +282,8 @@ void FamilyDonateController::didFinishLoadingData(const std::optional<QByteArray
     for (const QVariantMap& entry : FamilyRules::objects(body.toMap().value("donateHistory")))
       donationArray_.append(HistoryDonateModel::initWithDict(entry));
     ++currentPage_;
+    // From the first answer on, a history without entries says so.
+    table_->setEmptyText(FamilyDonateController::emptyText());
   } else {
     showToast(Value::text(reply->value("message")));
   }

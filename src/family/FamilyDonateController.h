@@ -51,6 +51,8 @@ class FamilyDonateController : public KAVMainListViewController {
   Q_OBJECT
  public:
   explicit FamilyDonateController(QWidget* parent = nullptr);
+  // The line of a family without donations.
+  static QString emptyText() { return QString::fromUtf8("暂无捐赠记录"); }
 
   void setFamilyId(const QVariant& id) { familyId_ = id; }
   QVariant familyId() const { return familyId_; }

@@ -13,6 +13,15 @@ FamilyRowTable::FamilyRowTable(QWidget* parent) : platform::ListView(parent) {
   setAttribute(Qt::WA_StyledBackground, true);
   setStyleSheet("FamilyRowTable { background: #efeff4; border: none; }");
   setDataSource(this);
+  emptyLabel_ = new platform::Label(this);
+  emptyLabel_->setObjectName("emptyLabel");
+  emptyLabel_->setAlignment(Qt::AlignCenter);
+  emptyLabel_->setWordWrap(true);
+  emptyLabel_->setStyleSheet(
+      "QLabel { color: #999999; font-size: 14px; background: transparent; }");
+  // Presses go through to the list (a pull-down on an empty list still refreshes it).
+  emptyLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  emptyLabel_->hide();
 }
 
 FamilyRowTable::~FamilyRowTable() { setDataSource(nullptr); }
@@ -20,6 +29,22 @@ FamilyRowTable::~FamilyRowTable() { setDataSource(nullptr); }
 void FamilyRowTable::setRowCount(int rows) {
   rows_ = qMax(0, rows);
   reloadData();
+  updateEmptyLabel();
+}
+
+void FamilyRowTable::setEmptyText(const QString& text) {
+  emptyLabel_->setText(text);
+  updateEmptyLabel();
+}
+
+void FamilyRowTable::updateEmptyLabel() {
+  emptyLabel_->setVisible(rows_ == 0 && !emptyLabel_->text().isEmpty());
+  if (!emptyLabel_->isHidden()) emptyLabel_->raise();
+}
+
+void FamilyRowTable::resizeEvent(QResizeEvent* event) {
+  platform::ListView::resizeEvent(event);
+  emptyLabel_->setGeometry(20, 40, qMax(0, width() - 40), 40);
 }
 
 QWidget* FamilyRowTable::rowWidget(int row) {

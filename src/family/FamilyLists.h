@@ -34,6 +34,12 @@ class FamilyRowTable : public platform::ListView, private platform::ListViewData
   // The cell of row, scrolled into view first; nullptr for a row that does not exist or while
   // the list is hidden.
   QWidget* rowWidget(int row);
+  // A short line in the list's middle while it has no row, so that an empty answer does not
+  // look like a blank page; empty text: no line. Set it once a reply has said what the list
+  // holds: a list still loading stays blank.
+  void setEmptyText(const QString& text);
+  // The line, shown only while the list has no row and a text is set.
+  QLabel* emptyLabel() const { return emptyLabel_; }
   // Fills and returns the cell of row; set before the first setRowCount.
   std::function<QWidget*(int row)> cellForRowAt;
   // Per-row heights (set with setVariableRowHeights(true)); asked once per row per reload.
@@ -45,8 +51,11 @@ class FamilyRowTable : public platform::ListView, private platform::ListViewData
   QWidget* cellForRow(platform::ListView* view, const platform::IndexPath& path) override;
   double heightForRow(platform::ListView* view, const platform::IndexPath& path) override;
   void didSelectRow(platform::ListView* view, const platform::IndexPath& path) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void updateEmptyLabel();
 
   int rows_ = 0;
+  QLabel* emptyLabel_ = nullptr;
 };
 
 namespace FamilyUi {

@@ -2,7 +2,6 @@
 
 #include <QDebug>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QUrl>
 #include <QVBoxLayout>
 

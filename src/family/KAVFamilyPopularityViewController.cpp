@@ -85,9 +85,11 @@ void KAVFamilyRankContentViewController::resizeEvent(QResizeEvent* event) {
 }
 
 void KAVFamilyRankContentViewController::setFamilyRankArr(
-    const QList<KAVFamilyRankListContent>& families) {
+    const QList<KAVFamilyRankListContent>& families, bool answered) {
   families_ = families;
-  if (table_) table_->setRowCount(int(families_.size()));
+  if (!table_) return;
+  table_->setEmptyText(answered ? emptyText() : QString());
+  table_->setRowCount(int(families_.size()));
 }
 
 FamilyRankTableViewCell* KAVFamilyRankContentViewController::cellAt(int row) const {
@@ -301,10 +303,13 @@ void KAVFamilyPopularityViewController::switchBoard(int board) {
 }
 
 void KAVFamilyPopularityViewController::reloadTableViews() {
+  // Before the boards have come, an empty page is one still loading, not one without families.
+  const bool answered = !boards_.isEmpty();
   for (int period = 0; period < 3; ++period)
     if (pages_[period])
-      pages_[period]->setFamilyRankArr(period < mutableAry_.size() ? mutableAry_[period]
-                                                                   : QList<KAVFamilyRankListContent>());
+      pages_[period]->setFamilyRankArr(
+          period < mutableAry_.size() ? mutableAry_[period] : QList<KAVFamilyRankListContent>(),
+          answered);
 }
 
 void KAVFamilyPopularityViewController::screenBtnItemClicked() {

@@ -36,7 +36,11 @@ class KAVFamilyRankContentViewController : public KAVMainListViewController {
   Q_OBJECT
  public:
   explicit KAVFamilyRankContentViewController(QWidget* parent = nullptr);
-  void setFamilyRankArr(const QList<KAVFamilyRankListContent>& families);
+  // The line of a period without families.
+  static QString emptyText() { return QString::fromUtf8("暂无家族上榜"); }
+  // answered: the families come from the service's reply (an empty page then says so), not
+  // from a board that has not arrived yet.
+  void setFamilyRankArr(const QList<KAVFamilyRankListContent>& families, bool answered = true);
   const QList<KAVFamilyRankListContent>& familyRankArr() const { return families_; }
   FamilyRowTable* mTableView() const { return table_; }
   int numberOfRows() const { return int(families_.size()); }

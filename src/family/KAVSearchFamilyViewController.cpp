@@ -131,6 +131,7 @@ void KAVSearchFamilyViewController::didFinishLoadingData(const std::optional<QBy
   results_.clear();
   for (const QVariantMap& entry : FamilyRules::objects(body.toMap().value("list")))
     results_.append(KAVFamilyDetailInfo::initWithDictionary(entry));
+  table_->setEmptyText(emptyText());
   table_->show();
   reloadRows();
 }

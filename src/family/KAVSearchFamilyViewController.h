@@ -29,6 +29,8 @@ class KAVSearchFamilyViewController : public KAVMainListViewController {
   Q_OBJECT
  public:
   explicit KAVSearchFamilyViewController(QWidget* parent = nullptr);
+  // The line of a search that found no family.
+  static QString emptyText() { return QString::fromUtf8("没有找到相关家族，换个名称试试"); }
 
   QLineEdit* searchFamilyText() const { return searchBar_ ? searchBar_->field() : nullptr; }
   QPushButton* clearBtn() const { return searchBar_ ? searchBar_->clearButton() : nullptr; }

@@ -2,10 +2,8 @@
 
 #include <QDebug>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QVBoxLayout>
+#include <QResizeEvent>
 
 #include "core/api/Acid.h"
 #include "core/api/HixProtocolHelper.h"
@@ -28,26 +26,18 @@ bool isPlusPhone() {
   return device.isPhone() && device.longerSide() == 736;
 }
 
-// A row's picture; a press and release on it choose the row.
+constexpr const char* kRowCell = "ActivityRow";
+
+// A row's picture. It takes no mouse events of its own: a press on it reaches the list, which
+// scrolls on a drag and chooses the row on a click.
 class ActivityRow : public platform::ImageView {
  public:
-  ActivityRow(ActivityCenterViewController* screen, int row, QWidget* parent)
-      : platform::ImageView(parent), screen_(screen), row_(row) {
+  ActivityRow() {
     setObjectName(isPlusPhone() ? "ActivityCenterTableViewCellPlus"
                                 : "ActivityCenterTableViewCell");
     setCursor(Qt::PointingHandCursor);
     setContentMode(ContentMode::ScaleToFill);
   }
-
- protected:
-  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (rect().contains(event->position().toPoint())) screen_->didSelectRow(row_);
-  }
-
- private:
-  ActivityCenterViewController* screen_;
-  int row_;
 };
 
 }  // namespace
@@ -66,16 +56,20 @@ ActivityCenterViewController::ActivityCenterViewController(QWidget* parent)
   setTitle(QString::fromUtf8("活动中心"));
 }
 
-ActivityCenterViewController::~ActivityCenterViewController() = default;
+ActivityCenterViewController::~ActivityCenterViewController() {
+  if (list_) list_->setDataSource(nullptr);
+}
 
 int ActivityCenterViewController::rowHeight() { return isPlusPhone() ? 167 : 136; }
 int ActivityCenterViewController::headerHeight() { return isPlusPhone() ? 10 : 3; }
 
-QWidget* ActivityCenterViewController::activityTableView() const { return scroll_; }
 QWidget* ActivityCenterViewController::emptyImg() const { return emptyImg_; }
 
-platform::ImageView* ActivityCenterViewController::rowImage(int row) const {
-  return row >= 0 && row < rowImages_.size() ? rowImages_[row].data() : nullptr;
+platform::ImageView* ActivityCenterViewController::rowImage(int row) {
+  if (!list_ || row < 0 || row >= list_->numberOfRows(0)) return nullptr;
+  const platform::IndexPath path{0, row};
+  list_->scrollToRow(path);
+  return static_cast<platform::ImageView*>(list_->cellForRow(path));
 }
 
 void ActivityCenterViewController::viewDidLoad() {
@@ -84,16 +78,11 @@ void ActivityCenterViewController::viewDidLoad() {
   QPalette pal = palette();
   pal.setColor(QPalette::Window, QColor(240, 240, 240));
   setPalette(pal);
-  scroll_ = new QScrollArea(this);
-  scroll_->setObjectName("activityTableView");
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setWidgetResizable(true);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  rows_ = new QWidget();
-  rowsLayout_ = new QVBoxLayout(rows_);
-  rowsLayout_->setContentsMargins(0, 0, 0, 0);
-  rowsLayout_->setSpacing(headerHeight());
-  scroll_->setWidget(rows_);
+  list_ = new platform::ListView(this);
+  list_->setObjectName("activityTableView");
+  list_->registerCellFactory(kRowCell, [] { return new ActivityRow(); });
+  list_->setRowHeight(rowHeight());
+  list_->setDataSource(this);
   emptyImg_ = new platform::ImageView(this);
   emptyImg_->setObjectName("emptyImg");
   emptyImg_->setImage(platform::imageNamed("kav_activity_empty"));
@@ -111,7 +100,7 @@ void ActivityCenterViewController::viewDidLoad() {
 
 void ActivityCenterViewController::resizeEvent(QResizeEvent* event) {
   KAVMainListViewController::resizeEvent(event);
-  if (scroll_) scroll_->setGeometry(rect());
+  if (list_) list_->setGeometry(rect());
   if (emptyImg_) emptyImg_->setGeometry((width() - 120) / 2, height() / 2 - 110, 120, 120);
   if (emptyLab_) emptyLab_->setGeometry(0, height() / 2 + 20, width(), 24);
 }
@@ -188,7 +177,7 @@ void ActivityCenterViewController::didFinishLoadingData(const std::optional<QByt
       avtivityContentArr_.append(content);
     }
     const bool empty = avtivityContentArr_.isEmpty();
-    scroll_->setVisible(!empty);
+    list_->setVisible(!empty);
     emptyImg_->setVisible(empty);
     emptyLab_->setVisible(empty);
   } else if (code == 401) {
@@ -208,21 +197,34 @@ void ActivityCenterViewController::didFailWithError(const QString& error) {
 }
 
 void ActivityCenterViewController::reloadData() {
-  for (const QPointer<platform::ImageView>& row : rowImages_) delete row.data();
-  rowImages_.clear();
-  QLayoutItem* item;
-  while ((item = rowsLayout_->takeAt(0))) delete item;
-  rowsLayout_->setSpacing(headerHeight());
-  rowsLayout_->addSpacing(headerHeight());
-  for (int i = 0; i < avtivityContentArr_.size(); ++i) {
-    auto* row = new ActivityRow(this, i, rows_);
-    row->setFixedHeight(rowHeight());
-    if (!avtivityContentArr_[i].imgUrl.isEmpty())
-      row->setImageWithURL(QUrl(avtivityContentArr_[i].imgUrl));
-    rowsLayout_->addWidget(row);
-    rowImages_.append(row);
-  }
-  rowsLayout_->addStretch(1);
+  list_->setRowHeight(rowHeight());
+  list_->reloadData();
+}
+
+int ActivityCenterViewController::numberOfRows(platform::ListView*, int) {
+  return int(avtivityContentArr_.size());
+}
+
+QWidget* ActivityCenterViewController::cellForRow(platform::ListView* view,
+                                                  const platform::IndexPath& path) {
+  if (path.row >= avtivityContentArr_.size()) return nullptr;
+  auto* row = static_cast<ActivityRow*>(view->dequeueReusableCell(kRowCell, path));
+  // A reused row still shows its previous activity's picture until the new one is set.
+  const QString url = avtivityContentArr_[path.row].imgUrl;
+  if (url.isEmpty())
+    row->setImage(QImage());
+  else
+    row->setImageWithURL(QUrl(url));
+  return row;
+}
+
+double ActivityCenterViewController::heightForHeader(platform::ListView*, int) {
+  return headerHeight();
+}
+
+void ActivityCenterViewController::didSelectRow(platform::ListView*,
+                                                const platform::IndexPath& path) {
+  didSelectRow(path.row);
 }
 
 void ActivityCenterViewController::didSelectRow(int row) {

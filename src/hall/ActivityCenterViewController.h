@@ -5,10 +5,9 @@
 #include <QVariantMap>
 
 #include "core/screens/KAVMainListViewController.h"
+#include "platform/ListView.h"
 
 class QLabel;
-class QScrollArea;
-class QVBoxLayout;
 namespace platform {
 class ImageView;
 }
@@ -23,8 +22,10 @@ struct ActivityCenterContent {
 
 // 活动中心: the service's current activities as full-width pictures; a tap opens the activity's
 // page. The list is asked for once (action 2001); a page that has never loaded asks again when it
-// appears.
-class ActivityCenterViewController : public KAVMainListViewController {
+// appears. Rows are made only for the activities in view and reused as the list scrolls; a row's
+// picture is asked for when the row comes into view.
+class ActivityCenterViewController : public KAVMainListViewController,
+                                     private platform::ListViewDataSource {
   Q_OBJECT
  public:
   explicit ActivityCenterViewController(QWidget* parent = nullptr);
@@ -36,8 +37,10 @@ class ActivityCenterViewController : public KAVMainListViewController {
 
   QList<ActivityCenterContent> avtivityContentArr() const { return avtivityContentArr_; }
   QVariantMap avtivityData() const { return avtivityData_; }
-  QWidget* activityTableView() const;
-  platform::ImageView* rowImage(int row) const;
+  platform::ListView* activityTableView() const { return list_; }
+  // The picture of row, scrolled into view first; nullptr for a row that does not exist or
+  // while the list is hidden.
+  platform::ImageView* rowImage(int row);
   QWidget* emptyImg() const;
   QLabel* emptyLab() const { return emptyLab_; }
   // Row and header heights by the phone (167 and 10 on a 736-point phone, else 136 and 3).
@@ -58,12 +61,15 @@ class ActivityCenterViewController : public KAVMainListViewController {
   void reloadData();
   void setDrawerGestures(bool on);
 
+  // platform::ListViewDataSource
+  int numberOfRows(platform::ListView* view, int section) override;
+  QWidget* cellForRow(platform::ListView* view, const platform::IndexPath& path) override;
+  double heightForHeader(platform::ListView* view, int section) override;
+  void didSelectRow(platform::ListView* view, const platform::IndexPath& path) override;
+
   QVariantMap avtivityData_;
   QList<ActivityCenterContent> avtivityContentArr_;
-  QScrollArea* scroll_ = nullptr;
-  QWidget* rows_ = nullptr;
-  QVBoxLayout* rowsLayout_ = nullptr;
-  QList<QPointer<platform::ImageView>> rowImages_;
+  platform::ListView* list_ = nullptr;
   platform::ImageView* emptyImg_ = nullptr;
   QLabel* emptyLab_ = nullptr;
   bool loaded_ = false;

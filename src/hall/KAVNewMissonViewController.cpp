@@ -2,11 +2,8 @@
 
 #include <QDebug>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QVBoxLayout>
 
 #include "account/BindPhoneNumberController.h"
 #include "account/Notifications.h"
@@ -28,6 +25,7 @@
 namespace {
 constexpr int kRowHeight = 60;
 const char* const kRed = "#fc5a58";
+constexpr const char* kCellId = "MissonCell";
 }  // namespace
 
 NewMissonContent NewMissonContent::initWithDictionary(const QVariantMap& d) {
@@ -70,12 +68,6 @@ void KAVNewMissonTableViewCell::resizeEvent(QResizeEvent*) {
   statusLab_->setGeometry(width() - 115, 0, 100, height());
 }
 
-void KAVNewMissonTableViewCell::mousePressEvent(QMouseEvent* event) { event->accept(); }
-
-void KAVNewMissonTableViewCell::mouseReleaseEvent(QMouseEvent* event) {
-  if (onTap && rect().contains(event->position().toPoint())) onTap();
-}
-
 // ---- KAVNewMissonViewController -----------------------------------------------------------------
 
 KAVNewMissonViewController::KAVNewMissonViewController(QWidget* parent)
@@ -86,6 +78,7 @@ KAVNewMissonViewController::KAVNewMissonViewController(QWidget* parent)
 
 KAVNewMissonViewController::~KAVNewMissonViewController() {
   platform::NotificationCenter::defaultCenter().removeObserver(this);
+  if (missonTabView_) missonTabView_->setDataSource(nullptr);
 }
 
 void KAVNewMissonViewController::viewDidLoad() {
@@ -102,16 +95,12 @@ void KAVNewMissonViewController::viewDidLoad() {
   notReceiving_ = 0;
   received_ = 0;
   missonContentArray_.clear();
-  missonTabView_ = new QScrollArea(this);
+  // One section, a row per mission; nothing is drawn below the last row.
+  missonTabView_ = new platform::ListView(this);
   missonTabView_->setObjectName("missonTabView");
-  missonTabView_->setFrameShape(QFrame::NoFrame);
-  missonTabView_->setWidgetResizable(true);
-  missonTabView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  rows_ = new QWidget();
-  rowsLayout_ = new QVBoxLayout(rows_);
-  rowsLayout_->setContentsMargins(0, 0, 0, 0);
-  rowsLayout_->setSpacing(0);
-  missonTabView_->setWidget(rows_);
+  missonTabView_->setRowHeight(kRowHeight);
+  missonTabView_->registerCellFactory(kCellId, [] { return new KAVNewMissonTableViewCell(); });
+  missonTabView_->setDataSource(this);
   missonTabView_->setGeometry(rect());
   platform::NotificationCenter::defaultCenter().addObserver(
       this, AccountNotifications::kRefreshMission,
@@ -131,8 +120,11 @@ void KAVNewMissonViewController::viewWillAppear(bool animated) {
   loadNewMisson();
 }
 
-KAVNewMissonTableViewCell* KAVNewMissonViewController::cell(int row) const {
-  return row >= 0 && row < cells_.size() ? cells_[row].data() : nullptr;
+KAVNewMissonTableViewCell* KAVNewMissonViewController::cell(int row) {
+  if (!missonTabView_ || row < 0 || row >= missonTabView_->numberOfRows(0)) return nullptr;
+  const platform::IndexPath path{0, row};
+  missonTabView_->scrollToRow(path);
+  return qobject_cast<KAVNewMissonTableViewCell*>(missonTabView_->cellForRow(path));
 }
 
 void KAVNewMissonViewController::send(int acid, const QByteArray& body) {
@@ -150,34 +142,45 @@ void KAVNewMissonViewController::loadNewMisson() {
                                GlobalData::sharedInstance()->getUserInfo().value("uid")));
 }
 
-void KAVNewMissonViewController::reloadData() {
-  for (const QPointer<KAVNewMissonTableViewCell>& c : cells_) delete c.data();
-  cells_.clear();
-  QLayoutItem* item;
-  while ((item = rowsLayout_->takeAt(0))) delete item;
-  for (int row = 0; row < missonContentArray_.size(); ++row) {
-    const NewMissonContent& m = missonContentArray_[row];
-    auto* c = new KAVNewMissonTableViewCell(rows_);
-    c->missonName()->setText(HallValues::text(m.missionName));
-    c->missonGlod()->setText(Value::text(m.rewardCurrency));
-    const QVariant status = m.status;
-    const qint64 s = HallValues::integer(status);
-    const bool known = Value::isNumber(status) || Value::isString(status);
-    if (known && s == 0) {
-      c->setStatusText(QString::fromUtf8("做任务"), hexStringToColor(kRed));
-      notReceiving_ = 1;
-    } else if (known && s == 1) {
-      c->setStatusText(QString::fromUtf8("立即领取"), hexStringToColor(kRed));
-      notReceiving_ = 1;
-    } else if (known && s == 2) {
-      c->setStatusText(QString::fromUtf8("已领取"), Qt::darkGray);
-      received_ = 1;
-    }
-    c->onTap = [this, row] { didSelectRow(row); };
-    rowsLayout_->addWidget(c);
-    cells_.append(c);
+void KAVNewMissonViewController::reloadData() { missonTabView_->reloadData(); }
+
+int KAVNewMissonViewController::numberOfRows(platform::ListView*, int) {
+  return int(missonContentArray_.size());
+}
+
+QWidget* KAVNewMissonViewController::cellForRow(platform::ListView* view,
+                                                const platform::IndexPath& path) {
+  // The rows are emptied while a new list is on its way; the list keeps the old cells until the
+  // reply reloads it, and a row it asks for meanwhile has nothing to show.
+  if (path.row >= missonContentArray_.size()) return nullptr;
+  auto* c = static_cast<KAVNewMissonTableViewCell*>(view->dequeueReusableCell(kCellId, path));
+  const NewMissonContent& m = missonContentArray_[path.row];
+  c->missonName()->setText(HallValues::text(m.missionName));
+  c->missonGlod()->setText(Value::text(m.rewardCurrency));
+  const QVariant status = m.status;
+  const qint64 s = HallValues::integer(status);
+  const bool known = Value::isNumber(status) || Value::isString(status);
+  // The flags record what has been shown: they are set as rows come into view.
+  if (known && s == 0) {
+    c->setStatusText(QString::fromUtf8("做任务"), hexStringToColor(kRed));
+    notReceiving_ = 1;
+  } else if (known && s == 1) {
+    c->setStatusText(QString::fromUtf8("立即领取"), hexStringToColor(kRed));
+    notReceiving_ = 1;
+  } else if (known && s == 2) {
+    c->setStatusText(QString::fromUtf8("已领取"), Qt::darkGray);
+    received_ = 1;
+  } else {
+    // Any other state leaves the label as it is; a reused cell must not keep another row's.
+    c->setStatusText(QString(), Qt::darkGray);
   }
-  rowsLayout_->addStretch(1);  // no separators after the last row
+  return c;
+}
+
+void KAVNewMissonViewController::didSelectRow(platform::ListView*,
+                                              const platform::IndexPath& path) {
+  missonTabView_->deselectRow();
+  didSelectRow(path.row);
 }
 
 void KAVNewMissonViewController::didSelectRow(int row) {
@@ -271,7 +274,8 @@ void KAVNewMissonViewController::didFinishLoadingData(const std::optional<QByteA
   } else if (code == 200 && pendingAcid_ == Acid::kMissionReward) {
     missonData_ = map.value("data").toMap();
     claimedThisVisit_ = true;
-    if (KAVNewMissonTableViewCell* c = cell(indexPath_))
+    if (auto* c = qobject_cast<KAVNewMissonTableViewCell*>(
+            missonTabView_->cellForRow(platform::IndexPath{0, indexPath_})))
       c->setStatusText(QString::fromUtf8("已领取"), Qt::darkGray);
     missonContentArray_.clear();
     loadNewMisson();

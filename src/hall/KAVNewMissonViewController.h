@@ -6,10 +6,9 @@
 #include <QVariantMap>
 
 #include "core/screens/KAVHttpViewController.h"
+#include "platform/ListView.h"
 
 class QLabel;
-class QScrollArea;
-class QVBoxLayout;
 
 // One mission row.
 struct NewMissonContent {
@@ -27,7 +26,8 @@ class KAVNewMissonViewControllerDelegate {
   virtual void nnewUserTaskState() = 0;
 };
 
-// A mission's row: its name, its reward and its state text.
+// A mission's row: its name, its reward and its state text. A press on it reaches the list,
+// which scrolls on a drag and chooses the row on a click.
 class KAVNewMissonTableViewCell : public QWidget {
   Q_OBJECT
  public:
@@ -36,13 +36,10 @@ class KAVNewMissonTableViewCell : public QWidget {
   QLabel* missonGlod() const { return missonGlod_; }
   QLabel* statusLab() const { return statusLab_; }
   void setStatusText(const QString& text, const QColor& color);
-  std::function<void()> onTap;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   QLabel* missonName_;
@@ -52,7 +49,9 @@ class KAVNewMissonTableViewCell : public QWidget {
 
 // 做任务赢金豆: the new-user missions (action 1037), a claim of a finished one (1038), and the way
 // to the place where an open one is done (sign-in, a host's room, the rose job, phone binding).
-class KAVNewMissonViewController : public KAVHttpViewController {
+// Rows are made only for the missions in view and reused as the list scrolls.
+class KAVNewMissonViewController : public KAVHttpViewController,
+                                   private platform::ListViewDataSource {
   Q_OBJECT
  public:
   explicit KAVNewMissonViewController(QWidget* parent = nullptr);
@@ -66,7 +65,10 @@ class KAVNewMissonViewController : public KAVHttpViewController {
   void leftDrawerButtonPress();
 
   QList<NewMissonContent> missonContentArray() const { return missonContentArray_; }
-  KAVNewMissonTableViewCell* cell(int row) const;
+  // The row's cell, scrolled into view first; nullptr for a row the list does not have or
+  // while it is hidden.
+  KAVNewMissonTableViewCell* cell(int row);
+  platform::ListView* missonTabView() const { return missonTabView_; }
   QString emceeId() const { return emceeId_; }
   QString roomId() const { return roomId_; }
   int notReceiving() const { return notReceiving_; }
@@ -85,6 +87,11 @@ class KAVNewMissonViewController : public KAVHttpViewController {
   void send(int acid, const QByteArray& body);
   void enterRoom(bool roseJob);
 
+  // platform::ListViewDataSource
+  int numberOfRows(platform::ListView* view, int section) override;
+  QWidget* cellForRow(platform::ListView* view, const platform::IndexPath& path) override;
+  void didSelectRow(platform::ListView* view, const platform::IndexPath& path) override;
+
   QPointer<QObject> delegate_;
   QList<NewMissonContent> missonContentArray_;
   QVariantMap missonData_;
@@ -96,8 +103,5 @@ class KAVNewMissonViewController : public KAVHttpViewController {
   int notReceiving_ = 0;
   int received_ = 0;
   bool claimedThisVisit_ = false;
-  QScrollArea* missonTabView_ = nullptr;
-  QWidget* rows_ = nullptr;
-  QVBoxLayout* rowsLayout_ = nullptr;
-  QList<QPointer<KAVNewMissonTableViewCell>> cells_;
+  platform::ListView* missonTabView_ = nullptr;
 };

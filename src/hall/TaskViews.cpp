@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "core/api/ServerConfig.h"
 #include "core/widgets/UserMessages.h"
@@ -13,12 +15,15 @@
 #include "platform/ImageLoader.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
+#include "platform/ScrollIndicator.h"
 #include "platform/Value.h"
 
 namespace {
 
 constexpr int kIconW = 55, kIconH = 45;
 constexpr int kRowHeight = 57;
+// The festival rows share the pop-up's height down to this; more rows scroll.
+constexpr int kMinimumFestivalRowHeight = 40;
 const char* const kGold = "#ffe9a5";
 
 // An image view that reports a press and release inside it.
@@ -405,8 +410,18 @@ KAVFestivalTaskView::KAVFestivalTaskView(const QRect& frame, QWidget* parent) : 
   connect(closeButton_, &QPushButton::clicked, this, [this] {
     if (delegate) delegate->closeFestivalTaskView(0);
   });
-  rows_ = new QWidget(this);
-  rows_->setGeometry(0, 50, width(), height() - 50 - 40);
+  rowsArea_ = new QScrollArea(this);
+  rowsArea_->setObjectName("mTableView");
+  rowsArea_->setGeometry(0, 50, width(), height() - 50 - 40);
+  rowsArea_->setFrameShape(QFrame::NoFrame);
+  rowsArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  rowsArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  rowsArea_->setStyleSheet("QScrollArea { background: transparent; }");
+  rowsArea_->viewport()->setAutoFillBackground(false);
+  platform::ScrollIndicator::attach(rowsArea_);
+  rows_ = new QWidget();
+  rowsArea_->setWidget(rows_);
+  rows_->setAutoFillBackground(false);  // the card shows through
   detailButton_ = textButton(this, QString::fromUtf8("活动详情"), "detailButton");
   detailButton_->setGeometry(width() / 2 - 110, height() - 36, 100, 28);
   connect(detailButton_, &QPushButton::clicked, this, [this] {
@@ -436,9 +451,14 @@ KAVDailyTaskViewCell* KAVFestivalTaskView::cellForRow(int row) const {
 void KAVFestivalTaskView::reloadData() {
   qDeleteAll(cells_);
   cells_.clear();
-  // Rows: "taskNum", never more than the tasks that arrived.
+  // Rows: "taskNum", never more than the tasks that arrived. A few share the pop-up's height;
+  // more keep a readable height and scroll.
   const int rows = festivalInfo_.rowCount();
-  const int rowHeight = rows > 0 ? qMin(kRowHeight, rows_->height() / rows) : kRowHeight;
+  const int area = rowsArea_->height();
+  const int rowHeight =
+      rows > 0 ? qBound(kMinimumFestivalRowHeight, area / rows, kRowHeight) : kRowHeight;
+  rows_->setFixedSize(width(), qMax(area, rows * rowHeight));
+  rowsArea_->verticalScrollBar()->setValue(0);
   for (int row = 0; row < rows; ++row) {
     const KAVFestivalTaskList& task = festivalInfo_.taskListMAry[row];
     auto* cell = new KAVDailyTaskViewCell(rows_);

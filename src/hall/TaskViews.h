@@ -12,6 +12,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 // The hall's task views. Each reports its taps to the hall through one of these (not owned).
 class KAVTaskViewDelegate {
@@ -167,6 +168,7 @@ class KAVFestivalTaskView : public QWidget {
   void initInstance(const KAVFestivalTaskInfo& info, const QVariantList& stateMAry);
   int rowCount() const { return cells_.size(); }
   KAVDailyTaskViewCell* cellForRow(int row) const;
+  QScrollArea* mTableView() const { return rowsArea_; }
   QLabel* festivalNameLabel() const { return festivalNameLabel_; }
   QLabel* timeLabel() const { return timeLabel_; }
   QPushButton* closeButton() const { return closeButton_; }
@@ -184,6 +186,7 @@ class KAVFestivalTaskView : public QWidget {
   QVariantList stateMAry_;
   QLabel* festivalNameLabel_;
   QLabel* timeLabel_;
+  QScrollArea* rowsArea_;  // scrolls when the rows do not fit
   QWidget* rows_;
   QList<KAVDailyTaskViewCell*> cells_;
   QPushButton* closeButton_;

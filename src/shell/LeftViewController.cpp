@@ -30,6 +30,7 @@
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ScreenFactory.h"
+#include "platform/ScrollIndicator.h"
 #include "platform/ValueText.h"
 
 #include "hall/ActivityCenterViewController.h"
@@ -209,6 +210,8 @@ void LeftViewController::viewDidLoad() {
   leftTabView_->setFrameShape(QFrame::NoFrame);
   leftTabView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   leftTabView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The six rows fit the list, which does not scroll; never a desktop bar beside them.
+  platform::ScrollIndicator::attach(leftTabView_);
   leftTabView_->setSelectionMode(QAbstractItemView::SingleSelection);
   leftTabView_->setFocusPolicy(Qt::NoFocus);
   leftTabView_->setStyleSheet(

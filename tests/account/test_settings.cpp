@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include "AccountTestSupport.h"
 #include "account/AutomaticLogin.h"
@@ -32,6 +33,7 @@
 #include "platform/WebView.h"
 #include "core/api/Acid.h"
 #include "support/ManualClock.h"
+#include "support/core/ScrollBarChecks.h"
 
 using namespace accounttest;
 
@@ -92,6 +94,31 @@ class Settings : public StandinSuite {
 
   std::unique_ptr<AccountState> state;
 };
+
+TEST_F(Settings, TheFormsScrollWithoutADesktopBar) {
+  // Settings, login and registration are fixed forms on scroll areas; the last two are taller
+  // than the phone and scroll (wheel, drag) with the program's indicator, never a desktop bar.
+  const struct {
+    const char* name;
+    std::function<platform::ViewController*()> make;
+    bool taller;
+  } cases[] = {
+      {"settings", [] { return new KAVSettingViewController(); }, false},
+      {"login", [] { return new LoginViewController(); }, true},
+      {"registration", [] { return new RegisterViewController(); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ViewController* screen = pushed(c.make());
+    const QList<QAbstractScrollArea*> areas = widgettest::scrollAreasUnder(screen);
+    ASSERT_EQ(areas.size(), 1);
+    EXPECT_EQ(widgettest::desktopScrollBarsUnder(screen), "");
+    EXPECT_EQ(areas.first()->verticalScrollBar()->maximum() > 0, c.taller);
+    for (QScrollBar* bar : screen->findChildren<QScrollBar*>()) EXPECT_FALSE(bar->isVisible());
+    state->guideNav->dismissViewController(false);
+    testsupport::processEvents();
+  }
+}
 
 TEST_F(Settings, RowsFollowTheLoginAndTheReminderSwitch) {
   const QStringList guest = {U("开播消息"), U("修改密码"), U("意见反馈"), U("检查更新"),

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "FamilyTestSupport.h"
+#include "support/core/ScrollBarChecks.h"
 #include "platform/DeviceProfile.h"
 #include "platform/DrawerController.h"
 #include "support/ManualClock.h"
@@ -43,6 +44,8 @@ TEST_F(FamilyDetails, OpenedFromTheHomePicture) {
   EXPECT_EQ(details->familyMemberStatus(), FamilyRoles::kFamilyVip);
   EXPECT_EQ(details->familyNameLab()->text(), U("星河"));
   EXPECT_EQ(details->familyLevelBarImg()->width(), 37);
+  // The members' list and the deputies' strip scroll without a desktop bar.
+  EXPECT_EQ(widgettest::desktopScrollBarsUnder(details), "");
   // 9 members on a 667-point phone: 3 rows, the last with one slot shown.
   EXPECT_EQ(details->numberOfBadgeRows(), 3);
   EXPECT_EQ(details->badgeHeaderLabel()->text(), U("徽章成员（9）"));

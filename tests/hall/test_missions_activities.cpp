@@ -1,9 +1,11 @@
-// The new-user missions and the activity centre against the stand-in.
+// The new-user missions and the activity centre against the stand-in, short lists and long ones
+// (cells only for the rows in view, reused with the right row's content).
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QScrollArea>
+#include <QSet>
 #include <QTest>
+#include <cmath>
 
 #include "HallTestSupport.h"
 #include "account/BindPhoneNumberController.h"
@@ -13,11 +15,28 @@
 #include "hall/KAVNewMissonViewController.h"
 #include "hall/KAVWebViewController.h"
 #include "platform/ImageView.h"
+#include "support/core/ScrollBarChecks.h"
 #include "platform/UserDefaults.h"
 
 using namespace halltest;
 
 namespace {
+
+// The rows a list can show at once, a partly shown one at each end included.
+int fits(platform::ListView* list, int rowHeight) {
+  return int(std::ceil(double(list->viewport()->height()) / rowHeight)) + 1;
+}
+
+template <typename Cell>
+int cellsOf(QWidget* list) {
+  return int(list->findChildren<Cell*>().size());
+}
+
+// Every scroll area under root hides the desktop bars and has the program's indicator instead.
+void expectNoDesktopScrollBars(QWidget* root) {
+  EXPECT_FALSE(widgettest::scrollAreasUnder(root).isEmpty());
+  EXPECT_EQ(widgettest::desktopScrollBarsUnder(root), "");
+}
 
 class Missions : public HallSuite {
  protected:
@@ -78,6 +97,39 @@ TEST_F(Missions, RowsShowTheirStateAndARefreshListsEachOnce) {
   EXPECT_EQ(screen->missonContentArray().size(), 5);
   EXPECT_NE(screen->cell(4), nullptr);
   EXPECT_EQ(screen->cell(5), nullptr);
+}
+
+TEST_F(Missions, ALongListShowsItsRowsWithAFewCellsAndFlagsOnlyWhatWasShown) {
+  // Claimed rows first, open ones below them, and one claimable far down.
+  QVariantList list;
+  for (int id = 1; id <= 300; ++id) list.append(mission(id, id <= 30 ? 2 : id == 280 ? 1 : 0));
+  setMissions(list);
+  KAVNewMissonViewController* screen = openMissions();
+  ASSERT_EQ(screen->missonContentArray().size(), 300);
+  platform::ListView* table = screen->missonTabView();
+  const int shown = fits(table, 60);
+  EXPECT_GT(cellsOf<KAVNewMissonTableViewCell>(table), 0);
+  EXPECT_LE(cellsOf<KAVNewMissonTableViewCell>(table), shown);
+  // Only claimed rows have been on show: leaving now would tell the hall.
+  EXPECT_EQ(screen->received(), 1);
+  EXPECT_EQ(screen->notReceiving(), 0);
+  expectNoDesktopScrollBars(screen);
+
+  // Far down, reused cells show their own missions; the open row shown counts from now on.
+  KAVNewMissonTableViewCell* far = screen->cell(250);
+  ASSERT_NE(far, nullptr);
+  EXPECT_EQ(far->missonName()->text(), "m251");
+  EXPECT_EQ(far->statusLab()->text(), U("做任务"));
+  EXPECT_EQ(screen->notReceiving(), 1);
+  EXPECT_EQ(screen->cell(2)->statusLab()->text(), U("已领取"));
+  EXPECT_EQ(screen->cell(2)->missonName()->text(), "m3");
+  EXPECT_LE(cellsOf<KAVNewMissonTableViewCell>(table), shown + 1);
+
+  // A click on a scrolled row claims that row's mission.
+  QTest::mouseClick(screen->cell(279), Qt::LeftButton);
+  ASSERT_TRUE(waitRows(screen, 2));
+  EXPECT_EQ(Standin::dataOf(standin->requests(1038).first()).value("missionId"), 280);
+  EXPECT_EQ(screen->cell(279)->statusLab()->text(), U("已领取"));
 }
 
 TEST_F(Missions, ClaimsAndTheirRefusals) {
@@ -195,6 +247,43 @@ TEST_F(Activities, RowsOpenTheirPageAndTheListIsAskedOnce) {
   nav->popViewController(false);
   testsupport::processEvents(100);
   EXPECT_EQ(standin->requests(2001).size(), 1);
+}
+
+TEST_F(Activities, ALongListReusesItsRowsAndAsksForAPictureWhenItsRowShows) {
+  QVariantList list;
+  for (int i = 0; i < 200; ++i)
+    list << QVariantMap{{"imgUrl", QString("{base}/static/mall/pic/act%1.png").arg(i)},
+                        {"tips", QString("t%1").arg(i)},
+                        {"url", QString("{base}/static/mall/activity/a%1.html").arg(i)}};
+  standin->control("tasks", {{"uid", -1}, {"set", QVariantMap{{"activities", list}}}});
+  ActivityCenterViewController* centre = openCentre();
+  ASSERT_TRUE(waitLoaded(centre));
+  ASSERT_EQ(centre->avtivityContentArr().size(), 200);
+  platform::ListView* table = centre->activityTableView();
+  const int shown = fits(table, ActivityCenterViewController::rowHeight());
+  const auto rows = [&] { return table->findChildren<platform::ImageView*>(); };
+  EXPECT_GT(rows().size(), 0);
+  EXPECT_LE(rows().size(), shown);
+  // Only the rows in view have asked for a picture.
+  QSet<QUrl> inView;
+  for (int i = 0; i < shown; ++i) inView.insert(QUrl(centre->avtivityContentArr()[i].imgUrl));
+  for (platform::ImageView* row : rows())
+    EXPECT_TRUE(inView.contains(row->imageURL())) << row->imageURL().toString().toStdString();
+  expectNoDesktopScrollBars(centre);
+
+  platform::ImageView* far = centre->rowImage(150);
+  ASSERT_NE(far, nullptr);
+  EXPECT_EQ(far->imageURL(), QUrl(centre->avtivityContentArr()[150].imgUrl));
+  EXPECT_TRUE(testsupport::runUntil([&] { return !far->image().isNull(); }, 10000));
+  EXPECT_LE(rows().size(), shown + 1);
+  // A reused row back at the top shows its own picture again.
+  EXPECT_EQ(centre->rowImage(1)->imageURL(), QUrl(centre->avtivityContentArr()[1].imgUrl));
+
+  QTest::mouseClick(centre->rowImage(150), Qt::LeftButton);
+  auto* web = qobject_cast<KAVWebViewController*>(nav->topViewController());
+  ASSERT_NE(web, nullptr);
+  EXPECT_EQ(web->webTitle(), "t150");
+  EXPECT_EQ(web->webUrl(), standin->base() + "/static/mall/activity/a150.html");
 }
 
 TEST_F(Activities, AnEmptyListShowsThePlaceholderAndPlusPhonesTallerRows) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include "HallTestSupport.h"
@@ -11,6 +12,7 @@
 #include "hall/Notifications.h"
 #include "hall/TaskViews.h"
 #include "platform/ImageView.h"
+#include "support/core/ScrollBarChecks.h"
 
 using namespace halltest;
 
@@ -247,6 +249,54 @@ TEST_F(Tasks, FestivalRowsAreBoundedByTheTasksThatArrivedAndClaimsStay) {
   hall->receiveFestivalTask(festival->cellForRow(2)->receiveButton());
   ASSERT_TRUE(testsupport::runUntil([&] { return !state.messages.toastTexts().isEmpty(); }, 10000));
   EXPECT_EQ(state.messages.toastTexts().last(), U("任务未完成或已领取"));
+}
+
+TEST_F(Tasks, ManyFestivalTasksKeepReadableRowsThatScroll) {
+  // A few tasks share the pop-up's height; nine keep a readable height and scroll, without a
+  // desktop scroll bar.
+  for (int count : {3, 9}) {
+    SCOPED_TRACE(count);
+    QVariantList tasks;
+    for (int i = 1; i <= count; ++i)
+      tasks << QVariantMap{{"idx", i},    {"taskDesc", QString("task %1").arg(i)},
+                           {"type", 1},   {"giftId", 0},
+                           {"period", 1}, {"floorNum", 10},
+                           {"curNum", i}, {"rewardTips", "x"},
+                           {"status", 0}, {"icon", ""}};
+    signInViewer();
+    setTasks(10001, {{"festival", QVariantMap{{"taskNum", count}, {"taskList", tasks}}}});
+    const int summaries = int(standin->requests(2163).size());
+    const int festivals = int(standin->requests(2161).size());
+    open();
+    ASSERT_TRUE(waitAsked(2163, summaries + 1));
+    ASSERT_TRUE(waitAsked(2161, festivals + 1));
+    testsupport::runUntil([&] { return !hall->allTaskView() || hall->allTaskView()->hasSummary(); },
+                          5000);
+    hall->showTaskView(2);
+    ASSERT_TRUE(testsupport::runUntil([&] { return hall->festivalTaskV() != nullptr; }, 10000));
+    KAVFestivalTaskView* festival = hall->festivalTaskV();
+    ASSERT_EQ(festival->rowCount(), count);
+    QScrollArea* area = festival->mTableView();
+    EXPECT_EQ(widgettest::desktopScrollBarsUnder(festival), "");
+    const int rowHeight = festival->cellForRow(0)->height();
+    EXPECT_GE(rowHeight, 40);
+    EXPECT_LE(rowHeight, 57);
+    QScrollBar* bar = area->verticalScrollBar();
+    if (count == 3) {
+      EXPECT_EQ(bar->maximum(), 0);  // all fit
+    } else {
+      EXPECT_GT(bar->maximum(), 0);
+      // The last row is reached by scrolling and shows its own task.
+      area->ensureWidgetVisible(festival->cellForRow(count - 1), 0, 0);
+      EXPECT_EQ(bar->value(), bar->maximum());
+      EXPECT_EQ(festival->cellForRow(count - 1)->titleLabel()->text(),
+                QString("task %1").arg(count));
+      EXPECT_EQ(festival->cellForRow(count - 1)->moneyNumLabel()->property("plainText"),
+                QString("%1/10").arg(count));
+    }
+    window.reset();
+    testsupport::processEvents();
+  }
 }
 
 TEST_F(Tasks, RepliesThatCannotBeReadEndInAMessage) {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QAbstractButton>
 #include <QTest>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "platform/ImageView.h"
 #include "platform/MainWindow.h"
 #include "platform/NavigationController.h"
+#include "support/core/ScrollBarChecks.h"
 
 using namespace shelltest;
 
@@ -190,6 +192,10 @@ TEST_F(LeftMenu, PageRowsSwitchTheCentre) {
   open();
   EXPECT_EQ(menu->rowTitles(), QStringList({U("直播大厅"), U("排行榜"), U("商城"), U("活动中心"),
                                             U("水果总动员"), U("分享")}));
+  // The six rows fit the list: it does not scroll, and no desktop bar is drawn beside it.
+  QListWidget* rows = menu->leftTabView();
+  EXPECT_EQ(rows->verticalScrollBar()->maximum(), 0);
+  EXPECT_EQ(widgettest::desktopScrollBarsUnder(menu), "");
   EXPECT_EQ(menu->selectedRow(), 0);
   // The hall right after launch: set as centre again, the drawer closes.
   menu->didSelectRowAtIndexPath(0);
