@@ -188,6 +188,8 @@ WebView::WebView(QWidget* parent) : QWidget(parent), view_(new QWebEngineView(th
   settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
   // A failed load reports through the fail callback; the engine's own error page is not shown.
   settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+  // Pages scroll by wheel and drag like every list of the program, without the desktop's bar.
+  settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
   view_->setContextMenuPolicy(Qt::NoContextMenu);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -266,6 +266,11 @@ TEST_F(WebViewTest, ScrollingCanBeTurnedOffForThisAndLaterPages) {
   EXPECT_EQ(eval("getComputedStyle(document.documentElement).overflowY").toString(), "hidden");
   // Scripts can still scroll (chat panes keep their newest line in view).
   EXPECT_GT(eval("window.scrollTo(0, 500); window.scrollY").toInt(), 0);
+  view.setScrollEnabled(true);
+  // A page taller than the view scrolls with no desktop bar taking its width.
+  EXPECT_EQ(eval("window.innerWidth - document.documentElement.clientWidth").toInt(), 0);
+  EXPECT_GT(eval("window.scrollTo(0, 900); window.scrollY").toInt(), 0);
+  view.setScrollEnabled(false);
 
   load(tall);
   EXPECT_EQ(eval("getComputedStyle(document.body).overflowY").toString(), "hidden");
