@@ -6,6 +6,7 @@
 
 #include "core/api/AppNetwork.h"
 #include "core/model/GlobalData.h"
+#include "platform/Background.h"
 #include "platform/Value.h"
 
 JsonClient::JsonClient() {
@@ -28,10 +29,10 @@ void JsonClient::POST(const QString& url, const QVariant& params, Success succes
   QNetworkReply* reply = AppNetwork::manager().post(request, Value::toJson(params, false));
   connect(reply, &QNetworkReply::finished, this, [this, reply, success, failure] {
     reply->deleteLater();
-    deleteLater();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QByteArray body = reply->readAll();
     auto fail = [&](const QString& why) {
+      deleteLater();
       if (failure) failure(why);
     };
     if (!status.isValid()) return fail(reply->errorString());
@@ -42,12 +43,18 @@ void JsonClient::POST(const QString& url, const QVariant& params, Success succes
                       .arg(QString::fromLatin1(
                           reply->header(QNetworkRequest::ContentTypeHeader).toByteArray())));
     if (body.isEmpty() || body == " ") {
+      deleteLater();
       if (success) success(QVariant());
       return;
     }
-    bool ok = false;
-    const QVariant parsed = Value::fromJson(body, &ok);
-    if (!ok) return fail(QStringLiteral("reply is not JSON"));
-    if (success) success(parsed);
+    // A long list's reply is parsed on a worker (this client lives until the answer is given).
+    platform::parseJsonReply(this, body, [this, success, failure](const QVariant& parsed, bool ok) {
+      deleteLater();
+      if (!ok) {
+        if (failure) failure(QStringLiteral("reply is not JSON"));
+        return;
+      }
+      if (success) success(parsed);
+    });
   });
 }
