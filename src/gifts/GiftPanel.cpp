@@ -22,6 +22,7 @@
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 #include "platform/Value.h"
+#include "platform/ValueNumber.h"
 #include "platform/ValueText.h"
 
 namespace {
@@ -522,9 +523,8 @@ void GiftPanel::requestFreeGiftAmount() {
         if (!self || HixHelper::intForKey(reply.toMap(), "code") != 200) return;
         const QVariantMap data = reply.toMap().value("data").toMap();
         if (self->pages_.isEmpty()) return;
-        self->pages_[0]->freeGiftNumber = Value::longLongValue(data.value("amount"));
-        const QVariant limited = data.value("isLimited");
-        if (Value::isNumber(limited) && Value::intValue(limited) == 1)
+        self->pages_[0]->freeGiftNumber = Value::integer(data.value("amount")).value_or(0);
+        if (Value::integer(data.value("isLimited")) == 1)
           self->pages_[0]->isEndProductFreeGift = true;
         self->resetPage();
       },

@@ -1,6 +1,7 @@
 #include "profile/KAVFamilyIsJoinInfo.h"
 
 #include "platform/Value.h"
+#include "platform/ValueNumber.h"
 
 KAVFamilyGustFamilyIdsInfo KAVFamilyGustFamilyIdsInfo::initWithDictionary(const QVariantMap& d) {
   KAVFamilyGustFamilyIdsInfo g;
@@ -61,15 +62,7 @@ QString roleText(int memberType) {
   }
 }
 
-bool isOne(const QVariant& flag) {
-  if (Value::isNumber(flag)) return Value::doubleValue(flag) == 1.0;
-  if (Value::isString(flag)) {
-    bool ok = false;
-    const qint64 n = flag.toString().trimmed().toLongLong(&ok);
-    return ok && n == 1;
-  }
-  return false;
-}
+bool isOne(const QVariant& flag) { return Value::integer(flag) == 1; }
 
 QString badgeImageName(const QVariant& badgeKind) {
   return QStringLiteral("kav_familyHp_badgeType") + Value::describe(badgeKind);

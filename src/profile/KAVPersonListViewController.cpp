@@ -12,6 +12,7 @@
 
 #include "account/LoginViewController.h"
 #include "core/api/HixProtocolHelper.h"
+#include "core/api/ReplyCodes.h"
 #include "core/model/GlobalData.h"
 #include "core/widgets/ImageLevelUtil.h"
 #include "platform/DeviceProfile.h"
@@ -21,6 +22,7 @@
 #include "platform/NavigationController.h"
 #include "platform/ScreenFactory.h"
 #include "platform/Value.h"
+#include "platform/ValueNumber.h"
 #include "profile/HostProfileInfo.h"
 #include "profile/KAVHostProfileViewController.h"
 
@@ -248,7 +250,7 @@ void KAVPersonListViewController::pageReply(const std::optional<QByteArray>& dat
     return;
   }
   const QVariantMap reply = parsed.toMap();
-  const int code = Value::intValue(reply.value("code"));
+  const int code = ReplyCodes::replyCode(reply);
   if (code != 200) {
     toastForCode(code);
     endRefreshControlLoading();
@@ -261,7 +263,7 @@ void KAVPersonListViewController::pageReply(const std::optional<QByteArray>& dat
     for (const QVariant& entry : list.toList()) {
       if (!Value::isDictionary(entry)) continue;
       const UserCarelistInfo info = UserCarelistInfo::initWithDictionary(entry.toMap());
-      const bool followed = Value::isNumber(info.isFollowed) && Value::doubleValue(info.isFollowed) == 1;
+      const bool followed = Value::integer(info.isFollowed) == 1;
       pageDataArr_.append(QVariantMap{{kRecordKey, info.toMap()},
                                       {kFollowedKey, followed ? kFollowedText : QString()}});
     }
@@ -301,12 +303,12 @@ void KAVPersonListViewController::reloadDataScrollView() {
       cell->headImageView->setImageWithURL(QUrl(ProfileRules::text(info.value("imageUrl"))),
                                            platform::imageNamed("kav_profile_listHead"));
       const QVariant host = info.value("isAuthentication");
-      if (Value::isNumber(host) && Value::intValue(host) == 0) {
+      if (Value::integer(host) == 0) {
         cell->richLevelImageView->setImage(
             ImageLevelUtil::getRichLevelImage(Value::intValue(info.value("richLevel"))));
         cell->richLevelImageView->show();
         cell->hostLevelImageView->hide();
-      } else if (Value::isNumber(host) && Value::intValue(host) == 1) {
+      } else if (Value::integer(host) == 1) {
         cell->hostLevelImageView->setImage(
             ImageLevelUtil::getHostLevelImage(Value::intValue(info.value("level"))));
         cell->hostLevelImageView->show();
@@ -396,7 +398,7 @@ void KAVPersonListViewController::followReply(int acid, qint64 uid, const QVaria
     showToast(U("数据请求失败"));
     return;
   }
-  const int code = Value::intValue(reply.toMap().value("code"));
+  const int code = ReplyCodes::replyCode(reply);
   if (code != 200) {
     toastForCode(code);
     return;

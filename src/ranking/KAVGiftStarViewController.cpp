@@ -250,7 +250,7 @@ KAVGiftStarThisWeekVController::KAVGiftStarThisWeekVController(QWidget* parent)
 
 QList<QPair<QString, QString>> KAVGiftStarThisWeekVController::gifts() const {
   QList<QPair<QString, QString>> out;
-  for (const auto& g : dataAry_) out.append({Value::describe(g.giftName), Value::describe(g.giftSn)});
+  for (const auto& g : dataAry_) out.append({Value::text(g.giftName), Value::text(g.giftSn)});
   return out;
 }
 
@@ -269,7 +269,7 @@ KAVGiftStarLastWeekVController::KAVGiftStarLastWeekVController(QWidget* parent)
 
 QList<QPair<QString, QString>> KAVGiftStarLastWeekVController::gifts() const {
   QList<QPair<QString, QString>> out;
-  for (const auto& g : dataAry_) out.append({Value::describe(g.giftName), Value::describe(g.giftSn)});
+  for (const auto& g : dataAry_) out.append({Value::text(g.giftName), Value::text(g.giftSn)});
   return out;
 }
 
@@ -330,7 +330,7 @@ void KAVGiftStarViewController::backTapped() {
 
 void KAVGiftStarViewController::observeNextController(const QVariantMap& userInfo) {
   RankingUi::openProfile(this, Value::longLongValue(userInfo.value("userID")),
-                         Value::describe(userInfo.value("userInfo")));
+                         Value::text(userInfo.value("userInfo")));
 }
 
 void KAVGiftStarViewController::didFinishLoadingData(const std::optional<QByteArray>& data) {
