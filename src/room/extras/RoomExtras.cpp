@@ -871,7 +871,7 @@ void RoomExtras::requestMoreActivity() {
     auto fill = [](QLabel* title, QLabel* picture, const QVariantMap& entry) {
       title->setText(Value::text(entry.value("activityName")));
       picture->setPixmap(QPixmap::fromImage(platform::imageNamed("kav_chatRoom_activity.png")));
-      const QString icon = Value::describe(entry.value("icon"));
+      const QString icon = Value::text(entry.value("icon"));
       if (icon.isEmpty()) return;
       QPointer<QLabel> target(picture);
       platform::ImageLoader::shared().load(QUrl(icon), picture,
