@@ -62,7 +62,11 @@ QString roleText(int memberType) {
   }
 }
 
-bool isOne(const QVariant& flag) { return Value::integer(flag) == 1; }
+// The integer 1, as a number or its decimal text; 1.5 is not 1.
+bool isOne(const QVariant& flag) {
+  if (Value::isNumber(flag)) return Value::doubleValue(flag) == 1.0;
+  return Value::isString(flag) && Value::integer(flag) == 1;
+}
 
 QString badgeImageName(const QVariant& badgeKind) {
   return QStringLiteral("kav_familyHp_badgeType") + Value::describe(badgeKind);
