@@ -578,12 +578,16 @@ void LoginViewController::xinLangBtnClick() {
 void LoginViewController::didReceiveWeiboResponse(const QVariantMap& response) {
   const QString kind = response.value("kind").toString();
   if (kind == "sendMessage") {
+    // The dictionaries as their description; a missing one as nothing, never "(null)".
+    auto described = [](const QVariant& v) {
+      return Value::isAbsent(v) || Value::isNull(v) ? QString() : Value::describe(v);
+    };
     UserMessages::current().showAlert(
         U("发送结果"),
         U("响应状态: %1\n响应UserInfo数据: %2\n原请求UserInfo数据: %3")
             .arg(response.value("statusCode").toInt())
-            .arg(Value::describe(response.value("userInfo")))
-            .arg(Value::describe(response.value("requestUserInfo"))),
+            .arg(described(response.value("userInfo")))
+            .arg(described(response.value("requestUserInfo"))),
         {U("确定")});
     return;
   }

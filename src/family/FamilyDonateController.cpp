@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/api/HixProtocolHelper.h"
+#include "core/api/ReplyCodes.h"
 #include "core/model/GlobalData.h"
 #include "family/FamilyModels.h"
 #include "platform/DeviceProfile.h"
@@ -14,6 +15,7 @@
 #include "platform/NavigationController.h"
 #include "platform/Scheduler.h"
 #include "platform/Value.h"
+#include "platform/ValueNumber.h"
 #include "platform/ValueText.h"
 
 namespace {
@@ -252,11 +254,12 @@ void FamilyDonateController::didFinishLoadingData(const std::optional<QByteArray
   KAVMainListViewController::didFinishLoadingData(data);
   const int acid = requestType_;
   const std::optional<QVariantMap> reply = FamilyUi::replyObject(data, "family donations");
-  const int code = reply ? Value::intValue(reply->value("code")) : 0;
+  const int code = reply ? ReplyCodes::replyCode(*reply) : 0;
   if (acid == 2147) {
     if (code == 200) {
-      const QVariant amount = reply->value("data").toMap().value("amount");
-      if (Value::isNumber(amount)) GlobalData::sharedInstance()->setUserInfoBeanNum(amount);
+      const std::optional<qint64> amount =
+          Value::integer(reply->value("data").toMap().value("amount"));
+      if (amount) GlobalData::sharedInstance()->setUserInfoBeanNum(*amount);
       // The new history loads without the overlay.
       currentPage_ = 1;
       requestPage(1, false);

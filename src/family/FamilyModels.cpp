@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/Value.h"
+#include "platform/ValueNumber.h"
+#include "platform/ValueText.h"
 
 namespace {
 
@@ -53,16 +55,9 @@ KAVFamilyDetailInfo KAVFamilyDetailInfo::initWithDictionary(const QVariant& v) {
 
 namespace FamilyRules {
 
-QString text(const QVariant& v) {
-  if (Value::isString(v)) return v.toString();
-  if (Value::isNumber(v)) return Value::describe(v);
-  return QString();
-}
+QString text(const QVariant& v) { return Value::text(v); }
 
-qint64 integer(const QVariant& v) {
-  if (Value::isNumber(v) || Value::isString(v)) return Value::longLongValue(v);
-  return 0;
-}
+qint64 integer(const QVariant& v) { return Value::integer(v).value_or(0); }
 
 QList<QVariantMap> objects(const QVariant& v) {
   QList<QVariantMap> out;
@@ -113,8 +108,11 @@ int tickerNextOffset(int offset, int lines) {
 }
 
 int progressWidth(const QVariant& percent) {
-  const qint64 p = integer(percent);
-  return int(std::clamp<qint64>(p, 0, 100));
+  // A percentage may come with a fraction ("37.5"): its whole part is the width.
+  const bool readable = Value::isNumber(percent) || Value::isString(percent);
+  const double p = readable ? Value::doubleValue(percent) : 0;
+  if (!(p > 0)) return 0;  // a NaN included
+  return int(std::min(p, 100.0));
 }
 
 }  // namespace FamilyRules

@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "core/api/HixProtocolHelper.h"
+#include "core/api/ReplyCodes.h"
 #include "core/model/GlobalData.h"
 #include "core/widgets/UserMessages.h"
 #include "family/FamilyModels.h"
@@ -14,6 +15,7 @@
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Value.h"
+#include "platform/ValueNumber.h"
 #include "platform/ValueText.h"
 
 namespace {
@@ -215,7 +217,7 @@ void FamilyShopController::viewDidLoad() {
   navigationItem()->setLeftItem(back);
   addRefreshHeaderAndFooterView(table_);
   // At level 9 the next-level panel moves out below the list.
-  if (familyLevel_.isValid() && Value::isNumber(familyLevel_) && familyLevel_.toDouble() == 9)
+  if (Value::integer(familyLevel_) == 9)
     bottomContraint_ = -kNextPanelHeight;
   layoutViews();
   getShopgiftData();
@@ -327,7 +329,7 @@ void FamilyShopController::didFinishLoadingData(const std::optional<QByteArray>&
     endRefreshControlLoading();
     return;
   }
-  const int code = Value::intValue(reply->value("code"));
+  const int code = ReplyCodes::replyCode(*reply);
   if (code != 200) {
     UserMessages::current().showAlert(QString(), Value::text(reply->value("message")),
                                       {U("确定")});
@@ -341,9 +343,9 @@ void FamilyShopController::didFinishLoadingData(const std::optional<QByteArray>&
       showToast(U("数据请求失败"));
     } else {
       shop_ = FamilyShop::initWithDict(body);
-      const QVariant beans = shop_->userRemainingGoldAmount;
-      if (Value::isNumber(beans) && FamilyRules::integer(uid_) > 0)
-        GlobalData::sharedInstance()->setUserInfoBeanNum(beans);
+      const std::optional<qint64> beans = Value::integer(shop_->userRemainingGoldAmount);
+      if (beans && FamilyRules::integer(uid_) > 0)
+        GlobalData::sharedInstance()->setUserInfoBeanNum(*beans);
       updateUI();
     }
   } else if (acid == 2150) {

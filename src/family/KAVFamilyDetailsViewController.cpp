@@ -6,6 +6,7 @@
 
 #include "core/AppLinks.h"
 #include "core/api/HixProtocolHelper.h"
+#include "core/api/ReplyCodes.h"
 #include "core/model/GlobalData.h"
 #include "family/FamilyLists.h"
 #include "family/Notifications.h"
@@ -131,7 +132,7 @@ void KAVFamilyDetailsViewController::didFinishLoadingData(const std::optional<QB
     return;
   }
   const QVariantMap reply = parsed.toMap();
-  const int code = Value::intValue(reply.value("code"));
+  const int code = ReplyCodes::replyCode(reply);
   if (code != 200) {
     if (code == 401)
       showToast(U("session超时"));

@@ -8,6 +8,7 @@
 #include "account/LoginViewController.h"
 #include "core/AppLinks.h"
 #include "core/api/HixProtocolHelper.h"
+#include "core/api/ReplyCodes.h"
 #include "core/model/GlobalData.h"
 #include "core/widgets/UserMessages.h"
 #include "family/FamilyDonateController.h"
@@ -368,7 +369,7 @@ void KAVFamilyHomeViewController::didFinishLoadingData(const std::optional<QByte
     return;
   }
   const QVariantMap reply = parsed.toMap();
-  const int code = Value::intValue(reply.value("code"));
+  const int code = ReplyCodes::replyCode(reply);
   if (code == 401) {
     showToast(U("session超时"));
     return;

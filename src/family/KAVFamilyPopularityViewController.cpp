@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "core/api/HixProtocolHelper.h"
+#include "core/api/ReplyCodes.h"
 #include "core/model/GlobalData.h"
 #include "family/FamilyLinks.h"
 #include "family/FamilyModels.h"
@@ -251,7 +252,7 @@ void KAVFamilyPopularityViewController::didFinishLoadingData(const std::optional
     showToast(U("数据请求失败"));
     return;
   }
-  const int code = Value::intValue(reply->value("code"));
+  const int code = ReplyCodes::replyCode(*reply);
   if (code == 401) showToast(U("session超时"));
   if (code == 501) showToast(U("系统无响应"));
   if (code == 701) showToast(U("请求参数错误"));

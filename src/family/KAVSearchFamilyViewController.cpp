@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "core/api/HixProtocolHelper.h"
+#include "core/api/ReplyCodes.h"
 #include "family/FamilyLinks.h"
 #include "platform/ImageLoader.h"
 #include "platform/Label.h"
@@ -117,7 +118,7 @@ void KAVSearchFamilyViewController::didFinishLoadingData(const std::optional<QBy
     showToast(U("数据请求失败"));
     return;
   }
-  const int code = Value::intValue(reply->value("code"));
+  const int code = ReplyCodes::replyCode(*reply);
   switch (code) {
     case 200: break;
     case 401: showToast(U("session超时")); return;

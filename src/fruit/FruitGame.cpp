@@ -2,10 +2,9 @@
 
 #include <QDebug>
 #include <algorithm>
-#include <limits>
 
-#include "core/api/FruitReply.h"
 #include "platform/Value.h"
+#include "platform/ValueNumber.h"
 
 namespace {
 
@@ -20,12 +19,12 @@ int mod18(int p) {
 // adding the betting window to it must not overflow.
 constexpr qint64 kMaxSeconds = 24 * 3600;
 
-// An integer field (a number or a whole decimal text); false when it is missing or unreadable.
-// Wider values saturate at 32 bits.
+// A 32-bit integer field (a number or a whole decimal text); false when it is missing,
+// unreadable or wider than 32 bits.
 bool readInt(const QVariant& v, int* out) {
-  const std::optional<qint64> n = FruitReply::integer(v);
+  const std::optional<qint32> n = Value::int32(v);
   if (!n) return false;
-  *out = int(std::clamp<qint64>(*n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  *out = *n;
   return true;
 }
 
@@ -35,7 +34,7 @@ bool readInt(const QVariantMap& map, const char* key, int* out) {
 
 // A count of seconds from the server, kept within 0 .. kMaxSeconds.
 bool readSeconds(const QVariant& v, int* out) {
-  const std::optional<qint64> n = FruitReply::integer(v);
+  const std::optional<qint64> n = Value::integer(v);
   if (!n) return false;
   *out = int(std::clamp<qint64>(*n, 0, kMaxSeconds));
   return true;
@@ -83,7 +82,7 @@ QString FruitGame::prizePictureBase(int pos) {
 
 void FruitGame::handleInitResult(const QVariantMap& reply) {
   if (left_) return;
-  const int result = Value::intValue(reply.value("result"));
+  const int result = Value::int32(reply.value("result")).value_or(0);
   if (result == -11 || result == -12) {
     if (view_.waitNewVersionAlert) view_.waitNewVersionAlert();
     return;
@@ -132,7 +131,7 @@ void FruitGame::handleInitResult(const QVariantMap& reply) {
 
 void FruitGame::handleSyncStatusResult(const QVariantMap& reply) {
   if (left_) return;
-  const int result = Value::intValue(reply.value("result"));
+  const int result = Value::int32(reply.value("result")).value_or(0);
   if (result == -11 || result == -12) {
     if (view_.waitNewVersionAlert) view_.waitNewVersionAlert();
     return;
@@ -158,7 +157,7 @@ void FruitGame::handlePrizeResult(const QVariantMap& reply) {
     if (!Value::isArray(cellValue) || (list.size() != 1 && list.size() != 3))
       return badReply("prize cells not 1 or 3");
     for (const QVariant& c : list) {
-      const std::optional<qint64> cell = FruitReply::integer(c);
+      const std::optional<qint64> cell = Value::integer(c);
       if (!cell) return badReply("prize cell not a number");
       if (*cell < 1 || *cell > kCells) return badReply("prize cell outside 1..18");
       cells << int(*cell);
@@ -181,7 +180,7 @@ void FruitGame::handlePrizeResult(const QVariantMap& reply) {
   if (Value::isDictionary(gifts)) {
     bWin_ = true;
     winGitfItem_ = gifts.toMap().value("items").toList();
-    winCoins_ = FruitReply::integer(gifts.toMap().value("cost")).value_or(0);
+    winCoins_ = Value::integer(gifts.toMap().value("cost")).value_or(0);
   } else {
     bWin_ = false;
     winCoins_ = 0;

@@ -7,11 +7,11 @@
 #include <QRegularExpressionValidator>
 
 #include "core/model/GlobalData.h"
-#include "core/api/FruitReply.h"
 #include "core/widgets/UserMessages.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
 #include "platform/Value.h"
+#include "platform/ValueNumber.h"
 #include "room/ChatroomInfo.h"
 
 namespace {
@@ -187,14 +187,14 @@ void FruitPanel::requestOkAndTag(const QVariant& reply, int tag) {
     handleExchange(map, giftId, count);
   } else if (tag == kAutoExchangeTag) {
     if (!autoExchanges_.isEmpty()) autoExchanges_.removeFirst();
-    if (FruitReply::integer(map.value("result")) == 1) toast(U("兑换成功"));
+    if (Value::integer(map.value("result")) == 1) toast(U("兑换成功"));
   } else if (tag == 1100) {
     handleExchangeData(map);
   }
 }
 
 void FruitPanel::handleExchange(const QVariantMap& reply, int giftId, int count) {
-  if (FruitReply::integer(reply.value("result")) != 1) return;
+  if (Value::integer(reply.value("result")) != 1) return;
   toast(U("兑换成功"));
   if (!selectGiftInfo_ || giftId == 0) return;
   // The reply counts against the gift the request named.
@@ -220,11 +220,10 @@ void FruitPanel::handleExchange(const QVariantMap& reply, int giftId, int count)
 
 void FruitPanel::handleExchangeData(const QVariantMap& reply) {
   const QVariantMap data = reply.value("data").toMap();
-  const QVariant beans = data.value("virtualCurrency");
-  if (Value::isNumber(beans) || Value::isString(beans)) {
-    lblMyGoldBean->setText(QString::number(Value::longLongValue(beans)));
-    GlobalData::sharedInstance()->setUserInfoBeanNum(Value::longLongValue(beans));
-    if (onBalance) onBalance(Value::longLongValue(beans));
+  if (const std::optional<qint64> beans = Value::integer(data.value("virtualCurrency"))) {
+    lblMyGoldBean->setText(QString::number(*beans));
+    GlobalData::sharedInstance()->setUserInfoBeanNum(*beans);
+    if (onBalance) onBalance(*beans);
   }
   if (selectGiftInfo_) return;  // the list on screen holds the choice
   if (!Value::isArray(data.value("gifts"))) {

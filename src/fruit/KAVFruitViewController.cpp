@@ -9,7 +9,6 @@
 #include <QUrlQuery>
 
 #include "core/AppLinks.h"
-#include "core/api/FruitReply.h"
 #include "core/api/HixProtocolHelper.h"
 #include "core/model/GlobalData.h"
 #include "core/model/HixHelper.h"
@@ -29,6 +28,7 @@
 #include "platform/Scheduler.h"
 #include "platform/ScreenFactory.h"
 #include "platform/Value.h"
+#include "platform/ValueNumber.h"
 #include "room/ChatroomInfo.h"
 #include "room/RoomEntry.h"
 
@@ -540,9 +540,10 @@ void KAVFruitViewController::fruitTransportFailed(int tag) {
 }
 
 void KAVFruitViewController::updateBalance(const QVariant& amount) {
-  if (!Value::isNumber(amount) && !Value::isString(amount)) return;
-  lblAccount_->setText(U("金豆: %1").arg(Value::longLongValue(amount)));
-  if (fruitPanel_) fruitPanel_->updateBalance(Value::longLongValue(amount));
+  const std::optional<qint64> beans = Value::integer(amount);
+  if (!beans) return;
+  lblAccount_->setText(U("金豆: %1").arg(*beans));
+  if (fruitPanel_) fruitPanel_->updateBalance(*beans);
 }
 
 // ---- alerts ----
@@ -682,8 +683,8 @@ void KAVFruitViewController::didBetOneKey() {
   const QVariantList bets = lastBetFruits_;
   for (const QVariant& bet : bets) {
     const QVariantMap b = bet.toMap();
-    userBetFruitId(FruitReply::int32(b.value("fruitId")).value_or(0),
-                   FruitReply::integer(b.value("coin")).value_or(0));
+    userBetFruitId(Value::int32(b.value("fruitId")).value_or(0),
+                   Value::integer(b.value("coin")).value_or(0));
   }
   hideBetOneKeyView();
 }
@@ -697,7 +698,7 @@ void KAVFruitViewController::userBetFruitId(int fruitId, qint64 coin) {
 
 void KAVFruitViewController::handleUserBetResult(const QVariantMap& reply, int fruitId) {
   // A result that is no integer is no accepted bet: reported as the failure it is.
-  const int result = FruitReply::int32(reply.value("result")).value_or(0);
+  const int result = Value::int32(reply.value("result")).value_or(0);
   if (result == -11 || result == -12) {
     waitNewVersionAlert();
   } else if (result == -8) {
@@ -715,8 +716,8 @@ void KAVFruitViewController::showBetInfo(const QVariant& bet) {
   if (!Value::isDictionary(bet)) return;
   const QVariantMap b = bet.toMap();
   game_->currentBetFruits().append(b);
-  const int fruit = FruitReply::int32(b.value("fruitId")).value_or(0);
-  const QString text = stakeText(FruitReply::integer(b.value("coin")).value_or(0));
+  const int fruit = Value::int32(b.value("fruitId")).value_or(0);
+  const QString text = stakeText(Value::integer(b.value("coin")).value_or(0));
   if (fruit < 1 || fruit > 6 || text.isEmpty()) return;
   betLabels_[fruit - 1]->setText(text);
 }
@@ -783,12 +784,12 @@ void KAVFruitViewController::clearBetStatus() {
 // ---- balance ----
 
 void KAVFruitViewController::handleRemainAmount(const QVariantMap& reply) {
-  const QVariant amount = reply.value("jdnumber");
-  if (!Value::isNumber(amount) && !Value::isString(amount)) {
+  const std::optional<qint64> read = Value::integer(reply.value("jdnumber"));
+  if (!read) {
     qWarning().noquote() << "==> fruit balance reply without jdnumber";
     return;
   }
-  const qint64 beans = Value::longLongValue(amount);
+  const qint64 beans = *read;
   ChatroomInfo::sharedInstance()->amount = beans;
   GlobalData::sharedInstance()->setUserInfoBeanNum(beans);
   updateBalance(beans);
@@ -828,10 +829,10 @@ void KAVFruitViewController::showCongrateView() {
     picture->setGeometry(x, 0, 20, 20);
     picture->setContentMode(platform::ImageView::ContentMode::ScaleToFill);
     picture->setImageWithURL(QUrl(ZvScrollTabbarView::giftImageFolder() +
-                                  QString::number(FruitReply::integer(item.value("giftId")).value_or(0)) +
+                                  QString::number(Value::integer(item.value("giftId")).value_or(0)) +
                                   ".png"));
     auto* count =
-        new platform::Label(QString(" x%1").arg(FruitReply::integer(item.value("nums")).value_or(0)), gifts);
+        new platform::Label(QString(" x%1").arg(Value::integer(item.value("nums")).value_or(0)), gifts);
     count->setObjectName(QString("winCount%1").arg(i));
     count->setGeometry(x + 20, 4, 30, 16);
     count->setFont(bold14);
@@ -899,8 +900,8 @@ void KAVFruitViewController::setPrizeHistory(const QVariantList& history) {
       continue;
     }
     const QVariantMap round = history.at(index).toMap();
-    const bool lucky = FruitReply::integer(round.value("luck")) == 1;
-    setPrizeHistoryImage(i, FruitReply::int32(round.value("fruitId")).value_or(0));
+    const bool lucky = Value::integer(round.value("luck")) == 1;
+    setPrizeHistoryImage(i, Value::int32(round.value("fruitId")).value_or(0));
     imgHistoryLuckyArray_[i]->setVisible(lucky);
     if (i == 0) {
       imgFruitHistoryOpen0_->show();

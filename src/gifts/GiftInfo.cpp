@@ -3,12 +3,14 @@
 #include "core/model/HixHelper.h"
 #include "gifts/GiftConfig.h"
 #include "platform/Value.h"
+#include "platform/ValueNumber.h"
 
 namespace {
 
-// The catalogue's reading: whatever the key holds, as an integer; 0 when missing.
+// The catalogue's reading: a number or its decimal text as an integer, its low 32 bits kept; 0
+// for anything else.
 int catalogueInt(const QVariantMap& dic, const QString& key) {
-  return Value::intValue(dic.value(key));
+  return int(Value::integer(dic.value(key)).value_or(0));
 }
 
 QString giftPicture(const QString& name) { return GiftConfig::giftFolderUrl() + name + ".png"; }

@@ -17,6 +17,7 @@
 #include "platform/Label.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Value.h"
+#include "platform/ValueNumber.h"
 #include "platform/ValueText.h"
 
 namespace {
@@ -24,9 +25,7 @@ namespace {
 // The login record's uid as stored; absent without a login.
 QVariant recordUid() { return GlobalData::sharedInstance()->getUserInfo().value("uid"); }
 
-bool isNumberEqualTo(const QVariant& v, int n) {
-  return Value::isNumber(v) && Value::intValue(v) == n;
-}
+bool isNumberEqualTo(const QVariant& v, int n) { return Value::integer(v) == n; }
 
 }  // namespace
 

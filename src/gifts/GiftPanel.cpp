@@ -23,6 +23,7 @@
 #include "platform/ScrollIndicator.h"
 #include "platform/UserDefaults.h"
 #include "platform/Value.h"
+#include "platform/ValueNumber.h"
 #include "platform/ValueText.h"
 
 namespace {
@@ -524,9 +525,8 @@ void GiftPanel::requestFreeGiftAmount() {
         if (!self || HixHelper::intForKey(reply.toMap(), "code") != 200) return;
         const QVariantMap data = reply.toMap().value("data").toMap();
         if (self->pages_.isEmpty()) return;
-        self->pages_[0]->freeGiftNumber = Value::longLongValue(data.value("amount"));
-        const QVariant limited = data.value("isLimited");
-        if (Value::isNumber(limited) && Value::intValue(limited) == 1)
+        self->pages_[0]->freeGiftNumber = Value::integer(data.value("amount")).value_or(0);
+        if (Value::integer(data.value("isLimited")) == 1)
           self->pages_[0]->isEndProductFreeGift = true;
         self->resetPage();
       },

@@ -336,7 +336,7 @@ void GiftPanel::requestOkAndTag(const QVariant& reply, int tag) {
     centre.post(GiftNotifications::kHaveSendGift);
   if (pressTime_ != 0)
     centre.post(GiftNotifications::kLongPressChangeBeanAmount,
-                Value::describe(map.value("amount")));
+                Value::text(map.value("amount")));
 }
 
 void GiftPanel::storeSendReply(int count) {

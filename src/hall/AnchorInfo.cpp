@@ -1,19 +1,14 @@
 #include "hall/AnchorInfo.h"
 
 #include "platform/Value.h"
+#include "platform/ValueNumber.h"
+#include "platform/ValueText.h"
 
 namespace HallValues {
 
-qint64 integer(const QVariant& v) {
-  if (Value::isNumber(v) || Value::isString(v)) return Value::longLongValue(v);
-  return 0;
-}
+qint64 integer(const QVariant& v) { return Value::integer(v).value_or(0); }
 
-QString text(const QVariant& v) {
-  if (Value::isString(v)) return v.toString();
-  if (Value::isNumber(v)) return Value::describe(v);
-  return QString();
-}
+QString text(const QVariant& v) { return Value::text(v); }
 
 }  // namespace HallValues
 
@@ -42,8 +37,9 @@ bool AnchorInfo::showsHostType() const {
 
 QString AnchorInfo::roomPeopleText() const {
   if (!showsLive()) return QString::fromUtf8("休息中");
-  // A live card without a count shows none watching rather than "(null)".
-  return roomPeople.isValid() ? Value::describe(roomPeople) : QStringLiteral("0");
+  // A live card without a count shows none watching rather than "(null)" or a list's dump.
+  const QString count = HallValues::text(roomPeople);
+  return count.isEmpty() ? QStringLiteral("0") : count;
 }
 
 BannerWebListInfo BannerWebListInfo::initWithDictionary(const QVariantMap& d) {

@@ -8,7 +8,7 @@
 // are kept as received (a number stays a number, a text a text); a JSON null is kept as absent,
 // so the readers below see it as 0 or an empty text.
 namespace HallValues {
-// The integer value of a number or a decimal text; 0 for anything else.
+// The integer of a number or a decimal text (Value::integer); 0 for anything else.
 qint64 integer(const QVariant& v);
 // A value as text: a string as itself, a number in decimal; empty when absent.
 QString text(const QVariant& v);

@@ -455,8 +455,9 @@ void KAVDailyAttendanceViewController::readMonth(const QVariantMap& data) {
   for (int i = 0; i < kCells; ++i) arrList_.append(QVariantMap{{"a", "0"}});
   signedArr_ = data.value("signedDateList").toList();
   for (const QVariant& entry : signedArr_) {
-    const QString date = Value::describe(entry.toMap().value("signedDate"));
-    const int day = int(HallValues::integer(date.mid(8).trimmed()));
+    // "yyyy-MM-dd": the day is the text's leading number from its ninth character on.
+    const QString date = Value::text(entry.toMap().value("signedDate"));
+    const int day = Value::intValue(date.mid(8));
     if (day < 1 || day > kCells) continue;  // not a day of this grid
     arrList_[day - 1] = QVariantMap{{"a", "1"}};
   }

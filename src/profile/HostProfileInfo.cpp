@@ -4,6 +4,7 @@
 
 #include "core/model/StringCommon.h"
 #include "platform/Value.h"
+#include "platform/ValueNumber.h"
 #include "platform/ValueText.h"
 
 HostProfileInfo HostProfileInfo::initWithDictionary(const QVariantMap& d) {
@@ -46,12 +47,9 @@ QString UserProfileCarList::validityText() const {
 
 namespace ProfileRules {
 
-QString text(const QVariant& v) { return v.isValid() ? Value::describe(v) : QString(); }
+QString text(const QVariant& v) { return Value::text(v); }
 
-qint64 integer(const QVariant& v) {
-  if (Value::isNumber(v) || Value::isString(v)) return Value::longLongValue(v);
-  return 0;
-}
+qint64 integer(const QVariant& v) { return Value::integer(v).value_or(0); }
 
 QStringList badgeIds(const HostProfileInfo& info) {
   // A badge text that is not a string (a number, say) is taken as its decimal text.
@@ -65,9 +63,9 @@ int badgeIdMostCount(const QStringList& ids) { return qMin(int(ids.size()), 7); 
 
 IdLine idLine(const HostProfileInfo& info) {
   IdLine line;
-  const QString pretty = Value::describe(info.goodnum);
-  // No pretty number ("0", or none sent): the user id.
-  if (pretty == QLatin1String("0") || !info.goodnum.isValid()) {
+  const QString pretty = text(info.goodnum);
+  // No pretty number ("0", or none sent, or nothing a text): the user id.
+  if (pretty == QLatin1String("0") || pretty.isEmpty()) {
     line.text = text(info.zUserId);
     return line;
   }

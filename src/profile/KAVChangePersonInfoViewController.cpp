@@ -12,6 +12,7 @@
 #include "account/BindPhoneNumberController.h"
 #include "core/api/AppNetwork.h"
 #include "core/api/HixProtocolHelper.h"
+#include "core/api/ReplyCodes.h"
 #include "core/model/GlobalData.h"
 #include "core/model/LocalAvatarPath.h"
 #include "core/widgets/DialogView.h"
@@ -239,7 +240,7 @@ void KAVChangePersonInfoViewController::didSelectRowAtIndexPath(int row) {
 
 void KAVChangePersonInfoViewController::refreshPhoneNum(const QVariant& number) {
   if (!number.isValid() || Value::isNull(number)) return;
-  mobileNoString_ = Value::describe(number);
+  mobileNoString_ = Value::text(number);
   reloadRow(3);
   isPush_ = false;
 }
@@ -278,7 +279,7 @@ void KAVChangePersonInfoViewController::didFinishLoadingData(const std::optional
     showToast(U("数据请求失败"));
     return;
   }
-  const int code = Value::intValue(reply.toMap().value("code"));
+  const int code = ReplyCodes::replyCode(reply);
   if (code == 200 && pendingSex && indexPath_ == 2) {
     sexString_ = sexString_ == kMale ? kFemale : kMale;
     reloadRow(2);
@@ -395,7 +396,7 @@ void KAVChangePersonInfoViewController::uploadFinished(const std::optional<QByte
   }
   bool ok = false;
   const QVariant parsed = Value::fromJson(*reply, &ok);
-  const int code = ok && Value::isDictionary(parsed) ? Value::intValue(parsed.toMap().value("code")) : 0;
+  const int code = ok && Value::isDictionary(parsed) ? ReplyCodes::replyCode(parsed) : 0;
   if (code != 200) {
     qInfo().noquote() << "==> avatar upload refused, code" << code;
     uploadFailed();

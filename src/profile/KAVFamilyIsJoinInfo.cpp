@@ -1,6 +1,7 @@
 #include "profile/KAVFamilyIsJoinInfo.h"
 
 #include "platform/Value.h"
+#include "platform/ValueNumber.h"
 
 KAVFamilyGustFamilyIdsInfo KAVFamilyGustFamilyIdsInfo::initWithDictionary(const QVariantMap& d) {
   KAVFamilyGustFamilyIdsInfo g;
@@ -61,14 +62,10 @@ QString roleText(int memberType) {
   }
 }
 
+// The integer 1, as a number or its decimal text; 1.5 is not 1.
 bool isOne(const QVariant& flag) {
   if (Value::isNumber(flag)) return Value::doubleValue(flag) == 1.0;
-  if (Value::isString(flag)) {
-    bool ok = false;
-    const qint64 n = flag.toString().trimmed().toLongLong(&ok);
-    return ok && n == 1;
-  }
-  return false;
+  return Value::isString(flag) && Value::integer(flag) == 1;
 }
 
 QString badgeImageName(const QVariant& badgeKind) {

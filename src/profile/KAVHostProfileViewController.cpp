@@ -4,6 +4,7 @@
 
 #include "account/LoginViewController.h"
 #include "core/api/HixProtocolHelper.h"
+#include "core/api/ReplyCodes.h"
 #include "core/model/GlobalData.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
@@ -101,7 +102,7 @@ void KAVHostProfileViewController::didFinishLoadingData(const std::optional<QByt
   KAVHttpViewController::didFinishLoadingData(data);
   const std::optional<QVariantMap> reply = replyObject(data, this, pendingAction_);
   if (!reply) return;
-  const int code = Value::intValue(reply->value("code"));
+  const int code = ReplyCodes::replyCode(*reply);
   if (code == 200) {
     if (pendingAction_ == kAcidProfile) {
       const QVariant body = reply->value("data");

@@ -8,6 +8,7 @@
 
 #include "account/AccountUi.h"
 #include "core/api/HixProtocolHelper.h"
+#include "core/api/ReplyCodes.h"
 #include "core/model/GlobalData.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
@@ -123,7 +124,7 @@ void KAVNickNameChangeViewController::didFinishLoadingData(const std::optional<Q
     showToast(U("数据请求失败"));
     return;
   }
-  switch (Value::intValue(reply.toMap().value("code"))) {
+  switch (ReplyCodes::replyCode(reply)) {
     case 200: {
       showToast(U("修改成功"));
       // The nickname the service accepted is the one sent, whatever the field holds by now.

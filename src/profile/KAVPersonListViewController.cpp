@@ -12,6 +12,7 @@
 
 #include "account/LoginViewController.h"
 #include "core/api/HixProtocolHelper.h"
+#include "core/api/ReplyCodes.h"
 #include "core/model/GlobalData.h"
 #include "core/widgets/ImageLevelUtil.h"
 #include "platform/DeviceProfile.h"
@@ -21,6 +22,7 @@
 #include "platform/NavigationController.h"
 #include "platform/ScreenFactory.h"
 #include "platform/Value.h"
+#include "platform/ValueNumber.h"
 #include "profile/HostProfileInfo.h"
 #include "profile/KAVHostProfileViewController.h"
 
@@ -264,7 +266,7 @@ void KAVPersonListViewController::pageReply(const std::optional<QByteArray>& dat
     return;
   }
   const QVariantMap reply = parsed.toMap();
-  const int code = Value::intValue(reply.value("code"));
+  const int code = ReplyCodes::replyCode(reply);
   if (code != 200) {
     toastForCode(code);
     endRefreshControlLoading();
@@ -277,7 +279,7 @@ void KAVPersonListViewController::pageReply(const std::optional<QByteArray>& dat
     for (const QVariant& entry : list.toList()) {
       if (!Value::isDictionary(entry)) continue;
       const UserCarelistInfo info = UserCarelistInfo::initWithDictionary(entry.toMap());
-      const bool followed = Value::isNumber(info.isFollowed) && Value::doubleValue(info.isFollowed) == 1;
+      const bool followed = Value::integer(info.isFollowed) == 1;
       pageDataArr_.append(QVariantMap{{kRecordKey, info.toMap()},
                                       {kFollowedKey, followed ? kFollowedText : QString()}});
     }
@@ -353,8 +355,8 @@ void KAVPersonListViewController::fillCell(KAVCareListTableViewCell* cell, int r
   cell->headImageView->setImageWithURL(QUrl(ProfileRules::text(info.value("imageUrl"))),
                                        platform::imageNamed("kav_profile_listHead"));
   const QVariant host = info.value("isAuthentication");
-  const bool viewer = Value::isNumber(host) && Value::intValue(host) == 0;
-  const bool isHost = Value::isNumber(host) && Value::intValue(host) == 1;
+  const bool viewer = Value::integer(host) == 0;
+  const bool isHost = Value::integer(host) == 1;
   cell->richLevelImageView->setVisible(viewer);
   cell->hostLevelImageView->setVisible(isHost);
   if (viewer)
@@ -437,7 +439,7 @@ void KAVPersonListViewController::followReply(int acid, qint64 uid, const QVaria
     showToast(U("数据请求失败"));
     return;
   }
-  const int code = Value::intValue(reply.toMap().value("code"));
+  const int code = ReplyCodes::replyCode(reply);
   if (code != 200) {
     toastForCode(code);
     return;

@@ -14,6 +14,7 @@
 #include "platform/ImageLoader.h"
 #include "platform/Label.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 #include "profile/ProfileCells.h"
 #include "profile/ProfileImages.h"
 
@@ -380,7 +381,7 @@ void KAVProfileTableViewController::fillGarage(KAVUserProfileParkingLotTableView
       continue;
     }
     const UserProfileCarList& car = carListArr_[index];
-    half.image->setImageWithURL(QUrl(ProfileImages::carImageUrl(Value::describe(car.carSn))));
+    half.image->setImageWithURL(QUrl(ProfileImages::carImageUrl(Value::text(car.carSn))));
     half.name->setText(ProfileRules::text(car.carName));
     half.validity->setText(car.validityText());
     const bool inUse = chosenCar_ >= 0 ? index == chosenCar_ : car.inUse();

@@ -5,11 +5,13 @@
 
 #include "account/LoginViewController.h"
 #include "core/api/HixProtocolHelper.h"
+#include "core/api/ReplyCodes.h"
 #include "core/model/GlobalData.h"
 #include "platform/NavigationController.h"
 #include "platform/Scheduler.h"
 #include "platform/ScreenFactory.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 #include "profile/ProfileCells.h"
 #include "profile/ProfileScreens.h"
 
@@ -104,7 +106,7 @@ QList<ProfileRules::LevelRow> KAVUserProfileViewController::levelRows() const {
   return ProfileRules::ownLevelRows(hostProfileInfo());
 }
 
-QString KAVUserProfileViewController::plainId() const { return Value::describe(recordUid()); }
+QString KAVUserProfileViewController::plainId() const { return Value::text(recordUid()); }
 
 void KAVUserProfileViewController::decorateHeader(KAVUserProfileHeaderTableViewCell* cell) {
   cell->isCareButton->hide();
@@ -147,7 +149,7 @@ void KAVUserProfileViewController::didFinishLoadingData(const std::optional<QByt
   KAVHttpViewController::didFinishLoadingData(data);
   const std::optional<QVariantMap> reply = replyObject(data, this, pendingAction_);
   if (!reply) return;
-  const int code = Value::intValue(reply->value("code"));
+  const int code = ReplyCodes::replyCode(*reply);
   switch (code) {
     case 200:
       if (pendingAction_ == kAcidMine) {

@@ -2,6 +2,7 @@
 
 #include "platform/ScreenFactory.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 #include "profile/KAVChangePersonInfoViewController.h"
 #include "profile/KAVHostProfileViewController.h"
 #include "profile/KAVNickNameChangeViewController.h"
@@ -54,7 +55,7 @@ platform::ViewController* changePersonInfo(const QVariant& avatarUrl, const QVar
   screen->setKavHeadImageViewURLString(avatarUrl);
   screen->setKavNickNameString(nickName);
   screen->setMobileNoString(mobileNo.isValid() && !Value::isNull(mobileNo)
-                                ? std::optional<QString>(Value::describe(mobileNo))
+                                ? std::optional<QString>(Value::text(mobileNo))
                                 : std::nullopt);
   if (sex) screen->setKavSexStyleString(sex);
   return screen;

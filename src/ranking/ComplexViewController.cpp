@@ -74,7 +74,7 @@ void KAVComplexContentViewController::fillRow(RankRowCell* cell, int row) const 
   if (!board_ || row < 0 || row >= board_->rows.size()) return;
   const complexInfo& info = board_->rows[row];
   cell->nameLabel->setText(Value::text(info.nickname));
-  cell->setAvatar(Value::describe(info.imgUrl));
+  cell->setAvatar(Value::text(info.imgUrl));
   const int level = Value::intValue(info.level);
   // A reused row may have shown the other kind of board: both pictures are set each time.
   const bool rich = board_->isEmcee == 0, host = board_->isEmcee == 1;

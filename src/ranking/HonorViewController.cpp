@@ -503,8 +503,8 @@ QWidget* HonorViewController::cellForRow(platform::ListView* view,
   cell->vipImage->imageName = rec.vip >= 1 ? ImageLevelUtil::vipLevelImageName(rec.vip) : QString();
   cell->vipImage->setImage(rec.vip >= 1 ? ImageLevelUtil::getVipLevelImage(rec.vip) : QImage());
   cell->countLabel->setText(Value::text(rec.score));
-  const QString good = Value::describe(rec.goodnum);
-  const bool pretty = good != "0";
+  const QString good = Value::text(rec.goodnum);
+  const bool pretty = !good.isEmpty() && good != "0";
   cell->beautifulImg->setVisible(pretty);
   cell->beautifulLabel->setVisible(pretty);
   cell->beautifulLabel->setText(pretty ? good : QString());

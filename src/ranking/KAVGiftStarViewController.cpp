@@ -92,7 +92,7 @@ void KAVGSThisWeekContentVController::fillRow(RankRowCell* cell, int row) const 
   if (row < 0 || row >= dataAry_.size()) return;
   const GiftStarThisWeekTopSixInfo& host = dataAry_[row];
   cell->nameLabel->setText(Value::text(host.nickname));
-  cell->setAvatar(Value::describe(host.avatar));
+  cell->setAvatar(Value::text(host.avatar));
   cell->levelImage->hide();
   cell->countLabel->setText(Value::text(host.count));
   cell->setRank(row);
@@ -160,7 +160,7 @@ void KAVGSLastWeekVController::viewDidLoad() {
   grid_->setDataSource(this);
   grid_->reloadData();
 
-  headImageView_->setImageWithURL(QUrl(Value::describe(dataInfo_.avatar)),
+  headImageView_->setImageWithURL(QUrl(Value::text(dataInfo_.avatar)),
                                   platform::imageNamed("kav_profile_listHead"));
   nameLabel_->setText(Value::text(dataInfo_.nickname));
   countLabel_->setText(QString::fromUtf8("%1个").arg(Value::text(dataInfo_.giftCount)));
@@ -182,7 +182,7 @@ QWidget* KAVGSLastWeekVController::cellForRow(platform::ListView* view,
   auto* cell = static_cast<FanCell*>(view->dequeueReusableCell("rankGSLastWeekCellID", path));
   if (!cell || path.row >= dataInfo_.dataAry.size()) return cell;
   const GiftStarLastWeekTopFansInfo& fan = dataInfo_.dataAry[path.row];
-  cell->head->setImageWithURL(QUrl(Value::describe(fan.avatar)),
+  cell->head->setImageWithURL(QUrl(Value::text(fan.avatar)),
                               platform::imageNamed("kav_profile_listHead"));
   cell->name->setText(Value::text(fan.nickname));
   cell->count->setText(QString::fromUtf8("%1个").arg(Value::text(fan.count)));
@@ -280,7 +280,7 @@ KAVGiftStarThisWeekVController::KAVGiftStarThisWeekVController(QWidget* parent)
 
 QList<QPair<QString, QString>> KAVGiftStarThisWeekVController::gifts() const {
   QList<QPair<QString, QString>> out;
-  for (const auto& g : dataAry_) out.append({Value::describe(g.giftName), Value::describe(g.giftSn)});
+  for (const auto& g : dataAry_) out.append({Value::text(g.giftName), Value::text(g.giftSn)});
   return out;
 }
 
@@ -299,7 +299,7 @@ KAVGiftStarLastWeekVController::KAVGiftStarLastWeekVController(QWidget* parent)
 
 QList<QPair<QString, QString>> KAVGiftStarLastWeekVController::gifts() const {
   QList<QPair<QString, QString>> out;
-  for (const auto& g : dataAry_) out.append({Value::describe(g.giftName), Value::describe(g.giftSn)});
+  for (const auto& g : dataAry_) out.append({Value::text(g.giftName), Value::text(g.giftSn)});
   return out;
 }
 
@@ -360,7 +360,7 @@ void KAVGiftStarViewController::backTapped() {
 
 void KAVGiftStarViewController::observeNextController(const QVariantMap& userInfo) {
   RankingUi::openProfile(this, Value::longLongValue(userInfo.value("userID")),
-                         Value::describe(userInfo.value("userInfo")));
+                         Value::text(userInfo.value("userInfo")));
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 
 namespace RankingLayout {
 
@@ -65,7 +66,7 @@ qint64 leadingInteger(const QString& text) {
 
 FloatLine floatLine(Period period, const QString& templ, const QVariantList& data) {
   const QString slot = QStringLiteral("%s");
-  const QString first = data.isEmpty() ? QString() : Value::describe(data.value(0));
+  const QString first = data.isEmpty() ? QString() : Value::text(data.value(0));
   QString second;
   FloatLine line;
   if (!templ.contains(QString::fromUtf8("金豆"))) {
@@ -75,7 +76,7 @@ FloatLine floatLine(Period period, const QString& templ, const QVariantList& dat
   } else {
     // Missing parts or values read as empty.
     const QStringList parts = templ.split(slot);
-    second = data.size() > 1 ? Value::describe(data.value(1)) : QString();
+    second = data.size() > 1 ? Value::text(data.value(1)) : QString();
     line.text = parts.value(0) + first + parts.value(1) + second + parts.value(2);
   }
   int firstAt = 8, offset = 14;

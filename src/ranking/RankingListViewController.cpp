@@ -14,6 +14,7 @@
 #include "platform/NavigationController.h"
 #include "platform/ScreenFactory.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 #include "ranking/ComplexViewController.h"
 #include "ranking/KAVGiftStarViewController.h"
 #include "ranking/RankingWidgets.h"
@@ -148,7 +149,7 @@ QWidget* RankingListViewController::cellForRow(platform::ListView* view,
   auto* tile =
       static_cast<TapImageView*>(view->dequeueReusableCell("rankListCollectionViewCell", path));
   if (tile && path.row < cellsAry_.size())
-    tile->setImageWithURL(QUrl(Value::describe(cellsAry_[path.row].imageUrlString)),
+    tile->setImageWithURL(QUrl(Value::text(cellsAry_[path.row].imageUrlString)),
                           platform::imageNamed("kav_main_bannerBg_lumora"));
   return tile;
 }

@@ -2,6 +2,7 @@
 
 #include "core/model/HixHelper.h"
 #include "platform/Value.h"
+#include "platform/ValueNumber.h"
 
 namespace {
 
@@ -15,6 +16,11 @@ QString text(const QVariantMap& dic, const char* key) {
 QVariant number(const QVariantMap& dic, const char* key) {
   const QVariant v = dic.value(key);
   return Value::isNumber(v) ? v : QVariant();
+}
+
+// A count, level or id as an integer (a number or its decimal text); 0 when it is neither.
+qint32 integer(const QVariantMap& dic, const char* key) {
+  return Value::int32(dic.value(QLatin1String(key))).value_or(0);
 }
 
 QVariantList list(const QVariantMap& dic, const char* key) {
@@ -81,12 +87,12 @@ FansRankInfo FansRankInfo::initWithDic(const QVariantMap& d) {
 
 KAVHonorRankInfo KAVHonorRankInfo::initWithDictionary(const QVariantMap& d) {
   KAVHonorRankInfo r;
-  r.userId = Value::intValue(d.value("userId"));
+  r.userId = integer(d, "userId");
   r.nickName = text(d, "nickName");
   r.avatar = text(d, "avatar");
-  r.level = Value::intValue(d.value("level"));
+  r.level = integer(d, "level");
   r.score = d.value("score");
-  r.vip = Value::intValue(d.value("vip"));
+  r.vip = integer(d, "vip");
   r.goodnum = d.contains("goodnum") ? d.value("goodnum") : QVariant(0);
   return r;
 }
@@ -94,7 +100,7 @@ KAVHonorRankInfo KAVHonorRankInfo::initWithDictionary(const QVariantMap& d) {
 KAVActivityBadgesInfo KAVActivityBadgesInfo::initWithDictionary(const QVariantMap& d) {
   KAVActivityBadgesInfo b;
   b.badgeDesc = text(d, "badgeDesc");
-  b.badgeId = Value::intValue(d.value("badgeId"));
+  b.badgeId = integer(d, "badgeId");
   b.badgeName = text(d, "badgeName");
   b.badgeImgGray = text(d, "badgeImgGray");
   b.badgeImgLight = text(d, "badgeImgLight");
@@ -109,12 +115,12 @@ KAVActivityBadgesInfo KAVActivityBadgesInfo::initWithDictionary(const QVariantMa
 
 KAVAchieveBadge KAVAchieveBadge::initWithDictionary(const QVariantMap& d) {
   KAVAchieveBadge b;
-  b.num = Value::intValue(d.value("num"));
-  b.kissNum = Value::intValue(d.value("kissNum"));
-  b.proposeNum = Value::intValue(d.value("proposeNum"));
-  b.roseNum = Value::intValue(d.value("roseNum"));
-  b.carNum = Value::intValue(d.value("carNum"));
-  b.chariotNum = Value::intValue(d.value("chariotNum"));
+  b.num = integer(d, "num");
+  b.kissNum = integer(d, "kissNum");
+  b.proposeNum = integer(d, "proposeNum");
+  b.roseNum = integer(d, "roseNum");
+  b.carNum = integer(d, "carNum");
+  b.chariotNum = integer(d, "chariotNum");
   b.process = float(Value::doubleValue(d.value("process")));
   return b;
 }

@@ -7,6 +7,7 @@
 #include "core/widgets/UserMessages.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 #include "recharge/Notifications.h"
 
 KAVAlipayLite& KAVAlipayLite::sharedInstance() {
@@ -39,8 +40,7 @@ void KAVAlipayLite::handleResult(const QVariantMap& result) {
       d->afterAliPayCallBackSuccess();
     return;
   }
-  const QVariant memo = result.value("memo");
   UserMessages::current().showAlert(QString::fromUtf8("充值失败"),
-                                    Value::isString(memo) ? memo.toString() : Value::describe(memo),
+                                    Value::text(result.value("memo")),
                                     {QString::fromUtf8("确定")});
 }

@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "core/api/HixProtocolHelper.h"
+#include "core/api/ReplyCodes.h"
 #include "core/model/GlobalData.h"
 #include "core/model/HixHelper.h"
 #include "core/widgets/UserMessages.h"
@@ -40,8 +41,7 @@ void KAVAlipayViewController::didFinishLoadingData(const std::optional<QByteArra
   if (!data) return;
   const QVariant reply = Value::fromJson(*data);
   const QVariantMap map = reply.toMap();
-  const bool ok = Value::isDictionary(reply) && Value::isNumber(map.value("code")) &&
-                  Value::intValue(map.value("code")) == 200;
+  const bool ok = ReplyCodes::replyCode(reply) == 200;
   if (ok && !Value::isDictionary(map.value("data"))) {
     showToast(U("获取订单失败"));
     return;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/api/HixProtocolHelper.h"
+#include "core/api/ReplyCodes.h"
 #include "core/model/StringCommon.h"
 #include "core/widgets/LoadingHud.h"
 #include "core/widgets/UserMessages.h"
@@ -141,8 +142,7 @@ void KAVAppstorePayViewController::didFinishLoadingData(const std::optional<QByt
   kavReqACID_ = 0;
   const QVariant reply = data ? Value::fromJson(*data) : QVariant();
   const QVariantMap map = reply.toMap();
-  const bool ok = Value::isDictionary(reply) && Value::isNumber(map.value("code")) &&
-                  Value::intValue(map.value("code")) == 200;
+  const bool ok = ReplyCodes::replyCode(reply) == 200;
   if (acid == 1033) {
     if (!ok) return;
     beanNum_ = map.value("jdnumber");

@@ -406,17 +406,17 @@ void KAVNewPayViewController::requestJindou() {
       this, 1033, *envelope,
       [self, broken](const QVariant& reply) {
         const QVariantMap map = reply.toMap();
-        if (!Value::isDictionary(reply) || !Value::isNumber(map.value("code"))) {
+        if (!Value::isDictionary(reply) || ReplyCodes::replyCode(reply) == -1) {
           qWarning().noquote() << "==> 1033: the reply is not a recharge reply";
           broken(U("系统错误"));
           return;
         }
-        if (Value::intValue(map.value("code")) != 200) {
+        if (ReplyCodes::replyCode(map) != ReplyCodes::kOk) {
           broken(RechargeUi::messageOf(reply));
           return;
         }
         auto text = [](const QVariant& v) {
-          return !v.isValid() || Value::isNull(v) ? QString() : Value::describe(v);
+          return Value::text(v);
         };
         self->amountAdditionalString_ = text(map.value("amountAdditional"));
         self->amountAdditionalLimitString_ = text(map.value("amountAdditionalLimit"));

@@ -4,8 +4,10 @@
 #include <QPushButton>
 
 #include "core/api/HixProtocolHelper.h"
+#include "core/api/ReplyCodes.h"
 #include "platform/DeviceProfile.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 #include "recharge/KAVNewPayPopSelectView.h"
 #include "recharge/RechargeUi.h"
 
@@ -72,10 +74,9 @@ void KAVPayViewController::didFinishLoadingData(const std::optional<QByteArray>&
   KAVHttpViewController::didFinishLoadingData(data);
   const QVariant reply = data ? Value::fromJson(*data) : QVariant();
   const QVariantMap map = reply.toMap();
-  if (Value::isDictionary(reply) && Value::isNumber(map.value("code")) &&
-      Value::intValue(map.value("code")) == 200) {
+  if (ReplyCodes::replyCode(reply) == 200) {
     auto text = [](const QVariant& v) {
-      return !v.isValid() || Value::isNull(v) ? QString() : Value::describe(v);
+      return Value::text(v);
     };
     amountAdditionalString_ = text(map.value("amountAdditional"));
     amountAdditionalLimitString_ = text(map.value("amountAdditionalLimit"));

@@ -8,6 +8,7 @@
 #include <QScrollArea>
 
 #include "core/api/HixProtocolHelper.h"
+#include "core/api/ReplyCodes.h"
 #include "core/model/GlobalData.h"
 #include "core/widgets/UserMessages.h"
 #include "platform/Animation.h"
@@ -246,10 +247,9 @@ void KAVPhoneCardViewController::didFinishLoadingData(const std::optional<QByteA
     showToast(U("数据请求失败"));
     return;
   }
-  const QVariantMap map = reply.toMap();
   const QString message = RechargeUi::messageOf(reply);
   if (!message.isEmpty()) showToast(message);
-  if (!Value::isNumber(map.value("code")) || Value::intValue(map.value("code")) != 200) return;
+  if (ReplyCodes::replyCode(reply) != 200) return;
   GlobalData::sharedInstance()->setUserinfoHasRecharged(1);
   dismissViewController(true, [] {});
   platform::NotificationCenter::defaultCenter().post(RechargeNotifications::kRecharged);

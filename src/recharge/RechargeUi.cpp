@@ -4,6 +4,7 @@
 #include "core/model/HixHelper.h"
 #include "platform/Escape.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 
 namespace RechargeUi {
 
@@ -84,9 +85,7 @@ void postNewer(KAVHttpViewController* screen, int acid, const QVariantMap& envel
 }
 
 QString messageOf(const QVariant& reply) {
-  const QVariant message = reply.toMap().value("message");
-  if (!message.isValid() || Value::isNull(message)) return QString();
-  return Value::describe(message);
+  return Value::text(reply.toMap().value("message"));
 }
 
 }  // namespace RechargeUi

@@ -5,6 +5,7 @@
 #include "core/model/HixHelper.h"
 #include "core/model/RoomStateAccess.h"
 #include "platform/Value.h"
+#include "platform/ValueNumber.h"
 #include "room/RoomValues.h"
 
 namespace {
@@ -126,6 +127,5 @@ void ChatroomInfo::applyEntryData(const QVariantMap& d) {
 }
 
 int ChatroomInfo::vipLevel() const {
-  if (Value::isNumber(vip) || Value::isString(vip)) return qMax(0, Value::intValue(vip));
-  return 0;
+  return qMax(0, Value::int32(vip).value_or(0));
 }

@@ -4,6 +4,7 @@
 
 #include "core/model/HixHelper.h"
 #include "platform/Value.h"
+#include "platform/ValueNumber.h"
 #include "room/RoomValues.h"
 
 namespace SeedFormat {
@@ -15,11 +16,9 @@ bool isHex(QChar c) {
   return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
 }
 
-// The seed's numbers: a JSON number or a string's leading digits, 32 bits; -1 otherwise.
+// The seed's numbers: a JSON number or its decimal text, 32 bits; -1 otherwise.
 qint64 number(const QVariantMap& d, const QString& key) {
-  const QVariant v = d.value(key);
-  if (Value::isNumber(v) || Value::isString(v)) return Value::intValue(v);
-  return -1;
+  return Value::int32(d.value(key)).value_or(-1);
 }
 
 }  // namespace

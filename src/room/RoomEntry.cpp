@@ -7,6 +7,8 @@
 #include "core/model/HixHelper.h"
 #include "core/widgets/UserMessages.h"
 #include "platform/Value.h"
+#include "platform/ValueNumber.h"
+#include "platform/ValueText.h"
 #include "platform/NavigationController.h"
 #include "platform/ScreenFactory.h"
 #include "room/ChatService.h"
@@ -15,17 +17,10 @@
 namespace {
 
 // A number or a decimal text as an integer; 0 for anything else.
-qint64 integer(const QVariant& v) {
-  if (Value::isNumber(v) || Value::isString(v)) return Value::longLongValue(v);
-  return 0;
-}
+qint64 integer(const QVariant& v) { return Value::integer(v).value_or(0); }
 
 // A string as itself, a number in decimal; empty otherwise.
-QString text(const QVariant& v) {
-  if (Value::isString(v)) return v.toString();
-  if (Value::isNumber(v)) return Value::describe(v);
-  return QString();
-}
+QString text(const QVariant& v) { return Value::text(v); }
 
 // The room opened last through the hand-off.
 QPointer<platform::ViewController>& openRoom() {

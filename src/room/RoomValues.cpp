@@ -1,13 +1,12 @@
 #include "room/RoomValues.h"
 
 #include "platform/Value.h"
+#include "platform/ValueNumber.h"
 
 namespace RoomValues {
 
 qint64 int64ForKey(const QVariantMap& dict, const QString& key) {
-  const QVariant v = dict.value(key);
-  if (Value::isNumber(v) || Value::isString(v)) return Value::longLongValue(v);
-  return -1;
+  return Value::integer(dict.value(key)).value_or(-1);
 }
 
 }  // namespace RoomValues

@@ -8,8 +8,8 @@
 // the 32-bit dictionary getters otherwise.
 namespace RoomValues {
 
-// A number's integer value or a string's leading decimal integer (0 when it has none); -1 for
-// a missing key or any other value.
+// A number's integer value or a decimal text's (Value::integer); -1 for a missing key or any
+// other value.
 qint64 int64ForKey(const QVariantMap& dict, const QString& key);
 
 }  // namespace RoomValues

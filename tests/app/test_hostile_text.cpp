@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "CompositionFixture.h"
+#include "HostileText.h"
 #include "core/api/ServerConfig.h"
 #include "core/model/GlobalData.h"
 #include "platform/NavigationController.h"
@@ -27,44 +28,12 @@
 namespace {
 
 using coretest::U;
+using hostiletest::Hostile;
 
-struct Hostile {
-  const char* what;
-  QVariant value;  // as the service sends it
-  QString shown;   // what a screen shows
-};
+QList<Hostile> hostileTexts() { return hostiletest::texts(); }
 
-QList<Hostile> hostileTexts() {
-  const QString long10k(10000, QChar('w'));
-  return {
-      {"bold markup", U("<b>x</b>"), U("<b>x</b>")},
-      {"a picture", U("<img src=x>"), U("<img src=x>")},
-      {"a script link", U("<a href=javascript:1>t</a>"), U("<a href=javascript:1>t</a>")},
-      {"an entity", U("&lt;"), U("&lt;")},
-      {"quotes", U("\"'"), U("\"'")},
-      {"a script end", U("</script>"), U("</script>")},
-      {"direction marks", QString::fromUtf16(u"\u202eabc\u202c"), QString::fromUtf16(u"\u202eabc\u202c")},
-      {"10,000 characters", long10k, long10k},
-      {"empty", U(""), U("")},
-      {"null", Value::null(), U("")},
-      {"a number", qint64(12345), U("12345")},
-      {"an array", QVariantList{U("a")}, U("")},
-  };
-}
-
-// Every label under root shows its text as typed: plain text, or (rich labels of our own) no
-// hostile markup in it; none shows "(null)" or "<null>".
-void expectNoLabelReadsMarkup(QWidget* root, const QString& hostile) {
-  for (QLabel* label : root->findChildren<QLabel*>()) {
-    SCOPED_TRACE(label->objectName().toStdString());
-    EXPECT_FALSE(label->text().contains(U("(null)"))) << label->text().left(80).toStdString();
-    EXPECT_FALSE(label->text().contains(U("<null>"))) << label->text().left(80).toStdString();
-    if (label->textFormat() == Qt::PlainText) continue;
-    EXPECT_EQ(label->textFormat(), Qt::RichText);
-    if (hostile.contains('<') || hostile.contains('&')) {
-      EXPECT_FALSE(label->text().contains(hostile)) << label->text().left(80).toStdString();
-    }
-  }
+void expectNoLabelReadsMarkup(QWidget* root, const QString& shown) {
+  hostiletest::expectLabelsShowItAsTyped(root, Hostile{"", QVariant(), shown});
 }
 
 class HostileText : public apptest::ClockedSuite {

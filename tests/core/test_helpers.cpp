@@ -39,9 +39,11 @@ TEST(Helpers, TypedDictionaryGetters) {
     QVariant number;
     qint32 integer;
   };
+  // Integers read as every reply's integers are (Value::int32): a text with more than the
+  // number in it is no integer.
   const Case cases[] = {
-      {"num", "", 5, 5},      {"text", "5", {}, 5},    {"mixed", "12abc", {}, 12},
-      {"word", "abc", {}, 0}, {"real", "", 7.9, 7},    {"flag", "", true, 1},
+      {"num", "", 5, 5},       {"text", "5", {}, 5},    {"mixed", "12abc", {}, -1},
+      {"word", "abc", {}, -1}, {"real", "", 7.9, 7},    {"flag", "", true, 1},
       {"null", "", {}, -1},   {"missing", "", {}, -1}, {"list", "", {}, -1},
       {"dict", "", {}, -1},
   };

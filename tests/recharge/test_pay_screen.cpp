@@ -172,7 +172,12 @@ TEST_F(PayScreen, BonusLineFromTheService) {
        "50000"},
       {"not JSON", "<html>502</html>", "数据错误！", "系统错误", "10", "50000"},
       {"an array", "[1,2,3]", "数据错误！", "系统错误", "10", "50000"},
-      {"code as text", R"({"code":"200"})", "数据错误！", "系统错误", "10", "50000"},
+      // A code sent as decimal text is that code; a text that is no integer is no code.
+      {"code as text", R"({"code":"200","amountAdditional":100,"amountAdditionalLimit":"30000"})",
+       "1. 庆祝iOS版本发布,每充值1元额外奖励100金豆,每天最多可奖励30000金豆!", nullptr, "100",
+       "30000"},
+      {"code text that is no integer", R"({"code":"200abc"})", "数据错误！", "系统错误", "10",
+       "50000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -61,7 +61,7 @@ TEST(RoomState, EntryReplyReadingRules) {
   ChatroomInfo* info = ChatroomInfo::sharedInstance();
   info->clearData();
   info->isInChatroom = true;
-  info->applyEntryData(json(R"({"roomId":123,"uid":"4294967297x","amount":"88","vip":"3",
+  info->applyEntryData(json(R"({"roomId":123,"uid":"4294967297","amount":"88","vip":"3",
       "zLevel":"7abc","isAdmin":0,"micUserInfo":null,"userMsg":{"msg":"0|12|a","userBadgeIds":"1,2"},
       "messageFmsUrl":"rtmp://m","isFollow":true})"));
   const quint64 largest = std::numeric_limits<quint64>::max();
@@ -70,7 +70,7 @@ TEST(RoomState, EntryReplyReadingRules) {
   EXPECT_EQ(info->roomId, "");  // a number for a string field
   EXPECT_FALSE(info->roomId.isNull());
   EXPECT_EQ(info->uid, 4294967297LL);  // ids keep 64 bits
-  EXPECT_EQ(info->zLevel, 7u);
+  EXPECT_EQ(info->zLevel, largest);  // "7abc" is no number: missing
   EXPECT_TRUE(info->hide);  // missing flags read as YES
   EXPECT_TRUE(info->isRowMike);
   EXPECT_FALSE(info->isAdmin);

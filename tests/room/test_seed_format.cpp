@@ -21,11 +21,11 @@ TEST(SeedFormat, ReadingRulesAndDefaults) {
   EXPECT_EQ(empty->roomId, "");
 
   const auto s = SeedFormat::parse(
-      R"({"type":"2x","act":null,"code":[1],"msg":"%E4%BD%A0%E5%A5%BD+%2B","fi":"4294967297",
-          "fn":7,"ti":12.9,"tn":"t","info":{},"roomId":123,"userBadgeIds":"1,2","lianSongTime":"9",
+      R"({"type":"2","act":null,"code":[1],"msg":"%E4%BD%A0%E5%A5%BD+%2B","fi":"4294967297",
+          "fn":7,"ti":12.9,"tn":"t","info":{},"roomId":123,"userBadgeIds":"1,2","lianSongTime":"9x",
           "mlink":"88","from":"f","mtype":3})");
   ASSERT_TRUE(s);
-  EXPECT_EQ(s->type, 2);
+  EXPECT_EQ(s->type, 2);  // a number as decimal text
   EXPECT_EQ(s->act, -1);
   EXPECT_EQ(s->code, -1);
   EXPECT_EQ(s->msg.value_or("?"), U("你好++"));  // "+" is not a space
@@ -34,7 +34,7 @@ TEST(SeedFormat, ReadingRulesAndDefaults) {
   EXPECT_EQ(s->ti, 12);
   EXPECT_EQ(s->info, "");
   EXPECT_EQ(s->roomId, "");
-  EXPECT_EQ(s->lianSongTime, 9);
+  EXPECT_EQ(s->lianSongTime, -1);  // a text with more than a number in it is no number
   EXPECT_EQ(s->mtype, "");
 }
 

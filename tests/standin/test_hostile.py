@@ -5,13 +5,16 @@ import json
 import os
 import sys
 import unittest
+import urllib.parse
 import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.normpath(os.path.join(HERE, "..", "..", "tools", "standin")))
 
 import api_hostile  # noqa: E402
+import api_room  # noqa: E402
 import http_api  # noqa: E402
+import room_seeds  # noqa: E402
 
 DEVICE = "0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0"
 
@@ -75,6 +78,34 @@ class Hostile(unittest.TestCase):
         self.control({"index": 1})
         self.service.reset()
         self.assertEqual(self.shown(self.login()), self.shown(plain))
+
+    def test_room_seeds_by_kind_carry_the_text(self):
+        kinds = ["public chat", "whisper", "gift", "fly screen", "site horn", "system lottery",
+                 "room notice", "enter", "nothing"]
+        plain = api_room.seeds_for({"kinds": kinds})
+        for index, text in enumerate(api_hostile.HOSTILE):
+            with self.subTest(index=index):
+                self.control({"index": index})
+                seeds = [json.loads(t) for t in api_room.seeds_for({"kinds": kinds})]
+                chat, whisper, gift, fly, horn, lottery, notice, enter, nothing = seeds
+                words = text if isinstance(text, str) else json.dumps(text)
+                msg = lambda s: urllib.parse.unquote(s["msg"])  # noqa: E731
+                # Names keep the value as it is (left out when null).
+                for s in (chat, whisper, gift, fly, enter):
+                    self.assertEqual(s.get("fn"), text)
+                for s in (chat, whisper, fly, horn, lottery):
+                    self.assertEqual(msg(s), words)
+                self.assertEqual(msg(gift).split("|")[2], words.replace("|", "/"))
+                self.assertEqual(msg(notice).split("|#|")[0], words)
+                # The seeds' kinds stay what they were: only the texts change.
+                for before, after in zip(plain, seeds):
+                    b, a = json.loads(before), after
+                    self.assertEqual((b.get("code"), b.get("type"), b.get("act")),
+                                     (a.get("code"), a.get("type"), a.get("act")))
+                self.assertEqual(json.dumps(nothing, ensure_ascii=False),
+                                 room_seeds.nothing())
+        self.control({"off": True})
+        self.assertEqual(api_room.seeds_for({"kinds": kinds}), plain)
 
 
 if __name__ == "__main__":

@@ -39,6 +39,10 @@ IMAGE_PREFIX = "/static/hix/images/"
 
 _lock = threading.Lock()
 
+# Called on the table of seed kinds before "room-seeds" picks from it: fn(table {kind: seed
+# text}, control args) -> the table to use (the hostile-text control puts its text in).
+SEED_KIND_HOOKS = []
+
 
 def _st(service):
     """This service's room state (kicks, entry changes, the lively room)."""
@@ -275,6 +279,8 @@ def seeds_for(args):
     if "seeds" in args:
         return [str(s) for s in args["seeds"]]
     table = dict(room_seeds.every_kind(**args.get("people", {})))
+    for hook in SEED_KIND_HOOKS:
+        table = hook(table, args)
     kinds = args.get("kinds", [])
     if kinds == "all" or kinds == ["all"]:
         return list(table.values())

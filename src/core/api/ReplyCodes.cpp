@@ -1,15 +1,14 @@
-#include "core/api/ReplyCodes.h"
 
-#include "core/model/HixHelper.h"
 #include "platform/Value.h"
+#include "core/api/ReplyCodes.h"
+#include "platform/ValueNumber.h"
 
 namespace ReplyCodes {
 
 int replyCode(const QVariant& reply) {
   if (!Value::isDictionary(reply)) return -1;
   const QVariantMap map = reply.toMap();
-  if (!map.contains("code")) return -1;
-  return HixHelper::intForKey(map, "code");
+  return Value::int32(map.value("code")).value_or(-1);
 }
 
 Kind classify(int code) {

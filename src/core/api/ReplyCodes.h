@@ -17,7 +17,8 @@ inline constexpr int kLowBalanceOld = 10431;
 
 enum class Kind { Ok, NotLoggedIn, SessionExpired, LowBalance, Other };
 
-// The reply's "code" as an integer; -1 when the reply is not a dictionary or has no number there.
+// The reply's "code" as an integer (a number or its decimal text, Value::int32); -1 when the
+// reply is not a dictionary or holds no integer there.
 int replyCode(const QVariant& reply);
 
 Kind classify(int code);

@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 
 #include "platform/Value.h"
+#include "platform/ValueNumber.h"
 
 namespace HixHelper {
 
@@ -18,8 +19,7 @@ QVariant numberForKey(const QVariantMap& dict, const QString& key) {
 }
 
 qint32 intForKey(const QVariantMap& dict, const QString& key) {
-  const QVariant v = dict.value(key);
-  if (Value::isNumber(v) || Value::isString(v)) return Value::intValue(v);
+  if (const std::optional<qint32> n = Value::int32(dict.value(key))) return *n;
   qWarning().noquote() << "object can not represent as int.";
   return -1;
 }

@@ -15,8 +15,8 @@ namespace HixHelper {
 QString stringForKey(const QVariantMap& dict, const QString& key);
 // The value when it is a number (booleans included), else absent.
 QVariant numberForKey(const QVariantMap& dict, const QString& key);
-// A number's 32-bit value (fractions truncated), a string's leading decimal integer ("12abc"
-// is 12, "abc" 0); -1 with the log line "object can not represent as int." otherwise.
+// The key's integer as Value::int32 reads it (a number, fractions truncated, or a whole decimal
+// text); -1 with the log line "object can not represent as int." for anything else.
 qint32 intForKey(const QVariantMap& dict, const QString& key);
 
 // Array read: the element, or absent when the index is not below the count.

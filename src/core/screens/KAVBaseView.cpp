@@ -16,6 +16,7 @@
 #include "core/api/JsonClient.h"
 #include "core/widgets/UserMessages.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 #include "platform/Scheduler.h"
 
 KAVBaseView::KAVBaseView(QWidget* parent) : QWidget(parent) {}
@@ -70,9 +71,7 @@ void KAVBaseView::handleReply(const QVariant& reply, int tag) {
     requestFailedTag(tag);
     return;
   }
-  const QVariant m = map.value("message");
-  const QString message =
-      Value::isString(m) ? m.toString() : (m.isValid() ? Value::describe(m) : QString());
+  const QString message = Value::text(map.value("message"));
   if (!isFromLongPress_) {
     UserMessages::current().showToast(message, nullptr);
     return;

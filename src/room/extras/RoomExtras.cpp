@@ -19,6 +19,7 @@
 #include "platform/Label.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Value.h"
+#include "platform/ValueNumber.h"
 #include "platform/ValueText.h"
 #include "room/ChatroomInfo.h"
 #include "room/GiftCatalogueLookup.h"
@@ -284,7 +285,7 @@ void RoomExtras::requestBuyZuoQi() {
       toast(self->room_, U("购买失败:%1").arg(U("网络异常")));
       return;
     }
-    if (Value::intValue(body.value("result")) == 1) {
+    if (Value::integer(body.value("result")) == 1) {
       toast(self->room_, U("购买成功"));
       self->closeDialogView();
     } else {
@@ -693,7 +694,7 @@ void RoomExtras::requestYearFestival() {
                           << map.value("message");
         switch (HixHelper::intForKey(map, "code")) {
           case 200: {
-            seconds_ = Value::intValue(map.value("data").toMap().value("seconds"));
+            seconds_ = Value::int32(map.value("data").toMap().value("seconds")).value_or(0);
             // One countdown at a time: a new reply replaces the running one.
             platform::Scheduler& s = platform::Scheduler::current();
             if (yearFesTimer_) s.cancel(yearFesTimer_);
@@ -870,7 +871,7 @@ void RoomExtras::requestMoreActivity() {
     auto fill = [](QLabel* title, QLabel* picture, const QVariantMap& entry) {
       title->setText(Value::text(entry.value("activityName")));
       picture->setPixmap(QPixmap::fromImage(platform::imageNamed("kav_chatRoom_activity.png")));
-      const QString icon = Value::describe(entry.value("icon"));
+      const QString icon = Value::text(entry.value("icon"));
       if (icon.isEmpty()) return;
       QPointer<QLabel> target(picture);
       platform::ImageLoader::shared().load(QUrl(icon), picture,

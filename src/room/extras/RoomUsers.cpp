@@ -1,11 +1,10 @@
 #include "room/extras/RoomUsers.h"
 
 #include "platform/Value.h"
+#include "platform/ValueNumber.h"
+#include "platform/ValueText.h"
 
-qint32 roomIntValue(const QVariant& v) {
-  if (!v.isValid() || v.isNull()) return 0;
-  return Value::intValue(v);
-}
+qint32 roomIntValue(const QVariant& v) { return Value::int32(v).value_or(0); }
 
 UserInfo UserInfo::initWithDic(const QVariantMap& member) {
   UserInfo u;
@@ -15,9 +14,9 @@ UserInfo UserInfo::initWithDic(const QVariantMap& member) {
   u.vip = roomIntValue(member.value("vip"));
   u.seal = roomIntValue(member.value("seal"));
   u.isHost = roomIntValue(member.value("isAuthentication"));
-  if (member.contains("nickName")) u.nickName = Value::describe(member.value("nickName"));
+  if (member.contains("nickName")) u.nickName = Value::text(member.value("nickName"));
   if (member.contains("phoneAvatar"))
-    u.headPortraitUrl = Value::describe(member.value("phoneAvatar"));
+    u.headPortraitUrl = Value::text(member.value("phoneAvatar"));
   return u;
 }
 
@@ -29,9 +28,9 @@ KAVPersonCardInfo KAVPersonCardInfo::initWithDic(const QVariantMap& data) {
   c.vipLevel = roomIntValue(data.value("vipLevel"));
   c.car = roomIntValue(data.value("car"));
   c.goodnum = roomIntValue(data.value("goodnum"));
-  if (data.contains("badgeIds")) c.badgeIds = Value::describe(data.value("badgeIds"));
-  if (data.contains("nickName")) c.nickName = Value::describe(data.value("nickName"));
-  if (data.contains("avatar")) c.avatar = Value::describe(data.value("avatar"));
+  if (data.contains("badgeIds")) c.badgeIds = Value::text(data.value("badgeIds"));
+  if (data.contains("nickName")) c.nickName = Value::text(data.value("nickName"));
+  if (data.contains("avatar")) c.avatar = Value::text(data.value("avatar"));
   return c;
 }
 

@@ -5,6 +5,7 @@
 #include "core/model/GlobalData.h"
 #include "platform/MainWindow.h"
 #include "platform/Value.h"
+#include "platform/ValueText.h"
 
 RoomGifting::RoomGifting(QWidget* viewRoot, Host host)
     : QObject(viewRoot), viewRoot_(viewRoot), host_(std::move(host)) {
@@ -50,7 +51,7 @@ void RoomGifting::showGiftPanel() {
   if (!panel_->isShow()) {
     panel_->setShow(true);
     layoutPanel();
-    panel_->setBeanText(Value::describe(record.value("beanNum")));
+    panel_->setBeanText(Value::text(record.value("beanNum")));
     if (host_.addPlaceholdView) host_.addPlaceholdView(panel_->view()->height(), 0);
     panel_->view()->raise();
   }

@@ -11,6 +11,7 @@
 
 #include "core/api/HixProtocolHelper.h"
 #include "core/api/JsonClient.h"
+#include "core/api/ReplyCodes.h"
 #include "core/model/GlobalData.h"
 #include "core/model/HixHelper.h"
 #include "core/model/StringCommon.h"
@@ -453,7 +454,7 @@ void RoomChatInput::sendLabaPersonRequest() {
         self->hornPending_ = false;
         if (self->stopped_) return;
         const QVariantMap map = reply.toMap();
-        if (Value::intValue(map.value("code")) == 200) {
+        if (ReplyCodes::replyCode(map) == 200) {
           self->toast(U("发送成功"), 1.0);
           self->hornFacelPanel_->hornTextField()->clear();
           const double beans =
@@ -557,7 +558,7 @@ void RoomChatInput::flyPingRequest(const QString& text) {
         qInfo().noquote() << "flyscreen dic" << Value::describe(reply);
         if (self->stopped_) return;
         const QVariantMap map = reply.toMap();
-        if (Value::intValue(map.value("code")) == 200) {
+        if (ReplyCodes::replyCode(map) == 200) {
           self->facePanel_->iTextfieldChat()->clear();
           GlobalData::sharedInstance()->setUserInfoBeanNum(
               map.value("data").toMap().value("amount"));
