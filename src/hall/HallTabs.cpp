@@ -174,6 +174,7 @@ void HallListViewController::handleReply(quint64 generation, qint64 page, const 
     const bool first = page == 1;
     if (first) {
       cards_.clear();
+      answered_ = true;
       readFirstPage(index);
     }
     currentPage_ = page + 1;
@@ -211,6 +212,25 @@ void HallListViewController::handleFailure(quint64 generation) {
 void HallListViewController::reloadDataScrollView() {
   KAVMainListViewController::reloadDataScrollView();
   if (grid_) grid_->reloadData();
+  updateEmptyLabel();
+}
+
+void HallListViewController::updateEmptyLabel() {
+  const QString text = emptyText();
+  const bool show = grid_ && answered_ && cards_.isEmpty() && !text.isEmpty();
+  if (!show) {
+    if (emptyLabel_) emptyLabel_->hide();
+    return;
+  }
+  if (!emptyLabel_) {
+    emptyLabel_ = new platform::Label(text, grid_);
+    emptyLabel_->setAlignment(Qt::AlignCenter);
+    emptyLabel_->setStyleSheet("QLabel { color: #888888; font-size: 14px; background: transparent; }");
+    emptyLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);  // pulls still reach the grid
+  }
+  emptyLabel_->setGeometry(0, 40, grid_->width(), 40);
+  emptyLabel_->show();
+  emptyLabel_->raise();
 }
 
 int HallListViewController::numberOfItems(HallCollectionView*) { return cards_.size(); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QLabel>
+
 #include <QList>
 #include <QPointer>
 #include <QVariantMap>
@@ -76,7 +78,15 @@ class HallListViewController : public KAVMainListViewController,
   static double sideInset();
   // Lays the grid over the whole page.
   virtual void layoutPage();
+  // The line shown over the grid once the service has answered the first page with no card;
+  // empty: none (an empty grid, as the tab has always shown).
+  virtual QString emptyText() const { return {}; }
 
+ public:
+  // The empty line, or nullptr before the tab ever needed it.
+  QLabel* emptyLabel() const { return emptyLabel_; }
+
+ protected:
   HallCollectionView* grid_ = nullptr;
   QList<AnchorInfo> cards_;
 
@@ -85,8 +95,12 @@ class HallListViewController : public KAVMainListViewController,
   void handleReply(quint64 generation, qint64 page, const QVariant& reply);
   void handleFailure(quint64 generation);
 
+  void updateEmptyLabel();
+
   QString tabId_;
   QString listKey_;
+  QLabel* emptyLabel_ = nullptr;
+  bool answered_ = false;  // a first page was answered with code 200
   bool running_ = false;
   quint64 generation_ = 0;
   int lastSelected_ = -1;
@@ -177,6 +191,7 @@ class AttentionViewController : public HallListViewController, public LoginViewC
   void viewDidAppear(bool animated) override;
   bool followsRefreshClock() const override;
   void layoutPage() override;
+  QString emptyText() const override { return QString::fromUtf8("还没有关注的主播"); }
 
  private:
   void showGrid(bool grid);

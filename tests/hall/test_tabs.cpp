@@ -212,6 +212,28 @@ TEST_F(Tabs, FollowedTabShowsAGuestTheLoginPlaceholder) {
   EXPECT_EQ(last.value("uid"), "10001");
 }
 
+// A viewer who follows nobody is told so on the followed tab; the line goes with the first card.
+TEST_F(Tabs, FollowedTabSaysWhenTheViewerFollowsNobody) {
+  signInViewer();
+  open();
+  ASSERT_TRUE(waitCards(all(), 12));
+  AttentionViewController* followed = hall->attentionVC();
+  replyOnce(2075, pageReply("followedList", {}));
+  hall->contentView()->setSelectedIndex(3);
+  ASSERT_TRUE(testsupport::runUntil(
+      [&] { return followed->emptyLabel() && followed->emptyLabel()->isVisible(); }));
+  EXPECT_EQ(followed->emptyLabel()->text(), U("还没有关注的主播"));
+  EXPECT_TRUE(followed->cards().isEmpty());
+  testsupport::renderToPng(window.get(), "hall_followed_none.png");
+  // Other tabs never show such a line; a followed host arriving takes it away.
+  EXPECT_EQ(all()->emptyLabel(), nullptr);
+  replyOnce(2075, pageReply("followedList", {hostCard(20001, "20001", U("甲"))}));
+  replyOnce(2075, pageReply("followedList", {}));
+  followed->loadDataAttentionPage();
+  ASSERT_TRUE(waitCards(followed, 1));
+  EXPECT_FALSE(followed->emptyLabel()->isVisible());
+}
+
 TEST_F(Tabs, AShortListAsksOnceMoreAndStopsAtTheEmptyPage) {
   signInViewer();
   open();
