@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 
 #include "core/api/Acid.h"
 #include "core/api/AppNetwork.h"
@@ -179,16 +180,17 @@ void HallListViewController::handleReply(quint64 generation, qint64 page, const 
     }
     currentPage_ = page + 1;
     const QVariantList list = index.value(listKey_).toList();
+    // The hosts listed so far, by uid: a long page is checked against a set, not card by card.
+    QSet<qint64> listedUids;
+    listedUids.reserve(cards_.size() + list.size());
+    for (const AnchorInfo& c : std::as_const(cards_)) listedUids.insert(HallValues::integer(c.anchorUid));
     for (const QVariant& entry : list) {
       if (!Value::isDictionary(entry)) continue;
       const AnchorInfo card = AnchorInfo::initWithDictionary(entry.toMap());
       // A host who moved up a page between two requests is listed once.
-      const bool listed =
-          card.anchorUid.isValid() &&
-          std::any_of(cards_.begin(), cards_.end(), [&](const AnchorInfo& c) {
-            return HallValues::integer(c.anchorUid) == HallValues::integer(card.anchorUid);
-          });
-      if (listed) continue;
+      const qint64 uid = HallValues::integer(card.anchorUid);
+      if (card.anchorUid.isValid() && listedUids.contains(uid)) continue;
+      listedUids.insert(uid);
       qDebug().noquote() << "==> host card:" << HallValues::text(card.userName);
       cards_.append(card);
     }

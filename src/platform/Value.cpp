@@ -243,7 +243,24 @@ QString describe(const QVariant& v) {
   return v.toString();
 }
 
+namespace {
+thread_local ParsedAhead* t_parsedAhead = nullptr;
+}  // namespace
+
+ParsedAhead::ParsedAhead(const QByteArray& b, const QVariant& v, bool parsed)
+    : bytes(b), value(v), ok(parsed), previous(t_parsedAhead) {
+  t_parsedAhead = this;
+}
+
+ParsedAhead::~ParsedAhead() { t_parsedAhead = previous; }
+
 QVariant fromJson(const QByteArray& bytes, bool* ok) {
+  for (const ParsedAhead* ahead = t_parsedAhead; ahead; ahead = ahead->previous)
+    if (!bytes.isEmpty() && bytes.constData() == ahead->bytes.constData() &&
+        bytes.size() == ahead->bytes.size()) {
+      if (ok) *ok = ahead->ok;
+      return ahead->value;
+    }
   // Wrapping in an array lets the document parser take scalars at the top level as well.
   QJsonParseError error;
   const QJsonDocument doc = QJsonDocument::fromJson("[" + bytes + "\n]", &error);

@@ -54,6 +54,23 @@ QString describe(const QVariant& v);
 // JSON. Parsing allows a top-level value that is not an object or an array; *ok tells whether
 // the bytes parsed. Numbers without a fraction come back as qint64, others as double.
 QVariant fromJson(const QByteArray& bytes, bool* ok = nullptr);
+
+// While one lives on the calling thread, fromJson of these very bytes (the same buffer, which
+// every copy of a QByteArray shares) returns the value parsed ahead on a worker instead of
+// parsing again: a long reply is parsed once, off the main thread, and then handed to screens
+// that read it with fromJson.
+class ParsedAhead {
+ public:
+  ParsedAhead(const QByteArray& bytes, const QVariant& value, bool ok);
+  ~ParsedAhead();
+  ParsedAhead(const ParsedAhead&) = delete;
+  ParsedAhead& operator=(const ParsedAhead&) = delete;
+
+  const QByteArray bytes;
+  const QVariant value;
+  const bool ok;
+  ParsedAhead* const previous;  // the one this one hides, if any
+};
 // Serialises a value as UTF-8 JSON: compact, or pretty-printed with line breaks and
 // indentation. Absent values inside containers are written as null.
 QByteArray toJson(const QVariant& v, bool pretty = false);

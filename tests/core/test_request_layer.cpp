@@ -239,6 +239,25 @@ TEST_F(RequestLayer, ARequestCancelledByANewerOneNeverReports) {
   EXPECT_TRUE(overlayGone());
 }
 
+// A long list's reply is parsed on a worker and handed over whole, with the overlay gone.
+TEST_F(RequestLayer, LongRepliesArriveWhole) {
+  signIn("SESSION-VIEWER01");
+  QByteArray rows;
+  for (int i = 0; i < 8000; ++i)
+    rows += (i ? "," : "") + QByteArray("{\"uid\":") + QByteArray::number(i) + ",\"n\":\"row\"}";
+  const QByteArray body = "{\"code\":200,\"message\":\"long\",\"rows\":[" + rows + "]}";
+  ASSERT_GT(body.size(), 128 * 1024);
+  standin->fault({{"acid", 1075}, {"body", QString::fromLatin1(body)}, {"times", 1}});
+  ProbeScreen screen;
+  screen.POSTDataWithHUD(card(), kCardBody, true);
+  ASSERT_TRUE(waitFor([&] { return screen.finished.size() == 1; }));
+  EXPECT_EQ(screen.finished[0].code, 200);
+  EXPECT_EQ(screen.finished[0].message, "long");
+  EXPECT_EQ(screen.finished[0].data->size(), body.size());
+
+  EXPECT_TRUE(overlayGone());
+}
+
 TEST_F(RequestLayer, AScreenThatLeavesTheDisplayNeverGetsItsReply) {
   signIn("SESSION-VIEWER01");
   standin->fault({{"acid", 1075}, {"delay", 0.5}, {"times", 1}});

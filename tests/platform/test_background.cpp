@@ -92,3 +92,33 @@ TEST(Background, AnOwnerThatWentGetsNothing) {
   testsupport::processEvents(50);
   EXPECT_FALSE(called);
 }
+
+// A reply parsed ahead on a worker is what reading those very bytes gives on this thread while
+// the hand-over lasts; other bytes, other threads and later reads parse for themselves.
+TEST(Background, BytesParsedAheadAreNotParsedAgain) {
+  const QByteArray body = "{\"code\":200}";
+  const QByteArray sameText = QByteArray("{\"code\":") + "200}";
+  const QVariant marked = QVariantMap{{"code", 999}};
+  {
+    const Value::ParsedAhead ahead(body, marked, true);
+    const QByteArray copy = body;  // a copy shares the buffer
+    bool ok = false;
+    EXPECT_EQ(Value::fromJson(copy, &ok), marked);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(Value::fromJson(sameText).toMap().value("code").toInt(), 200);
+    QVariant elsewhere;
+    QThread* t = QThread::create([&] { elsewhere = Value::fromJson(body); });
+    t->start();
+    t->wait();
+    delete t;
+    EXPECT_EQ(elsewhere.toMap().value("code").toInt(), 200);
+    {
+      const Value::ParsedAhead broken(sameText, QVariant(), false);
+      bool parsed = true;
+      Value::fromJson(sameText, &parsed);
+      EXPECT_FALSE(parsed);
+      EXPECT_EQ(Value::fromJson(body), marked);  // the outer one still holds
+    }
+  }
+  EXPECT_EQ(Value::fromJson(body).toMap().value("code").toInt(), 200);
+}

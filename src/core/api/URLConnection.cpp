@@ -5,6 +5,8 @@
 #include <QUrl>
 
 #include "core/api/AppNetwork.h"
+#include "platform/Background.h"
+#include "platform/Value.h"
 
 URLConnection::URLConnection(QObject* parent) : QObject(parent) {}
 
@@ -33,6 +35,7 @@ void URLConnection::GETWithSessionId(const QString& url, const QString& sessionI
 }
 
 void URLConnection::start(QNetworkReply* reply) {
+  ++generation_;
   reply_ = reply;
   received_.reset();
   connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
@@ -61,6 +64,28 @@ void URLConnection::onFinished(QNetworkReply* reply) {
   // An HTTP error status is still a loaded reply; only a failure without one is an error.
   if (gotHttpReply &&
       (error == QNetworkReply::NoError || error >= QNetworkReply::ContentAccessDenied)) {
+    if (data && data->size() > platform::kBackgroundParseThreshold) {
+      // A long list: parsed on a worker, then handed over with the parse attached, so the
+      // screens' own reading of it (Value::fromJson) costs nothing on the main thread.
+      const quint64 generation = generation_;
+      struct Parsed {
+        QVariant value;
+        bool ok = false;
+      };
+      platform::runInBackground<Parsed>(
+          this,
+          [bytes = *data] {
+            Parsed p;
+            p.value = Value::fromJson(bytes, &p.ok);
+            return p;
+          },
+          [this, generation, data](Parsed& parsed) {
+            if (generation != generation_) return;  // cancelled or replaced meanwhile
+            const Value::ParsedAhead ahead(*data, parsed.value, parsed.ok);
+            if (delegate_) delegate_->didFinishLoadingData(data);
+          });
+      return;
+    }
     if (delegate_) delegate_->didFinishLoadingData(data);
   } else {
     if (delegate_) delegate_->didFailWithError(reply->errorString());
@@ -68,6 +93,7 @@ void URLConnection::onFinished(QNetworkReply* reply) {
 }
 
 void URLConnection::cancel() {
+  ++generation_;
   if (reply_) {
     QNetworkReply* reply = reply_;
     reply_ = nullptr;

@@ -45,6 +45,7 @@ class URLConnection : public QObject {
   bool isRunning() const { return reply_ != nullptr; }
 
  private:
+  quint64 generation_ = 0;  // requests started or cancelled; a late parse of an older one is dropped
   void start(QNetworkReply* reply);
   void onFinished(QNetworkReply* reply);
 
