@@ -12,6 +12,7 @@
 #include "platform/ListView.h"
 
 class QLabel;
+class KAVHttpViewController;
 
 // A one-section list on the family screens' grey page: cells are made only for the rows in
 // view and reused as they scroll; a click on a row is reported with its index. The screen keeps
@@ -70,5 +71,16 @@ void greyPage(QWidget* screen);
 FamilyRowTable* pageTable(QWidget* screen, const QString& name);
 // The reply as a JSON object; empty (and logged under `what`) when it is missing or is not one.
 std::optional<QVariantMap> replyObject(const std::optional<QByteArray>& data, const char* what);
+// Reads a screen's reply without holding the main thread for a long one: the JSON is parsed,
+// and prepare turns the reply object into what the screen keeps (its row models), on a worker
+// thread when the reply is long, at once otherwise. The screen's base then hears of the reply's
+// code (its indicator and session messages), and done gets the reply without its "data" (empty
+// and logged under `what` when it is not a JSON object) and what prepare made, on the main
+// thread while the screen lives. prepare must not touch the screen. data is neither missing
+// nor empty (the screen hands those to its base itself).
+void readReply(KAVHttpViewController* screen, const QByteArray& data, const char* what,
+               std::function<QVariant(const QVariantMap& reply)> prepare,
+               std::function<void(const std::optional<QVariantMap>& reply,
+                                  const QVariant& prepared)> done);
 
 }  // namespace FamilyUi

@@ -1,6 +1,8 @@
 #include "family/KAVFamilyDetailsViewController.h"
 
 #include <QDebug>
+#include <QScrollBar>
+#include <QSet>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -121,51 +123,80 @@ void KAVFamilyDetailsViewController::exitCurrentFamilyRequest() {
                       requestUid(), FamilyRules::integer(familyId_)));
 }
 
+namespace {
+// What a details reply holds, read off the main thread for a long one.
+struct DetailsBody {
+  bool family = false;  // "data" was an object
+  QList<KAVFamilyMembersInfo> members;
+  QList<KAVFamilyDetailLeaderInfo> deputies;
+  KAVFamilyDetailLeaderInfo leader;
+  KAVFamilyDetailInfo detail;
+};
+}  // namespace
+
 void KAVFamilyDetailsViewController::didFinishLoadingData(const std::optional<QByteArray>& data) {
-  KAVHttpViewController::didFinishLoadingData(data);
-  if (!data || data->isEmpty()) return;
-  bool ok = false;
-  const QVariant parsed = Value::fromJson(*data, &ok);
-  if (!ok || !Value::isDictionary(parsed)) {
-    qWarning().noquote() << "==> family details reply is not a JSON object; action" << pendingAcid_;
-    showToast(U("数据请求失败"));
+  if (!data || data->isEmpty()) {
+    KAVHttpViewController::didFinishLoadingData(data);
     return;
   }
-  const QVariantMap reply = parsed.toMap();
-  const int code = ReplyCodes::replyCode(reply);
-  if (code != 200) {
-    if (code == 401)
-      showToast(U("session超时"));
-    else if (code == 501)
-      showToast(U("系统无响应"));
-    else if (code == 701)
-      showToast(U("请求参数错误"));
-    else
-      showToast(Value::text(reply.value("message")));
-    return;
-  }
-  if (pendingAcid_ == kAcidDetails) {
-    const QVariant body = reply.value("data");
-    if (!Value::isDictionary(body)) {
-      qWarning().noquote() << "==> family details reply without a family";
-      showToast(U("数据请求失败"));
-      return;
-    }
-    const QVariantMap d = body.toMap();
-    for (const QVariantMap& m : FamilyRules::objects(d.value("members")))
-      members_.append(KAVFamilyMembersInfo::initWithDictionary(m));
-    for (const QVariantMap& m : FamilyRules::objects(d.value("deputy")))
-      deputies_.append(KAVFamilyDetailLeaderInfo::initWithDictionary(m));
-    leader_ = KAVFamilyDetailLeaderInfo::initWithDictionary(d.value("owner"));
-    detail_ = KAVFamilyDetailInfo::initWithDictionary(d);
-    loaded_ = true;
-    hideOrRightNavButton();
-    reloadData();
-  } else if (pendingAcid_ == kAcidExit) {
-    // The home learns of the leave while this screen is still on its stack.
-    if (delegate_) delegate_(detail_.familyId);
-    if (platform::NavigationController* nav = navigationController()) nav->popViewController(true);
-  }
+  // The reply answers the request made last before it came; a later one waits for its own.
+  const int acid = pendingAcid_;
+  FamilyUi::readReply(
+      this, *data, "family details",
+      [acid](const QVariantMap& reply) {
+        DetailsBody out;
+        if (acid != kAcidDetails || ReplyCodes::replyCode(reply) != 200) return QVariant();
+        const QVariant body = reply.value("data");
+        out.family = Value::isDictionary(body);
+        if (!out.family) return QVariant::fromValue(out);
+        const QVariantMap d = body.toMap();
+        for (const QVariantMap& m : FamilyRules::objects(d.value("members")))
+          out.members.append(KAVFamilyMembersInfo::initWithDictionary(m));
+        for (const QVariantMap& m : FamilyRules::objects(d.value("deputy")))
+          out.deputies.append(KAVFamilyDetailLeaderInfo::initWithDictionary(m));
+        out.leader = KAVFamilyDetailLeaderInfo::initWithDictionary(d.value("owner"));
+        out.detail = KAVFamilyDetailInfo::initWithDictionary(d);
+        return QVariant::fromValue(out);
+      },
+      [this, acid](const std::optional<QVariantMap>& reply, const QVariant& prepared) {
+        if (!reply) {
+          showToast(U("数据请求失败"));
+          return;
+        }
+        const int code = ReplyCodes::replyCode(*reply);
+        if (code != 200) {
+          if (code == 401)
+            showToast(U("session超时"));
+          else if (code == 501)
+            showToast(U("系统无响应"));
+          else if (code == 701)
+            showToast(U("请求参数错误"));
+          else
+            showToast(Value::text(reply->value("message")));
+          return;
+        }
+        if (acid == kAcidDetails) {
+          const DetailsBody body = prepared.value<DetailsBody>();
+          if (!body.family) {
+            qWarning().noquote() << "==> family details reply without a family";
+            showToast(U("数据请求失败"));
+            return;
+          }
+          // A later reply replaces the lists rather than adding to them.
+          members_ = body.members;
+          deputies_ = body.deputies;
+          leader_ = body.leader;
+          detail_ = body.detail;
+          loaded_ = true;
+          hideOrRightNavButton();
+          reloadData();
+        } else if (acid == kAcidExit) {
+          // The home learns of the leave while this screen is still on its stack.
+          if (delegate_) delegate_(detail_.familyId);
+          if (platform::NavigationController* nav = navigationController())
+            nav->popViewController(true);
+        }
+      });
 }
 
 void KAVFamilyDetailsViewController::hideOrRightNavButton() {
@@ -360,19 +391,18 @@ void KAVFamilyDetailsViewController::reloadData() {
         ->setText(U("暂无副族长"));
     deputyContent_->setFixedSize(80, 69);
   } else {
-    for (int i = 0; i < deputies_.size(); ++i) {
-      const int x = 14 + 58 * i;
-      platform::ImageView* image = avatar(deputyContent_, QRect(x + 2, 6, 43, 43));
-      image->setProperty("tag", i);
-      loadAvatar(image, deputies_[i].avatarUrl);
-      FamilyTap::onTap(image, [this, i] { openProfile(deputies_.value(i).userId); });
-      makeLabel(deputyContent_, QRect(x, 48, 50, 21), "color: rgb(43, 42, 43); font-size: 10px;",
-                Qt::AlignCenter)
-          ->setText(FamilyRules::text(deputies_[i].userNickname));
-    }
+    // As wide as all the deputies, with pictures only for those in view.
     deputyContent_->setFixedSize(58 * int(deputies_.size()) + 16, 69);
   }
   scroller->setWidget(deputyContent_);
+  deputyScroller_ = scroller;
+  deputyViewWidth_ = w - 76;
+  deputySlots_.clear();  // they went with the previous content
+  connect(scroller->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+          [this, scroller] {
+            if (scroller == deputyScroller_) placeDeputies();
+          });
+  placeDeputies();
   column->addWidget(leaders);
   contentHeight += leaders->height();
   spacer(15);
@@ -419,6 +449,56 @@ QWidget* KAVFamilyDetailsViewController::fillMemberRow(int row) {
     name->setText(FamilyRules::text(members_[index].userNickname));
   }
   return cell;
+}
+
+void KAVFamilyDetailsViewController::placeDeputies() {
+  if (!deputyScroller_ || !deputyContent_ || deputies_.isEmpty()) return;
+  constexpr int kPitch = 58, kLeft = 14, kSlot = 50;
+  const int n = int(deputies_.size());
+  const int x = deputyScroller_->horizontalScrollBar()->value();
+  const int first = qBound(0, (x - kLeft - kSlot) / kPitch, n - 1);
+  const int last = qBound(0, (x + deputyViewWidth_ - kLeft) / kPitch, n - 1);
+  QList<DeputySlot*> free;
+  QSet<int> shown;
+  for (DeputySlot& slot : deputySlots_) {
+    if (slot.index >= first && slot.index <= last) {
+      shown.insert(slot.index);
+    } else {
+      slot.index = -1;
+      slot.image->hide();
+      slot.name->hide();
+      free.append(&slot);
+    }
+  }
+  for (int i = first; i <= last; ++i) {
+    if (shown.contains(i)) continue;
+    DeputySlot* slot = nullptr;
+    if (!free.isEmpty()) {
+      slot = free.takeLast();
+    } else {
+      // Made only once no free slot is left, so no pointer into the list is held as it grows.
+      DeputySlot made;
+      made.image = avatar(deputyContent_, QRect(0, 6, 43, 43));
+      made.name = makeLabel(deputyContent_, QRect(0, 48, kSlot, 21),
+                            "color: rgb(43, 42, 43); font-size: 10px;", Qt::AlignCenter);
+      platform::ImageView* image = made.image;
+      FamilyTap::onTap(image, [this, image] {
+        openProfile(deputies_.value(image->property("tag").toInt(), {}).userId);
+      });
+      deputySlots_.append(made);
+      slot = &deputySlots_.last();
+    }
+    slot->index = i;
+    const int sx = kLeft + kPitch * i;
+    slot->image->setProperty("tag", i);
+    slot->image->move(sx + 2, 6);
+    slot->image->setImage(QImage());  // it may have shown another deputy
+    loadAvatar(slot->image, deputies_[i].avatarUrl);
+    slot->name->move(sx, 48);
+    slot->name->setText(FamilyRules::text(deputies_[i].userNickname));
+    slot->image->show();
+    slot->name->show();
+  }
 }
 
 QList<QList<platform::ImageView*>> KAVFamilyDetailsViewController::memberSlots() const {

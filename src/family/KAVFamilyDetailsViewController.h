@@ -73,6 +73,8 @@ class KAVFamilyDetailsViewController : public KAVHttpViewController {
   QWidget* familyLevelBarImg() const { return levelBar_; }
   QLabel* badgeHeaderLabel() const { return badgeHeader_; }
   QWidget* deputyScrollerContent() const { return deputyContent_; }
+  // The deputies' strip; its content holds pictures only for the deputies in view.
+  QScrollArea* deputyScroller() const { return deputyScroller_; }
   // Per badge row, the pictures of its cell when the row is in view (empty otherwise).
   QList<QList<platform::ImageView*>> memberSlots() const;
   platform::ImageView* familyOwnerImg() const { return ownerImg_; }
@@ -83,6 +85,9 @@ class KAVFamilyDetailsViewController : public KAVHttpViewController {
  private:
   void reloadData();
   QWidget* fillMemberRow(int row);
+  // Gives the deputies in the strip's view their pictures and names, reusing those of the
+  // deputies that left it.
+  void placeDeputies();
   void post(int acid, const QByteArray& body);
 
   std::function<void(const QVariant&)> delegate_;
@@ -102,5 +107,13 @@ class KAVFamilyDetailsViewController : public KAVHttpViewController {
   QWidget* levelBar_ = nullptr;
   QLabel* badgeHeader_ = nullptr;
   QWidget* deputyContent_ = nullptr;
+  QScrollArea* deputyScroller_ = nullptr;
+  int deputyViewWidth_ = 0;
+  struct DeputySlot {
+    platform::ImageView* image = nullptr;
+    QLabel* name = nullptr;
+    int index = -1;  // the deputy shown; -1: free
+  };
+  QList<DeputySlot> deputySlots_;
   platform::ImageView* ownerImg_ = nullptr;
 };

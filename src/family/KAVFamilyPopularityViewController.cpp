@@ -244,28 +244,49 @@ void KAVFamilyPopularityViewController::loadFamilyRank() {
                   true);
 }
 
+namespace {
+// The three boards of a reply, read off the main thread for a long one.
+struct BoardsBody {
+  QList<FamilyRankBoard> boards;  // consume, fight, popular
+};
+}  // namespace
+
 void KAVFamilyPopularityViewController::didFinishLoadingData(const std::optional<QByteArray>& data) {
-  KAVMainListViewController::didFinishLoadingData(data);
-  if (!data || data->isEmpty()) return;  // the base has said so
-  const std::optional<QVariantMap> reply = FamilyUi::replyObject(data, "family boards");
-  if (!reply) {
-    showToast(U("数据请求失败"));
+  if (!data || data->isEmpty()) {
+    KAVMainListViewController::didFinishLoadingData(data);  // it says so
     return;
   }
-  const int code = ReplyCodes::replyCode(*reply);
-  if (code == 401) showToast(U("session超时"));
-  if (code == 501) showToast(U("系统无响应"));
-  if (code == 701) showToast(U("请求参数错误"));
-  if (code != 200) return;
-  const QVariantMap body = reply->value("data").toMap();
-  if (!Value::isDictionary(reply->value("data")))
-    qWarning().noquote() << "==> family boards reply without boards";
-  boards_.clear();
-  for (const char* key : {"consume", "fight", "popular"}) {
-    // An absent board has no lists: switching to it shows empty pages.
-    boards_.append(body.contains(key) ? FamilyRankRules::boardFrom(body.value(key))
-                                      : FamilyRankBoard());
-  }
+  FamilyUi::readReply(
+      this, *data, "family boards",
+      [](const QVariantMap& reply) {
+        BoardsBody out;
+        if (ReplyCodes::replyCode(reply) != 200) return QVariant();
+        if (!Value::isDictionary(reply.value("data")))
+          qWarning().noquote() << "==> family boards reply without boards";
+        const QVariantMap body = reply.value("data").toMap();
+        for (const char* key : {"consume", "fight", "popular"}) {
+          // An absent board has no lists: switching to it shows empty pages.
+          out.boards.append(body.contains(key) ? FamilyRankRules::boardFrom(body.value(key))
+                                               : FamilyRankBoard());
+        }
+        return QVariant::fromValue(out);
+      },
+      [this](const std::optional<QVariantMap>& reply, const QVariant& prepared) {
+        if (!reply) {
+          showToast(U("数据请求失败"));
+          return;
+        }
+        const int code = ReplyCodes::replyCode(*reply);
+        if (code == 401) showToast(U("session超时"));
+        if (code == 501) showToast(U("系统无响应"));
+        if (code == 701) showToast(U("请求参数错误"));
+        if (code != 200) return;
+        boards_ = prepared.value<BoardsBody>().boards;
+        applyBoards();
+      });
+}
+
+void KAVFamilyPopularityViewController::applyBoards() {
   if (boardChosen_) {
     // The user picked a board before the reply came: it stays on screen.
     switchBoard(index_);

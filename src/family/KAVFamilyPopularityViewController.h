@@ -106,6 +106,8 @@ class KAVFamilyPopularityViewController : public KAVMainListViewController,
  private:
   void initWithTitle();
   void reloadTableViews();
+  // Shows the boards of a reply on the board chosen or opened with.
+  void applyBoards();
 
   QVariant rankTag_;
   int index_ = 0;

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <cmath>
 
 #include "FamilyTestSupport.h"
+#include "family/KAVFamilyDetailsViewController.h"
 #include "family/KAVFamilyPopularityViewController.h"
 #include "family/KAVSearchFamilyViewController.h"
 
@@ -203,6 +206,78 @@ TEST_F(FamilyLongLists, ThousandsOfMembersAndHostsGetAFewRows) {
             FamilyRules::text(details->memberListArr()[row * k + 1].userNickname));
   EXPECT_NE(cell->names[1]->text(), cell->names[2]->text());
   EXPECT_LE(cellsOf<KAVFamilyMemberBadgeCell>(table), shown + 1);
+}
+
+TEST_F(FamilyLongLists, DetailsWithThousandsOfMembersAndDeputiesShowOnlyWhatFits) {
+  // A reply long enough to be read off the main thread.
+  constexpr int kMembers = 8000, kDeputies = 2000;
+  QVariantList members, deputies;
+  for (int i = 0; i < kMembers; ++i) members << 60000 + i;
+  for (int i = 0; i < kDeputies; ++i) deputies << 80000 + i;
+  standin->control("family-page",
+                   {{"familyId", 301}, {"members", members}, {"deputies", deputies}});
+  signInWithFamily(301);
+  auto* details = qobject_cast<KAVFamilyDetailsViewController*>(
+      platform::ScreenFactory::screenFromNib("KAVFamilyDetailsViewController"));
+  ASSERT_NE(details, nullptr);
+  details->setFamilyId(301);
+  details->setFamilyMemberStatus(1);
+  state->nav->pushViewController(details, false);
+  ASSERT_TRUE(waitForReply(standin, details, 2145, 1));
+  testsupport::processEvents();
+
+  // The members: rows of four, cells only for the rows that fit.
+  ASSERT_EQ(details->memberListArr().size(), kMembers);
+  EXPECT_EQ(details->badgeHeaderLabel()->text(), U("徽章成员（%1）").arg(kMembers));
+  FamilyRowTable* table = details->familyDetailTableView();
+  const int k = details->membersPerRow();
+  ASSERT_EQ(table->rowCount(), kMembers / k);
+  const int shown = fits(table, KAVFamilyMemberBadgeCell::kHeight);
+  const int cells = cellsOf<KAVFamilyMemberBadgeCell>(table);
+  EXPECT_GT(cells, 0);
+  EXPECT_LE(cells, shown);
+  // Far down, a reused cell shows its own members and opens its own member's profile.
+  for (int row : {kMembers / k / 2, kMembers / k - 1, 7}) {
+    SCOPED_TRACE(row);
+    auto* cell = qobject_cast<KAVFamilyMemberBadgeCell*>(table->rowWidget(row));
+    ASSERT_NE(cell, nullptr);
+    for (int i = 0; i < k; ++i) {
+      const KAVFamilyMembersInfo& m = details->memberListArr()[row * k + i];
+      EXPECT_EQ(FamilyRules::integer(m.userId), 60000 + row * k + i);
+      EXPECT_EQ(cell->names[i]->text(), FamilyRules::text(m.userNickname));
+      EXPECT_TRUE(cell->images[i]->isVisibleTo(table));
+    }
+    EXPECT_LE(cellsOf<KAVFamilyMemberBadgeCell>(table), shown + 1);
+  }
+
+  // The deputies: a strip as wide as all of them, pictures only for those in its view, the
+  // same few reused for the deputies further along.
+  ASSERT_EQ(details->deputyContentArr().size(), kDeputies);
+  QWidget* strip = details->deputyScrollerContent();
+  EXPECT_EQ(strip->width(), 58 * kDeputies + 16);
+  const int inView = details->deputyScroller()->viewport()->width() / 58 + 2;
+  const auto pictureSlots = [&] { return strip->findChildren<platform::ImageView*>(); };
+  const int made = int(pictureSlots().size());
+  EXPECT_GT(made, 0);
+  EXPECT_LE(made, inView);
+  for (int deputy : {1500, kDeputies - 1, 3}) {
+    SCOPED_TRACE(deputy);
+    details->deputyScroller()->horizontalScrollBar()->setValue(58 * deputy);
+    testsupport::processEvents();
+    const KAVFamilyDetailLeaderInfo& d = details->deputyContentArr()[deputy];
+    EXPECT_EQ(FamilyRules::integer(d.userId), 80000 + deputy);
+    QLabel* name = nullptr;
+    for (QLabel* l : strip->findChildren<QLabel*>())
+      if (l->isVisibleTo(strip) && l->x() == 14 + 58 * deputy) name = l;
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), FamilyRules::text(d.userNickname));
+    int pictures = 0;
+    for (platform::ImageView* image : pictureSlots())
+      pictures += image->isVisibleTo(strip) && image->property("tag").toInt() == deputy &&
+                  image->x() == 16 + 58 * deputy;
+    EXPECT_EQ(pictures, 1);
+    EXPECT_LE(int(pictureSlots().size()), inView);
+  }
 }
 
 }  // namespace
