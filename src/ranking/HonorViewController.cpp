@@ -441,6 +441,7 @@ void HonorViewController::replyArrived(const QVariant& reply) {
         },
         [self, request](KAVHonorPageInfo& info) {
           if (self && request == self->readsStarted_) self->pageRead(std::move(info));
+          RankingUi::returnFreedMemory();
         });
     return;
   }
