@@ -15,6 +15,7 @@
 #include "core/widgets/DialogView.h"
 #include "core/widgets/ImageLevelUtil.h"
 #include "core/widgets/UserMessages.h"
+#include "platform/Background.h"
 #include "platform/ImageLoader.h"
 #include "platform/Label.h"
 #include "platform/NotificationCenter.h"
@@ -30,6 +31,15 @@
 namespace {
 
 constexpr int kHeader = 30, kBadgeRow = 80, kRow = 60;
+// Replies with up to this many fans in all are read into rows where they arrive.
+constexpr qsizetype kRowsReadInPlace = 2000;
+
+qsizetype rowCount(const QVariantMap& data) {
+  qsizetype n = 0;
+  for (const char* key : {"hourRank", "dayRank", "weekRank", "monthRank"})
+    n += data.value(QLatin1String(key)).toList().size();
+  return n;
+}
 const char* const kActivityImgArr[] = {"GuardianStar.png", "LuckyAngel.png", "DreamLover.png",
                                        "BeautyCar.png"};
 const char* const kCellClasses[] = {"", "KAVFansHoursTableViewCell", "KAVFansDayTableViewCell",
@@ -414,16 +424,53 @@ void HonorViewController::replyArrived(const QVariant& reply) {
   const QVariantMap map = reply.toMap();
   const int code = HixHelper::intForKey(map, "code");
   if (code == 200) {
+    const QVariantMap data = map.value("data").toMap();
+    if (rowCount(data) <= kRowsReadInPlace) {
+      pageRead(KAVHonorPageInfo::initWithDictionary(data));
+      return;
+    }
+    // Four long rankings are read into rows off the main thread; the worker holds the last
+    // reference to the parsed reply, so its tree is freed there too. A newer reply wins.
+    const int request = ++readsStarted_;
+    QPointer<HonorViewController> self(this);
+    platform::runInBackground<KAVHonorPageInfo>(
+        this,
+        [data = QVariantMap(data)]() mutable {
+          const QVariantMap body = std::exchange(data, QVariantMap());
+          return KAVHonorPageInfo::initWithDictionary(body);
+        },
+        [self, request](KAVHonorPageInfo& info) {
+          if (self && request == self->readsStarted_) self->pageRead(std::move(info));
+          RankingUi::returnFreedMemory();
+        });
+    return;
+  }
+  replyFailed(map, code);
+}
+
+void HonorViewController::pageRead(KAVHonorPageInfo info) {
+  {
     UserMessages::current().hideLoading(nullptr);
-    info_ = KAVHonorPageInfo::initWithDictionary(map.value("data").toMap());
+    // The page read before goes on a worker: freeing a long list's rows is no frame's work.
+    auto old = std::make_shared<KAVHonorPageInfo>(std::exchange(info_, std::move(info)));
+    floatView_->setTemplates(KAVHonorPageInfo());
+    platform::runInBackground<int>(
+        this, [old]() mutable { old.reset(); return 0; }, [](int&) {});
     ++infoGeneration_;
+    floatPeriod_ = -1;
     floatView_->InitializationRankLab()->hide();
     floatView_->initSelf();
     floatView_->setTemplates(info_);
     floatView_->initializationRankLab();
     floatView_->setVisible(GlobalData::sharedInstance()->getUserInfo().contains("uid"));
     floatView_->raise();
-  } else if (code == 401) {
+  }
+  // Ends the refreshing and reloads the list with what the page holds now.
+  endRefreshControlLoading();
+}
+
+void HonorViewController::replyFailed(const QVariantMap& map, int code) {
+  if (code == 401) {
     showToast(QString::fromUtf8("session超时"));
   } else if (code == 501) {
     showToast(QString::fromUtf8("系统无响应"));
@@ -568,10 +615,15 @@ void HonorViewController::didSelectRow(int s, int row) {
 void HonorViewController::scrollViewDidEndDecelerating() {
   if (!floatView_ || !table_) return;
   using RankingLayout::Period;
-  switch (RankingLayout::periodForOffset(table_->verticalScrollBar()->value(),
-                                         int(info_.hourRankModelArr.size()),
-                                         int(info_.dayRankModelArr.size()),
-                                         int(info_.weekRankModelArr.size()))) {
+  const Period period = RankingLayout::periodForOffset(table_->verticalScrollBar()->value(),
+                                                       int(info_.hourRankModelArr.size()),
+                                                       int(info_.dayRankModelArr.size()),
+                                                       int(info_.weekRankModelArr.size()));
+  // The bubble is written again only when the list scrolls into another period: its text is
+  // laid out twice (the label and the button's place), too much for every step of a scroll.
+  if (int(period) == floatPeriod_) return;
+  floatPeriod_ = int(period);
+  switch (period) {
     case Period::Hour: floatView_->addUserHourRanking(); break;
     case Period::Day: floatView_->addUserDayRanking(); break;
     case Period::Week: floatView_->addUserWeekRanking(); break;

@@ -120,6 +120,8 @@ class HonorViewController : public KAVMainListViewController, private platform::
 
  private:
   void replyArrived(const QVariant& reply);
+  void pageRead(KAVHonorPageInfo info);
+  void replyFailed(const QVariantMap& reply, int code);
   // The list fills the page down to the bubble while it shows.
   void layoutTable();
   const QList<KAVHonorRankInfo>& section(int s) const;
@@ -135,6 +137,8 @@ class HonorViewController : public KAVMainListViewController, private platform::
   QPointer<KAVChatRoomViewController> room_;
   KAVHonorPageInfo info_;
   int infoGeneration_ = 0;  // counts the replies taken, so the badge row is made once per reply
+  int readsStarted_ = 0;    // replies sent to a worker to read; only the latest is taken
+  int floatPeriod_ = -1;    // the period the bubble shows after a scroll (-1: none yet)
   platform::ListView* table_ = nullptr;
   QPointer<HonourBadgeRow> badgeRow_;
   KAVHonorFloatView* floatView_ = nullptr;

@@ -4,10 +4,28 @@
 
 #include "core/api/AppNetwork.h"
 #include "core/widgets/UserMessages.h"
+#include "platform/Background.h"
 #include "platform/NavigationController.h"
 #include "platform/Value.h"
 #include "platform/ValueText.h"
 #include "ranking/RankingWidgets.h"
+
+namespace {
+const char* const kPeriodKeys[] = {"dayRankList", "weekRankList", "monthRankList"};
+// Replies with up to this many fans in all are read into rows where they arrive.
+constexpr qsizetype kRowsReadInPlace = 2000;
+
+KAVFansRankViewController::Periods readPeriods(const QVariantMap& data) {
+  KAVFansRankViewController::Periods out;
+  for (int i = 0; i < 3; ++i) {
+    const QVariantList entries = data.value(QLatin1String(kPeriodKeys[i])).toList();
+    out[i].reserve(entries.size());
+    for (const QVariant& e : entries)
+      if (Value::isDictionary(e)) out[i].append(FansRankInfo::initWithDic(e.toMap()));
+  }
+  return out;
+}
+}  // namespace
 
 // ---- one period ---------------------------------------------------------------------------------
 
@@ -124,13 +142,34 @@ platform::ViewController* KAVFansRankViewController::zvFixTabedSlideViewControll
 void KAVFansRankViewController::requestOkAndTag(const QVariantMap& reply, int tag) {
   if (tag != 1087) return;
   const QVariantMap data = reply.value("data").toMap();
-  const char* keys[] = {"dayRankList", "weekRankList", "monthRankList"};
+  qsizetype rows = 0;
+  for (const char* key : kPeriodKeys) rows += data.value(QLatin1String(key)).toList().size();
+  if (rows <= kRowsReadInPlace) {
+    periodsRead(readPeriods(data));
+    return;
+  }
+  // Long rankings are read into rows off the main thread; the worker holds the last reference
+  // to the parsed reply, so its tree is freed there too. A newer reply wins.
+  const int request = ++readsStarted_;
+  QPointer<KAVFansRankViewController> self(this);
+  platform::runInBackground<Periods>(
+      this,
+      [data = QVariantMap(data)]() mutable {
+        const QVariantMap body = std::exchange(data, QVariantMap());
+        return readPeriods(body);
+      },
+      [self, request](Periods& periods) {
+        if (self && request == self->readsStarted_) self->periodsRead(std::move(periods));
+        RankingUi::returnFreedMemory();
+      });
+}
+
+void KAVFansRankViewController::periodsRead(Periods periods) {
   for (int i = 0; i < 3; ++i) {
-    arrays_[i].clear();
-    const QVariantList entries = data.value(keys[i]).toList();
-    arrays_[i].reserve(entries.size());
-    for (const QVariant& e : entries)
-      if (Value::isDictionary(e)) arrays_[i].append(FansRankInfo::initWithDic(e.toMap()));
+    // The rows read before are freed on a worker: a long list's are no frame's work.
+    auto old = std::make_shared<QList<FansRankInfo>>(std::exchange(arrays_[i], std::move(periods[i])));
+    platform::runInBackground<int>(
+        this, [old]() mutable { old.reset(); return 0; }, [](int&) {});
     if (lists_[i]) lists_[i]->reloadData(true);
   }
 }

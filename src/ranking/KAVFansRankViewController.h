@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <QList>
 #include <QPointer>
 
@@ -49,6 +51,8 @@ class KAVFansRankViewController : public KAVHttpViewController, public ZvFixTabe
   const QList<FansRankInfo>& periodArray(int period) const { return arrays_[period]; }
 
   void requestOkAndTag(const QVariantMap& reply, int tag) override;
+  // The rows of the day, week and month, as read from a reply.
+  using Periods = std::array<QList<FansRankInfo>, 3>;
 
   qint64 numberOfTabsInZvTabedSlideView(ZvFixTabedSlideView*) override { return 3; }
   platform::ViewController* zvFixTabedSlideViewControllerAt(ZvFixTabedSlideView*,
@@ -62,7 +66,9 @@ class KAVFansRankViewController : public KAVHttpViewController, public ZvFixTabe
 
  private:
   QString roomId_;
+  void periodsRead(Periods periods);
   QList<FansRankInfo> arrays_[3];  // day, week, month
+  int readsStarted_ = 0;           // replies sent to a worker to read; only the latest is taken
   QPointer<KAVFansRankContentViewController> lists_[3];
   ZvFixTabedSlideView* tabSlideView_ = nullptr;
 };

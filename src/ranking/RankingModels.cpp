@@ -6,16 +6,27 @@
 
 namespace {
 
+// Rows keep copies of their own, not the parsed reply's texts: a shared text would keep the
+// memory of the whole parsed reply around it in use after the reply is dropped.
+QString own(const QString& s) { return s.isNull() ? QString() : QString(s.constData(), s.size()); }
+
+QVariant own(const QVariant& v) {
+  return v.typeId() == QMetaType::QString ? QVariant(own(v.toString())) : v;
+}
+
+// A value of the reply, as the older records keep it.
+QVariant value(const QVariantMap& dic, const char* key) { return own(dic.value(QLatin1String(key))); }
+
 // A value the reply should give as text: anything else reads as empty.
 QString text(const QVariantMap& dic, const char* key) {
   const QVariant v = dic.value(key);
-  return Value::isString(v) ? v.toString() : QString();
+  return Value::isString(v) ? own(v.toString()) : QString();
 }
 
 // A value the reply should give as a number: kept as received when it is one.
 QVariant number(const QVariantMap& dic, const char* key) {
   const QVariant v = dic.value(key);
-  return Value::isNumber(v) ? v : QVariant();
+  return Value::isNumber(v) ? own(v) : QVariant();
 }
 
 // A count, level or id as an integer (a number or its decimal text); 0 when it is neither.
@@ -39,36 +50,36 @@ QList<T> records(const QVariantList& entries, Make make) {
 }  // namespace
 
 RanklistCellinfo RanklistCellinfo::initWithDic(const QVariantMap& dic) {
-  return {dic.value("imgUrl"), dic.value("rankCode")};
+  return {value(dic, "imgUrl"), value(dic, "rankCode")};
 }
 
 complexInfo complexInfo::initWithDic(const QVariantMap& d) {
-  return {d.value("imgUrl"), d.value("level"),  d.value("live"),   d.value("nickname"),
-          d.value("pubId"),  d.value("roomId"), d.value("userId"), d.value("vip")};
+  return {value(d, "imgUrl"), value(d, "level"),  value(d, "live"),   value(d, "nickname"),
+          value(d, "pubId"),  value(d, "roomId"), value(d, "userId"), value(d, "vip")};
 }
 
 GiftStarThisWeekTopSixInfo GiftStarThisWeekTopSixInfo::initWithDic(const QVariantMap& d) {
-  return {d.value("avatar"),   d.value("count"),  d.value("isLive"), d.value("level"),
-          d.value("nickname"), d.value("roomId"), d.value("userId")};
+  return {value(d, "avatar"),   value(d, "count"),  value(d, "isLive"), value(d, "level"),
+          value(d, "nickname"), value(d, "roomId"), value(d, "userId")};
 }
 
 GiftStarThisWeekInfo GiftStarThisWeekInfo::initWithDic(const QVariantMap& d) {
-  GiftStarThisWeekInfo info{d.value("giftImg"), d.value("giftName"), d.value("giftSn"), {}};
+  GiftStarThisWeekInfo info{value(d, "giftImg"), value(d, "giftName"), value(d, "giftSn"), {}};
   info.dataAry = records<GiftStarThisWeekTopSixInfo>(list(d, "top6"),
                                                      &GiftStarThisWeekTopSixInfo::initWithDic);
   return info;
 }
 
 GiftStarLastWeekTopFansInfo GiftStarLastWeekTopFansInfo::initWithDic(const QVariantMap& d) {
-  return {d.value("avatar"), d.value("count"), d.value("nickname"), d.value("richLevel"),
-          d.value("userId")};
+  return {value(d, "avatar"), value(d, "count"), value(d, "nickname"), value(d, "richLevel"),
+          value(d, "userId")};
 }
 
 GiftStarLastWeekInfo GiftStarLastWeekInfo::initWithDic(const QVariantMap& d) {
-  GiftStarLastWeekInfo info{d.value("avatar"),   d.value("emceeId"), d.value("giftCount"),
-                            d.value("giftImg"),  d.value("giftName"), d.value("giftSn"),
-                            d.value("isLive"),   d.value("level"),   d.value("nickname"),
-                            d.value("roomId"),   {}};
+  GiftStarLastWeekInfo info{value(d, "avatar"),   value(d, "emceeId"), value(d, "giftCount"),
+                            value(d, "giftImg"),  value(d, "giftName"), value(d, "giftSn"),
+                            value(d, "isLive"),   value(d, "level"),   value(d, "nickname"),
+                            value(d, "roomId"),   {}};
   info.dataAry = records<GiftStarLastWeekTopFansInfo>(list(d, "topFans"),
                                                       &GiftStarLastWeekTopFansInfo::initWithDic);
   return info;
@@ -79,8 +90,8 @@ FansRankInfo FansRankInfo::initWithDic(const QVariantMap& d) {
   f.userId = HixHelper::intForKey(d, "userId");
   f.vip = HixHelper::intForKey(d, "vip");
   f.level = HixHelper::intForKey(d, "level");
-  f.avatar = HixHelper::stringForKey(d, "avatar");
-  f.nickName = HixHelper::stringForKey(d, "nickName");
+  f.avatar = own(HixHelper::stringForKey(d, "avatar"));
+  f.nickName = own(HixHelper::stringForKey(d, "nickName"));
   f.score = HixHelper::numberForKey(d, "score");
   return f;
 }
@@ -91,9 +102,9 @@ KAVHonorRankInfo KAVHonorRankInfo::initWithDictionary(const QVariantMap& d) {
   r.nickName = text(d, "nickName");
   r.avatar = text(d, "avatar");
   r.level = integer(d, "level");
-  r.score = d.value("score");
+  r.score = value(d, "score");
   r.vip = integer(d, "vip");
-  r.goodnum = d.contains("goodnum") ? d.value("goodnum") : QVariant(0);
+  r.goodnum = d.contains("goodnum") ? value(d, "goodnum") : QVariant(0);
   return r;
 }
 
@@ -104,7 +115,7 @@ KAVActivityBadgesInfo KAVActivityBadgesInfo::initWithDictionary(const QVariantMa
   b.badgeName = text(d, "badgeName");
   b.badgeImgGray = text(d, "badgeImgGray");
   b.badgeImgLight = text(d, "badgeImgLight");
-  b.process = float(Value::doubleValue(d.value("process")));
+  b.process = float(Value::doubleValue(value(d, "process")));
   b.startTime = text(d, "startTime");
   b.endTime = text(d, "endTime");
   b.giftNum = list(d, "giftNum");
@@ -121,7 +132,7 @@ KAVAchieveBadge KAVAchieveBadge::initWithDictionary(const QVariantMap& d) {
   b.roseNum = integer(d, "roseNum");
   b.carNum = integer(d, "carNum");
   b.chariotNum = integer(d, "chariotNum");
-  b.process = float(Value::doubleValue(d.value("process")));
+  b.process = float(Value::doubleValue(value(d, "process")));
   return b;
 }
 
@@ -141,7 +152,7 @@ KAVHonorPageInfo KAVHonorPageInfo::initWithDictionary(const QVariantMap& d) {
   p.monthRankModelArr = records<KAVHonorRankInfo>(list(d, "monthRank"), &KAVHonorRankInfo::initWithDictionary);
   p.activityBadgeArr = records<KAVActivityBadgesInfo>(list(d, "activityBadges"),
                                                       &KAVActivityBadgesInfo::initWithDictionary);
-  const QVariantMap badges = d.value("emceeBadges").toMap();
+  const QVariantMap badges = value(d, "emceeBadges").toMap();
   const char* codes[] = {"100", "101", "102", "103"};
   for (int i = 0; i < 4; ++i)
     p.emceeBadges[i] = KAVAchieveBadge::initWithDictionary(badges.value(codes[i]).toMap());

@@ -1,5 +1,12 @@
 #include "ranking/RankingWidgets.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include <QCache>
+#include <QCoreApplication>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -15,6 +22,7 @@
 #include "platform/ImageLoader.h"
 #include "platform/NavigationController.h"
 #include "platform/ScreenFactory.h"
+#include "platform/Background.h"
 #include "platform/Label.h"
 #include "platform/Value.h"
 #include "platform/ViewController.h"
@@ -138,14 +146,15 @@ void RankRowCell::setRank(int row) {
   const QString name = RankingLayout::rankImageName(row);
   QImage picture = platform::imageNamedIfPresent(name);
   if (picture.isNull()) {
-    // Drawn once per rank: a long list shows the same ranks again as it scrolls back.
-    static QHash<int, QImage> drawn;
-    auto it = drawn.find(row + 1);
-    if (it == drawn.end()) {
-      if (drawn.size() > 2000) drawn.clear();
-      it = drawn.insert(row + 1, drawnRankIcon(row + 1));
+    // Kept for the ranks seen last: scrolling back shows them again, and a few pages' worth
+    // is enough for that (each is 10 KiB: 2,000 of them held 20 MiB).
+    static QCache<int, QImage> drawn(256);
+    if (QImage* kept = drawn.object(row + 1)) {
+      picture = *kept;
+    } else {
+      picture = drawnRankIcon(row + 1);
+      drawn.insert(row + 1, new QImage(picture));
     }
-    picture = *it;
   }
   rankImage->imageName = name;
   rankImage->setImage(picture);
@@ -362,6 +371,7 @@ void readReply(KAVHttpViewController* screen, const std::optional<QByteArray>& d
           guard->KAVHttpViewController::didFinishLoadingData(bytes);
         if (!guard) return;
         if (done) done(read.reply, read.prepared);
+        if (bytes.size() > platform::kBackgroundParseThreshold) returnFreedMemory();
       },
       [prepare](const QVariant& parsed) {
         ReadReply read;
@@ -373,6 +383,17 @@ void readReply(KAVHttpViewController* screen, const std::optional<QByteArray>& d
         read.reply.remove("data");
         return QVariant::fromValue(read);
       });
+}
+
+void returnFreedMemory() {
+#ifdef __GLIBC__
+  // A second later: the trim holds the allocator's locks a while, which would stall the frames
+  // that show the new rows.
+  QTimer::singleShot(1000, QCoreApplication::instance(), [] {
+    platform::runInBackground<int>(
+        QCoreApplication::instance(), [] { return malloc_trim(0); }, [](int&) {});
+  });
+#endif
 }
 
 }  // namespace RankingUi

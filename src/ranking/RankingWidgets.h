@@ -158,4 +158,9 @@ void readReply(KAVHttpViewController* screen, const std::optional<QByteArray>& d
                std::function<QVariant(const QVariantMap& reply)> prepare,
                std::function<void(const QVariantMap& reply, const QVariant& prepared)> done);
 
+// Hands the memory a long reply's parsed tree left free back to the system, soon after, on a
+// worker thread: the allocator keeps it otherwise, and lists of 10,000 rows leave hundreds of MB.
+void returnFreedMemory();
+
+
 }  // namespace RankingUi
