@@ -190,9 +190,11 @@ void KAVPersonListViewController::loadDataWithCurrentpage(qint64 begin) {
 // asked for meanwhile waits for it.
 void KAVPersonListViewController::send(const Request& request) {
   // A page still being read counts as a page loading.
-  const int busyWith = commonUrlConnection()->isRunning() && inFlight_ ? inFlight_->acid
-                       : pagePreparing_                                  ? 1017
-                                                                         : 0;
+  int busyWith = 0;
+  if (commonUrlConnection()->isRunning() && inFlight_)
+    busyWith = inFlight_->acid;
+  else if (pagePreparing_)
+    busyWith = 1017;
   if (busyWith && (request.acid != 1017 || busyWith != 1017)) {
     if (request.acid == 1017)
       waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(),

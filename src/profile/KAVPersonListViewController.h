@@ -157,9 +157,9 @@ class KAVPersonListViewController : public KAVProfileListViewController,
   CustomAlertView customAlertView_;
   platform::ListView* mTableView_ = nullptr;
   QLabel* emptyLine_ = nullptr;
-  bool pageAnswered_ = false;  // a page has come back with code 200
-  bool pagePreparing_ = false;   // a page's reply is being read on a worker
-  quint64 pageGeneration_ = 0;   // counts page replies read and pages dropped
+  bool pageAnswered_ = false;   // a page has come back with code 200
+  bool pagePreparing_ = false;  // a page's reply is being read on a worker
+  quint64 pageGeneration_ = 0;  // counts page replies read and pages dropped
 };
 
 class KAVCareListViewController : public KAVPersonListViewController {
