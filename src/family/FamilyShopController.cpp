@@ -393,8 +393,11 @@ void FamilyShopController::updateUI() {
   const qint64 id = FamilyRules::integer(next.giftId);
   showPicture(nextPicture_, id >= 1 && id <= 3 ? int(id) : 0, shop.familyBadgeWord,
               next.giftImageUrl);
-  if (currentPage_ == 1) shopsArray_.clear();
-  shopsArray_.append(shop.familyGiftArray);
+  // Page 1 shares the shop's goods rather than copying them one by one.
+  if (currentPage_ == 1)
+    shopsArray_ = shop.familyGiftArray;
+  else
+    shopsArray_.append(shop.familyGiftArray);
 }
 
 void FamilyShopController::reloadDataScrollView() {
