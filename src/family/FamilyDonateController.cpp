@@ -68,7 +68,11 @@ HistoryDonateCell::HistoryDonateCell(int width, QWidget* parent) : QWidget(paren
 }
 
 int HistoryDonateCell::heightFor(const HistoryDonateModel& entry, int width) {
-  const QFontMetrics metrics(donationFont());
+  return heightFor(entry, QFontMetrics(donationFont()), width);
+}
+
+int HistoryDonateCell::heightFor(const HistoryDonateModel& entry, const QFontMetrics& metrics,
+                                 int width) {
   const int labelHeight =
       donationLabelHeight(metrics, FamilyDonateRules::donationText(entry), width - 30);
   return kTextTop + labelHeight + kTimeGap + kTimeHeight + kBottom;
@@ -250,15 +254,59 @@ void FamilyDonateController::donateAction(QPushButton* button) {
                   true);
 }
 
+namespace {
+// A history page as the screen keeps it: its rows and their heights, made with the reply's parse
+// (off the main thread for a long page).
+struct DonationPage {
+  bool listed = false;  // the reply held a list
+  QList<HistoryDonateModel> rows;
+  std::vector<int> heights;
+};
+}  // namespace
+
 void FamilyDonateController::didFinishLoadingData(const std::optional<QByteArray>& data) {
-  KAVMainListViewController::didFinishLoadingData(data);
+  // The reply answers the request made last before it came.
   const int acid = requestType_;
-  const std::optional<QVariantMap> reply = FamilyUi::replyObject(data, "family donations");
+  if (!data || data->isEmpty()) {
+    KAVMainListViewController::didFinishLoadingData(data);  // it says so
+    // A donation without an answer failed all the same.
+    if (acid == 2147)
+      applyReply(acid, std::nullopt, QVariant());
+    else
+      endRefreshControlLoading();
+    return;
+  }
+  // The rows' heights are measured with the font and width of now, read here on the main thread.
+  const QFont font = donationFont();
+  const int width = platform::DeviceProfile::current().screenSize.width();
+  FamilyUi::readReply(
+      this, *data, "family donations",
+      [acid, font, width](const QVariantMap& reply) {
+        if (ReplyCodes::replyCode(reply) != 200) return QVariant();
+        // A donation keeps the viewer's beans left (the reply comes without its "data").
+        if (acid == 2147) return reply.value("data").toMap().value("amount");
+        DonationPage page;
+        const QVariant body = reply.value("data");
+        page.listed =
+            Value::isDictionary(body) && Value::isArray(body.toMap().value("donateHistory"));
+        const QFontMetrics metrics(font);
+        for (const QVariantMap& entry : FamilyRules::objects(body.toMap().value("donateHistory"))) {
+          page.rows.append(HistoryDonateModel::initWithDict(entry));
+          page.heights.push_back(HistoryDonateCell::heightFor(page.rows.last(), metrics, width));
+        }
+        return QVariant::fromValue(page);
+      },
+      [this, acid](const std::optional<QVariantMap>& reply, const QVariant& prepared) {
+        applyReply(acid, reply, prepared);
+      });
+}
+
+void FamilyDonateController::applyReply(int acid, const std::optional<QVariantMap>& reply,
+                                        const QVariant& prepared) {
   const int code = reply ? ReplyCodes::replyCode(*reply) : 0;
   if (acid == 2147) {
     if (code == 200) {
-      const std::optional<qint64> amount =
-          Value::integer(reply->value("data").toMap().value("amount"));
+      const std::optional<qint64> amount = Value::integer(prepared);
       if (amount) GlobalData::sharedInstance()->setUserInfoBeanNum(*amount);
       // The new history loads without the overlay.
       currentPage_ = 1;
@@ -273,17 +321,19 @@ void FamilyDonateController::didFinishLoadingData(const std::optional<QByteArray
     return;
   }
   if (!reply) {
-    if (data && !data->isEmpty()) showToast(U("数据请求失败"));
+    showToast(U("数据请求失败"));
   } else if (code == 200) {
-    const QVariant body = reply->value("data");
-    if (!Value::isDictionary(body) || !Value::isArray(body.toMap().value("donateHistory")))
+    const DonationPage page = prepared.value<DonationPage>();
+    if (!page.listed)
       qWarning().noquote() << "==> donation history reply without a list; read as an empty page";
     if (currentPage_ == 1) {
       donationArray_.clear();
       rowHeights_.clear();
     }
-    for (const QVariantMap& entry : FamilyRules::objects(body.toMap().value("donateHistory")))
-      donationArray_.append(HistoryDonateModel::initWithDict(entry));
+    // Heights measured so far stay with their rows; the page's own come with it.
+    rowHeights_.resize(donationArray_.size(), -1);
+    donationArray_.append(page.rows);
+    rowHeights_.insert(rowHeights_.end(), page.heights.begin(), page.heights.end());
     ++currentPage_;
     // From the first answer on, a history without entries says so.
     table_->setEmptyText(FamilyDonateController::emptyText());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QList>
 #include <QPointer>
@@ -24,6 +25,8 @@ class HistoryDonateCell : public QWidget {
   void setHistoryDonateModel(const HistoryDonateModel& entry);
   // The row's height for entry in a list width wide, without making a row.
   static int heightFor(const HistoryDonateModel& entry, int width);
+  // The same with the donation font's metrics at hand (safe off the main thread).
+  static int heightFor(const HistoryDonateModel& entry, const QFontMetrics& metrics, int width);
   QLabel* donationLabel;
   QLabel* timeLabel;
   platform::ImageView* giftImageView;
@@ -87,6 +90,9 @@ class FamilyDonateController : public KAVMainListViewController {
   void requestPage(qint64 page, bool hud);
   void showAlert();
   void layoutViews();
+  // The reply read by didFinishLoadingData, without its "data"; prepared: a history page's rows
+  // and heights, or a donation's beans left.
+  void applyReply(int acid, const std::optional<QVariantMap>& reply, const QVariant& prepared);
   int rowHeight(int row);
 
   QVariant familyId_;

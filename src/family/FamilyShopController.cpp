@@ -321,11 +321,32 @@ void FamilyShopController::sendBuy(const FamilyShopGiftModel& good) {
 }
 
 void FamilyShopController::didFinishLoadingData(const std::optional<QByteArray>& data) {
-  KAVMainListViewController::didFinishLoadingData(data);
+  if (!data || data->isEmpty()) {
+    KAVMainListViewController::didFinishLoadingData(data);  // it says so
+    endRefreshControlLoading();
+    return;
+  }
+  // The reply answers the request made last before it came.
   const int acid = requestType_;
-  const std::optional<QVariantMap> reply = FamilyUi::replyObject(data, "family shop");
+  FamilyUi::readReply(
+      this, *data, "family shop",
+      [acid](const QVariantMap& reply) {
+        // The shop and its goods are made with the reply's parse (off the main thread for a long
+        // one); a reply without a shop leaves nothing.
+        if (acid != 2149 || ReplyCodes::replyCode(reply) != 200) return QVariant();
+        const QVariant body = reply.value("data");
+        if (!Value::isDictionary(body)) return QVariant();
+        return QVariant::fromValue(FamilyShop::initWithDict(body));
+      },
+      [this, acid](const std::optional<QVariantMap>& reply, const QVariant& prepared) {
+        applyReply(acid, reply, prepared);
+      });
+}
+
+void FamilyShopController::applyReply(int acid, const std::optional<QVariantMap>& reply,
+                                      const QVariant& prepared) {
   if (!reply) {
-    if (data && !data->isEmpty()) showToast(U("数据请求失败"));
+    showToast(U("数据请求失败"));
     endRefreshControlLoading();
     return;
   }
@@ -337,12 +358,11 @@ void FamilyShopController::didFinishLoadingData(const std::optional<QByteArray>&
     return;
   }
   if (acid == 2149) {
-    const QVariant body = reply->value("data");
-    if (!Value::isDictionary(body)) {
+    if (!prepared.canConvert<FamilyShop>()) {
       qWarning().noquote() << "==> family shop reply without a shop; the last one stays";
       showToast(U("数据请求失败"));
     } else {
-      shop_ = FamilyShop::initWithDict(body);
+      shop_ = prepared.value<FamilyShop>();
       const std::optional<qint64> beans = Value::integer(shop_->userRemainingGoldAmount);
       if (beans && FamilyRules::integer(uid_) > 0)
         GlobalData::sharedInstance()->setUserInfoBeanNum(*beans);
@@ -373,8 +393,11 @@ void FamilyShopController::updateUI() {
   const qint64 id = FamilyRules::integer(next.giftId);
   showPicture(nextPicture_, id >= 1 && id <= 3 ? int(id) : 0, shop.familyBadgeWord,
               next.giftImageUrl);
-  if (currentPage_ == 1) shopsArray_.clear();
-  shopsArray_.append(shop.familyGiftArray);
+  // Page 1 shares the shop's goods rather than copying them one by one.
+  if (currentPage_ == 1)
+    shopsArray_ = shop.familyGiftArray;
+  else
+    shopsArray_.append(shop.familyGiftArray);
 }
 
 void FamilyShopController::reloadDataScrollView() {

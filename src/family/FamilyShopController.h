@@ -107,6 +107,8 @@ class FamilyShopController : public KAVMainListViewController {
  private:
   bool purchasePending() const;
   void sendBuy(const FamilyShopGiftModel& good);
+  // The reply read by didFinishLoadingData (prepared: the shop of a 2149 reply, if it has one).
+  void applyReply(int acid, const std::optional<QVariantMap>& reply, const QVariant& prepared);
   void updateUI();
   void showFamilyShopBuyAlertViewWith(const FamilyShopGiftModel& good);
   void closeDialog();

@@ -15,6 +15,7 @@
 #include "core/api/ReplyCodes.h"
 #include "core/model/GlobalData.h"
 #include "core/widgets/ImageLevelUtil.h"
+#include "platform/Background.h"
 #include "platform/DeviceProfile.h"
 #include "platform/ImageLoader.h"
 #include "platform/ImageView.h"
@@ -188,8 +189,13 @@ void KAVPersonListViewController::loadDataWithCurrentpage(qint64 begin) {
 // and is never cancelled by the lists' own requests: it waits for the running one, and a page
 // asked for meanwhile waits for it.
 void KAVPersonListViewController::send(const Request& request) {
-  const bool busy = commonUrlConnection()->isRunning() && inFlight_;
-  if (busy && (request.acid != 1017 || inFlight_->acid != 1017)) {
+  // A page still being read counts as a page loading.
+  int busyWith = 0;
+  if (commonUrlConnection()->isRunning() && inFlight_)
+    busyWith = inFlight_->acid;
+  else if (pagePreparing_)
+    busyWith = 1017;
+  if (busyWith && (request.acid != 1017 || busyWith != 1017)) {
     if (request.acid == 1017)
       waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(),
                                     [](const Request& r) { return r.acid == 1017; }),
@@ -212,6 +218,7 @@ void KAVPersonListViewController::send(const Request& request) {
     body = HixProtocolHelper::JSONForAttentionOrCacellWithfollowId(viewerUid(), request.arg);
   }
   inFlight_.reset();  // a page replaced here is not reported
+  if (request.acid == 1017) dropPreparedPage();
   POSTDataWithHUD(*url, body, request.acid != 1017 || kind_ == Kind::OfUser);
   if (commonUrlConnection()->isRunning()) {
     inFlight_ = request;
@@ -220,8 +227,13 @@ void KAVPersonListViewController::send(const Request& request) {
   }
 }
 
+void KAVPersonListViewController::dropPreparedPage() {
+  ++pageGeneration_;
+  pagePreparing_ = false;
+}
+
 void KAVPersonListViewController::sendNext() {
-  if (commonUrlConnection()->isRunning() || waiting_.isEmpty()) return;
+  if (pagePreparing_ || commonUrlConnection()->isRunning() || waiting_.isEmpty()) return;
   send(waiting_.takeFirst());
 }
 
@@ -235,6 +247,7 @@ void KAVPersonListViewController::didFailWithError(const QString& error) {
 void KAVPersonListViewController::viewDidDisappear(bool animated) {
   KAVProfileListViewController::viewDidDisappear(animated);  // cancels the running request
   if (!commonUrlConnection()->isRunning()) inFlight_.reset();
+  dropPreparedPage();  // like the running request
   waiting_.clear();
   endRefreshControlLoading();
 }
@@ -250,23 +263,70 @@ void KAVPersonListViewController::didFinishLoadingData(const std::optional<QByte
     sendNext();
     return;
   }
-  pageReply(data);
-  sendNext();
+  pageReply(data);  // which sends the next request once the page is in
 }
 
+namespace {
+// A page reply as the list keeps it, made with the reply's parse (off the main thread for a long
+// page): its code and its rows.
+struct PersonPage {
+  bool object = false;  // the reply was a JSON object
+  int code = 0;
+  QVariantList rows;
+};
+
+PersonPage personPage(const QVariant& parsed) {
+  PersonPage page;
+  page.object = Value::isDictionary(parsed);
+  if (!page.object) return page;
+  const QVariantMap reply = parsed.toMap();
+  page.code = ReplyCodes::replyCode(reply);
+  if (page.code != 200) return page;
+  const QVariant list = reply.value("data").toMap().value("fansList");
+  if (!Value::isArray(list)) return page;
+  const QVariantList entries = list.toList();
+  page.rows.reserve(entries.size());
+  for (const QVariant& entry : entries) {
+    if (!Value::isDictionary(entry)) continue;
+    const UserCarelistInfo info = UserCarelistInfo::initWithDictionary(entry.toMap());
+    const bool followed = Value::integer(info.isFollowed) == 1;
+    page.rows.append(QVariantMap{{KAVPersonListViewController::kRecordKey, info.toMap()},
+                                 {KAVPersonListViewController::kFollowedKey,
+                                  followed ? kFollowedText : QString()}});
+  }
+  return page;
+}
+}  // namespace
+
 void KAVPersonListViewController::pageReply(const std::optional<QByteArray>& data) {
-  bool ok = false;
-  const QVariant parsed = data && !data->isEmpty() ? Value::fromJson(*data, &ok) : QVariant();
-  if (!ok || !Value::isDictionary(parsed)) {
-    if (data && !data->isEmpty()) {
-      qWarning().noquote() << "==> person list reply is not a JSON object";
-      showToast(U("数据请求失败"));
-    }
+  if (!data || data->isEmpty()) {
+    endRefreshControlLoading();  // the pull ends whatever came back
+    sendNext();
+    return;
+  }
+  // A long page is read on a worker; until it is in the list the screen counts as busy with it
+  // (a follow waits, a newer page replaces it).
+  const quint64 generation = ++pageGeneration_;
+  pagePreparing_ = true;
+  platform::parseJsonReply(
+      this, *data,
+      [this, generation](const QVariant& value, bool ok) {
+        if (generation != pageGeneration_) return;  // replaced meanwhile
+        pagePreparing_ = false;
+        const PersonPage page = ok ? value.value<PersonPage>() : PersonPage();
+        applyPage(page.object, page.code, page.rows);
+        sendNext();
+      },
+      [](const QVariant& parsed) { return QVariant::fromValue(personPage(parsed)); });
+}
+
+void KAVPersonListViewController::applyPage(bool object, int code, const QVariantList& rows) {
+  if (!object) {
+    qWarning().noquote() << "==> person list reply is not a JSON object";
+    showToast(U("数据请求失败"));
     endRefreshControlLoading();  // the pull ends whatever came back
     return;
   }
-  const QVariantMap reply = parsed.toMap();
-  const int code = ReplyCodes::replyCode(reply);
   if (code != 200) {
     toastForCode(code);
     endRefreshControlLoading();
@@ -274,16 +334,7 @@ void KAVPersonListViewController::pageReply(const std::optional<QByteArray>& dat
   }
   if (currentPage_ == 0) pageDataArr_.clear();
   setTotalPages(totalNum_);
-  const QVariant list = reply.value("data").toMap().value("fansList");
-  if (Value::isArray(list)) {
-    for (const QVariant& entry : list.toList()) {
-      if (!Value::isDictionary(entry)) continue;
-      const UserCarelistInfo info = UserCarelistInfo::initWithDictionary(entry.toMap());
-      const bool followed = Value::integer(info.isFollowed) == 1;
-      pageDataArr_.append(QVariantMap{{kRecordKey, info.toMap()},
-                                      {kFollowedKey, followed ? kFollowedText : QString()}});
-    }
-  }
+  pageDataArr_.append(rows);
   currentPage_ = pageDataArr_.size();
   pageAnswered_ = true;
   endRefreshControlLoading();

@@ -128,7 +128,13 @@ class KAVPersonListViewController : public KAVProfileListViewController,
   int rowOfUid(qint64 uid) const;
   void send(const Request& request);
   void sendNext();
+  // Reads a page's reply (on a worker when it is long), then applies it and sends the next
+  // request.
   void pageReply(const std::optional<QByteArray>& data);
+  // object: the reply was a JSON object; rows: its rows when code is 200.
+  void applyPage(bool object, int code, const QVariantList& rows);
+  // Forgets a page still being read: a newer page or the screen's leaving replaces it.
+  void dropPreparedPage();
   void followReply(int acid, qint64 uid, const QVariant& reply);
   void toastForCode(int code);
   void toLogin();
@@ -151,7 +157,9 @@ class KAVPersonListViewController : public KAVProfileListViewController,
   CustomAlertView customAlertView_;
   platform::ListView* mTableView_ = nullptr;
   QLabel* emptyLine_ = nullptr;
-  bool pageAnswered_ = false;  // a page has come back with code 200
+  bool pageAnswered_ = false;   // a page has come back with code 200
+  bool pagePreparing_ = false;  // a page's reply is being read on a worker
+  quint64 pageGeneration_ = 0;  // counts page replies read and pages dropped
 };
 
 class KAVCareListViewController : public KAVPersonListViewController {

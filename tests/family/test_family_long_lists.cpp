@@ -1,7 +1,7 @@
 // The family lists with real-sized replies from the stand-in: thousands of families on the boards
-// and in the search, thousands of members and resident hosts. Only the rows that fit get a cell,
-// cells are reused with the right row's content, and a second reply or a board switch fills the
-// rows in view again without making cells.
+// and in the search, thousands of members and resident hosts, pages of ten thousand donations.
+// Only the rows that fit get a cell, cells are reused with the right row's content, and a second
+// reply or a board switch fills the rows in view again without making cells.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "FamilyTestSupport.h"
+#include "family/FamilyDonateController.h"
 #include "family/KAVFamilyDetailsViewController.h"
 #include "family/KAVFamilyPopularityViewController.h"
 #include "family/KAVSearchFamilyViewController.h"
@@ -281,3 +282,39 @@ TEST_F(FamilyLongLists, DetailsWithThousandsOfMembersAndDeputiesShowOnlyWhatFits
 }
 
 }  // namespace
+
+TEST_F(FamilyLongLists, DonationHistoryPagesOfTenThousandKeepTheServersOrderAndHeights) {
+  // Pages long enough to be read, rows and heights made, off the main thread.
+  constexpr int kRows = 10000;
+  standin->control("inflate",
+                   {{"acid", 2148}, {"rows", kRows}, {"fields", QVariantList{"donateHistory"}}});
+  signInWithFamily(301);
+  auto* screen = new FamilyDonateController();
+  screen->setFamilyId(301);
+  state->nav->pushViewController(screen, false);
+  ASSERT_TRUE(waitForReply(standin, screen, 2148, 1));
+  ASSERT_TRUE(waitFor([&] { return screen->donationArray().size() == kRows; }));
+  EXPECT_EQ(screen->tableView()->rowCount(), kRows);
+  EXPECT_EQ(screen->currentPage(), 2);
+  const QList<HistoryDonateModel> first = screen->donationArray();
+
+  // The next page is appended after the rows held.
+  screen->refreshFooter()->beginRefreshing();
+  ASSERT_TRUE(waitForReply(standin, screen, 2148, 2));
+  ASSERT_TRUE(waitFor([&] { return screen->donationArray().size() == 2 * kRows; }));
+  EXPECT_EQ(screen->tableView()->rowCount(), 2 * kRows);
+  EXPECT_EQ(screen->currentPage(), 3);
+  for (int row : {0, kRows / 2, kRows - 1})
+    EXPECT_EQ(FamilyRules::text(screen->donationArray()[row].donationTime),
+              FamilyRules::text(first[row].donationTime));
+  // Far down, a row is as high as its own text wraps and shows its own donation.
+  const int width = platform::DeviceProfile::current().screenSize.width();
+  for (int row : {kRows + 7, 2 * kRows - 1}) {
+    SCOPED_TRACE(row);
+    HistoryDonateCell* cell = screen->cellAt(row);
+    ASSERT_NE(cell, nullptr);
+    const HistoryDonateModel& entry = screen->donationArray()[row];
+    EXPECT_EQ(cell->donationLabel->text(), FamilyDonateRules::donationText(entry));
+    EXPECT_EQ(cell->height(), HistoryDonateCell::heightFor(entry, width));
+  }
+}
