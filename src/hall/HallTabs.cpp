@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
+#include <memory>
 
 #include "core/api/Acid.h"
 #include "core/api/AppNetwork.h"
@@ -34,6 +35,39 @@ double screenWidth() { return platform::DeviceProfile::current().screenSize.widt
 
 // The application frame's height: the screen without the status bar.
 double applicationHeight() { return platform::DeviceProfile::current().screenSize.height() - 20; }
+
+// A page of the hall read into host cards where the reply was parsed (off the main thread for a
+// long page), so the main thread only drops repeated hosts and appends.
+struct PreparedPage {
+  QVariant code;
+  QVariant message;
+  QVariantMap index;        // the page's index without the list itself
+  QList<AnchorInfo> cards;  // the list's dictionaries, in order
+  QList<qint64> uids;       // each card's host uid
+  bool listEmpty = true;    // the list had no entries at all
+};
+
+// The parsed reply is dropped where it was read: freeing a long list's tree would cost the main
+// thread about as much as building it.
+QVariant preparePage(const QVariant& parsed, const QString& listKey) {
+  auto page = std::make_shared<PreparedPage>();
+  const QVariantMap reply = parsed.toMap();
+  page->code = reply.value("code");
+  page->message = reply.value("message");
+  if (HallValues::integer(page->code) == 200) {
+    page->index = reply.value("data").toMap().value("index").toMap();
+    const QVariantList list = page->index.take(listKey).toList();
+    page->listEmpty = list.isEmpty();
+    page->cards.reserve(list.size());
+    page->uids.reserve(list.size());
+    for (const QVariant& entry : list) {
+      if (!Value::isDictionary(entry)) continue;
+      page->cards.append(AnchorInfo::initWithDictionary(entry.toMap()));
+      page->uids.append(HallValues::integer(page->cards.constLast().anchorUid));
+    }
+  }
+  return QVariant::fromValue(std::shared_ptr<PreparedPage>(std::move(page)));
+}
 
 }  // namespace
 
@@ -152,7 +186,8 @@ void HallListViewController::loadPage(qint64 page, bool silent) {
         qWarning().noquote() << "==> hall page request failed:" << error;
         if (overlay) UserMessages::current().hideLoading(nullptr);
         if (self) self->handleFailure(generation);
-      });
+      },
+      [listKey = listKey_](const QVariant& parsed) { return preparePage(parsed, listKey); });
   if (overlay)
     UserMessages::current().showLoading(nullptr);
   else if (!network)
@@ -162,8 +197,11 @@ void HallListViewController::loadPage(qint64 page, bool silent) {
 void HallListViewController::handleReply(quint64 generation, qint64 page, const QVariant& reply) {
   if (generation != generation_) return;  // a newer first page superseded this request
   running_ = false;
-  const QVariantMap map = reply.toMap();
-  const qint64 code = HallValues::integer(map.value("code"));
+  // The page is this handler's alone (it is called once), so its cards are moved, not copied.
+  const auto prepared = reply.value<std::shared_ptr<PreparedPage>>();
+  PreparedPage empty;
+  PreparedPage& read = prepared ? *prepared : empty;
+  const qint64 code = HallValues::integer(read.code);
   if (code == 501) {
     showToast(QString::fromUtf8("系统无响应"));
   } else if (code == 401) {
@@ -171,34 +209,35 @@ void HallListViewController::handleReply(quint64 generation, qint64 page, const 
   } else if (code == 701) {
     showToast(QString::fromUtf8("请求参数错误"));
   } else if (code == 200) {
-    const QVariantMap index = map.value("data").toMap().value("index").toMap();
     const bool first = page == 1;
     if (first) {
       cards_.clear();
       answered_ = true;
-      readFirstPage(index);
+      readFirstPage(read.index);
     }
     currentPage_ = page + 1;
-    const QVariantList list = index.value(listKey_).toList();
     // The hosts listed so far, by uid: a long page is checked against a set, not card by card.
     QSet<qint64> listedUids;
-    listedUids.reserve(cards_.size() + list.size());
+    listedUids.reserve(cards_.size() + read.cards.size());
     for (const AnchorInfo& c : std::as_const(cards_)) listedUids.insert(HallValues::integer(c.anchorUid));
-    for (const QVariant& entry : list) {
-      if (!Value::isDictionary(entry)) continue;
-      const AnchorInfo card = AnchorInfo::initWithDictionary(entry.toMap());
+    cards_.reserve(cards_.size() + read.cards.size());
+    QStringList logged;
+    for (qsizetype i = 0; i < read.cards.size(); ++i) {
+      AnchorInfo& card = read.cards[i];
       // A host who moved up a page between two requests is listed once.
-      const qint64 uid = HallValues::integer(card.anchorUid);
+      const qint64 uid = read.uids[i];
       if (card.anchorUid.isValid() && listedUids.contains(uid)) continue;
       listedUids.insert(uid);
-      qDebug().noquote() << "==> host card:" << HallValues::text(card.userName);
-      cards_.append(card);
+      logged.append(QStringLiteral("==> host card: ") + HallValues::text(card.userName));
+      cards_.append(std::move(card));
     }
+    // One log call for the page: a call per card would hold a long page up.
+    if (!logged.isEmpty()) qDebug().noquote() << logged.join(QLatin1Char('\n'));
     // The end of the list: an empty later page changes nothing, so a grid showing its last card
     // does not ask again at once.
-    if (list.isEmpty() && !first) return;
+    if (read.listEmpty && !first) return;
   } else {
-    showToast(Value::text(map.value("message")));
+    showToast(Value::text(read.message));
   }
   endRefreshControlLoading();
 }

@@ -13,6 +13,7 @@
 #include "hall/HallTabs.h"
 #include "hall/HallUi.h"
 #include "room/RoomEntry.h"
+#include "platform/Background.h"
 #include "platform/DeviceProfile.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
@@ -106,6 +107,7 @@ bool KAVSearchAnchorViewController::textFieldShouldReturn() {
 }
 
 void KAVSearchAnchorViewController::loadDataWithCurrentpage(qint64) {
+  ++generation_;
   const std::optional<QString> url = HixProtocolHelper::urlWithACID(Acid::kSearch);
   const QVariant uid = GlobalData::sharedInstance()->getUserInfo().value("uid");
   const QString uidText = uid.isValid() ? Value::describe(uid) : QStringLiteral("-1");
@@ -115,14 +117,45 @@ void KAVSearchAnchorViewController::loadDataWithCurrentpage(qint64) {
   if (!AppNetwork::hasNetwork()) endRefreshControlLoading();
 }
 
+namespace {
+
+QList<AnchorInfo> readCards(const QVariantList& list) {
+  QList<AnchorInfo> cards;
+  cards.reserve(list.size());
+  for (const QVariant& entry : list)
+    if (Value::isDictionary(entry)) cards.append(AnchorInfo::initWithDictionary(entry.toMap()));
+  return cards;
+}
+
+}  // namespace
+
 void KAVSearchAnchorViewController::didFinishLoadingData(const std::optional<QByteArray>& data) {
   KAVMainListViewController::didFinishLoadingData(data);
   if (!data) return;
   const QVariantMap reply = Value::fromJson(*data).toMap();
   if (HallValues::integer(reply.value("code")) != 200) return;
+  QVariantList list = reply.value("data").toMap().value("searchedList").toList();
+  if (data->size() <= platform::kBackgroundParseThreshold) {
+    showCards(readCards(list));
+    return;
+  }
+  // A long list's cards are read on a worker, which also drops the parsed list there: freeing
+  // it would cost the main thread about as much as reading it.
+  const quint64 generation = generation_;
+  platform::runInBackground<QList<AnchorInfo>>(
+      this,
+      [list = std::move(list)]() mutable {
+        const QVariantList own = std::move(list);
+        return readCards(own);
+      },
+      [this, generation](QList<AnchorInfo>& cards) {
+        if (generation == generation_) showCards(std::move(cards));
+      });
+}
+
+void KAVSearchAnchorViewController::showCards(QList<AnchorInfo> cards) {
   if (currentPage_ == 1) cards_.clear();
-  for (const QVariant& entry : reply.value("data").toMap().value("searchedList").toList())
-    if (Value::isDictionary(entry)) cards_.append(AnchorInfo::initWithDictionary(entry.toMap()));
+  cards_.append(std::move(cards));
   endRefreshControlLoading();
   noResultLabel_->setVisible(cards_.isEmpty());
   noResultLabel_->raise();

@@ -51,11 +51,13 @@ class KAVSearchAnchorViewController : public KAVMainListViewController,
 
  private:
   void layoutViews();
+  void showCards(QList<AnchorInfo> cards);
 
   SearchBarField* searchBar_ = nullptr;
   HallCollectionView* grid_ = nullptr;
   QLabel* noResultLabel_ = nullptr;  // shown over the grid after a search without hits
   QList<AnchorInfo> cards_;
+  quint64 generation_ = 0;  // of the latest search: an older reply read meanwhile is dropped
 
  public:
   QLabel* noResultLabel() const { return noResultLabel_; }

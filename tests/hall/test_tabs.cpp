@@ -13,6 +13,7 @@
 #include "HallTestSupport.h"
 #include "core/widgets/RefreshControl.h"
 #include "hall/Notifications.h"
+#include "platform/Background.h"
 #include "support/ManualClock.h"
 
 using namespace halltest;
@@ -89,6 +90,27 @@ TEST_F(Tabs, AStaleNextPageNeverReplacesOrExtendsARefreshedList) {
   QSet<qint64> uids;
   for (const AnchorInfo& card : all()->cards()) uids.insert(HallValues::integer(card.anchorUid));
   EXPECT_EQ(uids.size(), 12);
+}
+
+TEST_F(Tabs, ALongPageKeepsItsOrderAndListsAHostOnce) {
+  open();
+  ASSERT_TRUE(waitCards(all(), 12));
+  const qint64 shownUid = HallValues::integer(all()->cards()[3].anchorUid);
+  // Page 2 is long enough to be read off the main thread: a host of page 1 again, an entry that
+  // is no dictionary, 1,000 new hosts and one of them twice.
+  QVariantList list{hostCard(int(shownUid), 1, "again"), "not a card"};
+  for (int i = 0; i < 1000; ++i) list.append(hostCard(900000 + i, 5000 + i, QString("host %1").arg(i)));
+  list.append(hostCard(900005, 1, "twice"));
+  const QVariantMap reply = pageReply("fullList", list);
+  ASSERT_GT(Value::toJson(reply).size(), platform::kBackgroundParseThreshold);
+  replyOnce(2075, reply);
+  showLastCard(all()->collectionView(), 12);
+  ASSERT_TRUE(waitCards(all(), 1012));
+  EXPECT_EQ(all()->currentPage(), 3);
+  for (int i = 0; i < 1000; ++i)
+    ASSERT_EQ(HallValues::integer(all()->cards()[12 + i].anchorUid), 900000 + i) << i;
+  EXPECT_EQ(HallValues::text(all()->cards()[17].userName), "host 5");
+  EXPECT_EQ(HallValues::integer(all()->cards()[3].anchorUid), shownUid);
 }
 
 TEST_F(Tabs, ReplyCodesOtherThan200LeaveTheListAndToast) {

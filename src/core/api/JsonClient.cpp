@@ -22,12 +22,12 @@ bool JsonClient::acceptsContentType(const QByteArray& contentType) {
 }
 
 void JsonClient::POST(const QString& url, const QVariant& params, Success success,
-                      Failure failure) {
+                      Failure failure, Prepare prepare) {
   QNetworkRequest request{QUrl(url)};
   for (const auto& [name, value] : headers_) request.setRawHeader(name, value);
   request.setTransferTimeout(AppNetwork::kDefaultTimeoutMs);
   QNetworkReply* reply = AppNetwork::manager().post(request, Value::toJson(params, false));
-  connect(reply, &QNetworkReply::finished, this, [this, reply, success, failure] {
+  connect(reply, &QNetworkReply::finished, this, [this, reply, success, failure, prepare] {
     reply->deleteLater();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QByteArray body = reply->readAll();
@@ -44,7 +44,7 @@ void JsonClient::POST(const QString& url, const QVariant& params, Success succes
                           reply->header(QNetworkRequest::ContentTypeHeader).toByteArray())));
     if (body.isEmpty() || body == " ") {
       deleteLater();
-      if (success) success(QVariant());
+      if (success) success(prepare ? prepare(QVariant()) : QVariant());
       return;
     }
     // A long list's reply is parsed on a worker (this client lives until the answer is given).
@@ -55,6 +55,6 @@ void JsonClient::POST(const QString& url, const QVariant& params, Success succes
         return;
       }
       if (success) success(parsed);
-    });
+    }, prepare);
   });
 }

@@ -19,11 +19,16 @@ class JsonClient : public QObject {
  public:
   using Success = std::function<void(const QVariant& reply)>;
   using Failure = std::function<void(const QString& error)>;
+  // Turns the parsed reply (absent for an empty body) into what success receives; runs on the
+  // parsing thread, so off the main thread for a long reply. It must not touch widgets or
+  // anything the main thread changes.
+  using Prepare = std::function<QVariant(const QVariant& parsed)>;
 
   // A client configured from the login record as it is now.
   JsonClient();
 
-  void POST(const QString& url, const QVariant& params, Success success, Failure failure);
+  void POST(const QString& url, const QVariant& params, Success success, Failure failure,
+            Prepare prepare = nullptr);
 
   // The headers every request of this client carries.
   const QList<QPair<QByteArray, QByteArray>>& requestHeaders() const { return headers_; }
