@@ -2,6 +2,7 @@
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QThreadPool>
 #include <QUrl>
 
 #include "core/api/AppNetwork.h"
@@ -80,9 +81,14 @@ void URLConnection::onFinished(QNetworkReply* reply) {
             return p;
           },
           [this, generation, data](Parsed& parsed) {
-            if (generation != generation_) return;  // cancelled or replaced meanwhile
-            const Value::ParsedAhead ahead(*data, parsed.value, parsed.ok);
-            if (delegate_) delegate_->didFinishLoadingData(data);
+            if (generation == generation_) {  // else cancelled or replaced meanwhile
+              const Value::ParsedAhead ahead(*data, parsed.value, parsed.ok);
+              if (delegate_) delegate_->didFinishLoadingData(data);
+            }
+            // What the screen did not keep of the tree is freed on a worker: freeing thousands
+            // of rows would hold the main thread as long as parsing them.
+            QThreadPool::globalInstance()->start(
+                [tree = std::move(parsed.value)]() mutable { tree = QVariant(); });
           });
       return;
     }
