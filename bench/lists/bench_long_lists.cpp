@@ -2,7 +2,7 @@
 // inflate control makes every list of the screen's replies 100, 1,000 or 10,000 rows long, and
 // prints one line per screen and size:
 //
-//   SCREEN rows=N first_ms=X stall_ms=Y rss_mb=Z load_stall_ms=A scroll_stall_ms=B steps=S
+//   SCREEN rows=N first_ms=X stall_ms=Y rss_mb=Z load_stall_ms=A scroll_stall_ms=B steps=S reply_kb=K
 //
 // first_ms: from the last byte of the list's reply leaving the stand-in (a TCP relay in this
 // bench stamps it) to the first rows shown (a visible list of the screen scrolls further or an
@@ -123,6 +123,16 @@ class ReplyStamps {
     }
     return out;
   }
+  // The size of the largest latest reply of these ACIDs.
+  int64_t replyBytes(const QList<int>& acids) {
+    std::lock_guard<std::mutex> lock(stamps_->mutex);
+    int64_t out = 0;
+    for (int acid : acids) {
+      auto it = stamps_->replyBytes.find(acid);
+      if (it != stamps_->replyBytes.end()) out = std::max(out, it->second);
+    }
+    return out;
+  }
 
  private:
   void acceptLoop() {
@@ -146,6 +156,7 @@ class ReplyStamps {
   struct Stamps {
     std::mutex mutex;
     std::map<int, int64_t> replyEnds;
+    std::map<int, int64_t> replyBytes;  // of the latest reply, headers included
   };
   static void pump(Stamps& stamps, int client, int server) {
     pollfd fds[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
@@ -163,7 +174,11 @@ class ReplyStamps {
         if (i == 0) {
           const QByteArray chunk(buffer.data(), int(n));
           const int at = chunk.indexOf("ACID=");
-          if (at >= 0) acid = chunk.mid(at + 5, 8).split('&').value(0).toInt();
+          if (at >= 0) {
+            acid = chunk.mid(at + 5, 8).split('&').value(0).toInt();
+            std::lock_guard<std::mutex> lock(stamps.mutex);
+            stamps.replyBytes[acid] = 0;
+          }
         }
         for (ssize_t done = 0; done < n;) {
           const ssize_t w = ::write(fds[1 - i].fd, buffer.data() + done, size_t(n - done));
@@ -176,6 +191,7 @@ class ReplyStamps {
         if (i == 1 && acid) {
           std::lock_guard<std::mutex> lock(stamps.mutex);
           stamps.replyEnds[acid] = steadyNs();
+          stamps.replyBytes[acid] += n;
         }
       }
     }
@@ -487,10 +503,11 @@ int runOne(QApplication& app, const ScreenSpec& spec, int rows, int limitMs) {
   heart.stop();
   const long rssAfter = residentKb();
   std::printf("%s rows=%d first_ms=%.1f stall_ms=%.1f rss_mb=%.1f load_stall_ms=%.1f "
-              "scroll_stall_ms=%s steps=%d\n",
+              "scroll_stall_ms=%s steps=%d reply_kb=%lld\n",
               spec.name, rows, (shown - reply) / 1e6, std::max(loadStall, scrollStall) / 1e6,
               (rssAfter - rssBefore) / 1024.0, loadStall / 1e6,
-              cut ? "timeout" : QByteArray::number(scrollStall / 1e6, 'f', 1).constData(), steps);
+              cut ? "timeout" : QByteArray::number(scrollStall / 1e6, 'f', 1).constData(), steps,
+              static_cast<long long>(stamps.replyBytes(spec.acids) / 1024));
   std::fflush(stdout);
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/Scheduler.h"
 #include "platform/Value.h"
+#include "platform/ValueRows.h"
 
 namespace platform {
 
@@ -26,9 +27,11 @@ struct Parsed {
   bool ok = false;
 };
 
-Parsed parse(const QByteArray& bytes, const std::function<QVariant(const QVariant&)>& prepare) {
+Parsed parse(const QByteArray& bytes, const std::function<QVariant(const QVariant&)>& prepare,
+             qsizetype rowsFrom) {
   Parsed out;
-  out.value = Value::fromJson(bytes, &out.ok);
+  out.value = rowsFrom > 0 ? Value::fromJsonWithRows(bytes, &out.ok, rowsFrom)
+                           : Value::fromJson(bytes, &out.ok);
   if (out.ok && prepare) out.value = prepare(out.value);
   return out;
 }
@@ -36,14 +39,15 @@ Parsed parse(const QByteArray& bytes, const std::function<QVariant(const QVarian
 
 void parseJsonReply(QObject* owner, const QByteArray& bytes,
                     std::function<void(const QVariant& value, bool ok)> done,
-                    std::function<QVariant(const QVariant& parsed)> prepare) {
+                    std::function<QVariant(const QVariant& parsed)> prepare,
+                    qsizetype rowsFrom) {
   if (bytes.size() <= kBackgroundParseThreshold) {
-    const Parsed parsed = parse(bytes, prepare);
+    const Parsed parsed = parse(bytes, prepare, rowsFrom);
     done(parsed.value, parsed.ok);
     return;
   }
   runInBackground<Parsed>(
-      owner, [bytes, prepare = std::move(prepare)] { return parse(bytes, prepare); },
+      owner, [bytes, prepare = std::move(prepare), rowsFrom] { return parse(bytes, prepare, rowsFrom); },
       [done = std::move(done)](Parsed& parsed) { done(parsed.value, parsed.ok); });
 }
 

@@ -34,9 +34,11 @@ void runInBackground(QObject* owner, std::function<T()> work, std::function<void
 // owner lives: at once, before returning, for a small reply; from a worker thread for a large
 // one. prepare, when given, runs right after the parse on the same thread (so off the main
 // thread for a large reply) and turns the parsed value into what done receives, e.g. a list's
-// row models.
+// row models. With rowsFrom > 0 the reply is read as Value::fromJsonWithRows does: its long
+// lists of objects (rowsFrom elements or more) come as Value::Rows, read a row at a time.
 void parseJsonReply(QObject* owner, const QByteArray& bytes,
                     std::function<void(const QVariant& value, bool ok)> done,
-                    std::function<QVariant(const QVariant& parsed)> prepare = nullptr);
+                    std::function<QVariant(const QVariant& parsed)> prepare = nullptr,
+                    qsizetype rowsFrom = 0);
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/Value.h"
 
+#include "platform/ValueRows.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -158,7 +160,8 @@ bool isNumber(const QVariant& v) {
 
 bool isArray(const QVariant& v) {
   const int id = typeId(v);
-  return id == QMetaType::QVariantList || id == QMetaType::QStringList;
+  return id == QMetaType::QVariantList || id == QMetaType::QStringList ||
+         v.metaType() == QMetaType::fromType<Rows>();
 }
 
 bool isDictionary(const QVariant& v) {

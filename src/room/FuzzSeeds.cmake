@@ -13,6 +13,7 @@ add_library(kavuno_room_seeds STATIC
   ${src}/core/model/HixHelper.cpp ${src}/core/model/UnicodeUtil.cpp ${src}/core/model/BadgeIdsUtil.cpp
   ${src}/core/model/RoomStateAccess.cpp ${src}/core/api/ServerConfig.cpp
   ${src}/platform/Value.cpp ${src}/platform/ValueNumber.cpp ${src}/platform/ValueText.cpp
+  ${src}/platform/ValueRows.cpp
   ${src}/platform/Escape.cpp ${src}/platform/Html.cpp
   ${src}/platform/Scheduler.cpp
   ${src}/platform/QtScheduler.cpp ${src}/platform/QtScheduler.h ${src}/platform/ManualScheduler.cpp

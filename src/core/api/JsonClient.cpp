@@ -22,12 +22,12 @@ bool JsonClient::acceptsContentType(const QByteArray& contentType) {
 }
 
 void JsonClient::POST(const QString& url, const QVariant& params, Success success,
-                      Failure failure, Prepare prepare) {
+                      Failure failure, Prepare prepare, RowsFrom rowsFrom) {
   QNetworkRequest request{QUrl(url)};
   for (const auto& [name, value] : headers_) request.setRawHeader(name, value);
   request.setTransferTimeout(AppNetwork::kDefaultTimeoutMs);
   QNetworkReply* reply = AppNetwork::manager().post(request, Value::toJson(params, false));
-  connect(reply, &QNetworkReply::finished, this, [this, reply, success, failure, prepare] {
+  connect(reply, &QNetworkReply::finished, this, [this, reply, success, failure, prepare, rowsFrom] {
     reply->deleteLater();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QByteArray body = reply->readAll();
@@ -55,6 +55,6 @@ void JsonClient::POST(const QString& url, const QVariant& params, Success succes
         return;
       }
       if (success) success(parsed);
-    }, prepare);
+    }, prepare, rowsFrom);
   });
 }

@@ -23,12 +23,15 @@ class JsonClient : public QObject {
   // parsing thread, so off the main thread for a long reply. It must not touch widgets or
   // anything the main thread changes.
   using Prepare = std::function<QVariant(const QVariant& parsed)>;
+  // For prepare that reads long lists a row at a time: the reply's lists of objects of at least
+  // this many elements come to prepare as Value::Rows (see platform/ValueRows.h); 0: never.
+  using RowsFrom = qsizetype;
 
   // A client configured from the login record as it is now.
   JsonClient();
 
   void POST(const QString& url, const QVariant& params, Success success, Failure failure,
-            Prepare prepare = nullptr);
+            Prepare prepare = nullptr, RowsFrom rowsFrom = 0);
 
   // The headers every request of this client carries.
   const QList<QPair<QByteArray, QByteArray>>& requestHeaders() const { return headers_; }

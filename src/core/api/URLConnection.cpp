@@ -65,7 +65,8 @@ void URLConnection::onFinished(QNetworkReply* reply) {
   // An HTTP error status is still a loaded reply; only a failure without one is an error.
   if (gotHttpReply &&
       (error == QNetworkReply::NoError || error >= QNetworkReply::ContentAccessDenied)) {
-    if (data && data->size() > platform::kBackgroundParseThreshold) {
+    if (data && data->size() > platform::kBackgroundParseThreshold &&
+        !(delegate_ && delegate_->parsesLongRepliesItself())) {
       // A long list: parsed on a worker, then handed over with the parse attached, so the
       // screens' own reading of it (Value::fromJson) costs nothing on the main thread.
       const quint64 generation = generation_;

@@ -18,6 +18,9 @@ class URLConnectionDelegate {
   virtual void didFailWithError(const QString& error) { Q_UNUSED(error); }
   // The connection was cancelled.
   virtual void connectionDidCancel() {}
+  // True for a delegate that parses a long reply itself off the main thread (keeping its long
+  // lists as lazy rows): the connection then hands the bytes over without parsing them first.
+  virtual bool parsesLongRepliesItself() const { return false; }
 };
 
 using KAVURLConnectionDelegate = URLConnectionDelegate;

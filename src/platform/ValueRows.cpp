@@ -1,0 +1,481 @@
+#include "platform/ValueRows.h"
+
+#include <charconv>
+#include <cstring>
+#include <mutex>
+
+namespace Value {
+
+namespace {
+
+// Deeper nesting than any reply has is refused rather than risking the stack.
+constexpr int kMaxDepth = 512;
+
+// Bytes that end the plain run of a string: the quote and the backslash. Raw control characters
+// are taken as they are, as the whole-tree reading takes them (servers send raw tabs).
+struct StringStops {
+  bool stop[256] = {};
+  constexpr StringStops() {
+    stop[int('"')] = true;
+    stop[int('\\')] = true;
+  }
+};
+constexpr StringStops kStops;
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+class Reader {
+ public:
+  Reader(const QByteArray& bytes, qsizetype rowsFrom)
+      : bytes_(bytes),
+        begin_(bytes.constData()),
+        p_(begin_),
+        end_(begin_ + bytes.size()),
+        rowsFrom_(rowsFrom) {}
+
+  // The whole text as one value, blanks around it allowed.
+  bool document(QVariant& out) {
+    blanks();
+    if (!value(out)) return false;
+    blanks();
+    return p_ == end_;
+  }
+  // One value starting at offset (of a document already checked).
+  bool valueAt(qsizetype offset, QVariant& out) {
+    p_ = begin_ + offset;
+    return value(out);
+  }
+
+ private:
+  void blanks() {
+    while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+  bool word(const char* w, size_t n) {
+    if (size_t(end_ - p_) < n || std::memcmp(p_, w, n) != 0) return false;
+    p_ += n;
+    return true;
+  }
+
+  bool value(QVariant& out) {
+    if (p_ >= end_) return false;
+    switch (*p_) {
+      case '{':
+        return object(out);
+      case '[':
+        return array(out);
+      case '"': {
+        QString s;
+        if (!string(&s)) return false;
+        out = s;
+        return true;
+      }
+      case 't':
+        if (!word("true", 4)) return false;
+        out = true;
+        return true;
+      case 'f':
+        if (!word("false", 5)) return false;
+        out = false;
+        return true;
+      case 'n':
+        if (!word("null", 4)) return false;
+        out = QVariant::fromValue(nullptr);
+        return true;
+      default:
+        return number(&out);
+    }
+  }
+
+  // Checks a value and steps over it without making anything.
+  bool skip() {
+    if (p_ >= end_) return false;
+    switch (*p_) {
+      case '{': {
+        if (++depth_ > kMaxDepth) return false;
+        ++p_;
+        blanks();
+        if (p_ < end_ && *p_ == '}') {
+          ++p_;
+          --depth_;
+          return true;
+        }
+        for (;;) {
+          blanks();
+          if (p_ >= end_ || *p_ != '"' || !string(nullptr)) return false;
+          blanks();
+          if (p_ >= end_ || *p_ != ':') return false;
+          ++p_;
+          blanks();
+          if (!skip()) return false;
+          blanks();
+          if (p_ >= end_) return false;
+          if (*p_ == ',') {
+            ++p_;
+            continue;
+          }
+          if (*p_ != '}') return false;
+          ++p_;
+          --depth_;
+          return true;
+        }
+      }
+      case '[': {
+        if (++depth_ > kMaxDepth) return false;
+        ++p_;
+        blanks();
+        if (p_ < end_ && *p_ == ']') {
+          ++p_;
+          --depth_;
+          return true;
+        }
+        for (;;) {
+          blanks();
+          if (!skip()) return false;
+          blanks();
+          if (p_ >= end_) return false;
+          if (*p_ == ',') {
+            ++p_;
+            continue;
+          }
+          if (*p_ != ']') return false;
+          ++p_;
+          --depth_;
+          return true;
+        }
+      }
+      case '"':
+        return string(nullptr);
+      case 't':
+        return word("true", 4);
+      case 'f':
+        return word("false", 5);
+      case 'n':
+        return word("null", 4);
+      default:
+        return number(nullptr);
+    }
+  }
+
+  bool object(QVariant& out) {
+    if (++depth_ > kMaxDepth) return false;
+    ++p_;
+    QVariantMap map;
+    blanks();
+    if (p_ < end_ && *p_ == '}') {
+      ++p_;
+      --depth_;
+      out = map;
+      return true;
+    }
+    for (;;) {
+      blanks();
+      QString key;
+      if (p_ >= end_ || *p_ != '"' || !string(&key)) return false;
+      blanks();
+      if (p_ >= end_ || *p_ != ':') return false;
+      ++p_;
+      blanks();
+      QVariant v;
+      if (!value(v)) return false;
+      map.insert(key, v);  // a repeated key: the last one holds
+      blanks();
+      if (p_ >= end_) return false;
+      if (*p_ == ',') {
+        ++p_;
+        continue;
+      }
+      if (*p_ != '}') return false;
+      ++p_;
+      --depth_;
+      out = map;
+      return true;
+    }
+  }
+
+  bool array(QVariant& out) {
+    if (++depth_ > kMaxDepth) return false;
+    ++p_;
+    QVariantList list;
+    std::vector<qsizetype> starts;
+    bool objects = true;  // every element so far an object
+    bool lazy = false;    // elements only checked, kept by their starts
+    blanks();
+    if (p_ < end_ && *p_ == ']') {
+      ++p_;
+      --depth_;
+      out = list;
+      return true;
+    }
+    for (;;) {
+      blanks();
+      if (p_ >= end_) return false;
+      const qsizetype start = p_ - begin_;
+      const bool isObject = *p_ == '{';
+      if (lazy && !isObject) {
+        // Not a list of rows after all: the elements checked so far are read after all.
+        lazy = false;
+        const char* resume = p_;
+        for (qsizetype s : starts) {
+          QVariant v;
+          p_ = begin_ + s;
+          if (!value(v)) return false;
+          list.append(v);
+        }
+        p_ = resume;
+      }
+      objects = objects && isObject;
+      if (lazy) {
+        if (!skip()) return false;
+      } else {
+        QVariant v;
+        if (!value(v)) return false;
+        list.append(v);
+      }
+      if (rowsFrom_ > 0) starts.push_back(start);
+      if (!lazy && objects && rowsFrom_ > 0 && qsizetype(starts.size()) >= rowsFrom_) {
+        lazy = true;
+        list.clear();
+      }
+      blanks();
+      if (p_ >= end_) return false;
+      if (*p_ == ',') {
+        ++p_;
+        continue;
+      }
+      if (*p_ != ']') return false;
+      ++p_;
+      --depth_;
+      if (lazy)
+        out = QVariant::fromValue(
+            Rows(bytes_, std::make_shared<const std::vector<qsizetype>>(std::move(starts))));
+      else
+        out = list;
+      return true;
+    }
+  }
+
+  // A string at p_ (the opening quote); into *out when given.
+  bool string(QString* out) {
+    ++p_;
+    const char* run = p_;
+    QString text;
+    bool escaped = false;
+    for (;;) {
+      while (p_ < end_ && !kStops.stop[static_cast<unsigned char>(*p_)]) ++p_;
+      if (p_ >= end_) return false;
+      const char c = *p_;
+      if (c == '"') {
+        if (out) {
+          if (escaped)
+            text += QString::fromUtf8(run, p_ - run), *out = std::move(text);
+          else
+            *out = QString::fromUtf8(run, p_ - run);
+        }
+        ++p_;
+        return true;
+      }
+      if (out) text += QString::fromUtf8(run, p_ - run);
+      escaped = true;
+      ++p_;
+      if (p_ >= end_) return false;
+      char16_t unit = 0;
+      switch (*p_) {
+        case '"': unit = u'"'; break;
+        case '\\': unit = u'\\'; break;
+        case '/': unit = u'/'; break;
+        case 'b': unit = u'\b'; break;
+        case 'f': unit = u'\f'; break;
+        case 'n': unit = u'\n'; break;
+        case 'r': unit = u'\r'; break;
+        case 't': unit = u'\t'; break;
+        case 'u': {
+          if (end_ - p_ < 5) return false;
+          int code = 0;
+          for (int i = 1; i <= 4; ++i) {
+            const int d = hexDigit(p_[i]);
+            if (d < 0) return false;
+            code = code * 16 + d;
+          }
+          unit = char16_t(code);
+          p_ += 4;
+          break;
+        }
+        default:
+          // An escape JSON does not have: the character itself, as the whole-tree reading does.
+          if (static_cast<unsigned char>(*p_) >= 0x80) return false;
+          unit = char16_t(static_cast<unsigned char>(*p_));
+          break;
+      }
+      if (out) text += QChar(unit);
+      ++p_;
+      run = p_;
+    }
+  }
+
+  bool number(QVariant* out) {
+    const char* start = p_;
+    if (p_ < end_ && *p_ == '-') ++p_;
+    if (p_ >= end_) return false;
+    if (*p_ == '0') {
+      ++p_;
+    } else if (*p_ >= '1' && *p_ <= '9') {
+      while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+    } else {
+      return false;
+    }
+    bool integral = true;
+    if (p_ < end_ && *p_ == '.') {
+      // "1." reads as 1.0, as the whole-tree reading takes it.
+      integral = false;
+      ++p_;
+      while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+    }
+    if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+      integral = false;
+      ++p_;
+      if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+      const char* digits = p_;
+      while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+      if (p_ == digits) return false;
+    }
+    if (!out) return true;
+    if (integral) {
+      qint64 n = 0;
+      const auto r = std::from_chars(start, p_, n);
+      if (r.ec == std::errc() && r.ptr == p_) {
+        *out = n;
+        return true;
+      }
+    }
+    // A fraction, an exponent or an integer beyond 64 bits: a real.
+    double d = 0;
+    const auto r = std::from_chars(start, p_, d);
+    if (r.ec == std::errc::result_out_of_range)
+      d = (*start == '-') ? -std::numeric_limits<double>::infinity()
+                          : std::numeric_limits<double>::infinity();
+    else if (r.ec != std::errc())
+      return false;
+    *out = d;
+    return true;
+  }
+
+  const QByteArray bytes_;
+  const char* const begin_;
+  const char* p_;
+  const char* const end_;
+  const qsizetype rowsFrom_;
+  int depth_ = 0;
+};
+
+QVariantList materialised(const Rows& rows) { return rows.toList(); }
+
+void registerRows() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    qRegisterMetaType<Rows>();
+    QMetaType::registerConverter<Rows, QVariantList>(materialised);
+  });
+}
+
+}  // namespace
+
+Rows::Rows(const QVariantList& list) {
+  Part part;
+  part.list = std::make_shared<const QVariantList>(list);
+  part.count = list.size();
+  add(part);
+}
+
+Rows::Rows(const QByteArray& bytes, std::shared_ptr<const std::vector<qsizetype>> starts) {
+  Part part;
+  part.bytes = bytes;
+  part.count = qsizetype(starts->size());
+  part.starts = std::move(starts);
+  add(part);
+}
+
+void Rows::add(const Part& part) {
+  if (part.count <= 0) return;
+  parts_.push_back(part);
+  size_ += part.count;
+}
+
+Rows Rows::of(const QVariant& v) {
+  if (v.metaType() == QMetaType::fromType<Rows>()) return v.value<Rows>();
+  if (v.metaType().id() == QMetaType::QVariantList) return Rows(v.toList());
+  if (v.metaType().id() == QMetaType::QStringList) return Rows(v.toList());
+  return {};
+}
+
+QVariant Rows::at(qsizetype i) const {
+  if (i < 0 || i >= size_) return {};
+  for (const Part& part : parts_) {
+    if (i >= part.count) {
+      i -= part.count;
+      continue;
+    }
+    const qsizetype index = part.from + i;
+    if (part.list) return part.list->at(index);
+    Reader reader(part.bytes, 0);
+    QVariant out;
+    if (!reader.valueAt((*part.starts)[size_t(index)], out)) return {};
+    return out;
+  }
+  return {};
+}
+
+QVariantMap Rows::mapAt(qsizetype i) const {
+  const QVariant v = at(i);
+  return v.metaType().id() == QMetaType::QVariantMap ? v.toMap() : QVariantMap();
+}
+
+QVariantList Rows::toList() const {
+  QVariantList out;
+  out.reserve(size_);
+  for (qsizetype i = 0; i < size_; ++i) out.append(at(i));
+  return out;
+}
+
+Rows Rows::operator+(const Rows& more) const {
+  Rows out = *this;
+  for (const Part& part : more.parts_) out.add(part);
+  return out;
+}
+
+Rows Rows::mid(qsizetype pos, qsizetype n) const {
+  Rows out;
+  if (pos < 0) pos = 0;
+  if (n < 0 || pos + n > size_) n = size_ - pos;
+  for (const Part& part : parts_) {
+    if (n <= 0) break;
+    if (pos >= part.count) {
+      pos -= part.count;
+      continue;
+    }
+    Part piece = part;
+    piece.from = part.from + pos;
+    piece.count = std::min(part.count - pos, n);
+    n -= piece.count;
+    pos = 0;
+    out.add(piece);
+  }
+  return out;
+}
+
+QVariant fromJsonWithRows(const QByteArray& bytes, bool* ok, qsizetype rowsFrom) {
+  registerRows();
+  Reader reader(bytes, rowsFrom);
+  QVariant out;
+  const bool parsed = !bytes.isEmpty() && reader.document(out);
+  if (ok) *ok = parsed;
+  return parsed ? out : QVariant();
+}
+
+QVariant parseJson(const QByteArray& bytes, bool* ok) { return fromJsonWithRows(bytes, ok, 0); }
+
+}  // namespace Value

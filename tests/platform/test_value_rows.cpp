@@ -1,0 +1,163 @@
+// Long lists read a row at a time: the lazy reading gives the same values as the whole-tree
+// reading, refuses what that refuses, and its rows join, cut and convert like lists.
+#include <gtest/gtest.h>
+
+#include "platform/Value.h"
+#include "platform/ValueRows.h"
+
+namespace {
+
+// Every Rows inside replaced by the list it stands for, so trees compare with ==.
+QVariant whole(const QVariant& v) {
+  if (v.metaType() == QMetaType::fromType<Value::Rows>()) return whole(v.toList());
+  if (v.metaType().id() == QMetaType::QVariantList) {
+    QVariantList out;
+    for (const QVariant& e : v.toList()) out.append(whole(e));
+    return out;
+  }
+  if (v.metaType().id() == QMetaType::QVariantMap) {
+    QVariantMap out;
+    const QVariantMap m = v.toMap();
+    for (auto it = m.cbegin(); it != m.cend(); ++it) out.insert(it.key(), whole(it.value()));
+    return out;
+  }
+  return v;
+}
+
+bool hasRows(const QVariant& v) {
+  if (v.metaType() == QMetaType::fromType<Value::Rows>()) return true;
+  if (v.metaType().id() == QMetaType::QVariantMap) {
+    for (const QVariant& e : v.toMap())
+      if (hasRows(e)) return true;
+  }
+  if (v.metaType().id() == QMetaType::QVariantList) {
+    for (const QVariant& e : v.toList())
+      if (hasRows(e)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST(ValueRows, ReadsTheSameValuesAsTheWholeTree) {
+  struct Case {
+    const char* json;
+    bool lazy;  // a list of at least three objects is kept as rows
+  };
+  const Case cases[] = {
+      {R"({"code":200,"data":{"list":[{"id":1,"n":"a"},{"id":2,"n":"b"},{"id":3,"n":"c"}]}})", true},
+      {R"([{"a":1},{"b":[1,2,{"c":null}]},{"d":{"e":[]}} , {"f":"\u6210\u529f\ud83d\ude00\n\"\\\/"}])", true},
+      // Numbers as the whole reading makes them: integers 64-bit, the rest real.
+      {R"([{"i":9007199254740993,"r":1.5,"e":-2e3,"z":-0,"big":123456789012345678901234,"f":0.1}, {}, {}])",
+       true},
+      // Two objects, then not an object: an ordinary list.
+      {R"([{"a":1},{"a":2},3,{"a":4}])", false},
+      // Turns out not to be rows after the third object.
+      {R"([{"a":1},{"a":2},{"a":3},{"a":4},"five",{"a":6}])", false},
+      {R"([1,2,3,4,5])", false},
+      {R"("just text")", false},
+      {R"(  42  )", false},
+      {R"(true)", false},
+      {R"(null)", false},
+      {R"({"dup":1,"dup":2,"k":[]})", false},
+      {R"([[{"a":1},{"a":2},{"a":3}],[]])", true},
+      // Taken loosely, as the whole reading takes them: a raw tab, an unknown escape, "1.".
+      {"[{\"a\":\"tab\there\"},{\"a\":\"\\x\"},{\"a\":1.}]", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    bool okWhole = false, okRows = false, okOwn = false;
+    const QVariant expected = Value::fromJson(c.json, &okWhole);
+    const QVariant lazy = Value::fromJsonWithRows(c.json, &okRows, 3);
+    const QVariant own = Value::parseJson(c.json, &okOwn);
+    ASSERT_TRUE(okWhole);
+    EXPECT_TRUE(okRows);
+    EXPECT_TRUE(okOwn);
+    EXPECT_EQ(hasRows(lazy), c.lazy);
+    EXPECT_FALSE(hasRows(own));
+    EXPECT_EQ(whole(lazy), expected);
+    EXPECT_EQ(own, expected);
+    EXPECT_EQ(Value::toJson(lazy), Value::toJson(expected));
+  }
+}
+
+TEST(ValueRows, RefusesWhatIsNotJsonBeforeAnyRowIsRead) {
+  // The faults sit in the rows kept lazily, after the first three.
+  const char* cases[] = {
+      "",
+      "   ",
+      R"([{"a":1},{"a":2},{"a":3},{"a":4},{"a":)",
+      R"([{"a":1},{"a":2},{"a":3},{"a":tru}])",
+      R"([{"a":1},{"a":2},{"a":3},{"a":01}])",
+      R"([{"a":1},{"a":2},{"a":3},{"a":"\u12G4"}])",
+      "[{\"a\":1},{\"a\":2},{\"a\":3},{\"a\":\"\\\xc3\xa9\"}]",
+      R"([{"a":1},{"a":2},{"a":3},{"a" 1}])",
+      R"([{"a":1},{"a":2},{"a":3},{a:1}])",
+      R"([{"a":1},{"a":2},{"a":3},{"a":1},])",
+      R"([{"a":1},{"a":2},{"a":3},{"a":1,}])",
+      R"([{"a":1},{"a":2},{"a":3}] extra)",
+      R"({"a":1}{"b":2})",
+      R"([1 2])",
+      R"(-)",
+      R"(nul)",
+  };
+  for (const char* json : cases) {
+    SCOPED_TRACE(json);
+    bool okWhole = true, okRows = true;
+    Value::fromJson(json, &okWhole);
+    const QVariant lazy = Value::fromJsonWithRows(json, &okRows, 3);
+    EXPECT_FALSE(okWhole);
+    EXPECT_FALSE(okRows);
+    EXPECT_FALSE(lazy.isValid());
+  }
+}
+
+TEST(ValueRows, DeepNestingIsRefusedNotFollowed) {
+  const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
+  bool ok = true;
+  EXPECT_FALSE(Value::fromJsonWithRows(deep, &ok).isValid());
+  EXPECT_FALSE(ok);
+  // Nesting a reply really has is read.
+  const QByteArray fine = QByteArray(100, '[') + QByteArray(100, ']');
+  EXPECT_TRUE(Value::fromJsonWithRows(fine, &ok).isValid());
+  EXPECT_TRUE(ok);
+}
+
+TEST(ValueRows, RowsJoinCutAndConvertLikeLists) {
+  QByteArray json = "[";
+  for (int i = 0; i < 10; ++i) json += (i ? ",{\"i\":" : "{\"i\":") + QByteArray::number(i) + "}";
+  json += "]";
+  const QVariant parsed = Value::fromJsonWithRows(json, nullptr, 5);
+  ASSERT_EQ(parsed.metaType(), QMetaType::fromType<Value::Rows>());
+  EXPECT_TRUE(Value::isArray(parsed));
+  EXPECT_EQ(parsed.toList().size(), 10);  // code that reads a list still reads it whole
+
+  const Value::Rows rows = Value::Rows::of(parsed);
+  const Value::Rows page2 = Value::Rows(QVariantList{QVariantMap{{"i", 10}}, 11});
+  const Value::Rows all = rows + page2;
+  ASSERT_EQ(all.size(), 12);
+  auto ids = [](const Value::Rows& r) {
+    QList<int> out;
+    for (qsizetype i = 0; i < r.size(); ++i) out.append(r.mapAt(i).value("i", -1).toInt());
+    return out;
+  };
+  EXPECT_EQ(ids(all), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, -1}));  // 11 is no row
+  EXPECT_EQ(all.at(11), QVariant(11));
+  EXPECT_EQ(ids(all.mid(8, 3)), (QList<int>{8, 9, 10}));
+  EXPECT_EQ(ids(all.mid(9)), (QList<int>{9, 10, -1}));
+  EXPECT_EQ(ids(all.mid(2, 2).mid(1)), (QList<int>{3}));
+  EXPECT_TRUE(all.mid(20).isEmpty());
+  EXPECT_FALSE(all.at(-1).isValid());
+  EXPECT_FALSE(all.at(12).isValid());
+  EXPECT_TRUE(Value::Rows::of(QVariant(5)).isEmpty());
+
+  struct Row {
+    int i = -1;
+    static Row make(const QVariantMap& m) { return {m.value("i", -1).toInt()}; }
+  };
+  Value::RowList<Row> typed(rows, &Row::make);
+  typed.append(Value::RowList<Row>(page2, &Row::make));
+  EXPECT_EQ(typed.size(), 12);
+  EXPECT_EQ(typed[10].i, 10);
+  EXPECT_EQ(typed.value(99).i, -1);
+}
