@@ -18,11 +18,6 @@
 //   QT_QPA_PLATFORM=offscreen bench/lists/bench_long_lists [sizes] [seconds per run] [screens]
 //   e.g. taskset -c 6,7 bench/lists/bench_long_lists 100,1000,10000 60 gift_stars,hall_grid
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -44,6 +39,7 @@
 #include <mutex>
 #include <thread>
 
+#include "../support/TcpRelay.h"
 #include "core/AppLinks.h"
 #include "core/model/GlobalData.h"
 #include "family/FamilyDonateController.h"
@@ -73,11 +69,7 @@
 
 namespace {
 
-int64_t steadyNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
+using benchsupport::steadyNs;
 
 long residentKb() {
   QFile f("/proc/self/status");
@@ -88,120 +80,52 @@ long residentKb() {
 }
 
 // An HTTP relay in front of the stand-in: for each ACID, the moment the last byte of its latest
-// reply passed towards the client. Its copying runs on threads of its own, so a busy UI thread
-// does not move the stamps.
+// reply passed towards the client, and that reply's size.
 class ReplyStamps {
  public:
-  ~ReplyStamps() {
-    if (listenFd_ >= 0) ::shutdown(listenFd_, SHUT_RDWR);
-    if (acceptor_.joinable()) acceptor_.join();
-    if (listenFd_ >= 0) ::close(listenFd_);
-  }
-  bool start(int upstreamPort) {
-    upstream_ = upstreamPort;
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (listenFd_ < 0 || ::bind(listenFd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::listen(listenFd_, 32) != 0 ||
-        ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-      return false;
-    port_ = ntohs(a.sin_port);
-    acceptor_ = std::thread([this] { acceptLoop(); });
-    return true;
-  }
-  int port() const { return port_; }
+  bool start(int upstreamPort) { return relay_.start(upstreamPort); }
+  int port() const { return relay_.port(); }
   // Steady ns of the last reply byte of any of these ACIDs so far (0: none).
-  int64_t lastReplyByte(const QList<int>& acids) {
-    std::lock_guard<std::mutex> lock(stamps_->mutex);
-    int64_t out = 0;
-    for (int acid : acids) {
-      auto it = stamps_->replyEnds.find(acid);
-      if (it != stamps_->replyEnds.end()) out = std::max(out, it->second);
-    }
-    return out;
-  }
+  int64_t lastReplyByte(const QList<int>& acids) { return largest(stamps_->replyEnds, acids); }
   // The size of the largest latest reply of these ACIDs.
-  int64_t replyBytes(const QList<int>& acids) {
-    std::lock_guard<std::mutex> lock(stamps_->mutex);
-    int64_t out = 0;
-    for (int acid : acids) {
-      auto it = stamps_->replyBytes.find(acid);
-      if (it != stamps_->replyBytes.end()) out = std::max(out, it->second);
-    }
-    return out;
-  }
+  int64_t replyBytes(const QList<int>& acids) { return largest(stamps_->replyBytes, acids); }
 
  private:
-  void acceptLoop() {
-    for (;;) {
-      const int client = ::accept(listenFd_, nullptr, nullptr);
-      if (client < 0) return;
-      const int server = ::socket(AF_INET, SOCK_STREAM, 0);
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      a.sin_port = htons(quint16(upstream_));
-      if (::connect(server, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(client);
-        ::close(server);
-        continue;
-      }
-      std::thread([stamps = stamps_, client, server] { pump(*stamps, client, server); }).detach();
-    }
-  }
   // The copying threads may outlive the relay: what they write lives as long as they do.
   struct Stamps {
     std::mutex mutex;
     std::map<int, int64_t> replyEnds;
     std::map<int, int64_t> replyBytes;  // of the latest reply, headers included
   };
-  static void pump(Stamps& stamps, int client, int server) {
-    pollfd fds[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
-    std::vector<char> buffer(1 << 16);
-    int acid = 0;  // of the request now answered on this connection
-    for (bool open = true; open;) {
-      if (::poll(fds, 2, -1) < 0) break;
-      for (int i = 0; i < 2 && open; ++i) {
-        if (!fds[i].revents) continue;
-        const ssize_t n = ::read(fds[i].fd, buffer.data(), buffer.size());
-        if (n <= 0) {
-          open = false;
-          break;
-        }
-        if (i == 0) {
-          const QByteArray chunk(buffer.data(), int(n));
-          const int at = chunk.indexOf("ACID=");
-          if (at >= 0) {
-            acid = chunk.mid(at + 5, 8).split('&').value(0).toInt();
-            std::lock_guard<std::mutex> lock(stamps.mutex);
-            stamps.replyBytes[acid] = 0;
-          }
-        }
-        for (ssize_t done = 0; done < n;) {
-          const ssize_t w = ::write(fds[1 - i].fd, buffer.data() + done, size_t(n - done));
-          if (w <= 0) {
-            open = false;
-            break;
-          }
-          done += w;
-        }
-        if (i == 1 && acid) {
-          std::lock_guard<std::mutex> lock(stamps.mutex);
-          stamps.replyEnds[acid] = steadyNs();
-          stamps.replyBytes[acid] += n;
-        }
-      }
+  int64_t largest(const std::map<int, int64_t>& byAcid, const QList<int>& acids) {
+    std::lock_guard<std::mutex> lock(stamps_->mutex);
+    int64_t out = 0;
+    for (int acid : acids) {
+      auto it = byAcid.find(acid);
+      if (it != byAcid.end()) out = std::max(out, it->second);
     }
-    ::close(client);
-    ::close(server);
+    return out;
+  }
+  // Each connection's watcher: the ACID of the request it answers now, from the request line.
+  static benchsupport::TcpRelay::Watcher watch(std::shared_ptr<Stamps> stamps) {
+    return [stamps, acid = 0](bool toServer, const char* data, size_t n) mutable {
+      std::lock_guard<std::mutex> lock(stamps->mutex);
+      if (toServer) {
+        const QByteArray chunk(data, qsizetype(n));
+        const int at = chunk.indexOf("ACID=");
+        if (at >= 0) {
+          acid = chunk.mid(at + 5, 8).split('&').value(0).toInt();
+          stamps->replyBytes[acid] = 0;
+        }
+      } else if (acid) {
+        stamps->replyEnds[acid] = benchsupport::steadyNs();
+        stamps->replyBytes[acid] += int64_t(n);
+      }
+    };
   }
 
-  int listenFd_ = -1, port_ = 0, upstream_ = 0;
-  std::thread acceptor_;
   std::shared_ptr<Stamps> stamps_ = std::make_shared<Stamps>();
+  benchsupport::TcpRelay relay_{[stamps = stamps_] { return watch(stamps); }};
 };
 
 // What a screen needs: the replies to inflate, and how to build and show it in the navigation.

@@ -23,11 +23,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -37,6 +32,7 @@
 #include <mutex>
 #include <thread>
 
+#include "../support/TcpRelay.h"
 #include "core/api/ServerConfig.h"
 #include "core/model/GlobalData.h"
 #include "media/RtmpTestServer.h"
@@ -80,98 +76,9 @@ double loadAverage() {
   return load[0];
 }
 
-int64_t steadyNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
+using benchsupport::steadyNs;
 
-// A TCP relay in front of the stream server that stamps each accepted connection on the steady
-// clock; the copying runs on its own threads, so a busy UI thread does not delay either side.
-class TcpRelay {
- public:
-  ~TcpRelay() {
-    if (listenFd_ >= 0) ::shutdown(listenFd_, SHUT_RDWR);
-    if (acceptor_.joinable()) acceptor_.join();
-    if (listenFd_ >= 0) ::close(listenFd_);
-  }
-  bool start(int upstreamPort) {
-    upstream_ = upstreamPort;
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (listenFd_ < 0 || ::bind(listenFd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::listen(listenFd_, 16) != 0 ||
-        ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-      return false;
-    port_ = ntohs(a.sin_port);
-    acceptor_ = std::thread([this] { acceptLoop(); });
-    return true;
-  }
-  int port() const { return port_; }
-  // The first connection accepted at or after `since` (steady ns), or 0.
-  int64_t firstConnectSince(int64_t since) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (int64_t t : connects_)
-      if (t >= since) return t;
-    return 0;
-  }
-
- private:
-  void acceptLoop() {
-    for (;;) {
-      const int client = ::accept(listenFd_, nullptr, nullptr);
-      if (client < 0) return;
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        connects_.push_back(steadyNs());
-      }
-      const int server = ::socket(AF_INET, SOCK_STREAM, 0);
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      a.sin_port = htons(quint16(upstream_));
-      if (::connect(server, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(client);
-        ::close(server);
-        continue;
-      }
-      std::thread([client, server] { pump(client, server); }).detach();
-    }
-  }
-  static void pump(int a, int b) {
-    pollfd fds[2] = {{a, POLLIN, 0}, {b, POLLIN, 0}};
-    char buffer[65536];
-    for (bool open = true; open;) {
-      if (::poll(fds, 2, -1) < 0) break;
-      for (int i = 0; i < 2 && open; ++i) {
-        if (!fds[i].revents) continue;
-        const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
-        if (n <= 0) {
-          open = false;
-          break;
-        }
-        for (ssize_t done = 0; done < n;) {
-          const ssize_t w = ::write(fds[1 - i].fd, buffer + done, size_t(n - done));
-          if (w <= 0) {
-            open = false;
-            break;
-          }
-          done += w;
-        }
-      }
-    }
-    ::close(a);
-    ::close(b);
-  }
-
-  int listenFd_ = -1, port_ = 0, upstream_ = 0;
-  std::thread acceptor_;
-  std::mutex mutex_;
-  std::vector<int64_t> connects_;
-};
+using benchsupport::TcpRelay;
 
 // One ffmpeg run through the relay: from its connect to the first byte of its first decoded
 // picture on its output pipe (ms; -1: none).

@@ -41,14 +41,14 @@ class Reader {
   // The whole text as one value, blanks around it allowed.
   bool document(QVariant& out) {
     blanks();
-    if (!value(out)) return false;
+    if (!value(&out)) return false;
     blanks();
     return p_ == end_;
   }
   // One value starting at offset (of a document already checked).
   bool valueAt(qsizetype offset, QVariant& out) {
     p_ = begin_ + offset;
-    return value(out);
+    return value(&out);
   }
 
  private:
@@ -61,7 +61,8 @@ class Reader {
     return true;
   }
 
-  bool value(QVariant& out) {
+  // A value at p_: made into *out, or only checked and stepped over when out is null.
+  bool value(QVariant* out) {
     if (p_ >= end_) return false;
     switch (*p_) {
       case '{':
@@ -69,149 +70,88 @@ class Reader {
       case '[':
         return array(out);
       case '"': {
+        if (!out) return string(nullptr);
         QString s;
         if (!string(&s)) return false;
-        out = s;
+        *out = s;
         return true;
       }
       case 't':
         if (!word("true", 4)) return false;
-        out = true;
+        if (out) *out = true;
         return true;
       case 'f':
         if (!word("false", 5)) return false;
-        out = false;
+        if (out) *out = false;
         return true;
       case 'n':
         if (!word("null", 4)) return false;
-        out = QVariant::fromValue(nullptr);
+        if (out) *out = QVariant::fromValue(nullptr);
         return true;
       default:
-        return number(&out);
+        return number(out);
     }
   }
 
-  // Checks a value and steps over it without making anything.
-  bool skip() {
-    if (p_ >= end_) return false;
-    switch (*p_) {
-      case '{': {
-        if (++depth_ > kMaxDepth) return false;
-        ++p_;
-        blanks();
-        if (p_ < end_ && *p_ == '}') {
-          ++p_;
-          --depth_;
-          return true;
-        }
-        for (;;) {
-          blanks();
-          if (p_ >= end_ || *p_ != '"' || !string(nullptr)) return false;
-          blanks();
-          if (p_ >= end_ || *p_ != ':') return false;
-          ++p_;
-          blanks();
-          if (!skip()) return false;
-          blanks();
-          if (p_ >= end_) return false;
-          if (*p_ == ',') {
-            ++p_;
-            continue;
-          }
-          if (*p_ != '}') return false;
-          ++p_;
-          --depth_;
-          return true;
-        }
-      }
-      case '[': {
-        if (++depth_ > kMaxDepth) return false;
-        ++p_;
-        blanks();
-        if (p_ < end_ && *p_ == ']') {
-          ++p_;
-          --depth_;
-          return true;
-        }
-        for (;;) {
-          blanks();
-          if (!skip()) return false;
-          blanks();
-          if (p_ >= end_) return false;
-          if (*p_ == ',') {
-            ++p_;
-            continue;
-          }
-          if (*p_ != ']') return false;
-          ++p_;
-          --depth_;
-          return true;
-        }
-      }
-      case '"':
-        return string(nullptr);
-      case 't':
-        return word("true", 4);
-      case 'f':
-        return word("false", 5);
-      case 'n':
-        return word("null", 4);
-      default:
-        return number(nullptr);
-    }
-  }
-
-  bool object(QVariant& out) {
-    if (++depth_ > kMaxDepth) return false;
-    ++p_;
-    QVariantMap map;
+  // After an element of a container: true with *more at a comma, true at the closing byte.
+  bool next(char close, bool* more) {
     blanks();
-    if (p_ < end_ && *p_ == '}') {
+    if (p_ >= end_) return false;
+    if (*p_ == ',') {
       ++p_;
-      --depth_;
-      out = map;
+      *more = true;
       return true;
     }
-    for (;;) {
+    if (*p_ != close) return false;
+    ++p_;
+    --depth_;
+    *more = false;
+    return true;
+  }
+
+  // The opening byte of a container; true with *empty when it closes at once.
+  bool open(char close, bool* empty) {
+    if (++depth_ > kMaxDepth) return false;
+    ++p_;
+    blanks();
+    *empty = p_ < end_ && *p_ == close;
+    if (*empty) {
+      ++p_;
+      --depth_;
+    }
+    return true;
+  }
+
+  bool object(QVariant* out) {
+    QVariantMap map;
+    bool more = false;
+    if (!open('}', &more)) return false;
+    for (more = !more; more;) {
       blanks();
       QString key;
-      if (p_ >= end_ || *p_ != '"' || !string(&key)) return false;
+      if (p_ >= end_ || *p_ != '"' || !string(out ? &key : nullptr)) return false;
       blanks();
       if (p_ >= end_ || *p_ != ':') return false;
       ++p_;
       blanks();
       QVariant v;
-      if (!value(v)) return false;
-      map.insert(key, v);  // a repeated key: the last one holds
-      blanks();
-      if (p_ >= end_) return false;
-      if (*p_ == ',') {
-        ++p_;
-        continue;
-      }
-      if (*p_ != '}') return false;
-      ++p_;
-      --depth_;
-      out = map;
-      return true;
+      if (!value(out ? &v : nullptr)) return false;
+      if (out) map.insert(key, v);  // a repeated key: the last one holds
+      if (!next('}', &more)) return false;
     }
+    if (out) *out = map;
+    return true;
   }
 
-  bool array(QVariant& out) {
-    if (++depth_ > kMaxDepth) return false;
-    ++p_;
+  bool array(QVariant* out) {
     QVariantList list;
     std::vector<qsizetype> starts;
+    const bool keepRows = out && rowsFrom_ > 0;
     bool objects = true;  // every element so far an object
     bool lazy = false;    // elements only checked, kept by their starts
-    blanks();
-    if (p_ < end_ && *p_ == ']') {
-      ++p_;
-      --depth_;
-      out = list;
-      return true;
-    }
-    for (;;) {
+    bool more = false;
+    if (!open(']', &more)) return false;
+    for (more = !more; more;) {
       blanks();
       if (p_ >= end_) return false;
       const qsizetype start = p_ - begin_;
@@ -223,40 +163,29 @@ class Reader {
         for (qsizetype s : starts) {
           QVariant v;
           p_ = begin_ + s;
-          if (!value(v)) return false;
+          if (!value(&v)) return false;
           list.append(v);
         }
         p_ = resume;
       }
       objects = objects && isObject;
-      if (lazy) {
-        if (!skip()) return false;
-      } else {
-        QVariant v;
-        if (!value(v)) return false;
-        list.append(v);
-      }
-      if (rowsFrom_ > 0) starts.push_back(start);
-      if (!lazy && objects && rowsFrom_ > 0 && qsizetype(starts.size()) >= rowsFrom_) {
+      QVariant v;
+      if (!value(out && !lazy ? &v : nullptr)) return false;
+      if (out && !lazy) list.append(v);
+      if (keepRows) starts.push_back(start);
+      if (keepRows && !lazy && objects && qsizetype(starts.size()) >= rowsFrom_) {
         lazy = true;
         list.clear();
       }
-      blanks();
-      if (p_ >= end_) return false;
-      if (*p_ == ',') {
-        ++p_;
-        continue;
-      }
-      if (*p_ != ']') return false;
-      ++p_;
-      --depth_;
-      if (lazy)
-        out = QVariant::fromValue(
-            Rows(bytes_, std::make_shared<const std::vector<qsizetype>>(std::move(starts))));
-      else
-        out = list;
-      return true;
+      if (!next(']', &more)) return false;
     }
+    if (!out) return true;
+    if (lazy)
+      *out = QVariant::fromValue(
+          Rows(bytes_, std::make_shared<const std::vector<qsizetype>>(std::move(starts))));
+    else
+      *out = list;
+    return true;
   }
 
   // A string at p_ (the opening quote); into *out when given.
