@@ -53,6 +53,8 @@ class ProbeScreen : public KAVHttpViewController {
   }
   void requestOkAndTag(const QVariantMap& reply, int tag) override { oks.append({tag, reply}); }
   void requestFailedTag(int tag) override { fails.append(tag); }
+  bool parsesLongRepliesItself() const override { return parsesItself; }
+  bool parsesItself = false;
   int reports() const { return int(finished.size() + failures.size() + oks.size() + fails.size()); }
 };
 
@@ -239,7 +241,8 @@ TEST_F(RequestLayer, ARequestCancelledByANewerOneNeverReports) {
   EXPECT_TRUE(overlayGone());
 }
 
-// A long list's reply is parsed on a worker and handed over whole, with the overlay gone.
+// A long list's reply is handed over whole, with the overlay gone: parsed ahead on a worker, or
+// as bytes to a screen that parses it itself.
 TEST_F(RequestLayer, LongRepliesArriveWhole) {
   signIn("SESSION-VIEWER01");
   QByteArray rows;
@@ -247,15 +250,18 @@ TEST_F(RequestLayer, LongRepliesArriveWhole) {
     rows += (i ? "," : "") + QByteArray("{\"uid\":") + QByteArray::number(i) + ",\"n\":\"row\"}";
   const QByteArray body = "{\"code\":200,\"message\":\"long\",\"rows\":[" + rows + "]}";
   ASSERT_GT(body.size(), 128 * 1024);
-  standin->fault({{"acid", 1075}, {"body", QString::fromLatin1(body)}, {"times", 1}});
-  ProbeScreen screen;
-  screen.POSTDataWithHUD(card(), kCardBody, true);
-  ASSERT_TRUE(waitFor([&] { return screen.finished.size() == 1; }));
-  EXPECT_EQ(screen.finished[0].code, 200);
-  EXPECT_EQ(screen.finished[0].message, "long");
-  EXPECT_EQ(screen.finished[0].data->size(), body.size());
-
-  EXPECT_TRUE(overlayGone());
+  for (const bool parsesItself : {false, true}) {
+    SCOPED_TRACE(parsesItself ? "the screen parses it" : "parsed ahead");
+    standin->fault({{"acid", 1075}, {"body", QString::fromLatin1(body)}, {"times", 1}});
+    ProbeScreen screen;
+    screen.parsesItself = parsesItself;
+    screen.POSTDataWithHUD(card(), kCardBody, true);
+    ASSERT_TRUE(waitFor([&] { return screen.finished.size() == 1; }));
+    EXPECT_EQ(screen.finished[0].code, 200);
+    EXPECT_EQ(screen.finished[0].message, "long");
+    EXPECT_EQ(screen.finished[0].data, body);
+    EXPECT_TRUE(overlayGone());
+  }
 }
 
 TEST_F(RequestLayer, AScreenThatLeavesTheDisplayNeverGetsItsReply) {
