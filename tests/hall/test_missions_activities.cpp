@@ -286,6 +286,62 @@ TEST_F(Activities, ALongListReusesItsRowsAndAsksForAPictureWhenItsRowShows) {
   EXPECT_EQ(web->webUrl(), standin->base() + "/static/mall/activity/a150.html");
 }
 
+TEST_F(Activities, ALongReplyReadOnAWorkerKeepsItsRowsInOrder) {
+  // Long enough to be read off the main thread; an entry that is not an activity is left out
+  // whether the list is kept lazily or read whole.
+  constexpr int kCount = 3000;
+  for (const bool withJunk : {false, true}) {
+    SCOPED_TRACE(withJunk);
+    QVariantList list;
+    for (int i = 0; i < kCount; ++i) {
+      if (withJunk && i == 1000) list << "not an activity";
+      list << QVariantMap{{"imgUrl", QString("{base}/static/mall/pic/act%1.png").arg(i)},
+                          {"tips", QString("t%1").arg(i)},
+                          {"url", QString("{base}/static/mall/activity/a%1.html").arg(i)}};
+    }
+    standin->control("tasks", {{"uid", -1}, {"set", QVariantMap{{"activities", list}}}});
+    ActivityCenterViewController* centre = openCentre();
+    ASSERT_TRUE(waitLoaded(centre));
+    ASSERT_EQ(centre->avtivityContentArr().size(), kCount);
+    for (int i : {0, 999, 1000, kCount - 1})
+      EXPECT_EQ(centre->avtivityContentArr()[i].tips, QString("t%1").arg(i));
+    platform::ImageView* last = centre->rowImage(kCount - 1);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->imageURL(),
+              QUrl(standin->base() + QString("/static/mall/pic/act%1.png").arg(kCount - 1)));
+    QTest::mouseClick(last, Qt::LeftButton);
+    auto* web = qobject_cast<KAVWebViewController*>(nav->topViewController());
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(web->webUrl(),
+              standin->base() + QString("/static/mall/activity/a%1.html").arg(kCount - 1));
+    window.reset();
+    testsupport::processEvents();
+  }
+}
+
+TEST_F(Activities, AMalformedLongReplyFailsAsAShortOneDoes) {
+  // The fault sits in the last row, after the rows that are only checked.
+  QByteArray body = R"({"code":200,"data":{"activities":[)";
+  for (int i = 0; i < 3000; ++i)
+    body += QString(R"({"imgUrl":"http://127.0.0.1:9/%1.png","tips":"t%1","url":"u%1"},)")
+                .arg(i)
+                .toUtf8();
+  body += R"({"tips":tru}]}})";
+  standin->fault({{"acid", 2001}, {"times", 1}, {"body", QString::fromUtf8(body)}});
+  ActivityCenterViewController* centre = openCentre();
+  ASSERT_TRUE(waitLoaded(centre));
+  EXPECT_TRUE(state.messages.toastTexts().contains(U("数据请求失败")));
+  EXPECT_TRUE(centre->avtivityContentArr().isEmpty());
+  EXPECT_FALSE(centre->emptyLab()->isVisible());
+  // Not loaded: the page asks again when it appears, and shows the list then.
+  nav->pushViewController(new platform::ViewController(), false);
+  nav->popViewController(false);
+  testsupport::processEvents();
+  ASSERT_TRUE(waitLoaded(centre, 2));
+  EXPECT_TRUE(
+      testsupport::runUntil([&] { return centre->avtivityContentArr().size() == 2; }, 10000));
+}
+
 TEST_F(Activities, AnEmptyListShowsThePlaceholderAndPlusPhonesTallerRows) {
   standin->control("tasks", {{"uid", -1}, {"set", QVariantMap{{"activities", QVariantList{}}}}});
   ActivityCenterViewController* centre = openCentre(QSize(414, 736));
