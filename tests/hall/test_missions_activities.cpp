@@ -132,6 +132,25 @@ TEST_F(Missions, ALongListShowsItsRowsWithAFewCellsAndFlagsOnlyWhatWasShown) {
   EXPECT_EQ(screen->cell(279)->statusLab()->text(), U("已领取"));
 }
 
+TEST_F(Missions, ALongListReadOnAWorkerKeepsItsRowsInOrderAndClaimsTheRowClicked) {
+  // Long enough to be read off the main thread.
+  QVariantList list;
+  for (int id = 1; id <= 3000; ++id) list.append(mission(id, id == 2990 ? 1 : 2));
+  setMissions(list);
+  KAVNewMissonViewController* screen = openMissions();
+  ASSERT_EQ(screen->missonContentArray().size(), 3000);
+  EXPECT_EQ(screen->missonContentArray()[100].missonId, 101);
+  KAVNewMissonTableViewCell* far = screen->cell(2000);
+  ASSERT_NE(far, nullptr);
+  EXPECT_EQ(far->missonName()->text(), "m2001");
+  EXPECT_EQ(far->statusLab()->text(), U("已领取"));
+  EXPECT_EQ(screen->cell(2989)->statusLab()->text(), U("立即领取"));
+  QTest::mouseClick(screen->cell(2989), Qt::LeftButton);
+  ASSERT_TRUE(waitRows(screen, 2));
+  EXPECT_EQ(Standin::dataOf(standin->requests(1038).first()).value("missionId"), 2990);
+  EXPECT_EQ(screen->missonContentArray().size(), 3000);
+}
+
 TEST_F(Missions, ClaimsAndTheirRefusals) {
   KAVNewMissonViewController* screen = openMissions();
   QTest::mouseClick(screen->cell(0), Qt::LeftButton);
