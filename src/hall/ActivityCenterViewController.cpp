@@ -12,6 +12,7 @@
 #include "hall/HallUi.h"
 #include "hall/KAVWebViewController.h"
 #include "platform/DeviceProfile.h"
+#include "platform/Background.h"
 #include "platform/DrawerController.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
@@ -27,6 +28,33 @@ bool isPlusPhone() {
 }
 
 constexpr const char* kRowCell = "ActivityRow";
+
+// Lists of at least this many activities are kept as lazy rows.
+constexpr qsizetype kRowsFrom = 64;
+
+// The activities of a parsed reply: its "data" -> "activities" dictionaries, in order. A long
+// list of dictionaries stays lazy; an ordinary list loses its elements that are not dictionaries.
+Value::Rows activitiesOf(const QVariant& reply) {
+  const QVariant list =
+      Value::isDictionary(reply) ? reply.toMap().value("data").toMap().value("activities")
+                                 : QVariant();
+  if (list.metaType() == QMetaType::fromType<Value::Rows>()) return list.value<Value::Rows>();
+  QVariantList rows;
+  for (const QVariant& entry : list.toList())
+    if (Value::isDictionary(entry)) rows.append(entry);
+  return Value::Rows(rows);
+}
+
+// The reply for the log, its activities given as their number: describing every row of a long
+// list would cost as much as reading each of them.
+QString replyForLog(QVariantMap map, qsizetype activities) {
+  QVariantMap data = map.value("data").toMap();
+  if (data.contains("activities")) {
+    data.insert("activities", QString("<%1 activities>").arg(activities));
+    map.insert("data", data);
+  }
+  return Value::describe(map);
+}
 
 // A row's picture. It takes no mouse events of its own: a press on it reaches the list, which
 // scrolls on a drag and chooses the row on a click.
@@ -93,7 +121,7 @@ void ActivityCenterViewController::viewDidLoad() {
   emptyLab_->setStyleSheet("QLabel { color: #888888; font-size: 15px; }");
   initWithTitle();
   loadActivity();
-  avtivityContentArr_.clear();
+  avtivityContentArr_ = {};
   QResizeEvent laidOut(size(), size());
   resizeEvent(&laidOut);
 }
@@ -152,10 +180,36 @@ void ActivityCenterViewController::loadActivity() {
 }
 
 void ActivityCenterViewController::didFinishLoadingData(const std::optional<QByteArray>& data) {
-  KAVMainListViewController::didFinishLoadingData(data);
-  if (!data) return;
-  bool ok = false;
-  const QVariant parsed = Value::fromJson(*data, &ok);
+  if (!data) {
+    KAVMainListViewController::didFinishLoadingData(data);
+    return;
+  }
+  // A long reply is parsed on a worker; until it is applied the request counts as running, so
+  // appearing meanwhile does not ask again.
+  const quint64 reply = ++replies_;
+  const QByteArray bytes = *data;
+  platform::parseJsonReply(
+      this, bytes,
+      [this, reply, bytes](const QVariant& value, bool ok) {
+        if (reply != replies_) return;  // a newer reply came meanwhile
+        const QVariantMap parts = value.toMap();
+        const QVariant parsed = ok ? parts.value("reply") : QVariant();
+        {
+          // The base screen reads the reply's code from this parse instead of parsing again.
+          const Value::ParsedAhead ahead(bytes, parsed, ok);
+          KAVMainListViewController::didFinishLoadingData(bytes);
+        }
+        applyReply(parsed, ok, parts.value("activities").value<Value::Rows>());
+      },
+      [](const QVariant& parsed) -> QVariant {
+        return QVariantMap{{"reply", parsed},
+                           {"activities", QVariant::fromValue(activitiesOf(parsed))}};
+      },
+      kRowsFrom);
+}
+
+void ActivityCenterViewController::applyReply(const QVariant& parsed, bool ok,
+                                              const Value::Rows& activities) {
   if (!ok || !Value::isDictionary(parsed)) {
     qWarning().noquote() << "==> activities: the reply is not a JSON object";
     showToast(QString::fromUtf8("数据请求失败"));
@@ -163,19 +217,13 @@ void ActivityCenterViewController::didFinishLoadingData(const std::optional<QByt
     return;
   }
   const QVariantMap map = parsed.toMap();
-  qInfo().noquote() << "didFinishLoadingData:" << Value::describe(map);
+  qInfo().noquote() << "didFinishLoadingData:" << replyForLog(map, activities.size());
   const qint64 code = HallValues::integer(map.value("code"));
   if (code == 200) {
     loaded_ = true;
     avtivityData_ = map.value("data").toMap();
-    avtivityContentArr_.clear();
-    for (const QVariant& entry : avtivityData_.value("activities").toList()) {
-      if (!Value::isDictionary(entry)) continue;
-      const ActivityCenterContent content =
-          ActivityCenterContent::initWithDictionary(entry.toMap());
-      qInfo().noquote() << content.imgUrl;
-      avtivityContentArr_.append(content);
-    }
+    avtivityContentArr_ = Value::RowList<ActivityCenterContent>(
+        activities, &ActivityCenterContent::initWithDictionary);
     const bool empty = avtivityContentArr_.isEmpty();
     list_->setVisible(!empty);
     emptyImg_->setVisible(empty);
@@ -210,7 +258,7 @@ QWidget* ActivityCenterViewController::cellForRow(platform::ListView* view,
   if (path.row >= avtivityContentArr_.size()) return nullptr;
   auto* row = static_cast<ActivityRow*>(view->dequeueReusableCell(kRowCell, path));
   // A reused row still shows its previous activity's picture until the new one is set.
-  const QString url = avtivityContentArr_[path.row].imgUrl;
+  const QString url = avtivityContentArr_.at(path.row).imgUrl;
   if (url.isEmpty())
     row->setImage(QImage());
   else
@@ -229,9 +277,10 @@ void ActivityCenterViewController::didSelectRow(platform::ListView*,
 
 void ActivityCenterViewController::didSelectRow(int row) {
   if (row < 0 || row >= avtivityContentArr_.size()) return;
+  const ActivityCenterContent content = avtivityContentArr_.at(row);
   auto* web = new KAVWebViewController();
-  web->setWebTitle(avtivityContentArr_[row].tips);
-  web->setWebUrl(avtivityContentArr_[row].url);
+  web->setWebTitle(content.tips);
+  web->setWebUrl(content.url);
   if (platform::NavigationController* nav = navigationController())
     nav->pushViewController(web, true);
   else

@@ -6,6 +6,7 @@
 
 #include "core/screens/KAVMainListViewController.h"
 #include "platform/ListView.h"
+#include "platform/ValueRows.h"
 
 class QLabel;
 namespace platform {
@@ -22,8 +23,10 @@ struct ActivityCenterContent {
 
 // 活动中心: the service's current activities as full-width pictures; a tap opens the activity's
 // page. The list is asked for once (action 2001); a page that has never loaded asks again when it
-// appears. Rows are made only for the activities in view and reused as the list scrolls; a row's
-// picture is asked for when the row comes into view.
+// appears. A long reply is read on a worker and its activities kept as lazy rows: an activity is
+// read from the reply only when its row is filled or chosen. Rows are made only for the
+// activities in view and reused as the list scrolls; a row's picture is asked for when the row
+// comes into view.
 class ActivityCenterViewController : public KAVMainListViewController,
                                      private platform::ListViewDataSource {
   Q_OBJECT
@@ -35,7 +38,10 @@ class ActivityCenterViewController : public KAVMainListViewController,
   void leftDrawerButtonPress();
   void didSelectRow(int row);
 
-  QList<ActivityCenterContent> avtivityContentArr() const { return avtivityContentArr_; }
+  // The activities of the last 200 reply, in reply order, each read when asked.
+  const Value::RowList<ActivityCenterContent>& avtivityContentArr() const {
+    return avtivityContentArr_;
+  }
   QVariantMap avtivityData() const { return avtivityData_; }
   platform::ListView* activityTableView() const { return list_; }
   // The picture of row, scrolled into view first; nullptr for a row that does not exist or
@@ -49,6 +55,7 @@ class ActivityCenterViewController : public KAVMainListViewController,
 
   void didFinishLoadingData(const std::optional<QByteArray>& data) override;
   void didFailWithError(const QString& error) override;
+  bool parsesLongRepliesItself() const override { return true; }
 
  protected:
   void viewDidLoad() override;
@@ -59,6 +66,8 @@ class ActivityCenterViewController : public KAVMainListViewController,
  private:
   void initWithTitle();
   void reloadData();
+  // The reply parsed (value absent when it is not JSON) and the dictionaries of its activities.
+  void applyReply(const QVariant& reply, bool ok, const Value::Rows& activities);
   void setDrawerGestures(bool on);
 
   // platform::ListViewDataSource
@@ -68,9 +77,10 @@ class ActivityCenterViewController : public KAVMainListViewController,
   void didSelectRow(platform::ListView* view, const platform::IndexPath& path) override;
 
   QVariantMap avtivityData_;
-  QList<ActivityCenterContent> avtivityContentArr_;
+  Value::RowList<ActivityCenterContent> avtivityContentArr_;
   platform::ListView* list_ = nullptr;
   platform::ImageView* emptyImg_ = nullptr;
   QLabel* emptyLab_ = nullptr;
   bool loaded_ = false;
+  quint64 replies_ = 0;  // replies received; a parse finishing after a newer reply is dropped
 };

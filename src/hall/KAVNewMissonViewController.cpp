@@ -12,6 +12,7 @@
 #include "core/model/GlobalData.h"
 #include "hall/AnchorInfo.h"
 #include "hall/HallUi.h"
+#include "platform/Background.h"
 #include "platform/Label.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
@@ -26,6 +27,21 @@ namespace {
 constexpr int kRowHeight = 60;
 const char* const kRed = "#fc5a58";
 constexpr const char* kCellId = "MissonCell";
+// Lists of at least this many missions are kept as lazy rows.
+constexpr qsizetype kRowsFrom = 64;
+
+// The missions of a parsed reply: its "data" -> "missionList" dictionaries, in order. A long list
+// of dictionaries stays lazy; an ordinary list loses its elements that are not dictionaries.
+Value::Rows missionsOf(const QVariant& reply) {
+  const QVariant list =
+      Value::isDictionary(reply) ? reply.toMap().value("data").toMap().value("missionList")
+                                 : QVariant();
+  if (list.metaType() == QMetaType::fromType<Value::Rows>()) return list.value<Value::Rows>();
+  QVariantList rows;
+  for (const QVariant& entry : list.toList())
+    if (Value::isDictionary(entry)) rows.append(entry);
+  return Value::Rows(rows);
+}
 }  // namespace
 
 NewMissonContent NewMissonContent::initWithDictionary(const QVariantMap& d) {
@@ -94,7 +110,7 @@ void KAVNewMissonViewController::viewDidLoad() {
   navigationItem()->setLeftItem(back);
   notReceiving_ = 0;
   received_ = 0;
-  missonContentArray_.clear();
+  missonContentArray_ = {};
   // One section, a row per mission; nothing is drawn below the last row.
   missonTabView_ = new platform::ListView(this);
   missonTabView_->setObjectName("missonTabView");
@@ -116,7 +132,7 @@ void KAVNewMissonViewController::viewWillAppear(bool animated) {
   KAVHttpViewController::viewWillAppear(true);
   Q_UNUSED(animated);
   HallUi::tintBar(this);
-  missonContentArray_.clear();
+  missonContentArray_ = {};
   loadNewMisson();
 }
 
@@ -134,6 +150,7 @@ void KAVNewMissonViewController::send(int acid, const QByteArray& body) {
     return;
   }
   pendingAcid_ = acid;
+  ++requests_;
   POSTDataWithHUD(*url, body, false);
 }
 
@@ -154,7 +171,7 @@ QWidget* KAVNewMissonViewController::cellForRow(platform::ListView* view,
   // reply reloads it, and a row it asks for meanwhile has nothing to show.
   if (path.row >= missonContentArray_.size()) return nullptr;
   auto* c = static_cast<KAVNewMissonTableViewCell*>(view->dequeueReusableCell(kCellId, path));
-  const NewMissonContent& m = missonContentArray_[path.row];
+  const NewMissonContent m = missonContentArray_.at(path.row);
   c->missonName()->setText(HallValues::text(m.missionName));
   c->missonGlod()->setText(Value::text(m.rewardCurrency));
   const QVariant status = m.status;
@@ -186,7 +203,7 @@ void KAVNewMissonViewController::didSelectRow(platform::ListView*,
 void KAVNewMissonViewController::didSelectRow(int row) {
   if (row < 0 || row >= missonContentArray_.size()) return;
   indexPath_ = row;
-  const NewMissonContent& m = missonContentArray_[row];
+  const NewMissonContent m = missonContentArray_.at(row);
   if (HallValues::integer(m.status) != 0) {
     send(Acid::kMissionReward,
          HixProtocolHelper::JSONForMissonBeanMissionId(
@@ -250,34 +267,54 @@ void KAVNewMissonViewController::didFailWithError(const QString& error) {
 }
 
 void KAVNewMissonViewController::didFinishLoadingData(const std::optional<QByteArray>& data) {
+  const int acid = pendingAcid_;
+  if (!data) {
+    applyReply(acid, QVariant(), false, {});
+    return;
+  }
+  // A long reply is parsed on a worker; until it is applied the request counts as running.
+  const quint64 request = requests_;
+  platform::parseJsonReply(
+      this, *data,
+      [this, request, acid](const QVariant& value, bool ok) {
+        if (request != requests_) return;  // a newer request was sent meanwhile
+        const QVariantMap parts = value.toMap();
+        applyReply(acid, ok ? parts.value("reply") : QVariant(), ok,
+                   parts.value("missions").value<Value::Rows>());
+      },
+      [](const QVariant& parsed) -> QVariant {
+        return QVariantMap{{"reply", parsed},
+                           {"missions", QVariant::fromValue(missionsOf(parsed))}};
+      },
+      kRowsFrom);
+}
+
+void KAVNewMissonViewController::applyReply(int acid, const QVariant& parsed, bool ok,
+                                            const Value::Rows& missions) {
   hideIndicator(true);
   setNetRequestState(kRequestLoaded);
-  bool ok = false;
-  const QVariant parsed = data ? Value::fromJson(*data, &ok) : QVariant();
   if (!ok || !Value::isDictionary(parsed)) {
-    qWarning().noquote() << "==> missions: the reply of" << pendingAcid_ << "is not a JSON object";
+    qWarning().noquote() << "==> missions: the reply of" << acid << "is not a JSON object";
     showToast(QString::fromUtf8("数据请求失败"));
     return;
   }
   const QVariantMap map = parsed.toMap();
   const qint64 code = HallValues::integer(map.value("code"));
-  if (code == 200 && pendingAcid_ == Acid::kNewMissions) {
+  if (code == 200 && acid == Acid::kNewMissions) {
     missonData_ = map.value("data").toMap();
-    missionList_ = missonData_.value("missionList").toList();
+    missionList_ = missions;
     emceeId_ = HallValues::text(missonData_.value("emceeId"));
     roomId_ = HallValues::text(missonData_.value("roomId"));
-    missonContentArray_.clear();
-    for (const QVariant& entry : missionList_)
-      if (Value::isDictionary(entry))
-        missonContentArray_.append(NewMissonContent::initWithDictionary(entry.toMap()));
+    missonContentArray_ =
+        Value::RowList<NewMissonContent>(missions, &NewMissonContent::initWithDictionary);
     reloadData();
-  } else if (code == 200 && pendingAcid_ == Acid::kMissionReward) {
+  } else if (code == 200 && acid == Acid::kMissionReward) {
     missonData_ = map.value("data").toMap();
     claimedThisVisit_ = true;
     if (auto* c = qobject_cast<KAVNewMissonTableViewCell*>(
             missonTabView_->cellForRow(platform::IndexPath{0, indexPath_})))
       c->setStatusText(QString::fromUtf8("已领取"), Qt::darkGray);
-    missonContentArray_.clear();
+    missonContentArray_ = {};
     loadNewMisson();
   } else if (code == 401) {
     showToast(QString::fromUtf8("session超时"));

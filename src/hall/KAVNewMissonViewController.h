@@ -7,6 +7,7 @@
 
 #include "core/screens/KAVHttpViewController.h"
 #include "platform/ListView.h"
+#include "platform/ValueRows.h"
 
 class QLabel;
 
@@ -49,7 +50,8 @@ class KAVNewMissonTableViewCell : public QWidget {
 
 // 做任务赢金豆: the new-user missions (action 1037), a claim of a finished one (1038), and the way
 // to the place where an open one is done (sign-in, a host's room, the rose job, phone binding).
-// Rows are made only for the missions in view and reused as the list scrolls.
+// A long list is read on a worker and kept as lazy rows, a mission read when its row is filled or
+// chosen. Rows are made only for the missions in view and reused as the list scrolls.
 class KAVNewMissonViewController : public KAVHttpViewController,
                                    private platform::ListViewDataSource {
   Q_OBJECT
@@ -64,7 +66,9 @@ class KAVNewMissonViewController : public KAVHttpViewController,
   void didSelectRow(int row);
   void leftDrawerButtonPress();
 
-  QList<NewMissonContent> missonContentArray() const { return missonContentArray_; }
+  const Value::RowList<NewMissonContent>& missonContentArray() const {
+    return missonContentArray_;
+  }
   // The row's cell, scrolled into view first; nullptr for a row the list does not have or
   // while it is hidden.
   KAVNewMissonTableViewCell* cell(int row);
@@ -76,6 +80,7 @@ class KAVNewMissonViewController : public KAVHttpViewController,
 
   void didFinishLoadingData(const std::optional<QByteArray>& data) override;
   void didFailWithError(const QString& error) override;
+  bool parsesLongRepliesItself() const override { return true; }
 
  protected:
   void viewDidLoad() override;
@@ -84,6 +89,8 @@ class KAVNewMissonViewController : public KAVHttpViewController,
 
  private:
   void reloadData();
+  // The reply to the request of acid, parsed (absent when it is not JSON), and its missions.
+  void applyReply(int acid, const QVariant& reply, bool ok, const Value::Rows& missions);
   void send(int acid, const QByteArray& body);
   void enterRoom(bool roseJob);
 
@@ -93,13 +100,14 @@ class KAVNewMissonViewController : public KAVHttpViewController,
   void didSelectRow(platform::ListView* view, const platform::IndexPath& path) override;
 
   QPointer<QObject> delegate_;
-  QList<NewMissonContent> missonContentArray_;
+  Value::RowList<NewMissonContent> missonContentArray_;
   QVariantMap missonData_;
-  QVariantList missionList_;
+  Value::Rows missionList_;
   QString emceeId_;
   QString roomId_;
   int indexPath_ = -1;
   int pendingAcid_ = 0;
+  quint64 requests_ = 0;  // requests sent; a parse finishing after a newer one was sent is dropped
   int notReceiving_ = 0;
   int received_ = 0;
   bool claimedThisVisit_ = false;

@@ -1,6 +1,7 @@
 #include "platform/ValueRows.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 
@@ -21,6 +22,16 @@ struct StringStops {
   }
 };
 constexpr StringStops kStops;
+
+// Text of UTF-8 bytes of a string with escapes, between two of them: a U+FEFF at the start of
+// such a run is text like any other character, where QString::fromUtf8 would drop it as a
+// byte-order mark.
+QString utf8(const char* s, qsizetype n) {
+  qsizetype marks = 0;
+  while (n - 3 * marks >= 3 && std::memcmp(s + 3 * marks, "\xEF\xBB\xBF", 3) == 0) ++marks;
+  if (marks == 0) return QString::fromUtf8(s, n);
+  return QString(marks, QChar(0xFEFF)) + QString::fromUtf8(s + 3 * marks, n - 3 * marks);
+}
 
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -200,15 +211,18 @@ class Reader {
       const char c = *p_;
       if (c == '"') {
         if (out) {
+          // As the whole-tree reading reads them: a string without escapes as
+          // QString::fromUtf8 takes it (dropping a leading U+FEFF), one with escapes keeping
+          // every character.
           if (escaped)
-            text += QString::fromUtf8(run, p_ - run), *out = std::move(text);
+            text += utf8(run, p_ - run), *out = std::move(text);
           else
             *out = QString::fromUtf8(run, p_ - run);
         }
         ++p_;
         return true;
       }
-      if (out) text += QString::fromUtf8(run, p_ - run);
+      if (out) text += utf8(run, p_ - run);
       escaped = true;
       ++p_;
       if (p_ >= end_) return false;
@@ -247,49 +261,58 @@ class Reader {
   }
 
   bool number(QVariant* out) {
+    // Scanned as loosely as the whole-tree reading scans ("1.", ".5", "-.5" read as reals), then
+    // the text must read as a whole number or a real.
     const char* start = p_;
     if (p_ < end_ && *p_ == '-') ++p_;
-    if (p_ >= end_) return false;
-    if (*p_ == '0') {
+    const char* digits = p_;
+    if (p_ < end_ && *p_ == '0')
       ++p_;
-    } else if (*p_ >= '1' && *p_ <= '9') {
+    else
       while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
-    } else {
-      return false;
-    }
+    bool strict = p_ > digits;  // JSON's own form: digits in every part that is there
     bool integral = true;
     if (p_ < end_ && *p_ == '.') {
-      // "1." reads as 1.0, as the whole-tree reading takes it.
       integral = false;
       ++p_;
+      digits = p_;
       while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+      strict = strict && p_ > digits;
     }
+    bool exponent = false;
     if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
       integral = false;
+      exponent = true;
       ++p_;
       if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
-      const char* digits = p_;
+      digits = p_;
       while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
-      if (p_ == digits) return false;
+      strict = strict && p_ > digits;
     }
-    if (!out) return true;
-    if (integral) {
+    if (p_ == start) return false;
+    // Only an exponent or a very long number can leave the range of a double; a number merely
+    // checked is converted only then (or when its form is loose), to refuse what reading it
+    // would refuse.
+    if (!out && strict && p_ - start <= 300 && !exponent) return true;
+    if (integral && strict) {
       qint64 n = 0;
       const auto r = std::from_chars(start, p_, n);
       if (r.ec == std::errc() && r.ptr == p_) {
-        *out = n;
+        if (out) *out = n;
         return true;
       }
     }
-    // A fraction, an exponent or an integer beyond 64 bits: a real.
+    // A fraction, an exponent or an integer beyond 64 bits: a real. One beyond a double's range
+    // (overflowing, or so small that it would read as 0) is refused, as the whole-tree reading
+    // refuses it; a whole real within 64 bits reads as an integer, as there.
     double d = 0;
     const auto r = std::from_chars(start, p_, d);
-    if (r.ec == std::errc::result_out_of_range)
-      d = (*start == '-') ? -std::numeric_limits<double>::infinity()
-                          : std::numeric_limits<double>::infinity();
-    else if (r.ec != std::errc())
-      return false;
-    *out = d;
+    if (r.ec != std::errc() || r.ptr != p_) return false;
+    if (!out) return true;
+    if (std::trunc(d) == d && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
+      *out = qint64(d);
+    else
+      *out = d;
     return true;
   }
 

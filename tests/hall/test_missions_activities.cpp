@@ -132,6 +132,25 @@ TEST_F(Missions, ALongListShowsItsRowsWithAFewCellsAndFlagsOnlyWhatWasShown) {
   EXPECT_EQ(screen->cell(279)->statusLab()->text(), U("已领取"));
 }
 
+TEST_F(Missions, ALongListReadOnAWorkerKeepsItsRowsInOrderAndClaimsTheRowClicked) {
+  // Long enough to be read off the main thread.
+  QVariantList list;
+  for (int id = 1; id <= 3000; ++id) list.append(mission(id, id == 2990 ? 1 : 2));
+  setMissions(list);
+  KAVNewMissonViewController* screen = openMissions();
+  ASSERT_EQ(screen->missonContentArray().size(), 3000);
+  EXPECT_EQ(screen->missonContentArray()[100].missonId, 101);
+  KAVNewMissonTableViewCell* far = screen->cell(2000);
+  ASSERT_NE(far, nullptr);
+  EXPECT_EQ(far->missonName()->text(), "m2001");
+  EXPECT_EQ(far->statusLab()->text(), U("已领取"));
+  EXPECT_EQ(screen->cell(2989)->statusLab()->text(), U("立即领取"));
+  QTest::mouseClick(screen->cell(2989), Qt::LeftButton);
+  ASSERT_TRUE(waitRows(screen, 2));
+  EXPECT_EQ(Standin::dataOf(standin->requests(1038).first()).value("missionId"), 2990);
+  EXPECT_EQ(screen->missonContentArray().size(), 3000);
+}
+
 TEST_F(Missions, ClaimsAndTheirRefusals) {
   KAVNewMissonViewController* screen = openMissions();
   QTest::mouseClick(screen->cell(0), Qt::LeftButton);
@@ -284,6 +303,62 @@ TEST_F(Activities, ALongListReusesItsRowsAndAsksForAPictureWhenItsRowShows) {
   ASSERT_NE(web, nullptr);
   EXPECT_EQ(web->webTitle(), "t150");
   EXPECT_EQ(web->webUrl(), standin->base() + "/static/mall/activity/a150.html");
+}
+
+TEST_F(Activities, ALongReplyReadOnAWorkerKeepsItsRowsInOrder) {
+  // Long enough to be read off the main thread; an entry that is not an activity is left out
+  // whether the list is kept lazily or read whole.
+  constexpr int kCount = 3000;
+  for (const bool withJunk : {false, true}) {
+    SCOPED_TRACE(withJunk);
+    QVariantList list;
+    for (int i = 0; i < kCount; ++i) {
+      if (withJunk && i == 1000) list << "not an activity";
+      list << QVariantMap{{"imgUrl", QString("{base}/static/mall/pic/act%1.png").arg(i)},
+                          {"tips", QString("t%1").arg(i)},
+                          {"url", QString("{base}/static/mall/activity/a%1.html").arg(i)}};
+    }
+    standin->control("tasks", {{"uid", -1}, {"set", QVariantMap{{"activities", list}}}});
+    ActivityCenterViewController* centre = openCentre();
+    ASSERT_TRUE(waitLoaded(centre));
+    ASSERT_EQ(centre->avtivityContentArr().size(), kCount);
+    for (int i : {0, 999, 1000, kCount - 1})
+      EXPECT_EQ(centre->avtivityContentArr()[i].tips, QString("t%1").arg(i));
+    platform::ImageView* last = centre->rowImage(kCount - 1);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->imageURL(),
+              QUrl(standin->base() + QString("/static/mall/pic/act%1.png").arg(kCount - 1)));
+    QTest::mouseClick(last, Qt::LeftButton);
+    auto* web = qobject_cast<KAVWebViewController*>(nav->topViewController());
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(web->webUrl(),
+              standin->base() + QString("/static/mall/activity/a%1.html").arg(kCount - 1));
+    window.reset();
+    testsupport::processEvents();
+  }
+}
+
+TEST_F(Activities, AMalformedLongReplyFailsAsAShortOneDoes) {
+  // The fault sits in the last row, after the rows that are only checked.
+  QByteArray body = R"({"code":200,"data":{"activities":[)";
+  for (int i = 0; i < 3000; ++i)
+    body += QString(R"({"imgUrl":"http://127.0.0.1:9/%1.png","tips":"t%1","url":"u%1"},)")
+                .arg(i)
+                .toUtf8();
+  body += R"({"tips":tru}]}})";
+  standin->fault({{"acid", 2001}, {"times", 1}, {"body", QString::fromUtf8(body)}});
+  ActivityCenterViewController* centre = openCentre();
+  ASSERT_TRUE(waitLoaded(centre));
+  EXPECT_TRUE(state.messages.toastTexts().contains(U("数据请求失败")));
+  EXPECT_TRUE(centre->avtivityContentArr().isEmpty());
+  EXPECT_FALSE(centre->emptyLab()->isVisible());
+  // Not loaded: the page asks again when it appears, and shows the list then.
+  nav->pushViewController(new platform::ViewController(), false);
+  nav->popViewController(false);
+  testsupport::processEvents();
+  ASSERT_TRUE(waitLoaded(centre, 2));
+  EXPECT_TRUE(
+      testsupport::runUntil([&] { return centre->avtivityContentArr().size() == 2; }, 10000));
 }
 
 TEST_F(Activities, AnEmptyListShowsThePlaceholderAndPlusPhonesTallerRows) {

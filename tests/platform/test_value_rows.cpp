@@ -81,6 +81,52 @@ TEST(ValueRows, ReadsTheSameValuesAsTheWholeTree) {
   }
 }
 
+TEST(ValueRows, NumbersAndTextComeOutAsTheWholeTreeMakesThem) {
+  // Each value stands in a lazily kept row and at the top; the type must match as well as the
+  // value (a whole real is an integer there, a loosely written number still a number).
+  const char* values[] = {"1.0", "1e2", "-0.0", "-0", "0.5e1", ".5", "-.5", "1.", "1.5",
+                          "4.9e-324", "9223372036854775807", "-9223372036854775809",
+                          "9223372036854775808", "1e19", "1e308",
+                          // A leading U+FEFF: dropped from a string without escapes, kept in one
+                          // with them, wherever it stands.
+                          "\"\xEF\xBB\xBF" "ab\"", "\"\xEF\xBB\xBF" "a\\n\"",
+                          "\"a\\n\xEF\xBB\xBF" "b\"", "\"a\xEF\xBB\xBF" "b\""};
+  for (const char* text : values) {
+    SCOPED_TRACE(text);
+    const QByteArray value(text);
+    for (const QByteArray& json : {value, "[{\"v\":" + value + "},{},{}]"}) {
+      bool okWhole = false, okRows = false;
+      QVariant expected = Value::fromJson(json, &okWhole);
+      QVariant lazy = Value::fromJsonWithRows(json, &okRows, 3);
+      ASSERT_TRUE(okWhole);
+      ASSERT_TRUE(okRows);
+      if (json != value) {
+        expected = expected.toList().first().toMap().value("v");
+        lazy = Value::Rows::of(lazy).mapAt(0).value("v");
+      }
+      EXPECT_STREQ(lazy.typeName(), expected.typeName());
+      EXPECT_EQ(lazy, expected);
+    }
+  }
+}
+
+TEST(ValueRows, NumbersBeyondADoublesRangeAreRefusedEvenInRowsNotYetRead) {
+  const QByteArray huge = "1" + QByteArray(400, '0');
+  const QByteArray tiny = "0." + QByteArray(400, '0') + "1";
+  for (const QByteArray& number : {QByteArray("1e400"), QByteArray("-1e400"), QByteArray("1e-400"),
+                                   QByteArray("2e-324"), huge, tiny}) {
+    SCOPED_TRACE(number.left(20).constData());
+    for (const QByteArray& json :
+         {number, R"([{"a":1},{"a":2},{"a":3},{"a":)" + number + "}]"}) {
+      bool okWhole = true, okRows = true;
+      Value::fromJson(json, &okWhole);
+      EXPECT_FALSE(Value::fromJsonWithRows(json, &okRows, 3).isValid());
+      EXPECT_FALSE(okWhole);
+      EXPECT_FALSE(okRows);
+    }
+  }
+}
+
 TEST(ValueRows, RefusesWhatIsNotJsonBeforeAnyRowIsRead) {
   // The faults sit in the rows kept lazily, after the first three.
   const char* cases[] = {
