@@ -69,7 +69,7 @@ void expectGarageRow(KAVProfileTableViewController* screen, int row) {
   SCOPED_TRACE(row);
   auto* garage = cell<KAVUserProfileParkingLotTableViewCell>(screen, 4, row);
   ASSERT_NE(garage, nullptr);
-  const QList<UserProfileCarList>& cars = screen->carListArr();
+  const Value::RowList<UserProfileCarList>& cars = screen->carListArr();
   EXPECT_EQ(garage->carName->text(), ProfileRules::text(cars[2 * row].carName));
   EXPECT_EQ(garage->carName1->text(), ProfileRules::text(cars[2 * row + 1].carName));
   EXPECT_EQ(garage->carImageView->imageURL().fileName(),
