@@ -58,8 +58,8 @@ FamilyRoleRowList FamilyRoleRowList::of(const QVariant& value) {
   list.guests_ = ProfileRules::dictionaryRows(d.take("gustFamilyIds"));
   // The record without its guests: its flags and own family only.
   const KAVFamilyIsJoinInfo record = KAVFamilyIsJoinInfo::initWithDictionary(d);
-  list.guestRole_ = FamilyRoles::roleText(record.isHost() ? FamilyRoles::kResidentHost
-                                                          : FamilyRoles::kGuestVip);
+  list.guestRole_ =
+      FamilyRoles::roleText(record.isHost() ? FamilyRoles::kResidentHost : FamilyRoles::kGuestVip);
   if (record.ownsFamily()) {
     const QList<QVariantMap> own = record.familyRoleRows();
     if (!own.isEmpty()) list.own_ = own.last();
@@ -70,7 +70,8 @@ FamilyRoleRowList FamilyRoleRowList::of(const QVariant& value) {
 QVariantMap FamilyRoleRowList::at(qsizetype i) const {
   if (i < 0 || i >= size()) return {};
   if (i == guests_.size()) return *own_;
-  const KAVFamilyGustFamilyIdsInfo g = KAVFamilyGustFamilyIdsInfo::initWithDictionary(guests_.mapAt(i));
+  const KAVFamilyGustFamilyIdsInfo g =
+      KAVFamilyGustFamilyIdsInfo::initWithDictionary(guests_.mapAt(i));
   return FamilyRoles::makeRow(guestRole_, g.familyId, g.familyBadgeWord, g.userBadgeType);
 }
 

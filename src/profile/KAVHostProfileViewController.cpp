@@ -66,9 +66,9 @@ void KAVHostProfileViewController::isHostOrOthersRequest() {
 void KAVHostProfileViewController::careRequest() {
   const std::optional<QString> url = HixProtocolHelper::urlWithACID(kAcidFollow);
   if (!url) return;
-  sendRequest(kAcidFollow, *url,
-              HixProtocolHelper::JSONForAttentionOrCacellWithfollowId(viewerUid(),
-                                                                      QVariant(kav_uid_)));
+  sendRequest(
+      kAcidFollow, *url,
+      HixProtocolHelper::JSONForAttentionOrCacellWithfollowId(viewerUid(), QVariant(kav_uid_)));
 }
 
 void KAVHostProfileViewController::isCareBtnClicked() {

@@ -424,8 +424,7 @@ UserCarelistInfo KAVPersonListViewController::personAt(int row) const {
   return UserCarelistInfo::initWithDictionary(people_.mapAt(row));
 }
 
-QString KAVPersonListViewController::followedTextAt(int row,
-                                                    const UserCarelistInfo& person) const {
+QString KAVPersonListViewController::followedTextAt(int row, const UserCarelistInfo& person) const {
   const auto changed = followedTexts_.constFind(row);
   if (changed != followedTexts_.constEnd()) return *changed;
   return Value::integer(person.isFollowed) == 1 ? kFollowedText : QString();

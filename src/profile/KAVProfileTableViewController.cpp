@@ -472,7 +472,8 @@ void KAVProfileTableViewController::didSelectRowAtIndexPath(int section, int row
     }
     openRelationList(0, info.followedNum);
   } else if (section == kFamilies && row < familyMAry_.size()) {
-    const qint64 familyId = ProfileRules::integer(familyMAry_.at(row).value(FamilyRoles::kFamilyId));
+    const qint64 familyId =
+        ProfileRules::integer(familyMAry_.at(row).value(FamilyRoles::kFamilyId));
     if (AppLinks::table().openFamilyHome) AppLinks::table().openFamilyHome(this, familyId);
   }
 }

@@ -57,6 +57,8 @@ class KAVProfileTableViewController : public KAVHttpViewController,
   int pendingAction() const { return pendingAction_; }
   virtual bool isOwnProfile() const = 0;
 
+  // Reads the reply (a long one on a worker) and hands it to replyRead; one that is not a JSON
+  // object is said so (logged, toast).
   void didFinishLoadingData(const std::optional<QByteArray>& data) override;
   void connectionDidCancel() override;
   bool parsesLongRepliesItself() const override { return true; }

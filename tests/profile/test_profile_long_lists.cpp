@@ -178,7 +178,8 @@ TEST_F(ProfileLongLists, FourThousandAttachedFamiliesInReplyOrderThenTheOwnFamil
     ASSERT_NE(family, nullptr);
     const bool own = row == 4000;
     EXPECT_EQ(family->shenFenLabel->text(), own ? U("家族成员") : U("入驻主播"));
-    EXPECT_EQ(family->badgeNameLabel->text(), own ? U("星河") : row % 2 ? U("晨风") : U("月光"));
+    const QString word = own ? U("星河") : row % 2 ? U("晨风") : U("月光");
+    EXPECT_EQ(family->badgeNameLabel->text(), word);
     const qint64 id = own ? 301 : 302 + row % 2 + qint64(row / 2) * 1000000;
     EXPECT_EQ(ProfileRules::integer(screen->familyMAry().at(row).value(FamilyRoles::kFamilyId)),
               id);
@@ -205,8 +206,8 @@ TEST_F(ProfileLongLists, LongProfileRepliesShowTheirCarsOrFailAsShortOnes) {
   };
   const QList<Case> cases = {
       {"whole", R"({"code":200,"data":{"userNickname":"长","car":)" + cars + "}}", {}, 2000},
-      {"cut short", R"({"code":200,"data":{"userNickname":"长","car":)" + cars, {U("数据请求失败")},
-       0},
+      {"cut short", R"({"code":200,"data":{"userNickname":"长","car":)" + cars,
+       {U("数据请求失败")}, 0},
       {"data a list", R"({"code":200,"data":)" + cars + "}", {U("数据请求失败")}, 0},
       {"server error", R"({"data":{"car":)" + cars + R"(},"code":501})", {U("服务器异常")}, 0},
   };
