@@ -123,12 +123,18 @@ double progressFillWidth(double barWidth, const QVariant& target, const QVariant
   return qMin(w, barWidth);
 }
 
-QList<UserProfileCarList> cars(const QVariant& carValue) {
-  QList<UserProfileCarList> out;
-  if (!Value::isArray(carValue)) return out;
-  for (const QVariant& entry : carValue.toList())
-    if (Value::isDictionary(entry)) out << UserProfileCarList::initWithDictionary(entry.toMap());
-  return out;
+Value::RowList<UserProfileCarList> cars(const QVariant& carValue) {
+  return {dictionaryRows(carValue), &UserProfileCarList::initWithDictionary};
+}
+
+Value::Rows dictionaryRows(const QVariant& list) {
+  if (list.metaType() == QMetaType::fromType<Value::Rows>()) return list.value<Value::Rows>();
+  if (!Value::isArray(list)) return {};
+  // An ordinary list is short (or was read whole anyway): picking its records costs little.
+  QVariantList records;
+  for (const QVariant& entry : list.toList())
+    if (Value::isDictionary(entry)) records << entry;
+  return Value::Rows(records);
 }
 
 }  // namespace ProfileRules

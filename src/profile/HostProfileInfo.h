@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include "platform/ValueRows.h"
+
 // The profile of one user or host as action 1005 (and 1020) replies in "data". Every field is
 // kept as received under the key of its name; a JSON null reads as absent.
 struct HostProfileInfo {
@@ -93,7 +95,12 @@ QList<LevelRow> ownLevelRows(const HostProfileInfo& info);
 double progressFillWidth(double barWidth, const QVariant& target, const QVariant& reached);
 
 // The cars of the reply's "car" value (not an array: none; entries that are not dictionaries
-// are skipped).
-QList<UserProfileCarList> cars(const QVariant& carValue);
+// are skipped), each read when asked: a long garage kept as rows of the reply costs nothing
+// until its cars are shown.
+Value::RowList<UserProfileCarList> cars(const QVariant& carValue);
+
+// The dictionaries of a list value as rows: lazily kept rows as they are (they are all
+// dictionaries), the dictionary entries of an ordinary list, none for anything else.
+Value::Rows dictionaryRows(const QVariant& list);
 
 }  // namespace ProfileRules

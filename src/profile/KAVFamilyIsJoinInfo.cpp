@@ -1,6 +1,7 @@
 #include "profile/KAVFamilyIsJoinInfo.h"
 
 #include "platform/Value.h"
+#include "profile/HostProfileInfo.h"
 #include "platform/ValueNumber.h"
 
 KAVFamilyGustFamilyIdsInfo KAVFamilyGustFamilyIdsInfo::initWithDictionary(const QVariantMap& d) {
@@ -48,6 +49,30 @@ QList<QVariantMap> KAVFamilyIsJoinInfo::familyRoleRows() const {
                     userBadgeType);
   }
   return rows;
+}
+
+FamilyRoleRowList FamilyRoleRowList::of(const QVariant& value) {
+  FamilyRoleRowList list;
+  if (!Value::isDictionary(value)) return list;
+  QVariantMap d = value.toMap();
+  list.guests_ = ProfileRules::dictionaryRows(d.take("gustFamilyIds"));
+  // The record without its guests: its flags and own family only.
+  const KAVFamilyIsJoinInfo record = KAVFamilyIsJoinInfo::initWithDictionary(d);
+  list.guestRole_ =
+      FamilyRoles::roleText(record.isHost() ? FamilyRoles::kResidentHost : FamilyRoles::kGuestVip);
+  if (record.ownsFamily()) {
+    const QList<QVariantMap> own = record.familyRoleRows();
+    if (!own.isEmpty()) list.own_ = own.last();
+  }
+  return list;
+}
+
+QVariantMap FamilyRoleRowList::at(qsizetype i) const {
+  if (i < 0 || i >= size()) return {};
+  if (i == guests_.size()) return *own_;
+  const KAVFamilyGustFamilyIdsInfo g =
+      KAVFamilyGustFamilyIdsInfo::initWithDictionary(guests_.mapAt(i));
+  return FamilyRoles::makeRow(guestRole_, g.familyId, g.familyBadgeWord, g.userBadgeType);
 }
 
 namespace FamilyRoles {

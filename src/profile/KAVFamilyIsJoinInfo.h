@@ -4,6 +4,9 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <optional>
+
+#include "platform/ValueRows.h"
 
 // One family a user is attached to besides the own one: a guest VIP place for a viewer, a
 // residence for a host. Fields are kept as the server sent them; a missing key (or null) is
@@ -42,6 +45,25 @@ struct KAVFamilyIsJoinInfo {
   // The role rows the profile screens list: one per attached family in order, then the own
   // family's row last when there is one.
   QList<QVariantMap> familyRoleRows() const;
+};
+
+// The same role rows as KAVFamilyIsJoinInfo::familyRoleRows, made when asked: the attached
+// families stay rows of the reply, so a long list of them costs nothing until its rows show.
+class FamilyRoleRowList {
+ public:
+  FamilyRoleRowList() = default;
+  // The rows of a "familyRoleInfo" value (read as KAVFamilyIsJoinInfo::initWithDictionary does).
+  static FamilyRoleRowList of(const QVariant& familyRoleInfo);
+
+  qsizetype size() const { return guests_.size() + (own_ ? 1 : 0); }
+  bool isEmpty() const { return size() == 0; }
+  // The row at i, an empty dictionary outside the list.
+  QVariantMap at(qsizetype i) const;
+
+ private:
+  Value::Rows guests_;  // dictionaries only
+  QString guestRole_;
+  std::optional<QVariantMap> own_;
 };
 
 namespace FamilyRoles {

@@ -59,20 +59,16 @@ QList<ProfileRules::LevelRow> KAVHostProfileViewController::levelRows() const {
 void KAVHostProfileViewController::isHostOrOthersRequest() {
   const std::optional<QString> url = HixProtocolHelper::urlWithACID(kAcidProfile);
   if (!url) return;
-  pendingAction_ = kAcidProfile;
-  POSTDataWithHUD(*url,
-                  HixProtocolHelper::JSONFordataSouceWithhostid(viewerUid(), QVariant(kav_uid_)),
-                  true);
+  sendRequest(kAcidProfile, *url,
+              HixProtocolHelper::JSONFordataSouceWithhostid(viewerUid(), QVariant(kav_uid_)));
 }
 
 void KAVHostProfileViewController::careRequest() {
   const std::optional<QString> url = HixProtocolHelper::urlWithACID(kAcidFollow);
   if (!url) return;
-  pendingAction_ = kAcidFollow;
-  POSTDataWithHUD(*url,
-                  HixProtocolHelper::JSONForAttentionOrCacellWithfollowId(viewerUid(),
-                                                                          QVariant(kav_uid_)),
-                  true);
+  sendRequest(
+      kAcidFollow, *url,
+      HixProtocolHelper::JSONForAttentionOrCacellWithfollowId(viewerUid(), QVariant(kav_uid_)));
 }
 
 void KAVHostProfileViewController::isCareBtnClicked() {
@@ -98,21 +94,18 @@ void KAVHostProfileViewController::onLoginSuccessWithUidWithAmount(const QVarian
 
 // ---- replies -----------------------------------------------------------------------------------
 
-void KAVHostProfileViewController::didFinishLoadingData(const std::optional<QByteArray>& data) {
-  KAVHttpViewController::didFinishLoadingData(data);
-  const std::optional<QVariantMap> reply = replyObject(data, this, pendingAction_);
-  if (!reply) return;
-  const int code = ReplyCodes::replyCode(*reply);
+void KAVHostProfileViewController::replyRead(int acid, const QVariantMap& reply) {
+  const int code = ReplyCodes::replyCode(reply);
   if (code == 200) {
-    if (pendingAction_ == kAcidProfile) {
-      const QVariant body = reply->value("data");
+    if (acid == kAcidProfile) {
+      const QVariant body = reply.value("data");
       if (!Value::isDictionary(body)) {
         qWarning().noquote() << "==> profile reply without a profile";
         showToast(U("数据请求失败"));
         return;
       }
       applyProfile(HostProfileInfo::initWithDictionary(body.toMap()), body.toMap());
-    } else if (pendingAction_ == kAcidFollow) {
+    } else if (acid == kAcidFollow) {
       showToast(U("关注成功"));
       if (careButton_) {
         careButton_->setText(U("已关注"));
@@ -129,7 +122,7 @@ void KAVHostProfileViewController::didFinishLoadingData(const std::optional<QByt
     showToast(U("服务器异常"));
     return;
   }
-  showToast(Value::text(reply->value("message")));
+  showToast(Value::text(reply.value("message")));
 }
 
 // ---- the header and the rows -------------------------------------------------------------------

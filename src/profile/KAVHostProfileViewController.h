@@ -37,7 +37,6 @@ class KAVHostProfileViewController : public KAVProfileTableViewController,
   void onLoginSuccessWithUidWithAmount(const QVariant& uid, const QVariant& amount) override;
   void alertViewClickedButtonAtIndex(int tag, int buttonIndex) override;
   using KAVHttpViewController::alertViewClickedButtonAtIndex;
-  void didFinishLoadingData(const std::optional<QByteArray>& data) override;
 
   QPushButton* careButton() const { return careButton_; }
   bool isOwnProfile() const override;
@@ -49,6 +48,7 @@ class KAVHostProfileViewController : public KAVProfileTableViewController,
   QList<ProfileRules::LevelRow> levelRows() const override;
   void decorateHeader(KAVUserProfileHeaderTableViewCell* cell) override;
   void openRelationList(int listType, const QVariant& total) override;
+  void replyRead(int acid, const QVariantMap& reply) override;
 
  private:
   qint64 kav_uid_ = 0;

@@ -166,7 +166,8 @@ void KAVPersonListViewController::viewDidLoad() {
   mTableView_->setDataSource(this);
   addRefreshHeaderAndFooterView(mTableView_);
   customAlertView_.setAlertDelegate(this);
-  pageDataArr_.clear();
+  people_ = {};
+  followedTexts_.clear();
   loadDataWithFirstPage();
 }
 
@@ -268,12 +269,15 @@ void KAVPersonListViewController::didFinishLoadingData(const std::optional<QByte
 
 namespace {
 // A page reply as the list keeps it, made with the reply's parse (off the main thread for a long
-// page): its code and its rows.
+// page): its code and its records (a long list kept as rows of the reply, read when shown).
 struct PersonPage {
   bool object = false;  // the reply was a JSON object
   int code = 0;
-  QVariantList rows;
+  Value::Rows rows;
 };
+
+// Lists of at least this many records are kept as rows of the reply.
+constexpr qsizetype kRowsFrom = 200;
 
 PersonPage personPage(const QVariant& parsed) {
   PersonPage page;
@@ -282,18 +286,7 @@ PersonPage personPage(const QVariant& parsed) {
   const QVariantMap reply = parsed.toMap();
   page.code = ReplyCodes::replyCode(reply);
   if (page.code != 200) return page;
-  const QVariant list = reply.value("data").toMap().value("fansList");
-  if (!Value::isArray(list)) return page;
-  const QVariantList entries = list.toList();
-  page.rows.reserve(entries.size());
-  for (const QVariant& entry : entries) {
-    if (!Value::isDictionary(entry)) continue;
-    const UserCarelistInfo info = UserCarelistInfo::initWithDictionary(entry.toMap());
-    const bool followed = Value::integer(info.isFollowed) == 1;
-    page.rows.append(QVariantMap{{KAVPersonListViewController::kRecordKey, info.toMap()},
-                                 {KAVPersonListViewController::kFollowedKey,
-                                  followed ? kFollowedText : QString()}});
-  }
+  page.rows = ProfileRules::dictionaryRows(reply.value("data").toMap().value("fansList"));
   return page;
 }
 }  // namespace
@@ -317,10 +310,10 @@ void KAVPersonListViewController::pageReply(const std::optional<QByteArray>& dat
         applyPage(page.object, page.code, page.rows);
         sendNext();
       },
-      [](const QVariant& parsed) { return QVariant::fromValue(personPage(parsed)); });
+      [](const QVariant& parsed) { return QVariant::fromValue(personPage(parsed)); }, kRowsFrom);
 }
 
-void KAVPersonListViewController::applyPage(bool object, int code, const QVariantList& rows) {
+void KAVPersonListViewController::applyPage(bool object, int code, const Value::Rows& rows) {
   if (!object) {
     qWarning().noquote() << "==> person list reply is not a JSON object";
     showToast(U("数据请求失败"));
@@ -332,10 +325,13 @@ void KAVPersonListViewController::applyPage(bool object, int code, const QVarian
     endRefreshControlLoading();
     return;
   }
-  if (currentPage_ == 0) pageDataArr_.clear();
+  if (currentPage_ == 0) {
+    people_ = {};
+    followedTexts_.clear();
+  }
   setTotalPages(totalNum_);
-  pageDataArr_.append(rows);
-  currentPage_ = pageDataArr_.size();
+  people_ = people_ + rows;
+  currentPage_ = people_.size();
   pageAnswered_ = true;
   endRefreshControlLoading();
 }
@@ -361,7 +357,7 @@ KAVCareListTableViewCell* KAVPersonListViewController::cellAt(int row) {
 
 void KAVPersonListViewController::reloadDataScrollView() {
   if (mTableView_) {
-    showEmptyLine(pageAnswered_ && pageDataArr_.isEmpty());
+    showEmptyLine(pageAnswered_ && people_.isEmpty());
     mTableView_->reloadData();
   }
   KAVProfileListViewController::reloadDataScrollView();
@@ -379,15 +375,13 @@ void KAVPersonListViewController::showEmptyLine(bool shown) {
   mTableView_->relayout();
 }
 
-int KAVPersonListViewController::numberOfRows(platform::ListView*, int) {
-  return int(pageDataArr_.size());
-}
+int KAVPersonListViewController::numberOfRows(platform::ListView*, int) { return rowCount(); }
 
 QWidget* KAVPersonListViewController::cellForRow(platform::ListView* view,
                                                  const platform::IndexPath& path) {
   auto* cell =
       static_cast<KAVCareListTableViewCell*>(view->dequeueReusableCell("cellID", path));
-  if (cell && path.row < pageDataArr_.size()) fillCell(cell, path.row);
+  if (cell && path.row < rowCount()) fillCell(cell, path.row);
   return cell;
 }
 
@@ -399,51 +393,70 @@ void KAVPersonListViewController::didSelectRow(platform::ListView* view,
 
 // Sets every field the row shows: the cell may have shown another person before.
 void KAVPersonListViewController::fillCell(KAVCareListTableViewCell* cell, int row) {
-  const QVariantMap entry = pageDataArr_[row].toMap();
-  const QVariantMap info = entry.value(kRecordKey).toMap();
-  cell->rowUid = Value::longLongValue(info.value("uid"));
-  cell->nickNameLabel->setText(ProfileRules::text(info.value("nickName")));
-  cell->headImageView->setImageWithURL(QUrl(ProfileRules::text(info.value("imageUrl"))),
+  const UserCarelistInfo person = personAt(row);
+  const QString followed = followedTextAt(row, person);
+  cell->rowUid = Value::longLongValue(person.uid);
+  cell->nickNameLabel->setText(ProfileRules::text(person.nickName));
+  cell->headImageView->setImageWithURL(QUrl(ProfileRules::text(person.imageUrl)),
                                        platform::imageNamed("kav_profile_listHead"));
-  const QVariant host = info.value("isAuthentication");
+  const QVariant host = person.isAuthentication;
   const bool viewer = Value::integer(host) == 0;
   const bool isHost = Value::integer(host) == 1;
   cell->richLevelImageView->setVisible(viewer);
   cell->hostLevelImageView->setVisible(isHost);
   if (viewer)
     cell->richLevelImageView->setImage(
-        ImageLevelUtil::getRichLevelImage(Value::intValue(info.value("richLevel"))));
+        ImageLevelUtil::getRichLevelImage(Value::intValue(person.richLevel)));
   if (isHost)
     cell->hostLevelImageView->setImage(
-        ImageLevelUtil::getHostLevelImage(Value::intValue(info.value("level"))));
-  const qint32 vip = Value::intValue(info.value("vip"));
+        ImageLevelUtil::getHostLevelImage(Value::intValue(person.level)));
+  const qint32 vip = Value::intValue(person.vip);
   cell->vipImageView->setVisible(vip > 0);
   cell->vipImageView->setImage(vip > 0 ? ImageLevelUtil::getVipLevelImage(vip) : QImage());
   cell->careLabel->setVisible(kind_ != Kind::Follows);
-  cell->careLabel->setText(entry.value(kFollowedKey).toString());
-  const QString action = actionTitleForRow(row);
+  cell->careLabel->setText(followed);
+  const QString action = actionTitle(person, followed);
   cell->actionButton->setText(action);
   cell->actionButton->setVisible(!action.isEmpty());
 }
 
+UserCarelistInfo KAVPersonListViewController::personAt(int row) const {
+  return UserCarelistInfo::initWithDictionary(people_.mapAt(row));
+}
+
+QString KAVPersonListViewController::followedTextAt(int row, const UserCarelistInfo& person) const {
+  const auto changed = followedTexts_.constFind(row);
+  if (changed != followedTexts_.constEnd()) return *changed;
+  return Value::integer(person.isFollowed) == 1 ? kFollowedText : QString();
+}
+
+QVariantMap KAVPersonListViewController::rowAt(int row) const {
+  if (row < 0 || row >= rowCount()) return {};
+  const UserCarelistInfo person = personAt(row);
+  return {{kRecordKey, person.toMap()}, {kFollowedKey, followedTextAt(row, person)}};
+}
+
+// Reads the rows in turn until the person's: a click's or a reply's cost, never a load's.
 int KAVPersonListViewController::rowOfUid(qint64 uid) const {
-  for (int row = 0; row < pageDataArr_.size(); ++row)
-    if (Value::longLongValue(pageDataArr_[row].toMap().value(kRecordKey).toMap().value("uid")) ==
-        uid)
-      return row;
+  for (int row = 0; row < rowCount(); ++row)
+    if (Value::longLongValue(people_.mapAt(row).value("uid")) == uid) return row;
   return -1;
 }
 
 QString KAVPersonListViewController::actionTitleForRow(int row) const {
-  if (row < 0 || row >= pageDataArr_.size()) return QString();
-  const QVariantMap entry = pageDataArr_[row].toMap();
-  const bool followed = !entry.value(kFollowedKey).toString().isEmpty();
+  if (row < 0 || row >= rowCount()) return QString();
+  const UserCarelistInfo person = personAt(row);
+  return actionTitle(person, followedTextAt(row, person));
+}
+
+QString KAVPersonListViewController::actionTitle(const UserCarelistInfo& person,
+                                                 const QString& followedText) const {
+  const bool followed = !followedText.isEmpty();
   switch (kind_) {
     case Kind::Follows: return U("删除");
     case Kind::Fans: return followed ? QString() : U("关注");
     case Kind::OfUser: {
-      const qint64 uid = Value::longLongValue(entry.value(kRecordKey).toMap().value("uid"));
-      if (uid == viewerId()) return QString();
+      if (Value::longLongValue(person.uid) == viewerId()) return QString();
       return followed ? U("删除") : U("关注");
     }
   }
@@ -461,7 +474,7 @@ void KAVPersonListViewController::commitActionForRow(int row) {
 }
 
 void KAVPersonListViewController::didSelectRow(int row) {
-  if (row < 0 || row >= pageDataArr_.size() || !navigationController()) return;
+  if (row < 0 || row >= rowCount() || !navigationController()) return;
   auto* profile = qobject_cast<KAVHostProfileViewController*>(
       platform::ScreenFactory::screenFromNib("KAVHostProfileViewController"));
   if (!profile) return;
@@ -498,7 +511,12 @@ void KAVPersonListViewController::followReply(int acid, qint64 uid, const QVaria
   const int row = rowOfUid(uid);
   if (acid == 1026 && kind_ == Kind::Follows) {
     if (row >= 0) {
-      pageDataArr_.removeAt(row);
+      people_ = people_.mid(0, row) + people_.mid(row + 1);
+      // The changed follow texts below move up with their rows.
+      QHash<int, QString> moved;
+      for (auto it = followedTexts_.cbegin(); it != followedTexts_.cend(); ++it)
+        if (it.key() != row) moved.insert(it.key() > row ? it.key() - 1 : it.key(), it.value());
+      followedTexts_ = moved;
       // The person has left the list on the server too: the next page starts one earlier.
       currentPage_ = qMax<qint64>(0, currentPage_ - 1);
       totalNum_ = qMax<qint64>(0, totalNum_ - 1);
@@ -509,11 +527,9 @@ void KAVPersonListViewController::followReply(int acid, qint64 uid, const QVaria
     return;
   }
   if (row < 0) return;  // the list was reloaded without the person
-  QVariantMap entry = pageDataArr_[row].toMap();
-  const QString text = entry.value(kFollowedKey).toString();
-  if (acid == 1025 && text.isEmpty()) entry.insert(kFollowedKey, kFollowedText);
-  if (acid == 1026 && text == kFollowedText) entry.insert(kFollowedKey, QString());
-  pageDataArr_[row] = entry;
+  const QString text = followedTextAt(row, personAt(row));
+  if (acid == 1025 && text.isEmpty()) followedTexts_.insert(row, kFollowedText);
+  if (acid == 1026 && text == kFollowedText) followedTexts_.insert(row, QString());
   reloadRow(row);
   if (acid == 1025 && kind_ == Kind::Fans) showToast(U("关注成功"));
 }

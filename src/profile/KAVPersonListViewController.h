@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QPointer>
 #include <QList>
 #include <QVariantMap>
@@ -9,6 +10,7 @@
 #include "core/screens/KAVProfileListViewController.h"
 #include "core/widgets/CustomAlertView.h"
 #include "platform/ListView.h"
+#include "platform/ValueRows.h"
 
 class QLabel;
 class QPushButton;
@@ -63,6 +65,8 @@ class KAVCareListTableViewCell : public QWidget {
 //
 // The rows are a platform::ListView: cells are made only for the rows in view and reused as they
 // scroll; a page reply reloads the rows in view, a follow or unfollow the one row it changes.
+// The people loaded are kept as the records of the replies (a long page read on a worker, its
+// list kept as rows of the reply) and read when their row is drawn or asked for.
 // A list that comes back empty says so in a line at its top.
 class KAVPersonListViewController : public KAVProfileListViewController,
                                     public CustomAlertViewDelegate,
@@ -99,9 +103,11 @@ class KAVPersonListViewController : public KAVProfileListViewController,
   void alertViewClickedButtonAtIndex(int tag, int buttonIndex) override;
   using KAVHttpViewController::alertViewClickedButtonAtIndex;
   void onLoginSuccessWithUidWithAmount(const QVariant& uid, const QVariant& amount) override;
+  bool parsesLongRepliesItself() const override { return true; }
 
-  int rowCount() const { return int(pageDataArr_.size()); }
-  QVariantMap rowAt(int row) const { return pageDataArr_.value(row).toMap(); }
+  int rowCount() const { return int(people_.size()); }
+  // The row's person under kRecordKey and its follow text under kFollowedKey; {} outside.
+  QVariantMap rowAt(int row) const;
   platform::ListView* mTableView() const { return mTableView_; }
   // The cell of row, scrolled into view first; nullptr for a row that does not exist or while
   // the list is hidden.
@@ -131,8 +137,12 @@ class KAVPersonListViewController : public KAVProfileListViewController,
   // Reads a page's reply (on a worker when it is long), then applies it and sends the next
   // request.
   void pageReply(const std::optional<QByteArray>& data);
-  // object: the reply was a JSON object; rows: its rows when code is 200.
-  void applyPage(bool object, int code, const QVariantList& rows);
+  // object: the reply was a JSON object; rows: its records when code is 200.
+  void applyPage(bool object, int code, const Value::Rows& rows);
+  UserCarelistInfo personAt(int row) const;
+  // "已关注" or nothing: as the reply said, or as a follow or unfollow since changed it.
+  QString followedTextAt(int row, const UserCarelistInfo& person) const;
+  QString actionTitle(const UserCarelistInfo& person, const QString& followedText) const;
   // Forgets a page still being read: a newer page or the screen's leaving replaces it.
   void dropPreparedPage();
   void followReply(int acid, qint64 uid, const QVariant& reply);
@@ -155,6 +165,8 @@ class KAVPersonListViewController : public KAVProfileListViewController,
   std::optional<Request> inFlight_;  // the request whose reply the connection brings
   QList<Request> waiting_;
   CustomAlertView customAlertView_;
+  Value::Rows people_;                 // the records loaded, in order
+  QHash<int, QString> followedTexts_;  // follow texts changed since, by row
   platform::ListView* mTableView_ = nullptr;
   QLabel* emptyLine_ = nullptr;
   bool pageAnswered_ = false;   // a page has come back with code 200

@@ -10,6 +10,7 @@
 #include "core/api/HixProtocolHelper.h"
 #include "core/model/GlobalData.h"
 #include "core/widgets/ImageLevelUtil.h"
+#include "platform/Background.h"
 #include "platform/DeviceProfile.h"
 #include "platform/ImageLoader.h"
 #include "platform/Label.h"
@@ -56,16 +57,15 @@ void KAVProfileTableViewController::viewDidLoad() {
 
   huiZhangUrlString_ = ProfileImages::headerBadgeBase(frameWidth());
   badgeIdmAry_.clear();
-  carArr_ = QVariant();
-  carListArr_.clear();
-  familyMAry_.clear();
+  carListArr_ = {};
+  familyMAry_ = {};
   badgeIdMostCount_ = 0;
   reloadData();
 }
 
 void KAVProfileTableViewController::viewWillAppear(bool animated) {
   KAVHttpViewController::viewWillAppear(animated);
-  carListArr_.clear();
+  carListArr_ = {};
 }
 
 // ---- car choice --------------------------------------------------------------------------------
@@ -82,12 +82,10 @@ void KAVProfileTableViewController::cellviewTaped(platform::ImageView* image) {
   if (index < 0 || index >= carListArr_.size()) return;
   const std::optional<QString> url = HixProtocolHelper::urlWithACID(kAcidChangeCar);
   if (!url) return;
-  pendingAction_ = kAcidChangeCar;
   if (lastImageView_) lastImageView_->setImage(platform::imageNamed("kav_login_normal"));
-  POSTDataWithHUD(*url,
-                  HixProtocolHelper::JSONForChangeCarWithUidWithCarSn(
-                      viewerUid(), Value::describe(carListArr_[index].carSn)),
-                  true);
+  sendRequest(kAcidChangeCar, *url,
+              HixProtocolHelper::JSONForChangeCarWithUidWithCarSn(
+                  viewerUid(), Value::describe(carListArr_[index].carSn)));
   // The mark moves at once, and rows drawn again keep it there; a failed choice is put right
   // by the next reply.
   chosenCar_ = index;
@@ -100,17 +98,41 @@ void KAVProfileTableViewController::cellviewTaped(platform::ImageView* image) {
 
 // ---- replies -----------------------------------------------------------------------------------
 
-std::optional<QVariantMap> KAVProfileTableViewController::replyObject(
-    const std::optional<QByteArray>& data, KAVHttpViewController* screen, int acid) {
-  if (!data || data->isEmpty()) return std::nullopt;  // the base has said so
-  bool ok = false;
-  const QVariant parsed = Value::fromJson(*data, &ok);
-  if (!ok || !Value::isDictionary(parsed)) {
-    qWarning().noquote() << "==> profile reply is not a JSON object; action" << acid;
-    screen->showToast(U("数据请求失败"));
-    return std::nullopt;
-  }
-  return parsed.toMap();
+void KAVProfileTableViewController::sendRequest(int acid, const QString& url,
+                                                const QByteArray& body) {
+  ++replyGeneration_;
+  pendingAction_ = acid;
+  POSTDataWithHUD(url, body, true);
+}
+
+void KAVProfileTableViewController::connectionDidCancel() {
+  ++replyGeneration_;
+  KAVHttpViewController::connectionDidCancel();
+}
+
+namespace {
+// Lists of at least this many records are kept as rows of the reply and read when shown.
+constexpr qsizetype kRowsFrom = 200;
+}  // namespace
+
+void KAVProfileTableViewController::didFinishLoadingData(const std::optional<QByteArray>& data) {
+  KAVHttpViewController::didFinishLoadingData(data);
+  if (!data || data->isEmpty()) return;  // the base has said so
+  // A long reply is read on a worker; meanwhile a newer request (or a cancel) makes it stale.
+  const int acid = pendingAction_;
+  const quint64 generation = replyGeneration_;
+  platform::parseJsonReply(
+      this, *data,
+      [this, acid, generation](const QVariant& parsed, bool ok) {
+        if (generation != replyGeneration_) return;
+        if (!ok || !Value::isDictionary(parsed)) {
+          qWarning().noquote() << "==> profile reply is not a JSON object; action" << acid;
+          showToast(U("数据请求失败"));
+          return;
+        }
+        replyRead(acid, parsed.toMap());
+      },
+      nullptr, kRowsFrom);
 }
 
 void KAVProfileTableViewController::applyProfile(const HostProfileInfo& view,
@@ -119,12 +141,9 @@ void KAVProfileTableViewController::applyProfile(const HostProfileInfo& view,
   hasProfile_ = true;
   badgeIdmAry_ = ProfileRules::badgeIds(hostProfileInfo_);
   badgeIdMostCount_ = ProfileRules::badgeIdMostCount(badgeIdmAry_);
-  carArr_ = data.value("car");
-  carListArr_ = ProfileRules::cars(carArr_);
+  carListArr_ = ProfileRules::cars(data.value("car"));
   chosenCar_ = -1;
-  familyMAry_.clear();
-  familyIsJoinInfo_ = KAVFamilyIsJoinInfo::initWithDictionary(data.value("familyRoleInfo"));
-  familyMAry_ = familyIsJoinInfo_.familyRoleRows();
+  familyMAry_ = FamilyRoleRowList::of(data.value("familyRoleInfo"));
   reloadData();
 }
 
@@ -288,7 +307,7 @@ QWidget* KAVProfileTableViewController::cellForRow(platform::ListView* view,
     case kFamilies: {
       auto* cell =
           static_cast<KAvProfileFamilysCell*>(view->dequeueReusableCell(kFamilyCell, path));
-      const QVariantMap family = familyMAry_.value(row);
+      const QVariantMap family = familyMAry_.at(row);
       cell->badgeImageView->setImage(platform::imageNamedIfPresent(
           FamilyRoles::badgeImageName(family.value(FamilyRoles::kBadgeKind))));
       cell->badgeNameLabel->setText(ProfileRules::text(family.value(FamilyRoles::kBadgeWord)));
@@ -380,7 +399,7 @@ void KAVProfileTableViewController::fillGarage(KAVUserProfileParkingLotTableView
       half.image->setImage(QImage());
       continue;
     }
-    const UserProfileCarList& car = carListArr_[index];
+    const UserProfileCarList car = carListArr_[index];
     half.image->setImageWithURL(QUrl(ProfileImages::carImageUrl(Value::text(car.carSn))));
     half.name->setText(ProfileRules::text(car.carName));
     half.validity->setText(car.validityText());
@@ -453,7 +472,8 @@ void KAVProfileTableViewController::didSelectRowAtIndexPath(int section, int row
     }
     openRelationList(0, info.followedNum);
   } else if (section == kFamilies && row < familyMAry_.size()) {
-    const qint64 familyId = ProfileRules::integer(familyMAry_[row].value(FamilyRoles::kFamilyId));
+    const qint64 familyId =
+        ProfileRules::integer(familyMAry_.at(row).value(FamilyRoles::kFamilyId));
     if (AppLinks::table().openFamilyHome) AppLinks::table().openFamilyHome(this, familyId);
   }
 }

@@ -24,7 +24,8 @@ class KAVUserProfileParkingLotTableViewCell;
 //
 // The table is a platform::ListView: rows are made only where they show and reused as they
 // scroll, so a garage of thousands of cars costs a screenful of rows; car pictures are asked for
-// as their row comes into view.
+// as their row comes into view. A long reply is read on a worker with its long lists (cars,
+// attached families) kept as rows of the reply: a car or family is read when its row is drawn.
 class KAVProfileTableViewController : public KAVHttpViewController,
                                       private platform::ListViewDataSource {
   Q_OBJECT
@@ -51,11 +52,16 @@ class KAVProfileTableViewController : public KAVHttpViewController,
   QStringList badgeIdmAry() const { return badgeIdmAry_; }
   int badgeIdMostCount() const { return badgeIdMostCount_; }
   QString huiZhangUrlString() const { return huiZhangUrlString_; }
-  const QList<UserProfileCarList>& carListArr() const { return carListArr_; }
-  const QList<QVariantMap>& familyMAry() const { return familyMAry_; }
-  const KAVFamilyIsJoinInfo& familyIsJoinInfo() const { return familyIsJoinInfo_; }
+  const Value::RowList<UserProfileCarList>& carListArr() const { return carListArr_; }
+  const FamilyRoleRowList& familyMAry() const { return familyMAry_; }
   int pendingAction() const { return pendingAction_; }
   virtual bool isOwnProfile() const = 0;
+
+  // Reads the reply (a long one on a worker) and hands it to replyRead; one that is not a JSON
+  // object is said so (logged, toast).
+  void didFinishLoadingData(const std::optional<QByteArray>& data) override;
+  void connectionDidCancel() override;
+  bool parsesLongRepliesItself() const override { return true; }
 
  protected:
   void viewDidLoad() override;
@@ -71,11 +77,14 @@ class KAVProfileTableViewController : public KAVHttpViewController,
   // The id the header shows when there is no pretty number.
   virtual QString plainId() const;
 
+  // Sends a request of the screen through the older transport; a reply still being read for
+  // an earlier request is dropped, as a cancelled one would be.
+  void sendRequest(int acid, const QString& url, const QByteArray& body);
+  // A reply that is a JSON object, to the action it answers (acid: what was pending when it
+  // came). Its long lists are Value::Rows.
+  virtual void replyRead(int acid, const QVariantMap& reply) = 0;
   // Takes a profile reply's "data": the view, the shown badges, the garage, the family rows.
   void applyProfile(const HostProfileInfo& view, const QVariantMap& data);
-  // Whether the reply bytes are a JSON object; says so (logged, toast) when not.
-  static std::optional<QVariantMap> replyObject(const std::optional<QByteArray>& data,
-                                                KAVHttpViewController* screen, int acid);
   void reloadData();
 
   int pendingAction_ = 0;
@@ -102,10 +111,9 @@ class KAVProfileTableViewController : public KAVHttpViewController,
   QStringList badgeIdmAry_;
   int badgeIdMostCount_ = 0;
   QString huiZhangUrlString_;
-  QVariant carArr_;
-  QList<UserProfileCarList> carListArr_;
-  KAVFamilyIsJoinInfo familyIsJoinInfo_;
-  QList<QVariantMap> familyMAry_;
+  Value::RowList<UserProfileCarList> carListArr_;
+  FamilyRoleRowList familyMAry_;
+  quint64 replyGeneration_ = 0;  // requests sent and cancelled: a reply read late is dropped
   QPointer<platform::ImageView> lastImageView_;
   int chosenCar_ = -1;  // the car tapped on the own garage since the last reply
   platform::ListView* mTableView_ = nullptr;

@@ -96,8 +96,7 @@ void KAVUserProfileViewController::viewWillAppear(bool animated) {
 void KAVUserProfileViewController::isUserRequest() {
   const std::optional<QString> url = HixProtocolHelper::urlWithACID(kAcidMine);
   if (!url) return;
-  pendingAction_ = kAcidMine;
-  POSTDataWithHUD(*url, HixProtocolHelper::JSONForMydataSouce(recordUid()), true);
+  sendRequest(kAcidMine, *url, HixProtocolHelper::JSONForMydataSouce(recordUid()));
 }
 
 void KAVUserProfileViewController::leftButtonItemClicked() { dismissViewController(true); }
@@ -145,15 +144,12 @@ void KAVUserProfileViewController::pushLoginViewController() {
 
 void KAVUserProfileViewController::returnViewController() { isUserRequest(); }
 
-void KAVUserProfileViewController::didFinishLoadingData(const std::optional<QByteArray>& data) {
-  KAVHttpViewController::didFinishLoadingData(data);
-  const std::optional<QVariantMap> reply = replyObject(data, this, pendingAction_);
-  if (!reply) return;
-  const int code = ReplyCodes::replyCode(*reply);
+void KAVUserProfileViewController::replyRead(int acid, const QVariantMap& reply) {
+  const int code = ReplyCodes::replyCode(reply);
   switch (code) {
     case 200:
-      if (pendingAction_ == kAcidMine) {
-        const QVariant body = reply->value("data");
+      if (acid == kAcidMine) {
+        const QVariant body = reply.value("data");
         if (!Value::isDictionary(body)) {
           qWarning().noquote() << "==> own profile reply without a profile";
           showToast(U("数据请求失败"));

@@ -49,7 +49,6 @@ class KAVUserProfileViewController : public KAVProfileTableViewController,
   void changeUserInfoBtnClicked();
   void pushLoginViewController();
   void returnViewController() override;
-  void didFinishLoadingData(const std::optional<QByteArray>& data) override;
 
   const UserProfileInfo& userProfileInfo() const { return userProfileInfo_; }
   bool isOwnProfile() const override { return true; }
@@ -62,6 +61,7 @@ class KAVUserProfileViewController : public KAVProfileTableViewController,
   void decorateHeader(KAVUserProfileHeaderTableViewCell* cell) override;
   void openRelationList(int listType, const QVariant& total) override;
   QString plainId() const override;
+  void replyRead(int acid, const QVariantMap& reply) override;
 
  private:
   UserProfileInfo userProfileInfo_;

@@ -72,10 +72,27 @@ std::optional<QString> UserBadgeDownload::getUserInfoFilePath() {
   return CatalogueVersion::filePath("userBadgePlist");
 }
 
+namespace {
+// The start of a value's description: for a list, that of its first records only, as many as
+// the start needs (describing a long catalogue whole would cost more than reading it).
+QString describedStart(const QVariant& value, int length) {
+  if (!Value::isArray(value)) return Value::describe(value).left(length);
+  QVariantList head;
+  QString text = Value::describe(QVariant(head));
+  for (const QVariant& record : value.toList()) {
+    // A longer list's description differs only after its last record's text, past the start.
+    if (text.size() > length + 2) break;
+    head << record;
+    text = Value::describe(QVariant(head));
+  }
+  return text.left(length);
+}
+}  // namespace
+
 void UserBadgeDownload::fromFileGetMountInfo() {
   userbadgeInfo_ = CatalogueVersion::readStored("userBadgePlist");
   qInfo().noquote() << "==> badge catalogue:"
-                    << Value::describe(userbadgeInfo_.value("badgeData")).left(300);
+                    << describedStart(userbadgeInfo_.value("badgeData"), 300);
 }
 
 QVariantMap UserBadgeDownload::getUserBadgeInfo() {

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <functional>
 #include <memory>
 
 #include "core/AppLinks.h"
@@ -80,6 +81,14 @@ inline bool waitForReply(Standin* standin, KAVHttpViewController* screen, int ac
     return standin->requests(acid).size() >= count &&
            screen->NetRequestState() != KAVHttpViewController::kRequestRunning;
   });
+}
+
+// A JSON list of count records made by record(i), as a hand-made long reply carries it (long
+// enough to be read off the main thread).
+inline QString jsonList(int count, const std::function<QString(int)>& record) {
+  QStringList records;
+  for (int i = 0; i < count; ++i) records << record(i);
+  return "[" + records.join(',') + "]";
 }
 
 // The texts of a section's rows, by the label that names each row.

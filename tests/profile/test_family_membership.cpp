@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Value.h"
+#include "platform/ValueRows.h"
 #include "profile/KAVFamilyIsJoinInfo.h"
 
 namespace {
@@ -78,6 +79,14 @@ TEST(FamilyMembership, RoleRowsFromEitherReply) {
     QStringList rows;
     for (const QVariantMap& r : record.familyRoleRows()) rows << rowText(r);
     EXPECT_EQ(rows, c.rows);
+    // The profile screens' rows read when asked, the guests kept as rows of the reply or not.
+    for (const QVariant& value : {dict, Value::fromJsonWithRows(QByteArray(c.json), nullptr, 1)}) {
+      const FamilyRoleRowList lazy = FamilyRoleRowList::of(value);
+      QStringList lazyRows;
+      for (qsizetype i = 0; i < lazy.size(); ++i) lazyRows << rowText(lazy.at(i));
+      EXPECT_EQ(lazyRows, c.rows);
+      EXPECT_TRUE(lazy.at(lazy.size()).isEmpty());
+    }
   }
 }
 

@@ -299,6 +299,9 @@ TEST_F(PersonLists, MalformedAndRefusedListReplies) {
     bool ofUser;
     QStringList toasts;
   };
+  const QString fans = jsonList(3000, [](int i) {
+    return QString(R"({"uid":%1,"nickName":"粉丝%1","isFollowed":0})").arg(30000 + i);
+  });
   const QList<Case> cases = {
       {"own list, server error", {{"code", 501}}, false, {U("服务器异常")}},
       {"own list, parameter error", {{"code", 701}}, false, {U("服务器异常")}},
@@ -313,6 +316,12 @@ TEST_F(PersonLists, MalformedAndRefusedListReplies) {
       {"entries of the wrong kind",
        {{"body", R"({"code":200,"data":{"fansList":[1,"x",null,{"uid":"30001","vip":"abc"}]}})"}},
        false, {}},
+      // Long replies, read off the main thread, fail as short ones do.
+      {"long reply cut short", {{"body", R"({"code":200,"data":{"fansList":)" + fans.chopped(1)}},
+       false, {U("数据请求失败")}},
+      {"user list, session, long reply",
+       {{"body", R"({"data":{"fansList":)" + fans + R"(},"code":401})"}}, true,
+       {U("登录信息已失效，请重新登录"), U("session超时")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -330,6 +339,7 @@ TEST_F(PersonLists, MalformedAndRefusedListReplies) {
              list->NetRequestState() != KAVHttpViewController::kRequestRunning;
     }));
     testsupport::processEvents();
+    waitFor([&] { return state->messages.toastTexts().size() >= c.toasts.size(); });
     EXPECT_EQ(state->messages.toastTexts(), c.toasts);
     EXPECT_EQ(state->messages.visibleLoadingCount(), 0);
     EXPECT_FALSE(list->refreshHeader()->isRefreshing());

@@ -69,7 +69,7 @@ void expectGarageRow(KAVProfileTableViewController* screen, int row) {
   SCOPED_TRACE(row);
   auto* garage = cell<KAVUserProfileParkingLotTableViewCell>(screen, 4, row);
   ASSERT_NE(garage, nullptr);
-  const QList<UserProfileCarList>& cars = screen->carListArr();
+  const Value::RowList<UserProfileCarList>& cars = screen->carListArr();
   EXPECT_EQ(garage->carName->text(), ProfileRules::text(cars[2 * row].carName));
   EXPECT_EQ(garage->carName1->text(), ProfileRules::text(cars[2 * row + 1].carName));
   EXPECT_EQ(garage->carImageView->imageURL().fileName(),
@@ -161,6 +161,83 @@ TEST_F(ProfileLongLists, HostGarageOfTwoThousandCarsAndAReplyThatReplacesIt) {
   ASSERT_TRUE(waitForReply(standin, screen, 1025, 1));
   testsupport::processEvents(100);
   EXPECT_EQ(standin->requests(1025).size(), 1);
+}
+
+TEST_F(ProfileLongLists, FourThousandAttachedFamiliesInReplyOrderThenTheOwnFamily) {
+  signInViewer();
+  inflate(1005, 4000, "gustFamilyIds");
+  KAVHostProfileViewController* screen = state->open(20001, true);
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(waitForReply(standin, screen, 1005, 1));
+  ASSERT_TRUE(waitFor([&] { return screen->numberOfRowsInSection(3) == 4001; }));
+  EXPECT_EQ(screen->numberOfRowsInSection(4), 2);  // the garage is not one of them
+  // The host's two residences repeated (ids moved a million per copy), the own family last.
+  for (int row : {0, 1, 2001, 3999, 4000}) {
+    SCOPED_TRACE(row);
+    auto* family = cell<KAvProfileFamilysCell>(screen, 3, row);
+    ASSERT_NE(family, nullptr);
+    const bool own = row == 4000;
+    EXPECT_EQ(family->shenFenLabel->text(), own ? U("家族成员") : U("入驻主播"));
+    const QString word = own ? U("星河") : row % 2 ? U("晨风") : U("月光");
+    EXPECT_EQ(family->badgeNameLabel->text(), word);
+    const qint64 id = own ? 301 : 302 + row % 2 + qint64(row / 2) * 1000000;
+    EXPECT_EQ(ProfileRules::integer(screen->familyMAry().at(row).value(FamilyRoles::kFamilyId)),
+              id);
+  }
+  platform::ListView* table = screen->mTableView();
+  EXPECT_LE(cellsOf<KAvProfileFamilysCell>(table),
+            fits(table, KAvProfileFamilysCell::kHeight) + 1);
+}
+
+// Long replies made by hand: read off the main thread, they show the same rows a short one
+// would, and fail the way a short one does.
+TEST_F(ProfileLongLists, LongProfileRepliesShowTheirCarsOrFailAsShortOnes) {
+  signInViewer();
+  const QString cars = jsonList(4000, [](int i) {
+    return QString(R"({"carName":"车%1","carSn":%2,"expireTime":"2027-01-01","isUse":0})")
+        .arg(i)
+        .arg(100 + i % 7);
+  });
+  struct Case {
+    const char* name;
+    QString body;
+    QStringList toasts;
+    int garageRows;
+  };
+  const QList<Case> cases = {
+      {"whole", R"({"code":200,"data":{"userNickname":"长","car":)" + cars + "}}", {}, 2000},
+      {"cut short", R"({"code":200,"data":{"userNickname":"长","car":)" + cars,
+       {U("数据请求失败")}, 0},
+      {"data a list", R"({"code":200,"data":)" + cars + "}", {U("数据请求失败")}, 0},
+      {"server error", R"({"data":{"car":)" + cars + R"(},"code":501})", {U("服务器异常")}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    standin->reset();
+    state->messages.clear();
+    standin->fault({{"acid", 1005}, {"times", 1}, {"body", c.body}});
+    KAVHostProfileViewController* screen = state->open(20001, true);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(waitForReply(standin, screen, 1005, 1));
+    ASSERT_TRUE(waitFor([&] {
+      return state->messages.toastTexts().size() >= c.toasts.size() &&
+             screen->numberOfRowsInSection(4) == c.garageRows;
+    }));
+    testsupport::processEvents();
+    EXPECT_EQ(state->messages.toastTexts(), c.toasts);
+    auto* header = cell<KAVUserProfileHeaderTableViewCell>(screen, 0, 0);
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->userNameLabel->text(), c.garageRows ? U("长") : QString());
+    if (c.garageRows) {
+      auto* garage = cell<KAVUserProfileParkingLotTableViewCell>(screen, 4, 1234);
+      ASSERT_NE(garage, nullptr);
+      EXPECT_EQ(garage->carName->text(), U("车2468"));
+      EXPECT_EQ(garage->carName1->text(), U("车2469"));
+      EXPECT_EQ(garage->carImageView->imageURL().fileName(), QString("%1.png").arg(100 + 2468 % 7));
+    }
+    state->nav->popToRootViewController(false);
+    testsupport::processEvents();
+  }
 }
 
 TEST_F(ProfileLongLists, TenThousandFansGetAScreenfulOfCellsAndTheEndSaysSo) {

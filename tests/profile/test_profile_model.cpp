@@ -36,11 +36,15 @@ TEST(ProfileModel, GarageRowsAndValidity) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cars);
-    const QList<UserProfileCarList> cars = ProfileRules::cars(Value::fromJson(QByteArray(c.cars)));
-    EXPECT_EQ(ProfileRules::garageRows(int(cars.size())), c.rows);
-    QStringList validity;
-    for (const UserProfileCarList& car : cars) validity << car.validityText();
-    EXPECT_EQ(validity, c.validity);
+    // Read whole, and with every list of records kept as rows of the reply.
+    for (const QVariant& value : {Value::fromJson(QByteArray(c.cars)),
+                                  Value::fromJsonWithRows(QByteArray(c.cars), nullptr, 1)}) {
+      const Value::RowList<UserProfileCarList> cars = ProfileRules::cars(value);
+      EXPECT_EQ(ProfileRules::garageRows(int(cars.size())), c.rows);
+      QStringList validity;
+      for (qsizetype i = 0; i < cars.size(); ++i) validity << cars[i].validityText();
+      EXPECT_EQ(validity, c.validity);
+    }
   }
 }
 

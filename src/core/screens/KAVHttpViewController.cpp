@@ -14,7 +14,9 @@
 #include "core/api/HixProtocolHelper.h"
 #include "core/widgets/UserMessages.h"
 #include "platform/Label.h"
+#include "platform/Background.h"
 #include "platform/Value.h"
+#include "platform/ValueRows.h"
 #include "platform/ImageLoader.h"
 #include "platform/NavigationController.h"
 #include "platform/ValueText.h"
@@ -96,7 +98,13 @@ void KAVHttpViewController::didFinishLoadingData(const std::optional<QByteArray>
     showToast(QString::fromUtf8("数据请求失败"));
     return;
   }
-  const ReplyCodes::Kind kind = ReplyCodes::classify(ReplyCodes::replyCode(Value::fromJson(*data)));
+  // A screen that reads its long replies itself has them handed over unparsed: its code is read
+  // here without building the reply's lists of records (a check of the bytes, not a parse).
+  const bool itsOwn =
+      parsesLongRepliesItself() && data->size() > platform::kBackgroundParseThreshold;
+  const QVariant reply =
+      itsOwn ? Value::fromJsonWithRows(*data, nullptr, 1) : Value::fromJson(*data);
+  const ReplyCodes::Kind kind = ReplyCodes::classify(ReplyCodes::replyCode(reply));
   if (kind == ReplyCodes::Kind::NotLoggedIn) {
     UserMessages::current().showToast(QString::fromUtf8("您还未登录，请登录再试"));
   } else if (kind == ReplyCodes::Kind::SessionExpired) {
