@@ -296,7 +296,7 @@ TEST_F(FamilyLongLists, DonationHistoryPagesOfTenThousandKeepTheServersOrderAndH
   ASSERT_TRUE(waitFor([&] { return screen->donationArray().size() == kRows; }));
   EXPECT_EQ(screen->tableView()->rowCount(), kRows);
   EXPECT_EQ(screen->currentPage(), 2);
-  const QList<HistoryDonateModel> first = screen->donationArray();
+  const HistoryDonateList first = screen->donationArray();
 
   // The next page is appended after the rows held.
   screen->refreshFooter()->beginRefreshing();
