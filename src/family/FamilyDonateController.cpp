@@ -51,6 +51,8 @@ int donationLabelHeight(const QFontMetrics& metrics, const QString& text, int la
 
 }  // namespace
 
+QFont HistoryDonateCell::textFont() { return donationFont(); }
+
 HistoryDonateCell::HistoryDonateCell(int width, QWidget* parent) : QWidget(parent), width_(width) {
   setObjectName("HistoryDonateCell");
   setAttribute(Qt::WA_StyledBackground, true);
@@ -83,6 +85,7 @@ HistoryDonateCell::Heights::Heights(const QFont& font, int width)
   evenDigits_ = true;
   for (char16_t d = '0'; d <= '9'; ++d)
     evenDigits_ = evenDigits_ && metrics_.inFont(QChar(d)) && advance(QChar(d)) == advance(u'0');
+  evenDigits_ = evenDigits_ && !kerns(u'0', u'0');
   const QString words = FamilyDonateRules::donationText(HistoryDonateModel());
   const int labelWidth = width - 30;
   // Only a label that holds its words on one line with room to spare has one-line rows.
@@ -101,8 +104,9 @@ bool HistoryDonateCell::Heights::kerns(QChar a, QChar b) {
   const quint32 key = (quint32(a.unicode()) << 16) | b.unicode();
   const auto known = kerning_.constFind(key);
   if (known != kerning_.cend()) return *known;
-  const bool kerned = a.isSurrogate() || b.isSurrogate() ||
-                      qAbs(exact_.horizontalAdvance(QString(a) + b) - advance(a) - advance(b)) > 0.01;
+  const qreal together = exact_.horizontalAdvance(QString(a) + b);
+  const bool kerned =
+      a.isSurrogate() || b.isSurrogate() || qAbs(together - advance(a) - advance(b)) > 0.01;
   return *kerning_.insert(key, kerned);
 }
 
@@ -113,7 +117,8 @@ QString HistoryDonateCell::Heights::alike(const QString& text) {
     const QChar c = text[i];
     if (c < u'0' || c > u'9') continue;
     for (const QChar digit : {c, QChar(u'0')}) {
-      if ((i > 0 && kerns(text[i - 1], digit)) || (i + 1 < text.size() && kerns(digit, text[i + 1])))
+      if ((i > 0 && kerns(text[i - 1], digit)) ||
+          (i + 1 < text.size() && kerns(digit, text[i + 1])))
         return text;
     }
     out[i] = u'0';

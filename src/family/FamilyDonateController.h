@@ -23,6 +23,8 @@ class HistoryDonateCell : public QWidget {
   Q_OBJECT
  public:
   explicit HistoryDonateCell(int width, QWidget* parent = nullptr);
+  // The donation text's font (read it on the main thread).
+  static QFont textFont();
   void setHistoryDonateModel(const HistoryDonateModel& entry);
   // The row's height for entry in a list width wide, without making a row.
   static int heightFor(const HistoryDonateModel& entry, int width);

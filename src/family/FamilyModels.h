@@ -46,7 +46,9 @@ struct KAVfamilyPageInfo {
 struct KAVFamilyDetailLeaderInfo {
   QVariant avatarUrl, userId, userNickname;
   static KAVFamilyDetailLeaderInfo initWithDictionary(const QVariant& dict);
-  static KAVFamilyDetailLeaderInfo fromRow(const QVariantMap& row) { return initWithDictionary(row); }
+  static KAVFamilyDetailLeaderInfo fromRow(const QVariantMap& row) {
+    return initWithDictionary(row);
+  }
 };
 using KAVFamilyMembersInfo = KAVFamilyDetailLeaderInfo;
 // Members or deputies of the details, each made from its row of the reply when asked.

@@ -94,7 +94,8 @@ FamilyShop FamilyShop::initWithDict(const QVariant& data) {
   s.userRemainingGoldAmount = element(data, "amount");
   const Value::Rows upcoming = FamilyRules::objectRows(element(data, "nextLevelGoods"));
   if (!upcoming.isEmpty()) {
-    FamilyShopGiftModel next = FamilyShopGiftModel::initWithDict(upcoming.mapAt(upcoming.size() - 1));
+    FamilyShopGiftModel next =
+        FamilyShopGiftModel::initWithDict(upcoming.mapAt(upcoming.size() - 1));
     next.familyBadgeWord = s.familyBadgeWord;
     s.familyShopNextLevelGiftModel = next;
   }
