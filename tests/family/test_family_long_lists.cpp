@@ -1,7 +1,9 @@
 // The family lists with real-sized replies from the stand-in: thousands of families on the boards
 // and in the search, thousands of members and resident hosts, pages of ten thousand donations.
 // Only the rows that fit get a cell, cells are reused with the right row's content, and a second
-// reply or a board switch fills the rows in view again without making cells.
+// reply or a board switch fills the rows in view again without making cells. A long reply, read a
+// row at a time, shows what a short one would (the shop's badges included), a long malformed one
+// fails as a short one, and donation rows measured together are as high as each laid out.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
