@@ -51,6 +51,8 @@ int donationLabelHeight(const QFontMetrics& metrics, const QString& text, int la
 
 }  // namespace
 
+QFont HistoryDonateCell::textFont() { return donationFont(); }
+
 HistoryDonateCell::HistoryDonateCell(int width, QWidget* parent) : QWidget(parent), width_(width) {
   setObjectName("HistoryDonateCell");
   setAttribute(Qt::WA_StyledBackground, true);
@@ -76,6 +78,100 @@ int HistoryDonateCell::heightFor(const HistoryDonateModel& entry, const QFontMet
   const int labelHeight =
       donationLabelHeight(metrics, FamilyDonateRules::donationText(entry), width - 30);
   return kTextTop + labelHeight + kTimeGap + kTimeHeight + kBottom;
+}
+
+HistoryDonateCell::Heights::Heights(const QFont& font, int width)
+    : metrics_(font), exact_(font), width_(width) {
+  evenDigits_ = true;
+  for (char16_t d = '0'; d <= '9'; ++d)
+    evenDigits_ = evenDigits_ && metrics_.inFont(QChar(d)) && advance(QChar(d)) == advance(u'0');
+  evenDigits_ = evenDigits_ && !kerns(u'0', u'0');
+  const QString words = FamilyDonateRules::donationText(HistoryDonateModel());
+  const int labelWidth = width - 30;
+  // Only a label that holds its words on one line with room to spare has one-line rows.
+  if (metrics_.horizontalAdvance(words) + 40 >= labelWidth) return;
+  oneLine_ = HistoryDonateCell::heightFor(HistoryDonateModel(), metrics_, width);
+  room_ = labelWidth - exact_.horizontalAdvance(words);
+}
+
+qreal HistoryDonateCell::Heights::advance(QChar c) {
+  const auto known = advances_.constFind(c.unicode());
+  if (known != advances_.cend()) return *known;
+  return *advances_.insert(c.unicode(), exact_.horizontalAdvance(QString(c)));
+}
+
+bool HistoryDonateCell::Heights::kerns(QChar a, QChar b) {
+  const quint32 key = (quint32(a.unicode()) << 16) | b.unicode();
+  const auto known = kerning_.constFind(key);
+  if (known != kerning_.cend()) return *known;
+  const qreal together = exact_.horizontalAdvance(QString(a) + b);
+  const bool kerned =
+      a.isSurrogate() || b.isSurrogate() || qAbs(together - advance(a) - advance(b)) > 0.01;
+  return *kerning_.insert(key, kerned);
+}
+
+QString HistoryDonateCell::Heights::alike(const QString& text) {
+  if (!evenDigits_) return text;
+  QString out = text;
+  for (qsizetype i = 0; i < out.size(); ++i) {
+    const QChar c = text[i];
+    if (c < u'0' || c > u'9') continue;
+    for (const QChar digit : {c, QChar(u'0')}) {
+      if ((i > 0 && kerns(text[i - 1], digit)) ||
+          (i + 1 < text.size() && kerns(digit, text[i + 1])))
+        return text;
+    }
+    out[i] = u'0';
+  }
+  return out;
+}
+
+qreal HistoryDonateCell::Heights::plainAdvance(QChar c) {
+  const auto known = plain_.constFind(c.unicode());
+  if (known != plain_.cend()) return *known;
+  qreal result = -1;
+  // Characters shaped on their own: no joining, no marks, no line breaks.
+  const QChar::Script script = c.script();
+  const bool plain = c.isPrint() && !c.isMark() && !c.isSurrogate() &&
+                     c.category() != QChar::Separator_Line &&
+                     c.category() != QChar::Separator_Paragraph &&
+                     (script == QChar::Script_Common || script == QChar::Script_Latin ||
+                      script == QChar::Script_Han);
+  if (plain) {
+    // A line's height is its fonts' highest ascent and deepest descent: a character that leaves
+    // the words' line as high leaves any line of such characters as high.
+    HistoryDonateModel sample;
+    sample.userNickName = QString(c);
+    if (HistoryDonateCell::heightFor(sample, metrics_, width_) == oneLine_) result = advance(c);
+  }
+  plain_.insert(c.unicode(), result);
+  return result;
+}
+
+int HistoryDonateCell::Heights::operator()(const HistoryDonateModel& entry) {
+  if (oneLine_ >= 0) {
+    // The advances summed with a little to spare for each character (kerning): a text near the
+    // edge is laid out.
+    qreal used = 3;
+    bool plain = true;
+    for (const QVariant& part : {entry.userNickName, entry.giftNum, entry.congtributionPoint}) {
+      for (const QChar c : FamilyRules::text(part)) {
+        const qreal advance = plainAdvance(c);
+        if (advance < 0) {
+          plain = false;
+          break;
+        }
+        used += advance + 0.25;
+      }
+      if (!plain || used >= room_) break;
+    }
+    if (plain && used < room_) return oneLine_;
+  }
+  const QString text = alike(FamilyDonateRules::donationText(entry));
+  const auto known = measured_.constFind(text);
+  if (known != measured_.cend()) return *known;
+  const int labelHeight = donationLabelHeight(metrics_, text, width_ - 30);
+  return *measured_.insert(text, kTextTop + labelHeight + kTimeGap + kTimeHeight + kBottom);
 }
 
 void HistoryDonateCell::setHistoryDonateModel(const HistoryDonateModel& entry) {
@@ -259,7 +355,7 @@ namespace {
 // (off the main thread for a long page).
 struct DonationPage {
   bool listed = false;  // the reply held a list
-  QList<HistoryDonateModel> rows;
+  HistoryDonateList rows;
   std::vector<int> heights;
 };
 }  // namespace
@@ -289,16 +385,22 @@ void FamilyDonateController::didFinishLoadingData(const std::optional<QByteArray
         const QVariant body = reply.value("data");
         page.listed =
             Value::isDictionary(body) && Value::isArray(body.toMap().value("donateHistory"));
-        const QFontMetrics metrics(font);
-        for (const QVariantMap& entry : FamilyRules::objects(body.toMap().value("donateHistory"))) {
-          page.rows.append(HistoryDonateModel::initWithDict(entry));
-          page.heights.push_back(HistoryDonateCell::heightFor(page.rows.last(), metrics, width));
-        }
+        // The list asks every row's height at once: they are measured here, each row read
+        // for its text only.
+        page.rows = HistoryDonateList(
+            FamilyRules::objectRows(body.toMap().value("donateHistory")),
+            &HistoryDonateModel::fromRow);
+        HistoryDonateCell::Heights heights(font, width);
+        page.heights.reserve(size_t(page.rows.size()));
+        for (qsizetype i = 0; i < page.rows.size(); ++i)
+          page.heights.push_back(heights(page.rows.at(i)));
+
         return QVariant::fromValue(page);
       },
       [this, acid](const std::optional<QVariantMap>& reply, const QVariant& prepared) {
         applyReply(acid, reply, prepared);
-      });
+      },
+      FamilyUi::kRowsFrom);
 }
 
 void FamilyDonateController::applyReply(int acid, const std::optional<QVariantMap>& reply,
@@ -327,7 +429,7 @@ void FamilyDonateController::applyReply(int acid, const std::optional<QVariantMa
     if (!page.listed)
       qWarning().noquote() << "==> donation history reply without a list; read as an empty page";
     if (currentPage_ == 1) {
-      donationArray_.clear();
+      donationArray_ = {};
       rowHeights_.clear();
     }
     // Heights measured so far stay with their rows; the page's own come with it.

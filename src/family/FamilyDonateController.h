@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QLabel>
 #include <QList>
 #include <QPointer>
@@ -22,11 +23,39 @@ class HistoryDonateCell : public QWidget {
   Q_OBJECT
  public:
   explicit HistoryDonateCell(int width, QWidget* parent = nullptr);
+  // The donation text's font (read it on the main thread).
+  static QFont textFont();
   void setHistoryDonateModel(const HistoryDonateModel& entry);
   // The row's height for entry in a list width wide, without making a row.
   static int heightFor(const HistoryDonateModel& entry, int width);
   // The same with the donation font's metrics at hand (safe off the main thread).
   static int heightFor(const HistoryDonateModel& entry, const QFontMetrics& metrics, int width);
+  // The heights of many rows (a long page, off the main thread). Laying out a wrapped text is
+  // what costs; it is done once per text: a text that clearly fits one line, of characters that
+  // keep a line as high as the words alone, is one line high without a layout, and texts that
+  // differ only in their digits wrap alike where no digit is wider than another or kerns.
+  class Heights {
+   public:
+    Heights(const QFont& font, int width);
+    int operator()(const HistoryDonateModel& entry);
+
+   private:
+    // A character's advance, or -1 when a line holding it must be laid out.
+    qreal plainAdvance(QChar c);
+    qreal advance(QChar c);
+    bool kerns(QChar a, QChar b);
+    // The text with each digit a 0, or the text itself where that could change its wrapping.
+    QString alike(const QString& text);
+    QFontMetrics metrics_;
+    QFontMetricsF exact_;
+    int width_;
+    int oneLine_ = -1;  // a one-line row's height; -1: every row laid out
+    qreal room_ = 0;    // the label's width less the text's own words
+    bool evenDigits_ = false;
+    QHash<char16_t, qreal> plain_, advances_;
+    QHash<quint32, bool> kerning_;
+    QHash<QString, int> measured_;
+  };
   QLabel* donationLabel;
   QLabel* timeLabel;
   platform::ImageView* giftImageView;
@@ -64,7 +93,7 @@ class FamilyDonateController : public KAVMainListViewController {
   QPushButton* leftDonateBtn() const { return leftDonateBtn_; }
   QPushButton* rightDonateBtn() const { return rightDonateBtn_; }
   FamilyRowTable* tableView() const { return table_; }
-  const QList<HistoryDonateModel>& donationArray() const { return donationArray_; }
+  const HistoryDonateList& donationArray() const { return donationArray_; }
   // The cell of row, scrolled into view first (cells exist only for rows in view).
   HistoryDonateCell* cellAt(int row) const;
   int requestType() const { return requestType_; }
@@ -76,6 +105,8 @@ class FamilyDonateController : public KAVMainListViewController {
   void getFamilyDonationData();
   void loadDataWithCurrentpage(qint64 page) override;
   void didFinishLoadingData(const std::optional<QByteArray>& data) override;
+  // The history is read a row at a time from the reply's bytes.
+  bool parsesLongRepliesItself() const override { return true; }
 
  protected:
   void viewDidLoad() override;
@@ -98,7 +129,7 @@ class FamilyDonateController : public KAVMainListViewController {
   QVariant familyId_;
   std::optional<KAVFamilyIsJoinInfo> joinInfo_;
   QVariant uid_;
-  QList<HistoryDonateModel> donationArray_;
+  HistoryDonateList donationArray_;
   std::vector<int> rowHeights_;  // -1: not measured yet
   int requestType_ = 0;
   QString imageName_;

@@ -132,7 +132,8 @@ struct ReadReply {
 void readReply(KAVHttpViewController* screen, const QByteArray& data, const char* what,
                std::function<QVariant(const QVariantMap& reply)> prepare,
                std::function<void(const std::optional<QVariantMap>& reply,
-                                  const QVariant& prepared)> done) {
+                                  const QVariant& prepared)> done,
+               qsizetype rowsFrom) {
   QPointer<KAVHttpViewController> guard(screen);
   const QByteArray whatText(what);
   platform::parseJsonReply(
@@ -165,7 +166,8 @@ void readReply(KAVHttpViewController* screen, const QByteArray& data, const char
         // freed on this thread rather than on the main one.
         read.reply.remove("data");
         return QVariant::fromValue(read);
-      });
+      },
+      rowsFrom);
 }
 
 }  // namespace FamilyUi

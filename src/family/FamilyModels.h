@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include "platform/ValueRows.h"
+
 // The records of the family screens, built from the replies of 2141 (home page) and 2145
 // (details). Values are kept as sent; a missing key or a value of the wrong kind is absent, and
 // a list that is missing, null or not an array is empty (entries that are not objects are
@@ -44,8 +46,13 @@ struct KAVfamilyPageInfo {
 struct KAVFamilyDetailLeaderInfo {
   QVariant avatarUrl, userId, userNickname;
   static KAVFamilyDetailLeaderInfo initWithDictionary(const QVariant& dict);
+  static KAVFamilyDetailLeaderInfo fromRow(const QVariantMap& row) {
+    return initWithDictionary(row);
+  }
 };
 using KAVFamilyMembersInfo = KAVFamilyDetailLeaderInfo;
+// Members or deputies of the details, each made from its row of the reply when asked.
+using KAVFamilyPeopleList = Value::RowList<KAVFamilyDetailLeaderInfo>;
 
 struct KAVFamilyDetailInfo {
   QVariant familyId, familyImgUrl, familyLevel, familyName, familyDesc, familyUpgradePercent,
@@ -62,6 +69,9 @@ QString text(const QVariant& v);
 qint64 integer(const QVariant& v);
 // A list of objects from a reply value (anything else gives none).
 QList<QVariantMap> objects(const QVariant& v);
+// The same objects read a row at a time: a long list of a reply kept as rows stays so (all its
+// rows are objects), a short one has its non-objects left out.
+Value::Rows objectRows(const QVariant& v);
 
 // The rank badge picture: "kav_familyHp_rank<n>" for ranks 1..20, "kav_familyHp_rank" otherwise.
 QString rankImageName(const QVariant& rank);

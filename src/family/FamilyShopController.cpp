@@ -340,7 +340,8 @@ void FamilyShopController::didFinishLoadingData(const std::optional<QByteArray>&
       },
       [this, acid](const std::optional<QVariantMap>& reply, const QVariant& prepared) {
         applyReply(acid, reply, prepared);
-      });
+      },
+      FamilyUi::kRowsFrom);
 }
 
 void FamilyShopController::applyReply(int acid, const std::optional<QVariantMap>& reply,
@@ -393,7 +394,7 @@ void FamilyShopController::updateUI() {
   const qint64 id = FamilyRules::integer(next.giftId);
   showPicture(nextPicture_, id >= 1 && id <= 3 ? int(id) : 0, shop.familyBadgeWord,
               next.giftImageUrl);
-  // Page 1 shares the shop's goods rather than copying them one by one.
+  // Page 1 shares the shop's goods: they are read from the reply's rows when shown.
   if (currentPage_ == 1)
     shopsArray_ = shop.familyGiftArray;
   else

@@ -77,7 +77,7 @@ class FamilyShopController : public KAVMainListViewController {
   void setIsJoinFamilyInfo(const std::optional<KAVFamilyIsJoinInfo>& info) { joinInfo_ = info; }
 
   const std::optional<FamilyShop>& familyShopModel() const { return shop_; }
-  const QList<FamilyShopGiftModel>& shopsArray() const { return shopsArray_; }
+  const FamilyShopGoods& shopsArray() const { return shopsArray_; }
   // The cell of row, scrolled into view first (cells exist only for rows in view).
   FamilyShopCell* cellAt(int row) const;
   int requestType() const { return requestType_; }
@@ -95,6 +95,8 @@ class FamilyShopController : public KAVMainListViewController {
   void buyShop(const FamilyShopGiftModel& good);
   void loadDataWithCurrentpage(qint64 page) override;
   void didFinishLoadingData(const std::optional<QByteArray>& data) override;
+  // The goods are read a row at a time from the reply's bytes.
+  bool parsesLongRepliesItself() const override { return true; }
 
  protected:
   void viewDidLoad() override;
@@ -119,7 +121,7 @@ class FamilyShopController : public KAVMainListViewController {
   std::optional<KAVFamilyIsJoinInfo> joinInfo_;
   QVariant uid_;
   std::optional<FamilyShop> shop_;
-  QList<FamilyShopGiftModel> shopsArray_;
+  FamilyShopGoods shopsArray_;
   std::optional<FamilyShopGiftModel> familyShopGiftModel_;
   int requestType_ = 0;
   int bottomContraint_ = 0;

@@ -46,12 +46,9 @@ namespace FamilyRankRules {
 FamilyRankBoard boardFrom(const QVariant& board) {
   FamilyRankBoard out;
   const QVariantMap map = Value::isDictionary(board) ? board.toMap() : QVariantMap();
-  for (const char* period : {"day", "week", "month"}) {
-    QList<KAVFamilyRankListContent> list;
-    for (const QVariantMap& entry : FamilyRules::objects(map.value(period)))
-      list.append(KAVFamilyRankListContent::initWithDictionary(entry));
-    out.append(list);
-  }
+  for (const char* period : {"day", "week", "month"})
+    out.append(FamilyRankList(FamilyRules::objectRows(map.value(period)),
+                              &KAVFamilyRankListContent::initWithDictionary));
   return out;
 }
 
@@ -95,21 +92,46 @@ FamilyShop FamilyShop::initWithDict(const QVariant& data) {
   s.familyBadgeWord = element(data, "familyBadgeWord");
   s.userRemainingContributionPoint = element(data, "userPoint");
   s.userRemainingGoldAmount = element(data, "amount");
-  const QList<QVariantMap> upcoming = FamilyRules::objects(element(data, "nextLevelGoods"));
+  const Value::Rows upcoming = FamilyRules::objectRows(element(data, "nextLevelGoods"));
   if (!upcoming.isEmpty()) {
-    FamilyShopGiftModel next = FamilyShopGiftModel::initWithDict(upcoming.last());
+    FamilyShopGiftModel next =
+        FamilyShopGiftModel::initWithDict(upcoming.mapAt(upcoming.size() - 1));
     next.familyBadgeWord = s.familyBadgeWord;
     s.familyShopNextLevelGiftModel = next;
   }
-  const QList<QVariantMap> goods = FamilyRules::objects(element(data, "goods"));
-  for (int i = 0; i < goods.size(); ++i) {
-    FamilyShopGiftModel g = FamilyShopGiftModel::initWithDict(goods[i]);
+  s.familyGiftArray =
+      FamilyShopGoods(FamilyRules::objectRows(element(data, "goods")), s.familyBadgeWord);
+  return s;
+}
+
+FamilyShopGoods::FamilyShopGoods(const Value::Rows& goods, const QVariant& badgeWord) {
+  if (goods.isEmpty()) return;
+  pages_.append({goods, badgeWord});
+  size_ = goods.size();
+}
+
+FamilyShopGiftModel FamilyShopGoods::at(qsizetype i) const {
+  for (const Page& page : pages_) {
+    if (i >= page.rows.size()) {
+      i -= page.rows.size();
+      continue;
+    }
+    FamilyShopGiftModel g = FamilyShopGiftModel::initWithDict(page.rows.mapAt(i));
     // The first three goods are the family's badges, drawn here with the badge word.
     if (i < 3) g.giftImageUrl = QString::number(i + 1);
-    g.familyBadgeWord = s.familyBadgeWord;
-    s.familyGiftArray.append(g);
+    g.familyBadgeWord = page.badgeWord;
+    return g;
   }
-  return s;
+  return {};
+}
+
+FamilyShopGiftModel FamilyShopGoods::value(qsizetype i) const {
+  return i >= 0 && i < size_ ? at(i) : FamilyShopGiftModel();
+}
+
+void FamilyShopGoods::append(const FamilyShopGoods& more) {
+  pages_.append(more.pages_);
+  size_ += more.size_;
 }
 
 // ---- donations ---------------------------------------------------------------------------------

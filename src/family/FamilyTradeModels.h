@@ -6,6 +6,7 @@
 #include <QVariantMap>
 #include <optional>
 
+#include "platform/ValueRows.h"
 #include "profile/KAVFamilyIsJoinInfo.h"
 
 // The records of the family boards (2140), the shop (2149) and the donation history (2148), and
@@ -18,8 +19,10 @@ struct KAVFamilyRankListContent {
   static KAVFamilyRankListContent initWithDictionary(const QVariantMap& dict);
 };
 
+// A period's ranked families, each made from its row of the reply when asked.
+using FamilyRankList = Value::RowList<KAVFamilyRankListContent>;
 // A board's day, week and month lists, in that order; empty when the reply lacked the board.
-using FamilyRankBoard = QList<QList<KAVFamilyRankListContent>>;
+using FamilyRankBoard = QList<FamilyRankList>;
 
 namespace FamilyRankRules {
 // The three period lists of one board object (an absent or malformed period gives an empty list;
@@ -43,11 +46,35 @@ struct FamilyShopGiftModel {
   QString badgeKind() const;
 };
 
+// The goods on sale, each made from its row of a reply when asked; a further page's goods follow
+// the first page's. The first three goods of a page are the family's badges, drawn here with
+// that page's badge word.
+class FamilyShopGoods {
+ public:
+  FamilyShopGoods() = default;
+  FamilyShopGoods(const Value::Rows& goods, const QVariant& badgeWord);
+  qsizetype size() const { return size_; }
+  bool isEmpty() const { return size_ == 0; }
+  FamilyShopGiftModel at(qsizetype i) const;
+  FamilyShopGiftModel operator[](qsizetype i) const { return at(i); }
+  // The good at i, or a blank one outside the list.
+  FamilyShopGiftModel value(qsizetype i) const;
+  void append(const FamilyShopGoods& more);
+
+ private:
+  struct Page {
+    Value::Rows rows;
+    QVariant badgeWord;
+  };
+  QList<Page> pages_;
+  qsizetype size_ = 0;
+};
+
 // The shop as one 2149 reply's "data" gives it.
 struct FamilyShop {
   QVariant familyLevel, familyBadgeWord, userRemainingContributionPoint, userRemainingGoldAmount;
   std::optional<FamilyShopGiftModel> familyShopNextLevelGiftModel;
-  QList<FamilyShopGiftModel> familyGiftArray;
+  FamilyShopGoods familyGiftArray;
 
   static FamilyShop initWithDict(const QVariant& data);
 };
@@ -57,7 +84,10 @@ struct HistoryDonateModel {
   QVariant uid, userBadgeType, richLevel, vipLevel, giftNum, giftSn, congtributionPoint,
       userNickName, donationTime;
   static HistoryDonateModel initWithDict(const QVariant& dict);
+  static HistoryDonateModel fromRow(const QVariantMap& row) { return initWithDict(row); }
 };
+// The donation history, each entry made from its row of a reply when asked.
+using HistoryDonateList = Value::RowList<HistoryDonateModel>;
 
 namespace FamilyShopRules {
 // The badge kind image: "badgeOrdinary", "badgeFashion" or "badgeLuxury" for kind 1, 2, 3; else

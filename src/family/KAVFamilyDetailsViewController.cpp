@@ -92,8 +92,8 @@ void KAVFamilyDetailsViewController::viewDidLoad() {
   });
   table_->cellForRowAt = [this](int row) { return fillMemberRow(row); };
   loadFamilyDetails();
-  members_.clear();
-  deputies_.clear();
+  members_ = {};
+  deputies_ = {};
   customNavgationLeftItem();
   exitFamView_ = new KAVExitFamilyView(this);
   exitFamView_->initInstance();
@@ -127,8 +127,8 @@ namespace {
 // What a details reply holds, read off the main thread for a long one.
 struct DetailsBody {
   bool family = false;  // "data" was an object
-  QList<KAVFamilyMembersInfo> members;
-  QList<KAVFamilyDetailLeaderInfo> deputies;
+  KAVFamilyPeopleList members;
+  KAVFamilyPeopleList deputies;
   KAVFamilyDetailLeaderInfo leader;
   KAVFamilyDetailInfo detail;
 };
@@ -150,10 +150,10 @@ void KAVFamilyDetailsViewController::didFinishLoadingData(const std::optional<QB
         out.family = Value::isDictionary(body);
         if (!out.family) return QVariant::fromValue(out);
         const QVariantMap d = body.toMap();
-        for (const QVariantMap& m : FamilyRules::objects(d.value("members")))
-          out.members.append(KAVFamilyMembersInfo::initWithDictionary(m));
-        for (const QVariantMap& m : FamilyRules::objects(d.value("deputy")))
-          out.deputies.append(KAVFamilyDetailLeaderInfo::initWithDictionary(m));
+        out.members = KAVFamilyPeopleList(FamilyRules::objectRows(d.value("members")),
+                                          &KAVFamilyDetailLeaderInfo::fromRow);
+        out.deputies = KAVFamilyPeopleList(FamilyRules::objectRows(d.value("deputy")),
+                                           &KAVFamilyDetailLeaderInfo::fromRow);
         out.leader = KAVFamilyDetailLeaderInfo::initWithDictionary(d.value("owner"));
         out.detail = KAVFamilyDetailInfo::initWithDictionary(d);
         return QVariant::fromValue(out);
@@ -196,7 +196,8 @@ void KAVFamilyDetailsViewController::didFinishLoadingData(const std::optional<QB
           if (platform::NavigationController* nav = navigationController())
             nav->popViewController(true);
         }
-      });
+      },
+      FamilyUi::kRowsFrom);
 }
 
 void KAVFamilyDetailsViewController::hideOrRightNavButton() {
@@ -441,12 +442,13 @@ QWidget* KAVFamilyDetailsViewController::fillMemberRow(int row) {
       name->clear();
       continue;
     }
-    const QString url = FamilyRules::text(members_[index].avatarUrl);
+    const KAVFamilyMembersInfo member = members_[index];
+    const QString url = FamilyRules::text(member.avatarUrl);
     if (url.isEmpty())
       image->setImage(QImage());
     else
       image->setImageWithURL(QUrl(url));
-    name->setText(FamilyRules::text(members_[index].userNickname));
+    name->setText(FamilyRules::text(member.userNickname));
   }
   return cell;
 }
@@ -483,7 +485,7 @@ void KAVFamilyDetailsViewController::placeDeputies() {
                             "color: rgb(43, 42, 43); font-size: 10px;", Qt::AlignCenter);
       platform::ImageView* image = made.image;
       FamilyTap::onTap(image, [this, image] {
-        openProfile(deputies_.value(image->property("tag").toInt(), {}).userId);
+        openProfile(deputies_.value(image->property("tag").toInt()).userId);
       });
       deputySlots_.append(made);
       slot = &deputySlots_.last();
@@ -493,9 +495,10 @@ void KAVFamilyDetailsViewController::placeDeputies() {
     slot->image->setProperty("tag", i);
     slot->image->move(sx + 2, 6);
     slot->image->setImage(QImage());  // it may have shown another deputy
-    loadAvatar(slot->image, deputies_[i].avatarUrl);
+    const KAVFamilyDetailLeaderInfo deputy = deputies_[i];
+    loadAvatar(slot->image, deputy.avatarUrl);
     slot->name->move(sx, 48);
-    slot->name->setText(FamilyRules::text(deputies_[i].userNickname));
+    slot->name->setText(FamilyRules::text(deputy.userNickname));
     slot->image->show();
     slot->name->show();
   }

@@ -49,6 +49,8 @@ class KAVFamilyDetailsViewController : public KAVHttpViewController {
   void loadFamilyDetails();
   void exitCurrentFamilyRequest();
   void didFinishLoadingData(const std::optional<QByteArray>& data) override;
+  // The members and deputies are read a row at a time from the reply's bytes.
+  bool parsesLongRepliesItself() const override { return true; }
   void hideOrRightNavButton();
   void exitButtonClicked();
   void showExitFamilyView();
@@ -60,8 +62,8 @@ class KAVFamilyDetailsViewController : public KAVHttpViewController {
 
   const KAVFamilyDetailInfo& familyDetailInfo() const { return detail_; }
   const KAVFamilyDetailLeaderInfo& familyLeaderInfo() const { return leader_; }
-  const QList<KAVFamilyDetailLeaderInfo>& deputyContentArr() const { return deputies_; }
-  const QList<KAVFamilyMembersInfo>& memberListArr() const { return members_; }
+  const KAVFamilyPeopleList& deputyContentArr() const { return deputies_; }
+  const KAVFamilyPeopleList& memberListArr() const { return members_; }
   int numberOfBadgeRows() const;
   int membersPerRow() const;
   QPushButton* exitNavButton() const { return exitNavButton_; }
@@ -96,8 +98,8 @@ class KAVFamilyDetailsViewController : public KAVHttpViewController {
   int pendingAcid_ = 0;
   KAVFamilyDetailInfo detail_;
   KAVFamilyDetailLeaderInfo leader_;
-  QList<KAVFamilyDetailLeaderInfo> deputies_;
-  QList<KAVFamilyMembersInfo> members_;
+  KAVFamilyPeopleList deputies_;
+  KAVFamilyPeopleList members_;
   bool loaded_ = false;
   QPointer<KAVExitFamilyView> exitFamView_;
   QPointer<DialogView> customAlertView_;

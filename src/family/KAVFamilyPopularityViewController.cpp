@@ -86,7 +86,7 @@ void KAVFamilyRankContentViewController::resizeEvent(QResizeEvent* event) {
 }
 
 void KAVFamilyRankContentViewController::setFamilyRankArr(
-    const QList<KAVFamilyRankListContent>& families, bool answered) {
+    const FamilyRankList& families, bool answered) {
   families_ = families;
   if (!table_) return;
   table_->setEmptyText(answered ? emptyText() : QString());
@@ -99,7 +99,7 @@ FamilyRankTableViewCell* KAVFamilyRankContentViewController::cellAt(int row) con
 
 QWidget* KAVFamilyRankContentViewController::fillCell(int row) {
   auto* cell = static_cast<FamilyRankTableViewCell*>(table_->dequeue("FamilyRankTableViewCell", row));
-  const KAVFamilyRankListContent& f = families_[row];
+  const KAVFamilyRankListContent f = families_[row];
   const QString url = FamilyRules::text(f.familyImgUrl);
   const QImage placeholder = platform::imageNamed("kav_familyRank_head.png");
   if (url.isEmpty())
@@ -117,7 +117,7 @@ QWidget* KAVFamilyRankContentViewController::fillCell(int row) {
 
 void KAVFamilyRankContentViewController::didSelectRow(int row) {
   if (row < 0 || row >= families_.size()) return;
-  FamilyLinks::openFamilyHome(this, FamilyRules::integer(families_[row].familyId));
+  FamilyLinks::openFamilyHome(this, FamilyRules::integer(families_.at(row).familyId));
 }
 
 // ---- the screen --------------------------------------------------------------------------------
@@ -283,7 +283,8 @@ void KAVFamilyPopularityViewController::didFinishLoadingData(const std::optional
         if (code != 200) return;
         boards_ = prepared.value<BoardsBody>().boards;
         applyBoards();
-      });
+      },
+      FamilyUi::kRowsFrom);
 }
 
 void KAVFamilyPopularityViewController::applyBoards() {
@@ -330,7 +331,7 @@ void KAVFamilyPopularityViewController::reloadTableViews() {
   for (int period = 0; period < 3; ++period)
     if (pages_[period])
       pages_[period]->setFamilyRankArr(
-          period < mutableAry_.size() ? mutableAry_[period] : QList<KAVFamilyRankListContent>(),
+          period < mutableAry_.size() ? mutableAry_[period] : FamilyRankList(),
           answered);
 }
 

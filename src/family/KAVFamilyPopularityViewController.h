@@ -40,8 +40,8 @@ class KAVFamilyRankContentViewController : public KAVMainListViewController {
   static QString emptyText() { return QString::fromUtf8("暂无家族上榜"); }
   // answered: the families come from the service's reply (an empty page then says so), not
   // from a board that has not arrived yet.
-  void setFamilyRankArr(const QList<KAVFamilyRankListContent>& families, bool answered = true);
-  const QList<KAVFamilyRankListContent>& familyRankArr() const { return families_; }
+  void setFamilyRankArr(const FamilyRankList& families, bool answered = true);
+  const FamilyRankList& familyRankArr() const { return families_; }
   FamilyRowTable* mTableView() const { return table_; }
   int numberOfRows() const { return int(families_.size()); }
   // The cell of row, scrolled into view first (cells exist only for rows in view).
@@ -55,7 +55,7 @@ class KAVFamilyRankContentViewController : public KAVMainListViewController {
  private:
   QWidget* fillCell(int row);
   FamilyRowTable* table_ = nullptr;
-  QList<KAVFamilyRankListContent> families_;
+  FamilyRankList families_;
 };
 
 // The family boards: consumption, fighting power and popularity, each in day, week and month
@@ -90,6 +90,8 @@ class KAVFamilyPopularityViewController : public KAVMainListViewController,
   void switchBoard(int board);  // loadConsumeClick / loadFightClick / loadPopularClick
   void openSearch();
   void didFinishLoadingData(const std::optional<QByteArray>& data) override;
+  // The boards' lists are read a row at a time from the reply's bytes.
+  bool parsesLongRepliesItself() const override { return true; }
 
   // ZvFixTabedSlideViewDelegate
   qint64 numberOfTabsInZvTabedSlideView(ZvFixTabedSlideView* view) override;

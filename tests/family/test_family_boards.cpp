@@ -37,7 +37,8 @@ QVariantMap boardsWithoutFight() {
 
 QStringList names(KAVFamilyRankContentViewController* page) {
   QStringList out;
-  for (const KAVFamilyRankListContent& f : page->familyRankArr()) out << FamilyRules::text(f.familyName);
+  const FamilyRankList& families = page->familyRankArr();
+  for (qsizetype i = 0; i < families.size(); ++i) out << FamilyRules::text(families[i].familyName);
   return out;
 }
 
@@ -192,8 +193,9 @@ TEST_F(FamilyBoards, TheBoardAndPeriodChosenLastWinWhateverTheReplysTiming) {
     EXPECT_EQ(shownPeriod(boards), c.tab);
     for (int period = 0; period < 3; ++period) {
       QStringList expected;
-      for (const KAVFamilyRankListContent& f : boards->boards()[c.board][period])
-        expected << FamilyRules::text(f.familyName);
+      const FamilyRankList& families = boards->boards()[c.board][period];
+      for (qsizetype i = 0; i < families.size(); ++i)
+        expected << FamilyRules::text(families[i].familyName);
       EXPECT_EQ(names(boards->pageAt(period)), expected) << period;
     }
     EXPECT_EQ(standin->requests(2140).size(), 1);

@@ -30,7 +30,8 @@ class FamilyDonations : public FamilySuite {
   }
   QStringList times(FamilyDonateController* screen) {
     QStringList out;
-    for (const HistoryDonateModel& h : screen->donationArray()) out << FamilyRules::text(h.donationTime);
+    const HistoryDonateList& rows = screen->donationArray();
+    for (qsizetype i = 0; i < rows.size(); ++i) out << FamilyRules::text(rows[i].donationTime);
     return out;
   }
   void pullUp(FamilyDonateController* screen, int pages) {

@@ -1,19 +1,26 @@
 // The family lists with real-sized replies from the stand-in: thousands of families on the boards
 // and in the search, thousands of members and resident hosts, pages of ten thousand donations.
 // Only the rows that fit get a cell, cells are reused with the right row's content, and a second
-// reply or a board switch fills the rows in view again without making cells.
+// reply or a board switch fills the rows in view again without making cells. A long reply, read a
+// row at a time, shows what a short one would (the shop's badges included), a long malformed one
+// fails as a short one, and donation rows measured together are as high as each laid out.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <cmath>
+#include <utility>
 
 #include "FamilyTestSupport.h"
 #include "family/FamilyDonateController.h"
+#include "family/FamilyShopController.h"
 #include "family/KAVFamilyDetailsViewController.h"
 #include "family/KAVFamilyPopularityViewController.h"
 #include "family/KAVSearchFamilyViewController.h"
+#include "platform/Background.h"
+#include "platform/Value.h"
 
 using namespace familytest;
 
@@ -296,7 +303,7 @@ TEST_F(FamilyLongLists, DonationHistoryPagesOfTenThousandKeepTheServersOrderAndH
   ASSERT_TRUE(waitFor([&] { return screen->donationArray().size() == kRows; }));
   EXPECT_EQ(screen->tableView()->rowCount(), kRows);
   EXPECT_EQ(screen->currentPage(), 2);
-  const QList<HistoryDonateModel> first = screen->donationArray();
+  const HistoryDonateList first = screen->donationArray();
 
   // The next page is appended after the rows held.
   screen->refreshFooter()->beginRefreshing();
@@ -316,5 +323,154 @@ TEST_F(FamilyLongLists, DonationHistoryPagesOfTenThousandKeepTheServersOrderAndH
     const HistoryDonateModel& entry = screen->donationArray()[row];
     EXPECT_EQ(cell->donationLabel->text(), FamilyDonateRules::donationText(entry));
     EXPECT_EQ(cell->height(), HistoryDonateCell::heightFor(entry, width));
+  }
+}
+
+namespace {
+
+// count families of a board's period list, named prefix1.., ids from firstId.
+QVariantList rankedFamilies(const QString& prefix, int count, int firstId) {
+  QVariantList out;
+  for (int i = 0; i < count; ++i)
+    out << QVariantMap{{"familyId", firstId + i},
+                       {"familyName", prefix + QString::number(i + 1)},
+                       {"familyLevel", 1 + i % 9},
+                       {"score", 100000 - i}};
+  return out;
+}
+
+QStringList rankNames(KAVFamilyRankContentViewController* page) {
+  QStringList out;
+  const FamilyRankList& families = page->familyRankArr();
+  for (qsizetype i = 0; i < families.size(); ++i) out << FamilyRules::text(families[i].familyName);
+  return out;
+}
+
+QStringList namesOf(const QVariantList& families) {
+  QStringList out;
+  for (const QVariant& f : families)
+    if (Value::isDictionary(f)) out << f.toMap().value("familyName").toString();
+  return out;
+}
+
+}  // namespace
+
+TEST_F(FamilyLongLists, LongBoardListsShowWhatTheirEntriesSayInOrder) {
+  // A list long enough to be read a row at a time; one as long with entries that are not
+  // families among them (left out, as from a short list); a short one.
+  const QVariantList day = rankedFamilies("D", 3000, 400000);
+  QVariantList week = rankedFamilies("W", 400, 500000);
+  week.insert(150, 7);
+  week.insert(0, "x");
+  const QVariantList month = rankedFamilies("S", 5, 300000);
+  standin->control("family-rank-raw",
+                   {{"data", QVariantMap{{"consume", QVariantMap{{"day", day},
+                                                                 {"week", week},
+                                                                 {"month", month}}}}}});
+  KAVFamilyPopularityViewController* boards = openBoards(2);
+  ASSERT_NE(boards, nullptr);
+  const QVariantList lists[] = {day, week, month};
+  for (int period = 0; period < 3; ++period) {
+    SCOPED_TRACE(period);
+    KAVFamilyRankContentViewController* page = boards->pageAt(period);
+    const QStringList expected = namesOf(lists[period]);
+    ASSERT_EQ(page->numberOfRows(), expected.size());
+    EXPECT_EQ(rankNames(page), expected);
+  }
+  // Far down the long list a cell shows its own family and opens its home.
+  KAVFamilyRankContentViewController* page = boards->pageAt(0);
+  FamilyRankTableViewCell* cell = page->cellAt(2500);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->familyNameLab->text(), "D2501");
+  EXPECT_EQ(cell->scoreLab->text(), QString::number(100000 - 2500));
+  EXPECT_EQ(FamilyRules::integer(page->familyRankArr()[2500].familyId), 402500);
+  // The board the reply lacks: empty pages.
+  boards->switchBoard(KAVFamilyPopularityViewController::kFight);
+  for (int period = 0; period < 3; ++period) EXPECT_EQ(boards->pageAt(period)->numberOfRows(), 0);
+}
+
+TEST_F(FamilyLongLists, ALongMalformedBoardsReplyFailsAsAShortOne) {
+  QByteArray body = Value::toJson(QVariantMap{
+      {"code", 200},
+      {"data", QVariantMap{{"consume", QVariantMap{{"day", rankedFamilies("D", 5000, 400000)}}}}}});
+  ASSERT_GT(body.size(), platform::kBackgroundParseThreshold);
+  body.chop(3);  // cut short
+  standin->fault({{"acid", 2140}, {"body", QString::fromUtf8(body)}});
+  KAVFamilyPopularityViewController* boards = openBoards(2);
+  ASSERT_NE(boards, nullptr);
+  ASSERT_TRUE(waitFor([&] { return state->messages.toastTexts().contains(U("数据请求失败")); }))
+      << state->messages.toastTexts().join("|").toStdString();
+  for (int board = 0; board < 3; ++board) {
+    boards->switchBoard(board);
+    for (int period = 0; period < 3; ++period)
+      EXPECT_EQ(boards->pageAt(period)->numberOfRows(), 0);
+  }
+}
+
+TEST_F(FamilyLongLists, AShopOfThousandsOfGoodsDrawsOnlyItsFirstThreeAsBadges) {
+  constexpr int kGoods = 3000;
+  // Every list of the reply: the goods and the goods of the next level.
+  standin->control("inflate", {{"acid", 2149}, {"rows", kGoods}});
+  signInWithFamily(301);
+  auto* shop = new FamilyShopController();
+  shop->setFamilyId(301);
+  shop->setFamilyLevel(5);
+  state->nav->pushViewController(shop, false);
+  ASSERT_TRUE(waitForReply(standin, shop, 2149, 1));
+  ASSERT_TRUE(waitFor([&] { return shop->tableView()->rowCount() == kGoods; }));
+  ASSERT_EQ(shop->shopsArray().size(), kGoods);
+  // The last good of the next level.
+  EXPECT_EQ(shop->nextLevelGoodNameLabel()->text(), U("家族王冠 #%1").arg(kGoods - 1));
+  const char* kinds[] = {"1", "2", "3"};
+  for (int row = 0; row < 3; ++row) {
+    FamilyShopCell* cell = shop->cellAt(row);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(FamilyRules::text(cell->familyShopGiftModel().giftImageUrl), kinds[row]);
+    EXPECT_EQ(cell->picture.shopBadgeLabel->text(), U("星河"));
+  }
+  // Further down, the copies of the badges are goods like any other, each in its place (the
+  // reply's six goods repeated in turn).
+  constexpr int base = 6;
+  ASSERT_EQ(FamilyRules::integer(shop->shopsArray()[base].giftId),
+            FamilyRules::integer(shop->shopsArray()[0].giftId));
+  for (int row : {base, base + 2, kGoods / 2, kGoods - 1}) {
+    SCOPED_TRACE(row);
+    FamilyShopCell* cell = shop->cellAt(row);
+    ASSERT_NE(cell, nullptr);
+    const FamilyShopGiftModel good = shop->shopsArray()[row];
+    EXPECT_EQ(good.badgeKind(), QString());
+    EXPECT_EQ(good.familyBadgeWord.toString(), U("星河"));
+    EXPECT_FALSE(cell->picture.shopBadgeLabel->isVisibleTo(cell));
+    EXPECT_EQ(cell->shopName->text(), FamilyRules::text(good.giftName));
+    EXPECT_TRUE(cell->shopName->text().endsWith(QStringLiteral(" #%1").arg(row / base)));
+  }
+}
+
+TEST(FamilyDonationHeights, RowsMeasuredTogetherAreAsHighAsEachLaidOut) {
+  // Donors' names of every kind, from none to three lines long, their lengths passing each
+  // line's edge; the numbers short and long; texts alike but for their digits.
+  const QStringList pieces = {"a", "W", "阿", "用户", "7", "18", " ", "#", "é", "e\u0301",
+                              "\U0001F600", "ب", "ñ1", "ｗ"};
+  const QFont font = HistoryDonateCell::textFont();
+  for (int width : {320, 375, 414}) {
+    SCOPED_TRACE(width);
+    HistoryDonateCell::Heights heights(font, width);
+    QSet<int> seen;
+    for (const QString& piece : pieces) {
+      for (int n = 0; n <= 40; ++n) {
+        for (const auto& [num, point] : {std::pair{5, 10}, std::pair{12345, 999999}}) {
+          HistoryDonateModel entry;
+          entry.userNickName =
+              piece.repeated(n) + (n % 3 ? QStringLiteral(" #%1").arg(n * 37) : QString());
+          entry.giftNum = num;
+          entry.congtributionPoint = point;
+          const int expected = HistoryDonateCell::heightFor(entry, width);
+          seen.insert(expected);
+          ASSERT_EQ(heights(entry), expected)
+              << FamilyDonateRules::donationText(entry).toStdString();
+        }
+      }
+    }
+    EXPECT_GE(seen.size(), 3);  // one, two and three lines
   }
 }
