@@ -257,13 +257,19 @@ ParsedAhead::ParsedAhead(const QByteArray& b, const QVariant& v, bool parsed)
 
 ParsedAhead::~ParsedAhead() { t_parsedAhead = previous; }
 
-QVariant fromJson(const QByteArray& bytes, bool* ok) {
+bool parsedAheadFor(const QByteArray& bytes, QVariant* value, bool* ok) {
   for (const ParsedAhead* ahead = t_parsedAhead; ahead; ahead = ahead->previous)
     if (!bytes.isEmpty() && bytes.constData() == ahead->bytes.constData() &&
         bytes.size() == ahead->bytes.size()) {
       if (ok) *ok = ahead->ok;
-      return ahead->value;
+      if (value) *value = ahead->value;
+      return true;
     }
+  return false;
+}
+
+QVariant fromJson(const QByteArray& bytes, bool* ok) {
+  if (QVariant ahead; parsedAheadFor(bytes, &ahead, ok)) return ahead;
   // Wrapping in an array lets the document parser take scalars at the top level as well.
   QJsonParseError error;
   const QJsonDocument doc = QJsonDocument::fromJson("[" + bytes + "\n]", &error);

@@ -71,6 +71,9 @@ class ParsedAhead {
   const bool ok;
   ParsedAhead* const previous;  // the one this one hides, if any
 };
+// The value parsed ahead for these very bytes on this thread, if any (fromJson and
+// fromJsonWithRows both answer with it).
+bool parsedAheadFor(const QByteArray& bytes, QVariant* value, bool* ok);
 // Serialises a value as UTF-8 JSON: compact, or pretty-printed with line breaks and
 // indentation. Absent values inside containers are written as null.
 QByteArray toJson(const QVariant& v, bool pretty = false);

@@ -1,5 +1,7 @@
 #include "platform/ValueRows.h"
 
+#include "platform/Value.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -421,6 +423,7 @@ Rows Rows::mid(qsizetype pos, qsizetype n) const {
 
 QVariant fromJsonWithRows(const QByteArray& bytes, bool* ok, qsizetype rowsFrom) {
   registerRows();
+  if (QVariant ahead; parsedAheadFor(bytes, &ahead, ok)) return ahead;
   Reader reader(bytes, rowsFrom);
   QVariant out;
   const bool parsed = !bytes.isEmpty() && reader.document(out);

@@ -116,15 +116,23 @@ constexpr qsizetype kRowsFrom = 200;
 }  // namespace
 
 void KAVProfileTableViewController::didFinishLoadingData(const std::optional<QByteArray>& data) {
-  KAVHttpViewController::didFinishLoadingData(data);
-  if (!data || data->isEmpty()) return;  // the base has said so
+  if (!data || data->isEmpty()) {
+    KAVHttpViewController::didFinishLoadingData(data);  // which says so
+    return;
+  }
   // A long reply is read on a worker; meanwhile a newer request (or a cancel) makes it stale.
+  // The request counts as running until its reply is in the screen.
   const int acid = pendingAction_;
   const quint64 generation = replyGeneration_;
   platform::parseJsonReply(
       this, *data,
-      [this, acid, generation](const QVariant& parsed, bool ok) {
+      [this, acid, generation, bytes = *data](const QVariant& parsed, bool ok) {
         if (generation != replyGeneration_) return;
+        {
+          // The base reads the reply's code from this parse.
+          const Value::ParsedAhead ahead(bytes, parsed, ok);
+          KAVHttpViewController::didFinishLoadingData(bytes);
+        }
         if (!ok || !Value::isDictionary(parsed)) {
           qWarning().noquote() << "==> profile reply is not a JSON object; action" << acid;
           showToast(U("数据请求失败"));
