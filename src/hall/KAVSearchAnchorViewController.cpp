@@ -137,7 +137,8 @@ QVariant readReply(const QVariant& parsed) {
   read->parsed = parsed;
   const QVariantMap reply = parsed.toMap();
   read->found = HallValues::integer(reply.value("code")) == 200;
-  if (read->found) read->cards = AnchorCards::fromList(reply.value("data").toMap().value("searchedList"));
+  if (read->found)
+    read->cards = AnchorCards::fromList(reply.value("data").toMap().value("searchedList"));
   return QVariant::fromValue(std::shared_ptr<SearchReply>(std::move(read)));
 }
 
