@@ -90,9 +90,9 @@ class AudienceRows {
   const_iterator end() const { return {this, size()}; }
 
  private:
-  Value::Rows rows_;                 // dictionaries only
-  std::vector<qint32> userIds_;      // each row's "uid"
-  QHash<qsizetype, qint32> seals_;   // seals changed since the reply, by row
+  Value::Rows rows_;                // dictionaries only
+  std::vector<qint32> userIds_;     // each row's "uid"
+  QHash<qsizetype, qint32> seals_;  // seals changed since the reply, by row
 };
 
 // The room's audience pane: the users in the room 30 a page (ACID 1007). A tap on a row opens
