@@ -42,6 +42,66 @@ QString AnchorInfo::roomPeopleText() const {
   return count.isEmpty() ? QStringLiteral("0") : count;
 }
 
+AnchorCards AnchorCards::fromList(const QVariant& list) {
+  AnchorCards cards;
+  if (list.metaType() == QMetaType::fromType<Value::Rows>()) {
+    // Rows are kept only for lists of dictionaries alone.
+    cards.rows_ = list.value<Value::Rows>();
+  } else {
+    QVariantList dictionaries;
+    for (const QVariant& entry : Value::Rows::of(list).toList())
+      if (Value::isDictionary(entry)) dictionaries.append(entry.toMap());
+    cards.rows_ = Value::Rows(dictionaries);
+  }
+  cards.rowOf_.resize(size_t(cards.rows_.size()));
+  for (qsizetype i = 0; i < cards.rows_.size(); ++i) cards.rowOf_[size_t(i)] = qint32(i);
+  return cards;
+}
+
+AnchorInfo AnchorCards::at(qsizetype i) const {
+  if (i < 0 || i >= size()) return {};
+  AnchorInfo card = AnchorInfo::initWithDictionary(rows_.mapAt(rowOf_[size_t(i)]));
+  const auto flag = isEmcee_.constFind(i);
+  if (flag != isEmcee_.cend()) card.isEmcee = *flag;
+  return card;
+}
+
+QVariant AnchorCards::uidAt(qsizetype i) const {
+  if (i < 0 || i >= size()) return {};
+  const QVariant uid = rows_.fieldAt(rowOf_[size_t(i)], QStringLiteral("uid"));
+  return Value::isNull(uid) ? QVariant() : uid;
+}
+
+void AnchorCards::keepOnly(const std::vector<qint32>& positions) {
+  std::vector<qint32> kept;
+  kept.reserve(positions.size());
+  QHash<qsizetype, QVariant> flags;
+  for (size_t k = 0; k < positions.size(); ++k) {
+    kept.push_back(rowOf_[size_t(positions[k])]);
+    const auto flag = isEmcee_.constFind(positions[k]);
+    if (flag != isEmcee_.cend()) flags.insert(qsizetype(k), *flag);
+  }
+  rowOf_ = std::move(kept);
+  isEmcee_ = std::move(flags);
+}
+
+void AnchorCards::append(const AnchorCards& more) {
+  if (more.isEmpty()) return;
+  const qint32 offset = qint32(rows_.size());
+  const qsizetype before = size();
+  rows_ = rows_ + more.rows_;
+  rowOf_.reserve(rowOf_.size() + more.rowOf_.size());
+  for (qint32 row : more.rowOf_) rowOf_.push_back(offset + row);
+  for (auto it = more.isEmcee_.cbegin(); it != more.isEmcee_.cend(); ++it)
+    isEmcee_.insert(before + it.key(), it.value());
+}
+
+void AnchorCards::clear() { *this = AnchorCards(); }
+
+void AnchorCards::setIsEmcee(qsizetype i, const QVariant& flag) {
+  if (i >= 0 && i < size()) isEmcee_.insert(i, flag);
+}
+
 BannerWebListInfo BannerWebListInfo::initWithDictionary(const QVariantMap& d) {
   return {Value::entry(d, "imgUrl"), Value::entry(d, "tips"), Value::entry(d, "url")};
 }

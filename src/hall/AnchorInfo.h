@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <iterator>
+#include <vector>
+
+#include "platform/ValueRows.h"
 
 // The records in which the hall presents hosts, each made from one dictionary of a reply. Values
 // are kept as received (a number stays a number, a text a text); a JSON null is kept as absent,
@@ -38,6 +43,61 @@ struct AnchorInfo {
   bool showsHostType() const;
   // What the audience label shows: the audience count while live, else "休息中".
   QString roomPeopleText() const;
+};
+
+// The host cards of a list, in order, kept as the reply's rows: a card is made when it is asked
+// for (a cell filled, a card tapped), so a list of thousands costs its reply's bytes and one
+// index per card.
+class AnchorCards {
+ public:
+  AnchorCards() = default;
+  // Every dictionary of a reply's list (rows or an ordinary list), in order; anything else in
+  // the list is no card.
+  static AnchorCards fromList(const QVariant& list);
+
+  qsizetype size() const { return qsizetype(rowOf_.size()); }
+  bool isEmpty() const { return rowOf_.empty(); }
+  // The card at i (a default one outside the list).
+  AnchorInfo at(qsizetype i) const;
+  AnchorInfo operator[](qsizetype i) const { return at(i); }
+  AnchorInfo first() const { return at(0); }
+  // The host uid entry of card i ("uid", a JSON null absent), read alone.
+  QVariant uidAt(qsizetype i) const;
+
+  // Only the cards whose positions are listed (ascending) are kept.
+  void keepOnly(const std::vector<qint32>& positions);
+  void append(const AnchorCards& more);
+  void clear();
+  // A tapped card keeps the viewer's host flag in place of its own.
+  void setIsEmcee(qsizetype i, const QVariant& flag);
+
+  class const_iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = AnchorInfo;
+    using difference_type = qsizetype;
+    using pointer = void;
+    using reference = AnchorInfo;
+    const_iterator(const AnchorCards* cards, qsizetype i) : cards_(cards), i_(i) {}
+    AnchorInfo operator*() const { return cards_->at(i_); }
+    const_iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+    bool operator!=(const const_iterator& o) const { return i_ != o.i_; }
+
+   private:
+    const AnchorCards* cards_;
+    qsizetype i_;
+  };
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size()}; }
+
+ private:
+  Value::Rows rows_;                    // dictionaries only
+  std::vector<qint32> rowOf_;           // each card's row
+  QHash<qsizetype, QVariant> isEmcee_;  // by card
 };
 
 // The advertisement banner of the all tab.

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <memory>
+#include <vector>
 
 #include "core/api/Acid.h"
 #include "core/api/AppNetwork.h"
@@ -36,19 +37,23 @@ double screenWidth() { return platform::DeviceProfile::current().screenSize.widt
 // The application frame's height: the screen without the status bar.
 double applicationHeight() { return platform::DeviceProfile::current().screenSize.height() - 20; }
 
-// A page of the hall read into host cards where the reply was parsed (off the main thread for a
-// long page), so the main thread only drops repeated hosts and appends.
+// A page of the hall as the main thread takes it: the list kept as the reply's rows, with what
+// listing each host once needs (each card's host uid) read where the reply was parsed (off the
+// main thread for a long page), a row's "uid" entry alone. Cards are made when they show.
 struct PreparedPage {
   QVariant code;
   QVariant message;
   QVariantMap index;        // the page's index without the list itself
-  QList<AnchorInfo> cards;  // the list's dictionaries, in order
-  QList<qint64> uids;       // each card's host uid
+  AnchorCards cards;        // the page's cards, a host repeated within the page left out
+  std::vector<qint64> uids;    // each of those cards' host uid
+  std::vector<char> knowsUid;  // whether the card has a uid at all
+  QSet<qint64> pageUids;       // every uid the page lists (0 for a card without one)
   bool listEmpty = true;    // the list had no entries at all
 };
 
-// The parsed reply is dropped where it was read: freeing a long list's tree would cost the main
-// thread about as much as building it.
+// Rows of long lists start here: a page of this many hosts is read a row at a time.
+constexpr qsizetype kRowsFrom = 200;
+
 QVariant preparePage(const QVariant& parsed, const QString& listKey) {
   auto page = std::make_shared<PreparedPage>();
   const QVariantMap reply = parsed.toMap();
@@ -56,15 +61,25 @@ QVariant preparePage(const QVariant& parsed, const QString& listKey) {
   page->message = reply.value("message");
   if (HallValues::integer(page->code) == 200) {
     page->index = reply.value("data").toMap().value("index").toMap();
-    const QVariantList list = page->index.take(listKey).toList();
-    page->listEmpty = list.isEmpty();
-    page->cards.reserve(list.size());
-    page->uids.reserve(list.size());
-    for (const QVariant& entry : list) {
-      if (!Value::isDictionary(entry)) continue;
-      page->cards.append(AnchorInfo::initWithDictionary(entry.toMap()));
-      page->uids.append(HallValues::integer(page->cards.constLast().anchorUid));
+    const QVariant list = page->index.take(listKey);
+    page->listEmpty = Value::Rows::of(list).isEmpty();
+    page->cards = AnchorCards::fromList(list);
+    // A host the page lists twice is listed once, at the first place.
+    std::vector<qint32> kept;
+    kept.reserve(size_t(page->cards.size()));
+    page->uids.reserve(size_t(page->cards.size()));
+    page->knowsUid.reserve(size_t(page->cards.size()));
+    page->pageUids.reserve(page->cards.size());
+    for (qsizetype i = 0; i < page->cards.size(); ++i) {
+      const QVariant uidEntry = page->cards.uidAt(i);
+      const qint64 uid = HallValues::integer(uidEntry);
+      if (uidEntry.isValid() && page->pageUids.contains(uid)) continue;
+      page->pageUids.insert(uid);
+      kept.push_back(qint32(i));
+      page->uids.push_back(uid);
+      page->knowsUid.push_back(uidEntry.isValid() ? 1 : 0);
     }
+    if (qsizetype(kept.size()) != page->cards.size()) page->cards.keepOnly(kept);
   }
   return QVariant::fromValue(std::shared_ptr<PreparedPage>(std::move(page)));
 }
@@ -187,7 +202,8 @@ void HallListViewController::loadPage(qint64 page, bool silent) {
         if (overlay) UserMessages::current().hideLoading(nullptr);
         if (self) self->handleFailure(generation);
       },
-      [listKey = listKey_](const QVariant& parsed) { return preparePage(parsed, listKey); });
+      [listKey = listKey_](const QVariant& parsed) { return preparePage(parsed, listKey); },
+      kRowsFrom);
   if (overlay)
     UserMessages::current().showLoading(nullptr);
   else if (!network)
@@ -211,28 +227,27 @@ void HallListViewController::handleReply(quint64 generation, qint64 page, const 
   } else if (code == 200) {
     const bool first = page == 1;
     if (first) {
-      cards_.clear();
+      clearCards();
       answered_ = true;
       readFirstPage(read.index);
     }
     currentPage_ = page + 1;
-    // The hosts listed so far, by uid: a long page is checked against a set, not card by card.
-    QSet<qint64> listedUids;
-    listedUids.reserve(cards_.size() + read.cards.size());
-    for (const AnchorInfo& c : std::as_const(cards_)) listedUids.insert(HallValues::integer(c.anchorUid));
-    cards_.reserve(cards_.size() + read.cards.size());
-    QStringList logged;
-    for (qsizetype i = 0; i < read.cards.size(); ++i) {
-      AnchorInfo& card = read.cards[i];
+    if (cards_.isEmpty()) {
+      // Nothing listed before: the page is taken as it was read.
+      cards_ = std::move(read.cards);
+      listedUids_ = std::move(read.pageUids);
+    } else {
       // A host who moved up a page between two requests is listed once.
-      const qint64 uid = read.uids[i];
-      if (card.anchorUid.isValid() && listedUids.contains(uid)) continue;
-      listedUids.insert(uid);
-      logged.append(QStringLiteral("==> host card: ") + HallValues::text(card.userName));
-      cards_.append(std::move(card));
+      std::vector<qint32> kept;
+      kept.reserve(read.uids.size());
+      for (size_t i = 0; i < read.uids.size(); ++i)
+        if (!(read.knowsUid[i] && listedUids_.contains(read.uids[i]))) kept.push_back(qint32(i));
+      if (qsizetype(kept.size()) != read.cards.size()) read.cards.keepOnly(kept);
+      listedUids_.unite(read.pageUids);
+      cards_.append(read.cards);
     }
-    // One log call for the page: a call per card would hold a long page up.
-    if (!logged.isEmpty()) qDebug().noquote() << logged.join(QLatin1Char('\n'));
+    qDebug().noquote() << "==> hall page" << page << "of tab" << tabId_
+                       << "- host cards:" << cards_.size();
     // The end of the list: an empty later page changes nothing, so a grid showing its last card
     // does not ask again at once.
     if (read.listEmpty && !first) return;
@@ -240,6 +255,11 @@ void HallListViewController::handleReply(quint64 generation, qint64 page, const 
     showToast(Value::text(read.message));
   }
   endRefreshControlLoading();
+}
+
+void HallListViewController::clearCards() {
+  cards_.clear();
+  listedUids_.clear();
 }
 
 void HallListViewController::handleFailure(quint64 generation) {
@@ -304,8 +324,8 @@ void HallListViewController::didSelectItem(HallCollectionView* view, int index) 
   lastSelected_ = index;
   if (index < 0 || index >= cards_.size()) return;
   HallCollectionView::flashSelection(view->cellForItemAtIndex(index));
-  AnchorInfo& card = cards_[index];
-  card.isEmcee = RoomEntry::viewerHostFlag();
+  cards_.setIsEmcee(index, RoomEntry::viewerHostFlag());
+  const AnchorInfo card = cards_[index];
   RoomEntry::Target target;
   target.roomId = card.roomId;
   target.knowsHost = true;
@@ -532,7 +552,7 @@ void AttentionViewController::returnViewController() {
 
 void AttentionViewController::refreshAttention() {
   showGrid(true);
-  cards_.clear();
+  clearCards();
   if (grid_) grid_->reloadData();
   loadFirstPage();
 }

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QVariantMap>
 
 #include "account/LoginViewController.h"
@@ -44,7 +45,7 @@ class HallListViewController : public KAVMainListViewController,
   ~HallListViewController() override;
 
   QString tabId() const { return tabId_; }
-  const QList<AnchorInfo>& cards() const { return cards_; }
+  const AnchorCards& cards() const { return cards_; }
   HallCollectionView* collectionView() const { return grid_; }
   bool isRequestRunning() const { return running_; }
   int lastSelectedIndex() const { return lastSelected_; }
@@ -88,7 +89,10 @@ class HallListViewController : public KAVMainListViewController,
 
  protected:
   HallCollectionView* grid_ = nullptr;
-  QList<AnchorInfo> cards_;
+  AnchorCards cards_;
+  // The hosts listed so far, by uid (0 for a card without one): a host is listed once.
+  QSet<qint64> listedUids_;
+  void clearCards();
 
  private:
   void loadPage(qint64 page, bool silent);

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <memory>
 
 #include "core/api/Acid.h"
 #include "core/api/AppNetwork.h"
@@ -19,6 +20,7 @@
 #include "platform/Label.h"
 #include "platform/NavigationController.h"
 #include "platform/Value.h"
+#include "platform/ValueRows.h"
 
 KAVSearchAnchorViewController::KAVSearchAnchorViewController(QWidget* parent)
     : KAVMainListViewController(parent) {
@@ -119,43 +121,55 @@ void KAVSearchAnchorViewController::loadDataWithCurrentpage(qint64) {
 
 namespace {
 
-QList<AnchorInfo> readCards(const QVariantList& list) {
-  QList<AnchorInfo> cards;
-  cards.reserve(list.size());
-  for (const QVariant& entry : list)
-    if (Value::isDictionary(entry)) cards.append(AnchorInfo::initWithDictionary(entry.toMap()));
-  return cards;
+// Rows of long lists start here: a long result is read a card at a time, when it shows.
+constexpr qsizetype kRowsFrom = 200;
+
+// A search reply as it was read (off the main thread for a long one): the parsed reply, whose
+// long list stays the reply's rows, and the found hosts' cards.
+struct SearchReply {
+  QVariant parsed;
+  bool found = false;  // code 200
+  AnchorCards cards;
+};
+
+QVariant readReply(const QVariant& parsed) {
+  auto read = std::make_shared<SearchReply>();
+  read->parsed = parsed;
+  const QVariantMap reply = parsed.toMap();
+  read->found = HallValues::integer(reply.value("code")) == 200;
+  if (read->found)
+    read->cards = AnchorCards::fromList(reply.value("data").toMap().value("searchedList"));
+  return QVariant::fromValue(std::shared_ptr<SearchReply>(std::move(read)));
 }
 
 }  // namespace
 
 void KAVSearchAnchorViewController::didFinishLoadingData(const std::optional<QByteArray>& data) {
-  KAVMainListViewController::didFinishLoadingData(data);
-  if (!data) return;
-  const QVariantMap reply = Value::fromJson(*data).toMap();
-  if (HallValues::integer(reply.value("code")) != 200) return;
-  QVariantList list = reply.value("data").toMap().value("searchedList").toList();
-  if (data->size() <= platform::kBackgroundParseThreshold) {
-    showCards(readCards(list));
+  if (!data || data->isEmpty()) {
+    KAVMainListViewController::didFinishLoadingData(data);
     return;
   }
-  // A long list's cards are read on a worker, which also drops the parsed list there: freeing
-  // it would cost the main thread about as much as reading it.
+  // Read once, off the main thread for a long reply; the base's own reading of the code is
+  // handed the same parse.
+  const QByteArray bytes = *data;
   const quint64 generation = generation_;
-  platform::runInBackground<QList<AnchorInfo>>(
-      this,
-      [list = std::move(list)]() mutable {
-        const QVariantList own = std::move(list);
-        return readCards(own);
+  platform::parseJsonReply(
+      this, bytes,
+      [this, bytes, generation](const QVariant& value, bool ok) {
+        if (generation != generation_) return;  // a newer search was sent meanwhile
+        const auto read = value.value<std::shared_ptr<SearchReply>>();
+        {
+          const Value::ParsedAhead ahead(bytes, read ? read->parsed : QVariant(), ok && read);
+          KAVMainListViewController::didFinishLoadingData(bytes);
+        }
+        if (read && read->found) showCards(std::move(read->cards));
       },
-      [this, generation](QList<AnchorInfo>& cards) {
-        if (generation == generation_) showCards(std::move(cards));
-      });
+      readReply, kRowsFrom);
 }
 
-void KAVSearchAnchorViewController::showCards(QList<AnchorInfo> cards) {
+void KAVSearchAnchorViewController::showCards(AnchorCards cards) {
   if (currentPage_ == 1) cards_.clear();
-  cards_.append(std::move(cards));
+  cards_.append(cards);
   endRefreshControlLoading();
   noResultLabel_->setVisible(cards_.isEmpty());
   noResultLabel_->raise();
@@ -198,8 +212,8 @@ QWidget* KAVSearchAnchorViewController::cellForItem(HallCollectionView* view, in
 void KAVSearchAnchorViewController::didSelectItem(HallCollectionView* view, int index) {
   if (index < 0 || index >= numberOfItems(view)) return;
   HallCollectionView::flashSelection(view->cellForItemAtIndex(index));
-  AnchorInfo& card = cards_[index];
-  card.isEmcee = RoomEntry::viewerHostFlag();
+  cards_.setIsEmcee(index, RoomEntry::viewerHostFlag());
+  const AnchorInfo card = cards_[index];
   RoomEntry::Target target;
   target.roomId = card.roomId;
   target.knowsHost = true;

@@ -27,13 +27,14 @@ class KAVSearchAnchorViewController : public KAVMainListViewController,
   QLineEdit* searchText() const { return searchBar_ ? searchBar_->field() : nullptr; }
   QPushButton* clearBtn() const { return searchBar_ ? searchBar_->clearButton() : nullptr; }
   HallCollectionView* searchCollectionView() const { return grid_; }
-  const QList<AnchorInfo>& cards() const { return cards_; }
+  const AnchorCards& cards() const { return cards_; }
 
   void searchBack();
   void clearBtnClick();
   bool textFieldShouldReturn();
   void loadDataWithCurrentpage(qint64 page) override;
   void didFinishLoadingData(const std::optional<QByteArray>& data) override;
+  bool parsesLongRepliesItself() const override { return true; }
 
   // HallCollectionViewDataSource
   int numberOfItems(HallCollectionView* view) override;
@@ -51,12 +52,12 @@ class KAVSearchAnchorViewController : public KAVMainListViewController,
 
  private:
   void layoutViews();
-  void showCards(QList<AnchorInfo> cards);
+  void showCards(AnchorCards cards);
 
   SearchBarField* searchBar_ = nullptr;
   HallCollectionView* grid_ = nullptr;
   QLabel* noResultLabel_ = nullptr;  // shown over the grid after a search without hits
-  QList<AnchorInfo> cards_;
+  AnchorCards cards_;
   quint64 generation_ = 0;  // of the latest search: an older reply read meanwhile is dropped
 
  public:

@@ -63,6 +63,48 @@ class Reader {
     p_ = begin_ + offset;
     return value(&out);
   }
+  // The entry under key (utf8: the key in UTF-8) of the object starting at offset, the other
+  // entries stepped over; a repeated key: the last one holds, as in a whole object's reading.
+  bool fieldAt(qsizetype offset, const QString& key, const QByteArray& utf8, QVariant& out) {
+    p_ = begin_ + offset;
+    if (p_ >= end_ || *p_ != '{') return false;
+    ++p_;
+    blanks();
+    if (p_ < end_ && *p_ == '}') return true;
+    for (;;) {
+      blanks();
+      if (p_ >= end_ || *p_ != '"') return false;
+      const char* const quote = p_;
+      if (!string(nullptr)) return false;
+      const char* const raw = quote + 1;
+      const size_t length = size_t(p_ - 1 - raw);
+      // Most keys are compared as their bytes; one with an escape or a leading byte-order mark
+      // is read as the whole reading reads it first.
+      bool match;
+      if (std::memchr(raw, '\\', length) == nullptr && !(length > 0 && raw[0] == '\xEF')) {
+        match = length == size_t(utf8.size()) && std::memcmp(raw, utf8.constData(), length) == 0;
+      } else {
+        const char* const after = p_;
+        QString decoded;
+        p_ = quote;
+        if (!string(&decoded)) return false;
+        p_ = after;
+        match = decoded == key;
+      }
+      blanks();
+      if (p_ >= end_ || *p_ != ':') return false;
+      ++p_;
+      blanks();
+      if (!value(match ? &out : nullptr)) return false;
+      blanks();
+      if (p_ >= end_) return false;
+      if (*p_ == ',') {
+        ++p_;
+        continue;
+      }
+      return *p_ == '}';
+    }
+  }
 
  private:
   void blanks() {
@@ -386,6 +428,26 @@ QVariant Rows::at(qsizetype i) const {
 QVariantMap Rows::mapAt(qsizetype i) const {
   const QVariant v = at(i);
   return v.metaType().id() == QMetaType::QVariantMap ? v.toMap() : QVariantMap();
+}
+
+QVariant Rows::fieldAt(qsizetype i, const QString& key) const {
+  if (i < 0 || i >= size_) return {};
+  for (const Part& part : parts_) {
+    if (i >= part.count) {
+      i -= part.count;
+      continue;
+    }
+    const qsizetype index = part.from + i;
+    if (part.list) {
+      const QVariant& v = part.list->at(index);
+      return v.metaType().id() == QMetaType::QVariantMap ? v.toMap().value(key) : QVariant();
+    }
+    Reader reader(part.bytes, 0);
+    QVariant out;
+    if (!reader.fieldAt((*part.starts)[size_t(index)], key, key.toUtf8(), out)) return {};
+    return out;
+  }
+  return {};
 }
 
 QVariantList Rows::toList() const {

@@ -30,6 +30,10 @@ class Rows {
   QVariant at(qsizetype i) const;
   // The element at i when it is a dictionary, {} otherwise.
   QVariantMap mapAt(qsizetype i) const;
+  // The entry under key of the element at i when it is a dictionary, absent otherwise. Only
+  // that entry is read (the rest of the row is stepped over): a key of every row of a long
+  // list costs about as much as checking the list.
+  QVariant fieldAt(qsizetype i, const QString& key) const;
   // Every element (reads them all: for short lists, or where all are needed).
   QVariantList toList() const;
   // The rows of this list followed by those of more (e.g. a further page).

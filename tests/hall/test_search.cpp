@@ -8,6 +8,8 @@
 #include <QTest>
 
 #include "HallTestSupport.h"
+#include "hall/HallCells.h"
+#include "platform/Background.h"
 
 using namespace halltest;
 
@@ -97,6 +99,45 @@ TEST_F(Search, AtMost24HostsShow) {
   grid->verticalScrollBar()->setValue(0);
   testsupport::processEvents(300);
   testsupport::renderToPng(window.get(), "hall_search.png");
+}
+
+TEST_F(Search, ALongResultShowsItsFirstHostsInOrderAndAMalformedOneChangesNothing) {
+  openSearch();
+  // Long enough to be read off the main thread, a row at a time; one entry is no dictionary.
+  QVariantList found;
+  for (int i = 0; i < 1000; ++i)
+    found.append(hostCard(600000 + i, 9000 + i, QString("found %1").arg(i)));
+  const QVariantMap reply{
+      {"code", 200}, {"message", ""}, {"data", QVariantMap{{"searchedList", found}}}};
+  const QByteArray body = Value::toJson(reply);
+  ASSERT_GT(body.size(), platform::kBackgroundParseThreshold);
+  for (const bool withNonCard : {false, true}) {
+    SCOPED_TRACE(withNonCard ? "ordinary list" : "rows");
+    QVariantList list = found;
+    if (withNonCard) list.insert(2, "not a card");
+    replyOnce(2000, {{"code", 200}, {"data", QVariantMap{{"searchedList", list}}}});
+    find("found");
+    ASSERT_EQ(search->cards().size(), 1000);
+    EXPECT_EQ(shown(), 24);
+    int checked = 0;
+    for (int i = 0; i < 24; ++i) {
+      auto* cell =
+          qobject_cast<CollectionCell*>(search->searchCollectionView()->cellForItemAtIndex(i));
+      if (!cell) continue;  // not in view
+      EXPECT_EQ(cell->nameLab()->toolTip(), QString("found %1").arg(i)) << i;
+      ++checked;
+    }
+    EXPECT_GT(checked, 3);
+    EXPECT_EQ(HallValues::integer(search->cards()[23].anchorUid), 600023);
+    EXPECT_EQ(HallValues::text(search->cards()[999].roomId), "9999");
+  }
+  // A long reply cut short is no reply: the hosts found before stay.
+  standin->fault(
+      {{"acid", 2000}, {"times", 1}, {"body", QString::fromUtf8(body.left(body.size() - 200))}});
+  find("cut");
+  EXPECT_EQ(search->cards().size(), 1000);
+  EXPECT_EQ(HallValues::text(search->cards()[5].userName), "found 5");
+  EXPECT_EQ(search->NetRequestState(), KAVHttpViewController::kRequestLoaded);
 }
 
 TEST_F(Search, ThreeColumnsOnTheLargestPhone) {

@@ -95,22 +95,66 @@ TEST_F(Tabs, AStaleNextPageNeverReplacesOrExtendsARefreshedList) {
 TEST_F(Tabs, ALongPageKeepsItsOrderAndListsAHostOnce) {
   open();
   ASSERT_TRUE(waitCards(all(), 12));
-  const qint64 shownUid = HallValues::integer(all()->cards()[3].anchorUid);
-  // Page 2 is long enough to be read off the main thread: a host of page 1 again, an entry that
-  // is no dictionary, 1,000 new hosts and one of them twice.
-  QVariantList list{hostCard(int(shownUid), 1, "again"), "not a card"};
-  for (int i = 0; i < 1000; ++i) list.append(hostCard(900000 + i, 5000 + i, QString("host %1").arg(i)));
-  list.append(hostCard(900005, 1, "twice"));
-  const QVariantMap reply = pageReply("fullList", list);
-  ASSERT_GT(Value::toJson(reply).size(), platform::kBackgroundParseThreshold);
-  replyOnce(2075, reply);
-  showLastCard(all()->collectionView(), 12);
-  ASSERT_TRUE(waitCards(all(), 1012));
-  EXPECT_EQ(all()->currentPage(), 3);
-  for (int i = 0; i < 1000; ++i)
-    ASSERT_EQ(HallValues::integer(all()->cards()[12 + i].anchorUid), 900000 + i) << i;
-  EXPECT_EQ(HallValues::text(all()->cards()[17].userName), "host 5");
-  EXPECT_EQ(HallValues::integer(all()->cards()[3].anchorUid), shownUid);
+  HallCollectionView* grid = all()->collectionView();
+  // Page 2 is long enough to be read off the main thread: a host of page 1 again, 1,000 new
+  // hosts and one of them twice; with an entry that is no dictionary it is an ordinary list,
+  // without one it is read a row at a time.
+  for (const bool withNonCard : {true, false}) {
+    SCOPED_TRACE(withNonCard ? "ordinary list" : "rows");
+    grid->verticalScrollBar()->setValue(0);
+    all()->refreshHeader()->pull();
+    ASSERT_TRUE(waitCards(all(), 12));
+    const qint64 shownUid = HallValues::integer(all()->cards()[3].anchorUid);
+    QVariantList list{hostCard(int(shownUid), 1, "again")};
+    if (withNonCard) list.append("not a card");
+    for (int i = 0; i < 1000; ++i)
+      list.append(hostCard(900000 + i, 5000 + i, QString("host %1").arg(i)));
+    list.append(hostCard(900005, 1, "twice"));
+    const QVariantMap reply = pageReply("fullList", list);
+    ASSERT_GT(Value::toJson(reply).size(), platform::kBackgroundParseThreshold);
+    replyOnce(2075, reply);
+    showLastCard(grid, 12);
+    ASSERT_TRUE(waitCards(all(), 1012));
+    EXPECT_EQ(all()->currentPage(), 3);
+    for (int i = 0; i < 1000; ++i)
+      ASSERT_EQ(HallValues::integer(all()->cards()[12 + i].anchorUid), 900000 + i) << i;
+    EXPECT_EQ(HallValues::text(all()->cards()[17].userName), "host 5");
+    EXPECT_EQ(HallValues::integer(all()->cards()[3].anchorUid), shownUid);
+  }
+}
+
+TEST_F(Tabs, ALongFirstPageListsAHostOnceAndTheNextPageChecksAgainstIt) {
+  open();
+  ASSERT_TRUE(waitCards(all(), 12));
+  // A first page of 600 hosts, read a row at a time: one host twice, and two cards without a
+  // uid, which are never taken for each other.
+  QVariantMap noUid = hostCard(0, 77, "nobody");
+  noUid.insert("uid", QVariant());
+  QVariantList first;
+  for (int i = 0; i < 600; ++i) {
+    first.append(hostCard(700000 + i, 100 + i, QString("first %1").arg(i)));
+    if (i == 10) first.append(hostCard(700003, 1, "again on page 1"));
+    if (i == 20 || i == 30) first.append(noUid);
+  }
+  replyOnce(2075, pageReply("fullList", first));
+  all()->collectionView()->verticalScrollBar()->setValue(0);
+  all()->refreshHeader()->pull();
+  ASSERT_TRUE(waitCards(all(), 602));
+  EXPECT_EQ(HallValues::text(all()->cards()[3].userName), "first 3");
+  EXPECT_EQ(HallValues::text(all()->cards()[11].userName), "first 11");
+  for (int at : {21, 32}) {
+    EXPECT_EQ(HallValues::text(all()->cards()[at].userName), "nobody") << at;
+    EXPECT_FALSE(all()->cards()[at].anchorUid.isValid()) << at;
+  }
+  EXPECT_EQ(HallValues::text(all()->cards()[601].userName), "first 599");
+
+  // Page 2 lists a host of page 1 again and one new host.
+  replyOnce(2075,
+            pageReply("fullList", {hostCard(700500, 1, "moved"), hostCard(800000, 2, "new")}));
+  showLastCard(all()->collectionView(), 602);
+  ASSERT_TRUE(waitCards(all(), 603));
+  EXPECT_EQ(HallValues::text(all()->cards()[500 + 2].userName), "first 500");
+  EXPECT_EQ(HallValues::text(all()->cards()[602].userName), "new");
 }
 
 TEST_F(Tabs, ReplyCodesOtherThan200LeaveTheListAndToast) {

@@ -207,3 +207,35 @@ TEST(ValueRows, RowsJoinCutAndConvertLikeLists) {
   EXPECT_EQ(typed[10].i, 10);
   EXPECT_EQ(typed.value(99).i, -1);
 }
+
+TEST(ValueRows, OneFieldOfARowReadsAsTheWholeRowHasIt) {
+  // Keys escaped or not, values of every kind around them, a repeated key, a missing one, and
+  // a key after a byte-order mark, which reads as the key without it.
+  const QByteArray json = R"([
+    {"uid":1,"name":"a","tags":[{"uid":99}],"deep":{"uid":98}},
+    {"name":"b \"uid\": 97", "uid" : "2" },
+    {"\u0075id":3,"x":null},
+    {"uid":4,"uid":5},
+    {"other":6},
+    {},
+    {"uid":null,"n":1.5e2},
+    {"u\"id":8,"uid":[1,{"a":2}]},)"
+                          "{\"\xEF\xBB\xBFuid\":9}]";
+  const Value::Rows rows = Value::Rows::of(Value::fromJsonWithRows(json, nullptr, 3));
+  ASSERT_EQ(rows.size(), 9);
+  for (qsizetype i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(rows.fieldAt(i, "uid"), rows.mapAt(i).value("uid"));
+  }
+  EXPECT_EQ(rows.fieldAt(0, "uid"), QVariant(qint64(1)));
+  EXPECT_EQ(rows.fieldAt(1, "uid"), QVariant(QString("2")));
+  EXPECT_EQ(rows.fieldAt(3, "uid"), QVariant(qint64(5)));
+  EXPECT_FALSE(rows.fieldAt(4, "uid").isValid());
+  EXPECT_EQ(rows.fieldAt(8, "uid"), QVariant(qint64(9)));
+  EXPECT_FALSE(rows.fieldAt(9, "uid").isValid());
+
+  // An ordinary list alike; an element that is not a dictionary has no fields.
+  const Value::Rows plain(QVariantList{QVariantMap{{"uid", 7}}, 8});
+  EXPECT_EQ(plain.fieldAt(0, "uid"), QVariant(7));
+  EXPECT_FALSE(plain.fieldAt(1, "uid").isValid());
+}

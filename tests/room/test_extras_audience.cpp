@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "core/widgets/ImageLevelUtil.h"
+#include "platform/Background.h"
 #include "platform/ImageView.h"
 #include "platform/ScrollIndicator.h"
 #include "room/Notifications.h"
@@ -179,6 +180,64 @@ TEST_F(Audience, RowTapTellsGagStateThenOpensTheCard) {
   a->clear();
   EXPECT_TRUE(a->rows().isEmpty());
   a->updateSealWithSealId(999, 4006);
+}
+
+// A reply long enough to be read off the main thread, its members a row at a time: the same
+// members in the same order as the reply lists them, whether the list is rows (all members
+// dictionaries) or an ordinary list; a seal far down lands on its member; a long reply cut
+// short leaves the list as it was.
+TEST_F(Audience, ALongReplyShowsItsMembersInOrder) {
+  KAVAudienceViewController* a = list();
+  ASSERT_TRUE(waitFor([&] { return a->rows().size() == 30; }));
+  constexpr int kPeople = 2500;
+  QVariantList members;
+  for (int i = 0; i < kPeople; ++i)
+    members.append(QVariantMap{{"uid", 500000 + i},
+                               {"nickName", QString("member %1").arg(i)},
+                               {"levelName", i % 20},
+                               {"seal", i == 7 ? 4002 : 0}});
+  const QVariantMap reply{
+      {"code", 200}, {"userTotal", kPeople}, {"data", QVariantMap{{"infoList", members}}}};
+  const QByteArray body = Value::toJson(reply);
+  ASSERT_GT(body.size(), platform::kBackgroundParseThreshold);
+  for (const bool withNonMember : {false, true}) {
+    SCOPED_TRACE(withNonMember ? "ordinary list" : "rows");
+    QVariantList list = members;
+    if (withNonMember) list.insert(5, "no member");
+    QVariantMap r = reply;
+    r.insert("data", QVariantMap{{"infoList", list}});
+    standin->fault({{"acid", 1007}, {"body", QString::fromUtf8(Value::toJson(r))}, {"times", 1}});
+    counts.clear();
+    const int before = a->reloadCount();
+    a->loadDataWithFirstPage();
+    ASSERT_TRUE(waitFor([&] { return a->reloadCount() > before; }));
+    ASSERT_EQ(a->rows().size(), kPeople);
+    EXPECT_EQ(counts, QList<int>{kPeople});
+    for (int i = 0; i < kPeople; i += 97) {
+      EXPECT_EQ(a->rows()[i].userId, 500000 + i) << i;
+      EXPECT_EQ(a->rows()[i].nickName, QString("member %1").arg(i)) << i;
+    }
+    EXPECT_EQ(a->rows()[7].seal, 4002);
+    EXPECT_EQ(a->rows()[kPeople - 1].userId, 500000 + kPeople - 1);
+
+    a->updateSealWithSealId(500000 + 1800, 4005);
+    EXPECT_EQ(a->rows()[1800].seal, 4005);
+    EXPECT_EQ(a->rows()[1799].seal, 0);
+    AudienceCell* cell = a->cellAt(1800);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->sealImageName(), "hix_common_seal_4005.png");
+    EXPECT_EQ(cell->lblNickName->text(), "member 1800");
+  }
+
+  const int reloads = a->reloadCount();
+  standin->fault(
+      {{"acid", 1007}, {"body", QString::fromUtf8(body.left(body.size() / 2))}, {"times", 1}});
+  counts.clear();
+  a->loadDataWithFirstPage();
+  ASSERT_TRUE(waitFor([&] { return a->reloadCount() > reloads; }));
+  EXPECT_EQ(a->rows().size(), kPeople);
+  EXPECT_EQ(a->rows()[1800].seal, 4005);
+  EXPECT_TRUE(counts.isEmpty());
 }
 
 // A room of 5,000: the pane makes cells for the rows in view only and reuses them as it

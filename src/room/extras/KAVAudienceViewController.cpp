@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "core/api/HixProtocolHelper.h"
 #include "core/model/GlobalData.h"
@@ -14,7 +15,9 @@
 #include "platform/Label.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PopupMenu.h"
+#include "platform/Background.h"
 #include "platform/Value.h"
+#include "platform/ValueNumber.h"
 #include "room/ChatroomInfo.h"
 #include "room/Notifications.h"
 #include "room/extras/RoomPictures.h"
@@ -85,6 +88,46 @@ void AudienceCell::paintEvent(QPaintEvent*) {
   p.fillRect(QRect(0, height() - 1, width(), 1), kSelectedColour);  // the separator
 }
 
+// ---- the rows ---------------------------------------------------------------------------------
+
+AudienceRows AudienceRows::fromList(const QVariant& list) {
+  AudienceRows out;
+  if (list.metaType() == QMetaType::fromType<Value::Rows>()) {
+    out.rows_ = list.value<Value::Rows>();  // rows are kept only for lists of dictionaries
+  } else {
+    QVariantList members;
+    for (const QVariant& member : Value::Rows::of(list).toList())
+      if (Value::isDictionary(member)) members.append(member.toMap());
+    out.rows_ = Value::Rows(members);
+  }
+  out.userIds_.reserve(size_t(out.rows_.size()));
+  for (qsizetype i = 0; i < out.rows_.size(); ++i)
+    out.userIds_.push_back(Value::int32(out.rows_.fieldAt(i, QStringLiteral("uid"))).value_or(0));
+  return out;
+}
+
+UserInfo AudienceRows::at(qsizetype row) const {
+  if (row < 0 || row >= size()) return {};
+  UserInfo user = UserInfo::initWithDic(rows_.mapAt(row));
+  const auto seal = seals_.constFind(row);
+  if (seal != seals_.cend()) user.seal = *seal;
+  return user;
+}
+
+qsizetype AudienceRows::rowOfUser(qint64 uid) const {
+  for (size_t row = 0; row < userIds_.size(); ++row)
+    if (userIds_[row] == uid) return qsizetype(row);
+  return -1;
+}
+
+void AudienceRows::append(const AudienceRows& more) {
+  const qsizetype offset = size();
+  rows_ = rows_ + more.rows_;
+  userIds_.insert(userIds_.end(), more.userIds_.begin(), more.userIds_.end());
+  for (auto it = more.seals_.cbegin(); it != more.seals_.cend(); ++it)
+    seals_.insert(offset + it.key(), it.value());
+}
+
 // ---- the pane ----------------------------------------------------------------------------------
 
 KAVAudienceViewController::KAVAudienceViewController(QWidget* parent)
@@ -133,12 +176,12 @@ void KAVAudienceViewController::showRowMenu(const QPoint& viewportPoint) {
   const platform::IndexPath path = table_->indexPathAt(viewportPoint);
   if (!path.isValid() || path.row >= rows_.size()) return;
   // The menu keeps the user, not the row: a reload while it is open must not retarget it.
-  const qint32 uid = rows_[path.row].userId;
+  const qint32 uid = rows_.userIdAt(path.row);
   QMenu menu(this);
   for (const auto& [title, index] : rowMenuEntries())
     menu.addAction(title, this, [this, uid, index = index] {
-      for (int row = 0; row < rows_.size(); ++row)
-        if (rows_[row].userId == uid) return didSelectAttachment(row, index);
+      const qsizetype row = rows_.rowOfUser(uid);
+      if (row >= 0) didSelectAttachment(int(row), index);
     });
   platform::execDarkMenu(menu, table_, table_->viewport()->mapToGlobal(viewportPoint));
 }
@@ -159,6 +202,7 @@ void KAVAudienceViewController::loadDataWithFirstPage() {
 void KAVAudienceViewController::loadDataWithCurrentpage(qint64 page) {
   const auto url = HixProtocolHelper::urlWithACID(1007);
   if (!url) return;
+  ++generation_;
   const QVariantMap record = GlobalData::sharedInstance()->getUserInfo();
   const QVariant uid = record.contains("uid") ? record.value("uid") : QVariant(-1);
   POSTDataWithHUD(*url,
@@ -167,14 +211,59 @@ void KAVAudienceViewController::loadDataWithCurrentpage(qint64 page) {
                   false);
 }
 
+namespace {
+
+// Rows of long lists start here: a room of thousands is read a member at a time, when shown.
+constexpr qsizetype kRowsFrom = 200;
+
+// A reply as it was read (off the main thread for a long one): the parsed reply, whose long
+// member list stays the reply's rows, and the members with their uids.
+struct AudienceReply {
+  QVariant parsed;
+  AudienceRows members;
+};
+
+QVariant readReply(const QVariant& parsed) {
+  auto read = std::make_shared<AudienceReply>();
+  read->parsed = parsed;
+  if (Value::isDictionary(parsed))
+    read->members = AudienceRows::fromList(parsed.toMap().value("data").toMap().value("infoList"));
+  return QVariant::fromValue(std::shared_ptr<AudienceReply>(std::move(read)));
+}
+
+}  // namespace
+
 void KAVAudienceViewController::didFinishLoadingData(const std::optional<QByteArray>& data) {
-  KAVListViewController::didFinishLoadingData(data);
-  bool ok = false;
-  const QVariantMap reply = data ? Value::fromJson(*data, &ok).toMap() : QVariantMap();
-  if (!ok || HixHelper::intForKey(reply, "code") != 200) {
+  if (!data || data->isEmpty()) {
+    KAVListViewController::didFinishLoadingData(data);
     endRefreshControlLoading();
     return;
   }
+  // Read once, off the main thread for a long reply; the base's own reading of the code is
+  // handed the same parse.
+  const QByteArray bytes = *data;
+  const quint64 generation = generation_;
+  platform::parseJsonReply(
+      this, bytes,
+      [this, bytes, generation](const QVariant& value, bool ok) {
+        if (generation != generation_) return;  // a newer request was sent meanwhile
+        const auto read = value.value<std::shared_ptr<AudienceReply>>();
+        const QVariant parsed = ok && read ? read->parsed : QVariant();
+        {
+          const Value::ParsedAhead ahead(bytes, parsed, ok && read);
+          KAVListViewController::didFinishLoadingData(bytes);
+        }
+        const QVariantMap reply = parsed.toMap();
+        if (!ok || !read || HixHelper::intForKey(reply, "code") != 200) {
+          endRefreshControlLoading();
+          return;
+        }
+        applyReply(reply, read->members);
+      },
+      readReply, kRowsFrom);
+}
+
+void KAVAudienceViewController::applyReply(const QVariantMap& reply, const AudienceRows& members) {
   if (currentPage_ == 0) {
     rows_.clear();
     pageDataArr_.clear();
@@ -183,12 +272,7 @@ void KAVAudienceViewController::didFinishLoadingData(const std::optional<QByteAr
   const qint64 total = qMax<qint64>(
       0, reply.contains("userTotal") ? Value::longLongValue(reply.value("userTotal")) : 0);
   totalPages_ = total / 30 + 1;
-  const QVariantList infoList = reply.value("data").toMap().value("infoList").toList();
-  for (const QVariant& member : infoList) {
-    if (!Value::isDictionary(member)) continue;
-    rows_.append(UserInfo::initWithDic(member.toMap()));
-    pageDataArr_.append(member);
-  }
+  rows_.append(members);
   endRefreshControlLoading();
   if (total != 0 && refreshAudienceNum) refreshAudienceNum(int(total));
 }
@@ -223,15 +307,14 @@ AudienceCell* KAVAudienceViewController::cellAt(int row) {
 }
 
 void KAVAudienceViewController::updateSealWithSealId(qint64 uid, int sealId) {
-  for (int row = 0; row < rows_.size(); ++row)
-    if (rows_[row].userId == uid) {
-      rows_[row].seal = sealId;
-      if (table_) table_->reloadRows({platform::IndexPath{0, row}});
-      return;
-    }
+  const qsizetype row = rows_.rowOfUser(uid);
+  if (row < 0) return;
+  rows_.setSeal(row, sealId);
+  if (table_) table_->reloadRows({platform::IndexPath{0, int(row)}});
 }
 
 void KAVAudienceViewController::clear() {
+  ++generation_;  // a reply still being read does not refill a cleared list
   rows_.clear();
   pageDataArr_.clear();
   if (table_) table_->reloadData();

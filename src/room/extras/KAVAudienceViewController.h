@@ -3,10 +3,14 @@
 #include <QLabel>
 #include <QList>
 #include <QPointer>
+#include <QHash>
 #include <functional>
+#include <iterator>
+#include <vector>
 
 #include "core/screens/KAVListViewController.h"
 #include "platform/ListView.h"
+#include "platform/ValueRows.h"
 #include "room/extras/RoomUsers.h"
 #include "room/extras/TabSelectDelegate.h"
 
@@ -44,6 +48,53 @@ class AudienceCell : public platform::ListViewCell {
   QString levelImage_, vipImage_, sealImage_;
 };
 
+// The room's audience as the replies listed it, kept as their rows: a member is made when its
+// row shows or is acted on; only each member's uid is kept apart, to find a user's row.
+class AudienceRows {
+ public:
+  // Every dictionary of a reply's member list (rows or an ordinary list), with each one's uid.
+  static AudienceRows fromList(const QVariant& list);
+
+  qsizetype size() const { return rows_.size(); }
+  bool isEmpty() const { return rows_.isEmpty(); }
+  UserInfo at(qsizetype row) const;
+  UserInfo operator[](qsizetype row) const { return at(row); }
+  qint32 userIdAt(qsizetype row) const { return userIds_[size_t(row)]; }
+  // The first row of the user, -1 when the list has none.
+  qsizetype rowOfUser(qint64 uid) const;
+  void setSeal(qsizetype row, qint32 seal) { seals_.insert(row, seal); }
+  void append(const AudienceRows& more);
+  void clear() { *this = AudienceRows(); }
+
+  class const_iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = UserInfo;
+    using difference_type = qsizetype;
+    using pointer = void;
+    using reference = UserInfo;
+    const_iterator(const AudienceRows* rows, qsizetype i) : rows_(rows), i_(i) {}
+    UserInfo operator*() const { return rows_->at(i_); }
+    const_iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+    bool operator!=(const const_iterator& o) const { return i_ != o.i_; }
+
+   private:
+    const AudienceRows* rows_;
+    qsizetype i_;
+  };
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size()}; }
+
+ private:
+  Value::Rows rows_;                // dictionaries only
+  std::vector<qint32> userIds_;     // each row's "uid"
+  QHash<qsizetype, qint32> seals_;  // seals changed since the reply, by row
+};
+
 // The room's audience pane: the users in the room 30 a page (ACID 1007). A tap on a row opens
 // that user's card; the row's menu (right button) offers chat, private chat, gift, seal and
 // profile. A room may hold thousands: only the rows in view have a cell.
@@ -57,6 +108,7 @@ class KAVAudienceViewController : public KAVListViewController,
   void loadDataWithFirstPage();
   void loadDataWithCurrentpage(qint64 page) override;
   void didFinishLoadingData(const std::optional<QByteArray>& data) override;
+  bool parsesLongRepliesItself() const override { return true; }
   void updateSealWithSealId(qint64 uid, int sealId);
   void clear();
 
@@ -69,7 +121,7 @@ class KAVAudienceViewController : public KAVListViewController,
   void setHeaderView(QWidget* header);
   QWidget* headerView() const { return header_; }
 
-  QList<UserInfo> rows() const { return rows_; }
+  const AudienceRows& rows() const { return rows_; }
   platform::ListView* tableViewAudience() const { return table_; }
   // The cell of row, scrolled into view first; nullptr for a row that does not exist or while
   // the pane is hidden.
@@ -93,6 +145,9 @@ class KAVAudienceViewController : public KAVListViewController,
 
   platform::ListView* table_ = nullptr;
   QPointer<QWidget> header_;
-  QList<UserInfo> rows_;
+  void applyReply(const QVariantMap& reply, const AudienceRows& members);
+
+  AudienceRows rows_;
   TabSelectDelegate* tabDelegate_ = nullptr;
+  quint64 generation_ = 0;  // of the latest request: a reply read after a newer one is dropped
 };
