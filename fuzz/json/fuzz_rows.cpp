@@ -113,6 +113,14 @@ QVariant readAll(const QVariant& v, const QByteArray& input) {
         fail("a lazily kept row is not an object", input, {}, Value::toJson(row));
       if (!same(rows.mapAt(i), row) || !same(joined.at(i), row) || !same(again.at(i), row))
         fail("the ways of reading a row disagree", input, {}, Value::toJson(row));
+      // Each entry read alone is the entry of the row read whole; a key it lacks is absent.
+      const QVariantMap entries = row.toMap();
+      for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+        if (!same(rows.fieldAt(i, it.key()), it.value()))
+          fail("an entry read alone differs from the row's", input, {}, Value::toJson(row));
+      if (!entries.contains(QStringLiteral("\x01missing")) &&
+          rows.fieldAt(i, QStringLiteral("\x01missing")).isValid())
+        fail("a key the row lacks is not absent", input, {}, Value::toJson(row));
       list.append(readAll(row, input));
     }
     if (!same(QVariant(v.toList()), QVariant(rows.toList())))

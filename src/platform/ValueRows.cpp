@@ -78,10 +78,13 @@ class Reader {
       if (!string(nullptr)) return false;
       const char* const raw = quote + 1;
       const size_t length = size_t(p_ - 1 - raw);
-      // Most keys are compared as their bytes; one with an escape or a leading byte-order mark
-      // is read as the whole reading reads it first.
+      // Most keys are ASCII and compared as their bytes; any other (an escape, a byte-order
+      // mark, bytes that are not UTF-8) is read as the whole reading reads it first.
+      bool plain = true;
+      for (size_t k = 0; k < length && plain; ++k)
+        plain = raw[k] != '\\' && static_cast<unsigned char>(raw[k]) < 0x80;
       bool match;
-      if (std::memchr(raw, '\\', length) == nullptr && !(length > 0 && raw[0] == '\xEF')) {
+      if (plain) {
         match = length == size_t(utf8.size()) && std::memcmp(raw, utf8.constData(), length) == 0;
       } else {
         const char* const after = p_;

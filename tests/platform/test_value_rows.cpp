@@ -220,19 +220,25 @@ TEST(ValueRows, OneFieldOfARowReadsAsTheWholeRowHasIt) {
     {},
     {"uid":null,"n":1.5e2},
     {"u\"id":8,"uid":[1,{"a":2}]},)"
-                          "{\"\xEF\xBB\xBFuid\":9}]";
+                          "{\"\xEF\xBB\xBFuid\":9},"
+                          // A key with a byte that is not UTF-8 reads with a replacement character.
+                          "{\"u\xFFid\":10,\"\xE4\xB8\xAD\":11}]";
   const Value::Rows rows = Value::Rows::of(Value::fromJsonWithRows(json, nullptr, 3));
-  ASSERT_EQ(rows.size(), 9);
+  ASSERT_EQ(rows.size(), 10);
   for (qsizetype i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(rows.fieldAt(i, "uid"), rows.mapAt(i).value("uid"));
+    for (const QString& key : rows.mapAt(i).keys()) EXPECT_EQ(rows.fieldAt(i, key), rows.mapAt(i).value(key));
   }
+  EXPECT_EQ(rows.fieldAt(9, QString::fromUtf8("u\xEF\xBF\xBDid")), QVariant(qint64(10)));
+  EXPECT_EQ(rows.fieldAt(9, QString::fromUtf8("\xE4\xB8\xAD")), QVariant(qint64(11)));
   EXPECT_EQ(rows.fieldAt(0, "uid"), QVariant(qint64(1)));
   EXPECT_EQ(rows.fieldAt(1, "uid"), QVariant(QString("2")));
   EXPECT_EQ(rows.fieldAt(3, "uid"), QVariant(qint64(5)));
   EXPECT_FALSE(rows.fieldAt(4, "uid").isValid());
   EXPECT_EQ(rows.fieldAt(8, "uid"), QVariant(qint64(9)));
   EXPECT_FALSE(rows.fieldAt(9, "uid").isValid());
+  EXPECT_FALSE(rows.fieldAt(10, "uid").isValid());
 
   // An ordinary list alike; an element that is not a dictionary has no fields.
   const Value::Rows plain(QVariantList{QVariantMap{{"uid", 7}}, 8});
