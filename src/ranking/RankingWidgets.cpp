@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QHash>
+#include <QSet>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -137,7 +138,20 @@ QImage drawnRankIcon(int rank) {
 
 void RankRowCell::setRank(int row) {
   const QString name = RankingLayout::rankImageName(row);
-  QImage picture = platform::imageNamedIfPresent(name);
+  // The ranks without a picture of their own, as far as known: each look for one asks the file
+  // system for six files, too much for every row of a long list scrolling by.
+  static QString missingIn;
+  static QSet<int> missing;
+  const QString folder = platform::resourceDir();
+  if (folder != missingIn) {
+    missingIn = folder;
+    missing.clear();
+  }
+  QImage picture;
+  if (!missing.contains(row)) {
+    picture = platform::imageNamedIfPresent(name);
+    if (picture.isNull()) missing.insert(row);
+  }
   if (picture.isNull()) {
     // Kept for the ranks seen last: scrolling back shows them again, and a few pages' worth
     // is enough for that (each is 10 KiB: 2,000 of them held 20 MiB).
