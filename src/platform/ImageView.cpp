@@ -101,25 +101,29 @@ void ImageView::drawContent(QPainter& p, const QPainterPath* clip) {
                  imageSize);
       break;
   }
-  if (clip) {
-    p.setClipPath(*clip);
-    p.drawImage(target, image_);
-    return;
-  }
-  drawImageInBands(p, target, image_, rect());
+  drawImageInBands(p, target, image_, rect(), clip);
 }
 
-void drawImageInBands(QPainter& p, const QRectF& target, const QImage& image, const QRect& clip) {
-  // Qt shares a draw of many rows out among its pool threads; for a picture the size of a
-  // gift over the video the handoff costs more CPU, and more time, than it saves. Bands of a
-  // few device rows each are drawn on this thread, every pixel as the single draw would.
-  constexpr int kBandDeviceRows = 64;
+void drawImageInBands(QPainter& p, const QRectF& target, const QImage& image, const QRect& clip,
+                      const QPainterPath* shape) {
+  // Qt shares a draw of many spans out among its pool threads and waits for them; for a
+  // picture the size of a gift over the video, or a round avatar in a list, the handoff costs
+  // more CPU, and more time, than it saves (on a busy machine, frames). Bands of a few device
+  // rows each are drawn on this thread, every pixel as the single draw would. A rounded shape's
+  // soft edges make many spans a row, so its bands are thinner.
+  const int bandDeviceRows = shape ? 4 : 64;
   const QRect area = target.toAlignedRect() & clip;
   if (area.isEmpty()) return;
   const double ratio = p.device() ? p.device()->devicePixelRatio() : 1.0;
-  const int band = qMax(1, static_cast<int>(kBandDeviceRows / qMax(1.0, ratio)));
+  const int band = qMax(1, static_cast<int>(bandDeviceRows / qMax(1.0, ratio)));
   for (int y = area.top(); y <= area.bottom(); y += band) {
-    p.setClipRect(QRect(area.left(), y, area.width(), qMin(band, area.bottom() + 1 - y)));
+    const QRect rows(area.left(), y, area.width(), qMin(band, area.bottom() + 1 - y));
+    if (shape) {
+      p.setClipPath(*shape);
+      p.setClipRect(rows, Qt::IntersectClip);
+    } else {
+      p.setClipRect(rows);
+    }
     p.drawImage(target, image);
   }
 }

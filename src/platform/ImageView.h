@@ -61,8 +61,10 @@ class ImageView : public QWidget {
   QPointer<ImageLoader> loader_;
 };
 
-// Draws image into target (scaled as the painter's hints say), clipped to clip, in bands of
-// few rows: the same pixels as one drawImage, without Qt's handing the rows to its threads.
-void drawImageInBands(QPainter& p, const QRectF& target, const QImage& image, const QRect& clip);
+// Draws image into target (scaled as the painter's hints say), clipped to clip (and to shape
+// when given), in bands of few rows: the same pixels as one drawImage, without Qt's handing the
+// rows to its threads.
+void drawImageInBands(QPainter& p, const QRectF& target, const QImage& image, const QRect& clip,
+                      const QPainterPath* shape = nullptr);
 
 }  // namespace platform

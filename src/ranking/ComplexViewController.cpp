@@ -17,19 +17,14 @@
 namespace {
 const char* const kBoardTitles[] = {"明星", "新秀", "富豪", "新丁"};
 
-QList<complexInfo> rowsOf(const QVariant& list) {
-  QList<complexInfo> rows;
-  const QVariantList entries = list.toList();
-  rows.reserve(entries.size());
-  for (const QVariant& e : entries)
-    if (Value::isDictionary(e)) rows.append(complexInfo::initWithDic(e.toMap()));
-  return rows;
+ComplexRowList rowsOf(const QVariant& list) {
+  return RankingRows::records(list, &complexInfo::initWithDic);
 }
 
-// The boards' rows of a reply, made where it was parsed.
+// The boards' rows of a reply, kept where it was parsed as the reply's rows.
 struct ComplexRows {
   QVariantList desc;
-  QList<QList<complexInfo>> day, week, month;
+  QList<ComplexRowList> day, week, month;
 };
 
 ComplexRows complexRows(const QVariantMap& reply) {
@@ -72,7 +67,7 @@ void KAVComplexContentViewController::reloadData() {
 
 void KAVComplexContentViewController::fillRow(RankRowCell* cell, int row) const {
   if (!board_ || row < 0 || row >= board_->rows.size()) return;
-  const complexInfo& info = board_->rows[row];
+  const complexInfo info = board_->rows[row];
   cell->nameLabel->setText(Value::text(info.nickname));
   cell->setAvatar(Value::text(info.imgUrl));
   const int level = Value::intValue(info.level);
@@ -156,13 +151,15 @@ platform::ViewController* ComplexViewController::zvFixTabedSlideViewControllerAt
 
 void ComplexViewController::didFinishLoadingData(const std::optional<QByteArray>& data) {
   UserMessages::current().hideLoading(this);
-  // Twelve lists of a long ranking are parsed and read into rows off the main thread.
+  // A long ranking is checked off the main thread and its twelve lists kept as the reply's
+  // rows: a row is read when it is shown.
   QPointer<ComplexViewController> self(this);
   RankingUi::readReply(
       this, data, [](const QVariantMap& reply) { return QVariant::fromValue(complexRows(reply)); },
       [self](const QVariantMap& reply, const QVariant& rows) {
         if (self) self->replyRead(reply, rows);
-      });
+      },
+      RankingRows::kRowsFrom);
 }
 
 void ComplexViewController::replyRead(const QVariantMap& reply, const QVariant& prepared) {
@@ -185,7 +182,7 @@ void ComplexViewController::didFailWithError(const QString& error) {
 void ComplexViewController::reloadTableViews() {
   for (int i = 0; i < 4; ++i) {
     // Boards the reply did not give stay empty; a description without "isEmcee" counts as 0.
-    boards_[i].rows = i < mutableAry_.size() ? mutableAry_[i] : QList<complexInfo>();
+    boards_[i].rows = mutableAry_.value(i);
     boards_[i].isEmcee = Value::intValue(isEmceeAry_.value(i).toMap().value("isEmcee"));
     boards_[i].loaded = loaded_;
     if (lists_[i]) lists_[i]->reloadData();

@@ -14,10 +14,11 @@
 class RankRowCell;
 class RankTable;
 
-// A board's content as the combined ranking hands it to its list: the current rows and the
-// board's "isEmcee".
+// A board's content as the combined ranking hands it to its list: the current rows (read from
+// the reply when shown) and the board's "isEmcee".
+using ComplexRowList = Value::RowList<complexInfo>;
 struct ComplexBoard {
-  QList<complexInfo> rows;
+  ComplexRowList rows;
   int isEmcee = 0;
   bool loaded = false;  // a reply has filled it (no rows then is an empty ranking)
 };
@@ -65,6 +66,7 @@ class ComplexViewController : public KAVHttpViewController, public ZvFixTabedSli
 
   void didFinishLoadingData(const std::optional<QByteArray>& data) override;
   void didFailWithError(const QString& error) override;
+  bool parsesLongRepliesItself() const override { return true; }
 
   qint64 numberOfTabsInZvTabedSlideView(ZvFixTabedSlideView*) override { return 4; }
   platform::ViewController* zvFixTabedSlideViewControllerAt(ZvFixTabedSlideView*,
@@ -81,7 +83,7 @@ class ComplexViewController : public KAVHttpViewController, public ZvFixTabedSli
 
   QVariant codeString_;
   QVariantList isEmceeAry_;
-  QList<QList<complexInfo>> dayArray_, weekArray_, monthArray_, mutableAry_;
+  QList<ComplexRowList> dayArray_, weekArray_, monthArray_, mutableAry_;
   ComplexBoard boards_[4];
   QPointer<KAVComplexContentViewController> lists_[4];
   ZvFixTabedSlideView* tabSlideView_ = nullptr;

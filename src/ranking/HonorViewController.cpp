@@ -15,7 +15,6 @@
 #include "core/widgets/DialogView.h"
 #include "core/widgets/ImageLevelUtil.h"
 #include "core/widgets/UserMessages.h"
-#include "platform/Background.h"
 #include "platform/ImageLoader.h"
 #include "platform/Label.h"
 #include "platform/NotificationCenter.h"
@@ -31,15 +30,7 @@
 namespace {
 
 constexpr int kHeader = 30, kBadgeRow = 80, kRow = 60;
-// Replies with up to this many fans in all are read into rows where they arrive.
-constexpr qsizetype kRowsReadInPlace = 2000;
 
-qsizetype rowCount(const QVariantMap& data) {
-  qsizetype n = 0;
-  for (const char* key : {"hourRank", "dayRank", "weekRank", "monthRank"})
-    n += data.value(QLatin1String(key)).toList().size();
-  return n;
-}
 const char* const kActivityImgArr[] = {"GuardianStar.png", "LuckyAngel.png", "DreamLover.png",
                                        "BeautyCar.png"};
 const char* const kCellClasses[] = {"", "KAVFansHoursTableViewCell", "KAVFansDayTableViewCell",
@@ -406,6 +397,8 @@ void HonorViewController::loadDataWithCurrentpage(qint64) {
   const QVariantMap body = HixProtocolHelper::JSONForHonorWithUidEmceeId(
       uid, QVariant(qlonglong(ChatroomInfo::sharedInstance()->hostId)));
   QPointer<HonorViewController> self(this);
+  // A long reply is checked off the main thread and its fans rankings kept as the reply's rows:
+  // a fan is read when shown.
   getAfManager()->POST(
       *url, body,
       [self](const QVariant& reply) {
@@ -416,7 +409,8 @@ void HonorViewController::loadDataWithCurrentpage(qint64) {
         if (!self) return;
         UserMessages::current().hideLoading(nullptr);
         self->endRefreshControlLoading();
-      });
+      },
+      nullptr, RankingRows::kRowsFrom);
   if (!AppNetwork::hasNetwork()) endRefreshControlLoading();
 }
 
@@ -424,25 +418,7 @@ void HonorViewController::replyArrived(const QVariant& reply) {
   const QVariantMap map = reply.toMap();
   const int code = HixHelper::intForKey(map, "code");
   if (code == 200) {
-    const QVariantMap data = map.value("data").toMap();
-    if (rowCount(data) <= kRowsReadInPlace) {
-      pageRead(KAVHonorPageInfo::initWithDictionary(data));
-      return;
-    }
-    // Four long rankings are read into rows off the main thread; the worker holds the last
-    // reference to the parsed reply, so its tree is freed there too. A newer reply wins.
-    const int request = ++readsStarted_;
-    QPointer<HonorViewController> self(this);
-    platform::runInBackground<KAVHonorPageInfo>(
-        this,
-        [data = QVariantMap(data)]() mutable {
-          const QVariantMap body = std::exchange(data, QVariantMap());
-          return KAVHonorPageInfo::initWithDictionary(body);
-        },
-        [self, request](KAVHonorPageInfo& info) {
-          if (self && request == self->readsStarted_) self->pageRead(std::move(info));
-          RankingUi::returnFreedMemory();
-        });
+    pageRead(KAVHonorPageInfo::initWithDictionary(map.value("data").toMap()));
     return;
   }
   replyFailed(map, code);
@@ -451,11 +427,7 @@ void HonorViewController::replyArrived(const QVariant& reply) {
 void HonorViewController::pageRead(KAVHonorPageInfo info) {
   {
     UserMessages::current().hideLoading(nullptr);
-    // The page read before goes on a worker: freeing a long list's rows is no frame's work.
-    auto old = std::make_shared<KAVHonorPageInfo>(std::exchange(info_, std::move(info)));
-    floatView_->setTemplates(KAVHonorPageInfo());
-    platform::runInBackground<int>(
-        this, [old]() mutable { old.reset(); return 0; }, [](int&) {});
+    info_ = std::move(info);
     ++infoGeneration_;
     floatPeriod_ = -1;
     floatView_->InitializationRankLab()->hide();
@@ -490,8 +462,8 @@ void HonorViewController::reloadDataScrollView() {
   if (table_) table_->reloadData();
 }
 
-const QList<KAVHonorRankInfo>& HonorViewController::section(int s) const {
-  static const QList<KAVHonorRankInfo> none;
+const Value::RowList<KAVHonorRankInfo>& HonorViewController::section(int s) const {
+  static const Value::RowList<KAVHonorRankInfo> none;
   switch (s) {
     case 1: return info_.hourRankModelArr;
     case 2: return info_.dayRankModelArr;
@@ -535,13 +507,13 @@ QWidget* HonorViewController::cellForRow(platform::ListView* view,
     badgeRow_ = row;
     return row;
   }
-  const QList<KAVHonorRankInfo>& list = section(path.section);
+  const Value::RowList<KAVHonorRankInfo>& list = section(path.section);
   if (path.section > 4 || path.row >= list.size()) return nullptr;
   auto* cell =
       static_cast<RankRowCell*>(view->dequeueReusableCell(kCellClasses[path.section], path));
   if (!cell) return nullptr;
   // A reused row sets every part it shows.
-  const KAVHonorRankInfo& rec = list[path.row];
+  const KAVHonorRankInfo rec = list[path.row];
   cell->setAvatar(rec.avatar);
   cell->nameLabel->setText(rec.nickName);
   cell->levelImage->imageName = ImageLevelUtil::richLevelImageName(rec.level);
@@ -607,9 +579,10 @@ bool HonorViewController::eventFilter(QObject* watched, QEvent* event) {
 void HonorViewController::didSelectRow(int s, int row) {
   platform::NotificationCenter::defaultCenter().post(RoomNotifications::kHideSecondPages);
   if (s < 1 || s > 4) return;
-  const QList<KAVHonorRankInfo>& list = section(s);
+  const Value::RowList<KAVHonorRankInfo>& list = section(s);
   if (row < 0 || row >= list.size()) return;
-  if (room_) room_->showPopView(list[row].nickName, list[row].userId);
+  const KAVHonorRankInfo fan = list[row];
+  if (room_) room_->showPopView(fan.nickName, fan.userId);
 }
 
 void HonorViewController::scrollViewDidEndDecelerating() {

@@ -124,7 +124,7 @@ class HonorViewController : public KAVMainListViewController, private platform::
   void replyFailed(const QVariantMap& reply, int code);
   // The list fills the page down to the bubble while it shows.
   void layoutTable();
-  const QList<KAVHonorRankInfo>& section(int s) const;
+  const Value::RowList<KAVHonorRankInfo>& section(int s) const;
 
   int numberOfSections(platform::ListView* view) override;
   int numberOfRows(platform::ListView* view, int section) override;
@@ -137,7 +137,6 @@ class HonorViewController : public KAVMainListViewController, private platform::
   QPointer<KAVChatRoomViewController> room_;
   KAVHonorPageInfo info_;
   int infoGeneration_ = 0;  // counts the replies taken, so the badge row is made once per reply
-  int readsStarted_ = 0;    // replies sent to a worker to read; only the latest is taken
   int floatPeriod_ = -1;    // the period the bubble shows after a scroll (-1: none yet)
   platform::ListView* table_ = nullptr;
   QPointer<HonourBadgeRow> badgeRow_;

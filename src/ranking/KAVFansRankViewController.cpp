@@ -4,7 +4,6 @@
 
 #include "core/api/AppNetwork.h"
 #include "core/widgets/UserMessages.h"
-#include "platform/Background.h"
 #include "platform/NavigationController.h"
 #include "platform/Value.h"
 #include "platform/ValueText.h"
@@ -12,19 +11,6 @@
 
 namespace {
 const char* const kPeriodKeys[] = {"dayRankList", "weekRankList", "monthRankList"};
-// Replies with up to this many fans in all are read into rows where they arrive.
-constexpr qsizetype kRowsReadInPlace = 2000;
-
-KAVFansRankViewController::Periods readPeriods(const QVariantMap& data) {
-  KAVFansRankViewController::Periods out;
-  for (int i = 0; i < 3; ++i) {
-    const QVariantList entries = data.value(QLatin1String(kPeriodKeys[i])).toList();
-    out[i].reserve(entries.size());
-    for (const QVariant& e : entries)
-      if (Value::isDictionary(e)) out[i].append(FansRankInfo::initWithDic(e.toMap()));
-  }
-  return out;
-}
 }  // namespace
 
 // ---- one period ---------------------------------------------------------------------------------
@@ -57,7 +43,7 @@ void KAVFansRankContentViewController::reloadData(bool loaded) {
 
 void KAVFansRankContentViewController::fillRow(RankRowCell* cell, int row) const {
   if (!fansArray_ || row < 0 || row >= fansArray_->size()) return;
-  const FansRankInfo& fan = (*fansArray_)[row];
+  const FansRankInfo fan = (*fansArray_)[row];
   cell->setColours(Qt::white, QColor(0xe6, 0xe6, 0xe6));
   cell->nameLabel->setText(fan.nickName);
   cell->countLabel->setText(fan.score.isValid() ? Value::text(fan.score) : QString());
@@ -84,7 +70,7 @@ void KAVFansRankViewController::viewDidLoad() {
   RankingUi::fitTitle(this);
   customNavgationLeftItem();
   for (int i = 0; i < 3; ++i) {
-    arrays_[i].clear();
+    arrays_[i] = {};
     lists_[i] = new KAVFansRankContentViewController();
     lists_[i]->setFansArray(&arrays_[i]);
   }
@@ -102,7 +88,9 @@ void KAVFansRankViewController::viewDidLoad() {
   tabSlideView_->buildTabbar();
   tabSlideView_->setSelectedIndex(0);
   tabSlideView_->setGeometry(rect());
-  loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(1087, {"roomId"}, {roomId_}, 1087);
+  // A long ranking comes as the reply's rows, each read when shown.
+  loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(1087, {"roomId"}, {roomId_}, 1087,
+                                                                RankingRows::kRowsFrom);
   if (AppNetwork::hasNetwork()) UserMessages::current().showLoading(this);
 }
 
@@ -142,34 +130,9 @@ platform::ViewController* KAVFansRankViewController::zvFixTabedSlideViewControll
 void KAVFansRankViewController::requestOkAndTag(const QVariantMap& reply, int tag) {
   if (tag != 1087) return;
   const QVariantMap data = reply.value("data").toMap();
-  qsizetype rows = 0;
-  for (const char* key : kPeriodKeys) rows += data.value(QLatin1String(key)).toList().size();
-  if (rows <= kRowsReadInPlace) {
-    periodsRead(readPeriods(data));
-    return;
-  }
-  // Long rankings are read into rows off the main thread; the worker holds the last reference
-  // to the parsed reply, so its tree is freed there too. A newer reply wins.
-  const int request = ++readsStarted_;
-  QPointer<KAVFansRankViewController> self(this);
-  platform::runInBackground<Periods>(
-      this,
-      [data = QVariantMap(data)]() mutable {
-        const QVariantMap body = std::exchange(data, QVariantMap());
-        return readPeriods(body);
-      },
-      [self, request](Periods& periods) {
-        if (self && request == self->readsStarted_) self->periodsRead(std::move(periods));
-        RankingUi::returnFreedMemory();
-      });
-}
-
-void KAVFansRankViewController::periodsRead(Periods periods) {
   for (int i = 0; i < 3; ++i) {
-    // The rows read before are freed on a worker: a long list's are no frame's work.
-    auto old = std::make_shared<QList<FansRankInfo>>(std::exchange(arrays_[i], std::move(periods[i])));
-    platform::runInBackground<int>(
-        this, [old]() mutable { old.reset(); return 0; }, [](int&) {});
+    arrays_[i] = RankingRows::records(data.value(QLatin1String(kPeriodKeys[i])),
+                                      &FansRankInfo::initWithDic);
     if (lists_[i]) lists_[i]->reloadData(true);
   }
 }

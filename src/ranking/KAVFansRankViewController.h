@@ -1,7 +1,5 @@
 #pragma once
 
-#include <array>
-
 #include <QList>
 #include <QPointer>
 
@@ -13,6 +11,9 @@
 class RankRowCell;
 class RankTable;
 
+// A period's fans as the reply's rows, each read when shown.
+using FansRankList = Value::RowList<FansRankInfo>;
+
 // One period of the fans ranking, rows made for the rows in view only; a tap opens the fan's
 // profile ("个人档案").
 class KAVFansRankContentViewController : public KAVListViewController {
@@ -20,7 +21,7 @@ class KAVFansRankContentViewController : public KAVListViewController {
  public:
   explicit KAVFansRankContentViewController(QWidget* parent = nullptr);
   // The period list is the fans ranking's; reloadData shows what it holds now.
-  void setFansArray(const QList<FansRankInfo>* fans) { fansArray_ = fans; }
+  void setFansArray(const FansRankList* fans) { fansArray_ = fans; }
   // loaded: the list is a reply's (none at all is an empty ranking, said so).
   void reloadData(bool loaded = false);
   RankTable* tableViewFans() const { return table_; }
@@ -33,7 +34,7 @@ class KAVFansRankContentViewController : public KAVListViewController {
  private:
   void fillRow(RankRowCell* cell, int row) const;
 
-  const QList<FansRankInfo>* fansArray_ = nullptr;
+  const FansRankList* fansArray_ = nullptr;
   RankTable* table_ = nullptr;
   bool loaded_ = false;
 };
@@ -48,11 +49,9 @@ class KAVFansRankViewController : public KAVHttpViewController, public ZvFixTabe
   QString roomId() const { return roomId_; }
   ZvFixTabedSlideView* tabSlideView() const { return tabSlideView_; }
   KAVFansRankContentViewController* listController(int period) const;
-  const QList<FansRankInfo>& periodArray(int period) const { return arrays_[period]; }
+  const FansRankList& periodArray(int period) const { return arrays_[period]; }
 
   void requestOkAndTag(const QVariantMap& reply, int tag) override;
-  // The rows of the day, week and month, as read from a reply.
-  using Periods = std::array<QList<FansRankInfo>, 3>;
 
   qint64 numberOfTabsInZvTabedSlideView(ZvFixTabedSlideView*) override { return 3; }
   platform::ViewController* zvFixTabedSlideViewControllerAt(ZvFixTabedSlideView*,
@@ -66,9 +65,7 @@ class KAVFansRankViewController : public KAVHttpViewController, public ZvFixTabe
 
  private:
   QString roomId_;
-  void periodsRead(Periods periods);
-  QList<FansRankInfo> arrays_[3];  // day, week, month
-  int readsStarted_ = 0;           // replies sent to a worker to read; only the latest is taken
+  FansRankList arrays_[3];  // day, week, month
   QPointer<KAVFansRankContentViewController> lists_[3];
   ZvFixTabedSlideView* tabSlideView_ = nullptr;
 };

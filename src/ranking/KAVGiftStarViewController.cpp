@@ -90,7 +90,7 @@ void KAVGSThisWeekContentVController::viewDidLoad() {
 
 void KAVGSThisWeekContentVController::fillRow(RankRowCell* cell, int row) const {
   if (row < 0 || row >= dataAry_.size()) return;
-  const GiftStarThisWeekTopSixInfo& host = dataAry_[row];
+  const GiftStarThisWeekTopSixInfo host = dataAry_[row];
   cell->nameLabel->setText(Value::text(host.nickname));
   cell->setAvatar(Value::text(host.avatar));
   cell->levelImage->hide();
@@ -181,7 +181,7 @@ QWidget* KAVGSLastWeekVController::cellForRow(platform::ListView* view,
                                               const platform::IndexPath& path) {
   auto* cell = static_cast<FanCell*>(view->dequeueReusableCell("rankGSLastWeekCellID", path));
   if (!cell || path.row >= dataInfo_.dataAry.size()) return cell;
-  const GiftStarLastWeekTopFansInfo& fan = dataInfo_.dataAry[path.row];
+  const GiftStarLastWeekTopFansInfo fan = dataInfo_.dataAry[path.row];
   cell->head->setImageWithURL(QUrl(Value::text(fan.avatar)),
                               platform::imageNamed("kav_profile_listHead"));
   cell->name->setText(Value::text(fan.nickname));
@@ -390,7 +390,8 @@ void KAVGiftStarViewController::didFinishLoadingData(const std::optional<QByteAr
       },
       [self, any = data && !data->isEmpty()](const QVariantMap& reply, const QVariant& rows) {
         if (self) self->replyRead(reply, rows, any);
-      });
+      },
+      RankingRows::kRowsFrom);
 }
 
 void KAVGiftStarViewController::replyRead(const QVariantMap& reply, const QVariant& prepared,

@@ -23,7 +23,7 @@ class KAVGSThisWeekContentVController : public KAVHttpViewController {
   Q_OBJECT
  public:
   explicit KAVGSThisWeekContentVController(QWidget* parent = nullptr);
-  void setDataAry(const QList<GiftStarThisWeekTopSixInfo>& rows) { dataAry_ = rows; }
+  void setDataAry(const Value::RowList<GiftStarThisWeekTopSixInfo>& rows) { dataAry_ = rows; }
   RankTable* mTableView() const { return table_; }
   void didSelectRow(int row);
 
@@ -33,7 +33,7 @@ class KAVGSThisWeekContentVController : public KAVHttpViewController {
  private:
   void fillRow(RankRowCell* cell, int row) const;
 
-  QList<GiftStarThisWeekTopSixInfo> dataAry_;
+  Value::RowList<GiftStarThisWeekTopSixInfo> dataAry_;
   RankTable* table_ = nullptr;
 };
 
@@ -158,6 +158,7 @@ class KAVGiftStarViewController : public KAVHttpViewController {
 
   void didFinishLoadingData(const std::optional<QByteArray>& data) override;
   void didFailWithError(const QString& error) override;
+  bool parsesLongRepliesItself() const override { return true; }
 
  protected:
   void viewDidLoad() override;

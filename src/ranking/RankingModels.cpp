@@ -1,5 +1,7 @@
 #include "ranking/RankingModels.h"
 
+#include <algorithm>
+
 #include "core/model/HixHelper.h"
 #include "platform/Value.h"
 #include "platform/ValueNumber.h"
@@ -49,6 +51,18 @@ QList<T> records(const QVariantList& entries, Make make) {
 
 }  // namespace
 
+Value::Rows RankingRows::objects(const QVariant& list) {
+  if (list.metaType() == QMetaType::fromType<Value::Rows>()) return list.value<Value::Rows>();
+  if (!Value::isArray(list)) return {};
+  const QVariantList entries = list.toList();
+  if (std::all_of(entries.begin(), entries.end(), Value::isDictionary))
+    return Value::Rows(entries);
+  QVariantList dictionaries;
+  for (const QVariant& e : entries)
+    if (Value::isDictionary(e)) dictionaries.append(e);
+  return Value::Rows(dictionaries);
+}
+
 RanklistCellinfo RanklistCellinfo::initWithDic(const QVariantMap& dic) {
   return {value(dic, "imgUrl"), value(dic, "rankCode")};
 }
@@ -65,8 +79,8 @@ GiftStarThisWeekTopSixInfo GiftStarThisWeekTopSixInfo::initWithDic(const QVarian
 
 GiftStarThisWeekInfo GiftStarThisWeekInfo::initWithDic(const QVariantMap& d) {
   GiftStarThisWeekInfo info{value(d, "giftImg"), value(d, "giftName"), value(d, "giftSn"), {}};
-  info.dataAry = records<GiftStarThisWeekTopSixInfo>(list(d, "top6"),
-                                                     &GiftStarThisWeekTopSixInfo::initWithDic);
+  info.dataAry =
+      RankingRows::records(d.value("top6"), &GiftStarThisWeekTopSixInfo::initWithDic);
   return info;
 }
 
@@ -80,8 +94,8 @@ GiftStarLastWeekInfo GiftStarLastWeekInfo::initWithDic(const QVariantMap& d) {
                             value(d, "giftImg"),  value(d, "giftName"), value(d, "giftSn"),
                             value(d, "isLive"),   value(d, "level"),   value(d, "nickname"),
                             value(d, "roomId"),   {}};
-  info.dataAry = records<GiftStarLastWeekTopFansInfo>(list(d, "topFans"),
-                                                      &GiftStarLastWeekTopFansInfo::initWithDic);
+  info.dataAry =
+      RankingRows::records(d.value("topFans"), &GiftStarLastWeekTopFansInfo::initWithDic);
   return info;
 }
 
@@ -146,10 +160,13 @@ KAVHonorPageInfo KAVHonorPageInfo::initWithDictionary(const QVariantMap& d) {
   p.dayDataArr = list(d, "dayData");
   p.weekDataArr = list(d, "weekData");
   p.monthDataArr = list(d, "monthData");
-  p.hourRankModelArr = records<KAVHonorRankInfo>(list(d, "hourRank"), &KAVHonorRankInfo::initWithDictionary);
-  p.dayRankModelArr = records<KAVHonorRankInfo>(list(d, "dayRank"), &KAVHonorRankInfo::initWithDictionary);
-  p.weekRankModelArr = records<KAVHonorRankInfo>(list(d, "weekRank"), &KAVHonorRankInfo::initWithDictionary);
-  p.monthRankModelArr = records<KAVHonorRankInfo>(list(d, "monthRank"), &KAVHonorRankInfo::initWithDictionary);
+  const auto fans = [&d](const char* key) {
+    return RankingRows::records(d.value(QLatin1String(key)), &KAVHonorRankInfo::initWithDictionary);
+  };
+  p.hourRankModelArr = fans("hourRank");
+  p.dayRankModelArr = fans("dayRank");
+  p.weekRankModelArr = fans("weekRank");
+  p.monthRankModelArr = fans("monthRank");
   p.activityBadgeArr = records<KAVActivityBadgesInfo>(list(d, "activityBadges"),
                                                       &KAVActivityBadgesInfo::initWithDictionary);
   const QVariantMap badges = value(d, "emceeBadges").toMap();

@@ -6,8 +6,26 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include "platform/ValueRows.h"
+
 // The records of the ranking replies. The older screens keep values as received (a number stays
-// a number); the fans ranking and the honour page read them with typed getters.
+// a number); the fans ranking and the honour page read them with typed getters. The rankings'
+// lists are kept as the reply's rows and a record is made when its row is shown or tapped.
+
+namespace RankingRows {
+// Lists of at least this many objects are kept as the reply's rows, read one at a time.
+constexpr qsizetype kRowsFrom = 100;
+
+// The dictionaries of a reply's list: a long list of objects as it was kept, the dictionaries
+// of any other list in order (other elements are no rows), nothing for anything else. Walks no
+// kept row.
+Value::Rows objects(const QVariant& list);
+
+template <class T>
+Value::RowList<T> records(const QVariant& list, T (*make)(const QVariantMap&)) {
+  return Value::RowList<T>(objects(list), make);
+}
+}  // namespace RankingRows
 
 // One tile of the rankings home.
 struct RanklistCellinfo {
@@ -29,7 +47,7 @@ struct GiftStarThisWeekTopSixInfo {
 
 struct GiftStarThisWeekInfo {
   QVariant giftImg, giftName, giftSn;
-  QList<GiftStarThisWeekTopSixInfo> dataAry;
+  Value::RowList<GiftStarThisWeekTopSixInfo> dataAry;
   static GiftStarThisWeekInfo initWithDic(const QVariantMap& dic);
 };
 
@@ -40,7 +58,7 @@ struct GiftStarLastWeekTopFansInfo {
 
 struct GiftStarLastWeekInfo {
   QVariant avatar, emceeId, giftCount, giftImg, giftName, giftSn, isLive, level, nickname, roomId;
-  QList<GiftStarLastWeekTopFansInfo> dataAry;
+  Value::RowList<GiftStarLastWeekTopFansInfo> dataAry;
   static GiftStarLastWeekInfo initWithDic(const QVariantMap& dic);
 };
 
@@ -92,7 +110,8 @@ struct KAVAchieveBadge {
 struct KAVHonorPageInfo {
   QString hourTemplate, dayTemplate, weekTemplate, monthTemplate;
   QVariantList hourDataArr, dayDataArr, weekDataArr, monthDataArr;
-  QList<KAVHonorRankInfo> hourRankModelArr, dayRankModelArr, weekRankModelArr, monthRankModelArr;
+  Value::RowList<KAVHonorRankInfo> hourRankModelArr, dayRankModelArr, weekRankModelArr,
+      monthRankModelArr;
   QList<KAVActivityBadgesInfo> activityBadgeArr;
   KAVAchieveBadge emceeBadges[4];  // 100, 101, 102, 103
   static KAVHonorPageInfo initWithDictionary(const QVariantMap& dic);

@@ -1,23 +1,17 @@
 #include "ranking/RankingWidgets.h"
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include <QCache>
-#include <QCoreApplication>
-#include <QTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QHash>
+#include <QSet>
 #include <QPushButton>
 #include <QScrollBar>
 
 #include "core/AppLinks.h"
 #include "core/widgets/XQCustomActionSheet.h"
 #include "core/screens/KAVHttpViewController.h"
-#include "platform/Background.h"
 #include "platform/DeviceProfile.h"
 #include "platform/ImageLoader.h"
 #include "platform/NavigationController.h"
@@ -144,7 +138,20 @@ QImage drawnRankIcon(int rank) {
 
 void RankRowCell::setRank(int row) {
   const QString name = RankingLayout::rankImageName(row);
-  QImage picture = platform::imageNamedIfPresent(name);
+  // The ranks without a picture of their own, as far as known: each look for one asks the file
+  // system for six files, too much for every row of a long list scrolling by.
+  static QString missingIn;
+  static QSet<int> missing;
+  const QString folder = platform::resourceDir();
+  if (folder != missingIn) {
+    missingIn = folder;
+    missing.clear();
+  }
+  QImage picture;
+  if (!missing.contains(row)) {
+    picture = platform::imageNamedIfPresent(name);
+    if (picture.isNull()) missing.insert(row);
+  }
   if (picture.isNull()) {
     // Kept for the ranks seen last: scrolling back shows them again, and a few pages' worth
     // is enough for that (each is 10 KiB: 2,000 of them held 20 MiB).
@@ -349,7 +356,8 @@ struct ReadReply {
 
 void readReply(KAVHttpViewController* screen, const std::optional<QByteArray>& data,
                std::function<QVariant(const QVariantMap& reply)> prepare,
-               std::function<void(const QVariantMap& reply, const QVariant& prepared)> done) {
+               std::function<void(const QVariantMap& reply, const QVariant& prepared)> done,
+               qsizetype rowsFrom) {
   if (!data || data->isEmpty()) {
     screen->KAVHttpViewController::didFinishLoadingData(data);
     if (done) done({}, prepare ? prepare({}) : QVariant());
@@ -367,11 +375,11 @@ void readReply(KAVHttpViewController* screen, const std::optional<QByteArray>& d
         if (ok)
           guard->KAVHttpViewController::didFinishLoadingData(
               Value::toJson(QVariantMap{{"code", read.reply.value("code")}}, false));
-        else
-          guard->KAVHttpViewController::didFinishLoadingData(bytes);
+        else  // not JSON, so no code: a long one is not read again on this thread to learn that
+          guard->KAVHttpViewController::didFinishLoadingData(
+              bytes.size() > platform::kBackgroundParseThreshold ? QByteArray("null") : bytes);
         if (!guard) return;
         if (done) done(read.reply, read.prepared);
-        if (bytes.size() > platform::kBackgroundParseThreshold) returnFreedMemory();
       },
       [prepare](const QVariant& parsed) {
         ReadReply read;
@@ -382,18 +390,8 @@ void readReply(KAVHttpViewController* screen, const std::optional<QByteArray>& d
         read.reply = reply;
         read.reply.remove("data");
         return QVariant::fromValue(read);
-      });
-}
-
-void returnFreedMemory() {
-#ifdef __GLIBC__
-  // A second later: the trim holds the allocator's locks a while, which would stall the frames
-  // that show the new rows.
-  QTimer::singleShot(1000, QCoreApplication::instance(), [] {
-    platform::runInBackground<int>(
-        QCoreApplication::instance(), [] { return malloc_trim(0); }, [](int&) {});
-  });
-#endif
+      },
+      rowsFrom);
 }
 
 }  // namespace RankingUi

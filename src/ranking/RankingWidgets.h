@@ -153,14 +153,12 @@ void openProfile(platform::ViewController* from, qint64 uid, const QString& titl
 // long, prepare with it: it reads what the screen needs of the reply there), lets the base
 // screen take the codes every operation shares, then calls done with the reply object without
 // its "data" ({} when it is not an object) and what prepare made of it. Nothing is called once
-// the screen has gone.
+// the screen has gone. rowsFrom > 0: prepare gets the reply's lists of at least that many
+// objects as Value::Rows, read a row at a time (the screen then parses its long replies itself:
+// parsesLongRepliesItself).
 void readReply(KAVHttpViewController* screen, const std::optional<QByteArray>& data,
                std::function<QVariant(const QVariantMap& reply)> prepare,
-               std::function<void(const QVariantMap& reply, const QVariant& prepared)> done);
-
-// Hands the memory a long reply's parsed tree left free back to the system, soon after, on a
-// worker thread: the allocator keeps it otherwise, and lists of 10,000 rows leave hundreds of MB.
-void returnFreedMemory();
-
+               std::function<void(const QVariantMap& reply, const QVariant& prepared)> done,
+               qsizetype rowsFrom = 0);
 
 }  // namespace RankingUi

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPainter>
+#include <QPainterPath>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -357,19 +358,27 @@ TEST(ImageFiles, BandedScaledDrawIsTheSingleDraw) {
       {"clipped", {640, 360}, 1.0, {-40, -30, 720, 420}, {20, 17, 500, 300}},
       {"two to a point", {750, 562}, 2.0, {0, 0, 375, 281}, {0, 0, 375, 281}},
   };
+  // A round avatar's shape too: its soft edge stays as one draw through the shape gives it.
+  QPainterPath avatar;
+  avatar.addRoundedRect(QRectF(4, 4, 44, 44), 22, 22);
+  const QPainterPath* const shapes[] = {nullptr, &avatar};
+  for (const QPainterPath* shape : shapes)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    SCOPED_TRACE(shape ? "round" : "square");
     QImage single(c.surface, QImage::Format_RGB32), banded(c.surface, QImage::Format_RGB32);
     for (QImage* surface : {&single, &banded}) {
       surface->setDevicePixelRatio(c.ratio);
       surface->fill(qRgb(20, 90, 160));
       QPainter p(surface);
       p.setRenderHint(QPainter::SmoothPixmapTransform);
+      p.setRenderHint(QPainter::Antialiasing, shape != nullptr);
       if (surface == &single) {
-        p.setClipRect(c.clip);
+        if (shape) p.setClipPath(*shape);
+        p.setClipRect(c.clip, shape ? Qt::IntersectClip : Qt::ReplaceClip);
         p.drawImage(c.target, picture);
       } else {
-        platform::drawImageInBands(p, c.target, picture, c.clip);
+        platform::drawImageInBands(p, c.target, picture, c.clip, shape);
       }
     }
     EXPECT_TRUE(single == banded);

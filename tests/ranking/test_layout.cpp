@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ranking/RankingLayout.h"
+#include "platform/ValueRows.h"
 #include "ranking/RankingModels.h"
 #include "ranking/RankingWidgets.h"
 #include "support/core/WidgetTestSupport.h"
@@ -175,6 +176,45 @@ TEST(RankingModels, WronglyTypedValuesStillMakeRecords) {
   EXPECT_FLOAT_EQ(page.emceeBadges[1].process, 0.5f);
   ASSERT_EQ(page.activityBadgeArr.size(), 1);
   EXPECT_TRUE(page.activityBadgeArr[0].giftNum.isEmpty());
+}
+
+// The rankings' lists read a row at a time give the records a whole parse gives, in order: a long
+// list of objects kept as rows, a mixed one with its non-objects skipped, a gift's inner lists.
+TEST(RankingModels, ListsReadARowAtATimeGiveTheRecordsOfAWholeParse) {
+  const QByteArray reply = R"({
+    "hourRank": [{"userId": 1, "nickName": "a"}, {"userId": 2, "nickName": "b"},
+                 {"userId": "3", "nickName": "c"}, {"userId": 4, "nickName": "d"}],
+    "dayRank": [{"userId": 5}, 6, {"userId": 7}, "x", {"userId": 8}, null],
+    "weekRank": {"userId": 9},
+    "gift": {"giftSn": 1, "top6": [{"nickname": "p"}, {"nickname": "q"}, {"nickname": "r"}],
+             "topFans": [{"userId": 11}, [], {"userId": 12}, {"userId": 13}]}})";
+  const auto ids = [](const Value::RowList<KAVHonorRankInfo>& rows) {
+    QList<qint32> out;
+    for (qsizetype i = 0; i < rows.size(); ++i) out.append(rows[i].userId);
+    return out;
+  };
+  const QVariantMap whole = Value::parseJson(reply).toMap();
+  const QVariantMap lazy = Value::fromJsonWithRows(reply, nullptr, 3).toMap();
+  // The long lists of objects are kept as rows here, so the lazy path is the one read.
+  ASSERT_EQ(lazy.value("hourRank").metaType(), QMetaType::fromType<Value::Rows>());
+  ASSERT_EQ(lazy.value("gift").toMap().value("top6").metaType(), QMetaType::fromType<Value::Rows>());
+  for (const QVariantMap& d : {whole, lazy}) {
+    const KAVHonorPageInfo page = KAVHonorPageInfo::initWithDictionary(d);
+    EXPECT_EQ(ids(page.hourRankModelArr), (QList<qint32>{1, 2, 3, 4}));
+    EXPECT_EQ(page.hourRankModelArr[2].nickName, "c");
+    EXPECT_EQ(ids(page.dayRankModelArr), (QList<qint32>{5, 7, 8}));
+    EXPECT_TRUE(page.weekRankModelArr.isEmpty());
+    EXPECT_TRUE(page.monthRankModelArr.isEmpty());
+    const GiftStarThisWeekInfo gift = GiftStarThisWeekInfo::initWithDic(d.value("gift").toMap());
+    ASSERT_EQ(gift.dataAry.size(), 3);
+    EXPECT_EQ(gift.dataAry[0].nickname.toString(), "p");
+    EXPECT_EQ(gift.dataAry[2].nickname.toString(), "r");
+    const GiftStarLastWeekInfo star = GiftStarLastWeekInfo::initWithDic(d.value("gift").toMap());
+    ASSERT_EQ(star.dataAry.size(), 3);
+    EXPECT_EQ(star.dataAry[1].userId.toInt(), 12);
+    // Outside the list: an empty record, not a crash.
+    EXPECT_EQ(star.dataAry.value(3).userId, QVariant());
+  }
 }
 
 }  // namespace

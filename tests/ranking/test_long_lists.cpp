@@ -252,6 +252,87 @@ TEST_F(LongRankings, GiftStarsWithoutGiftsSayThereIsNoRanking) {
   EXPECT_EQ(stars->thisWVC()->emptyLine()->text(), U("暂无排行数据"));
 }
 
+// A long reply of known people: every row shows its own, in the reply's order, to the last; a
+// tap opens the right one. The fans ranking's day list holds a non-object early on: it is
+// skipped, the rows after it move up one.
+TEST_F(LongRankings, LongRepliesShowTheirRowsInTheirOrder) {
+  constexpr int n = 1500;
+  QStringList people, mixed;
+  for (int i = 0; i < n; ++i) {
+    const QString row = QStringLiteral(R"({"userId": %1, "nickname": "star-%1", "nickName": "fan-%1", "score": %2, "level": 3})")
+                            .arg(i + 1)
+                            .arg(10 * i);
+    people.append(row);
+    mixed.append(row);
+    if (i == 4) mixed.append("\"not a fan\"");
+  }
+  replyOnce(2049, QStringLiteral(R"({"code": 200, "data": {"combinedRanksDesc": [{"isEmcee": 1}],
+      "combinedRanks": [{"rankDayList": [%1], "rankWeekList": [], "rankMonthList": []}]}})")
+                      .arg(people.join(',')));
+  auto* complex = new ComplexViewController();
+  complex->setCodeString(1001);
+  open(complex);
+  ASSERT_TRUE(waitFor([&] { return complex->board(0).rows.size() == n; }));
+  testsupport::processEvents(50);
+  RankTable* stars = complex->listController(0)->mTableView();
+  ASSERT_NE(stars, nullptr);
+  for (int row : {0, 1, 777, n - 1}) {
+    RankRowCell* cell = stars->rowWidget(row);
+    ASSERT_NE(cell, nullptr) << row;
+    EXPECT_EQ(cell->nameLabel->text(), QStringLiteral("star-%1").arg(row + 1)) << row;
+    EXPECT_FALSE(cell->hostLevelImage->isHidden()) << row;  // a hosts' board
+  }
+  complex->listController(0)->didSelectRow(n - 1);
+  ASSERT_EQ(profiles.size(), 1);
+  EXPECT_EQ(profiles[0].uid, n);
+
+  replyOnce(1087, QStringLiteral(R"({"code": 200, "data": {"dayRankList": [%1],
+      "weekRankList": [%2], "monthRankList": []}})")
+                      .arg(mixed.join(','), people.join(',')));
+  auto* fans = new KAVFansRankViewController();
+  fans->setRoomId("1234");
+  nav->pushViewController(fans, false);
+  ASSERT_TRUE(waitFor([&] { return fans->periodArray(1).size() == n; }));
+  testsupport::processEvents(50);
+  ASSERT_EQ(fans->periodArray(0).size(), n);
+  RankTable* day = fans->listController(0)->tableViewFans();
+  for (int row : {4, 5, n - 1}) {
+    RankRowCell* cell = day->rowWidget(row);
+    ASSERT_NE(cell, nullptr) << row;
+    EXPECT_EQ(cell->nameLabel->text(), QStringLiteral("fan-%1").arg(row + 1)) << row;
+    EXPECT_EQ(cell->countLabel->text(), QString::number(10 * row)) << row;
+  }
+}
+
+// A long reply cut short is no reply: every screen stays empty, as for a short one, with its
+// overlay gone and the request counted as answered.
+TEST_F(LongRankings, ALongReplyCutShortLeavesTheScreensEmpty) {
+  QStringList rows;
+  for (int i = 0; i < 3000; ++i)
+    rows.append(QStringLiteral(R"({"userId": %1, "nickname": "n%1", "nickName": "n%1"})").arg(i));
+  const QString cut = rows.join(',');  // no closing brackets
+  replyOnce(2049, R"({"code": 200, "data": {"combinedRanks": [{"rankDayList": [)" + cut);
+  replyOnce(2048, R"({"code": 200, "data": {"rankThisWeek": [{"giftSn": 1, "top6": [)" + cut);
+  replyOnce(1087, R"({"code": 200, "data": {"dayRankList": [)" + cut);
+  auto* complex = new ComplexViewController();
+  complex->setCodeString(1001);
+  open(complex);
+  ASSERT_TRUE(waitFor([&] { return complex->NetRequestState() == KAVHttpViewController::kRequestLoaded; }));
+  auto* stars = new KAVGiftStarViewController();
+  nav->pushViewController(stars, false);
+  ASSERT_TRUE(waitFor([&] { return stars->NetRequestState() == KAVHttpViewController::kRequestLoaded; }));
+  auto* fans = new KAVFansRankViewController();
+  fans->setRoomId("1234");
+  nav->pushViewController(fans, false);
+  ASSERT_TRUE(waitFor([&] { return standin->requests(1087).size() == 1; }));
+  testsupport::processEvents(500);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(complex->board(i).rows.isEmpty()) << i;
+  EXPECT_EQ(stars->thisWVC(), nullptr);
+  EXPECT_TRUE(stars->thisWeekData().isEmpty());
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(fans->periodArray(i).isEmpty()) << i;
+  EXPECT_EQ(state->messages.visibleLoadingCount(), 0);
+}
+
 class LongHonour : public LongRankings {
  protected:
   void SetUp() override {

@@ -126,13 +126,14 @@ void KAVHttpViewController::connectionDidCancel() { hideIndicator(false); }
 JsonClient* KAVHttpViewController::getAfManager() { return new JsonClient(); }
 
 void KAVHttpViewController::loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(
-    int acid, const QStringList& keys, const QVariantList& values, int tag) {
+    int acid, const QStringList& keys, const QVariantList& values, int tag,
+    JsonClient::RowsFrom rowsFrom) {
   if (auto request = HixProtocolHelper::envelopeForAcidKeysValues(acid, keys, values))
-    requestWithUrlParamsTag(request->url, request->envelope, tag);
+    requestWithUrlParamsTag(request->url, request->envelope, tag, rowsFrom);
 }
 
 void KAVHttpViewController::requestWithUrlParamsTag(const QString& url, const QVariantMap& params,
-                                                    int tag) {
+                                                    int tag, JsonClient::RowsFrom rowsFrom) {
   if (url.isEmpty()) {
     qWarning().noquote() << "==> no server address for this request; nothing sent";
     return;
@@ -159,7 +160,8 @@ void KAVHttpViewController::requestWithUrlParamsTag(const QString& url, const QV
         if (!self) return;
         UserMessages::current().hideLoading(self);
         UserMessages::current().showCenterToast(QString::fromUtf8("与服务器连接失败"), self, 1.0);
-      });
+      },
+      nullptr, rowsFrom);
 }
 
 void KAVHttpViewController::requestOkAndTag(const QVariantMap&, int) {}

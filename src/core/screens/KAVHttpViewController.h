@@ -56,12 +56,13 @@ class KAVHttpViewController : public platform::ViewController, public KAVURLConn
   // A new JSON client configured from the login record.
   JsonClient* getAfManager();
   // Pairs keys and values into "data", wraps the envelope and posts it to the ACID's address.
-  // Nothing is sent when the arrays differ in length or the zone has no server.
-  void loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(int acid,
-                                                                    const QStringList& keys,
-                                                                    const QVariantList& values,
-                                                                    int tag);
-  void requestWithUrlParamsTag(const QString& url, const QVariantMap& params, int tag);
+  // Nothing is sent when the arrays differ in length or the zone has no server. rowsFrom > 0:
+  // the reply's long lists of objects reach requestOkAndTag as Value::Rows (JsonClient::POST).
+  void loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(
+      int acid, const QStringList& keys, const QVariantList& values, int tag,
+      JsonClient::RowsFrom rowsFrom = 0);
+  void requestWithUrlParamsTag(const QString& url, const QVariantMap& params, int tag,
+                               JsonClient::RowsFrom rowsFrom = 0);
   virtual void requestOkAndTag(const QVariantMap& reply, int tag);
   virtual void requestFailedTag(int tag);
   QString timeStamp() const;
