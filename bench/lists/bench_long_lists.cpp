@@ -3,6 +3,7 @@
 // prints one line per screen and size:
 //
 //   SCREEN rows=N first_ms=X stall_ms=Y rss_mb=Z load_stall_ms=A scroll_stall_ms=B steps=S reply_kb=K
+//          anon_mb=M
 //
 // first_ms: from the last byte of the list's reply leaving the stand-in (a TCP relay in this
 // bench stamps it) to the first rows shown (a visible list of the screen scrolls further or an
@@ -10,8 +11,9 @@
 // stall_ms: the longest gap between ticks of a 1 ms UI-thread timer while the reply is applied
 // (load_stall_ms) and while the whole list is scrolled from top to bottom a page at a time
 // (scroll_stall_ms); rss_mb: the resident memory's growth from before the screen was built to
-// after the scroll. Each screen and size runs in a process of its own, cut off after the time
-// limit ("timeout"). The screens are reached through their public API and generic Qt only (the
+// after the scroll (anon_mb: the same without file pages, i.e. the libraries' code run for the
+// first time, about the same at any length). Each screen and size runs in a process of its own,
+// cut off after the time limit ("timeout"). The screens are reached through their public API and generic Qt only (the
 // tallest visible QAbstractScrollArea inside the screen is the list), so the bench keeps
 // building as the screens change. Run by hand (pinned), then read the load average it prints:
 //
@@ -71,13 +73,17 @@ namespace {
 
 using benchsupport::steadyNs;
 
-long residentKb() {
+// A figure of /proc/self/status in kB: "VmRSS" (all resident memory) or "RssAnon" (without the
+// pages of files, i.e. of the libraries' code a screen runs for the first time).
+long statusKb(const char* name) {
   QFile f("/proc/self/status");
   if (!f.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray key = QByteArray(name) + ':';
   for (const QByteArray& line : f.readAll().split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    if (line.startsWith(key)) return line.mid(key.size()).trimmed().split(' ').value(0).toLong();
   return -1;
 }
+long residentKb() { return statusKb("VmRSS"); }
 
 // An HTTP relay in front of the stand-in: for each ACID, the moment the last byte of its latest
 // reply passed towards the client, and that reply's size.
@@ -358,7 +364,7 @@ int runOne(QApplication& app, const ScreenSpec& spec, int rows, int limitMs) {
 
   QElapsedTimer clock;
   clock.start();
-  const long rssBefore = residentKb();
+  const long rssBefore = residentKb(), anonBefore = statusKb("RssAnon");
   heart.start();
   resetStall();
   QWidget* screen = spec.open(nav);
@@ -425,13 +431,14 @@ int runOne(QApplication& app, const ScreenSpec& spec, int rows, int limitMs) {
   }
   const int64_t scrollStall = longest;
   heart.stop();
-  const long rssAfter = residentKb();
+  const long rssAfter = residentKb(), anonAfter = statusKb("RssAnon");
   std::printf("%s rows=%d first_ms=%.1f stall_ms=%.1f rss_mb=%.1f load_stall_ms=%.1f "
-              "scroll_stall_ms=%s steps=%d reply_kb=%lld\n",
+              "scroll_stall_ms=%s steps=%d reply_kb=%lld anon_mb=%.1f\n",
               spec.name, rows, (shown - reply) / 1e6, std::max(loadStall, scrollStall) / 1e6,
               (rssAfter - rssBefore) / 1024.0, loadStall / 1e6,
               cut ? "timeout" : QByteArray::number(scrollStall / 1e6, 'f', 1).constData(), steps,
-              static_cast<long long>(stamps.replyBytes(spec.acids) / 1024));
+              static_cast<long long>(stamps.replyBytes(spec.acids) / 1024),
+              (anonAfter - anonBefore) / 1024.0);
   std::fflush(stdout);
   return 0;
 }

@@ -9,6 +9,11 @@
 #include "platform/Background.h"
 #include "platform/Value.h"
 
+namespace {
+// The largest reply length reserved ahead from its header (a longer reply grows as it comes).
+constexpr qint64 kLongestReservedReply = 256 * 1024 * 1024;
+}  // namespace
+
 URLConnection::URLConnection(QObject* parent) : QObject(parent) {}
 
 URLConnection::~URLConnection() {
@@ -43,7 +48,16 @@ void URLConnection::start(QNetworkReply* reply) {
     if (reply != reply_) return;
     const QByteArray chunk = reply->readAll();
     if (chunk.isEmpty()) return;
-    if (!received_) received_ = QByteArray();
+    if (!received_) {
+      received_ = QByteArray();
+      // A long reply of a known length is gathered in one buffer of that size: grown by
+      // doubling it would leave a third of it unused (and kept, with a long list read from it).
+      // The header is the server's word: only a plausible size is taken.
+      bool known = false;
+      const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+      if (known && length > chunk.size() && length <= kLongestReservedReply)
+        received_->reserve(qsizetype(length));
+    }
     received_->append(chunk);
   });
   connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
