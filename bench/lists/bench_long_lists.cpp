@@ -13,9 +13,9 @@
 // (scroll_stall_ms); rss_mb: the resident memory's growth from before the screen was built to
 // after the scroll (anon_mb: the same without file pages, i.e. the libraries' code run for the
 // first time, about the same at any length). Each screen and size runs in a process of its own,
-// cut off after the time limit ("timeout"). The screens are reached through their public API and generic Qt only (the
-// tallest visible QAbstractScrollArea inside the screen is the list), so the bench keeps
-// building as the screens change. Run by hand (pinned), then read the load average it prints:
+// cut off after the time limit ("timeout"). The screens are reached through their public API
+// and generic Qt only (the tallest visible QAbstractScrollArea inside the screen is the list),
+// so the bench keeps building as the screens change. Run by hand (pinned), then read the load average it prints:
 //
 //   QT_QPA_PLATFORM=offscreen bench/lists/bench_long_lists [sizes] [seconds per run] [screens]
 //   e.g. taskset -c 6,7 bench/lists/bench_long_lists 100,1000,10000 60 gift_stars,hall_grid
