@@ -388,7 +388,7 @@ void FamilyDonateController::didFinishLoadingData(const std::optional<QByteArray
         // The list asks every row's height at once: they are measured here, each row read
         // for its text only.
         page.rows = HistoryDonateList(
-            FamilyRules::objectRows(body.toMap().value("donateHistory")),
+            Value::Rows::dictionaries(body.toMap().value("donateHistory")),
             &HistoryDonateModel::fromRow);
         HistoryDonateCell::Heights heights(font, width);
         page.heights.reserve(size_t(page.rows.size()));

@@ -67,13 +67,6 @@ QList<QVariantMap> objects(const QVariant& v) {
   return out;
 }
 
-Value::Rows objectRows(const QVariant& v) {
-  if (v.metaType() == QMetaType::fromType<Value::Rows>()) return v.value<Value::Rows>();
-  QVariantList list;
-  for (const QVariantMap& m : objects(v)) list.append(m);
-  return list.isEmpty() ? Value::Rows() : Value::Rows(list);
-}
-
 QString rankImageName(const QVariant& rank) {
   const qint64 r = integer(rank);
   if (r < 1 || r > 20) return QStringLiteral("kav_familyHp_rank");

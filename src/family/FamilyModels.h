@@ -69,9 +69,6 @@ QString text(const QVariant& v);
 qint64 integer(const QVariant& v);
 // A list of objects from a reply value (anything else gives none).
 QList<QVariantMap> objects(const QVariant& v);
-// The same objects read a row at a time: a long list of a reply kept as rows stays so (all its
-// rows are objects), a short one has its non-objects left out.
-Value::Rows objectRows(const QVariant& v);
 
 // The rank badge picture: "kav_familyHp_rank<n>" for ranks 1..20, "kav_familyHp_rank" otherwise.
 QString rankImageName(const QVariant& rank);

@@ -47,7 +47,7 @@ FamilyRankBoard boardFrom(const QVariant& board) {
   FamilyRankBoard out;
   const QVariantMap map = Value::isDictionary(board) ? board.toMap() : QVariantMap();
   for (const char* period : {"day", "week", "month"})
-    out.append(FamilyRankList(FamilyRules::objectRows(map.value(period)),
+    out.append(FamilyRankList(Value::Rows::dictionaries(map.value(period)),
                               &KAVFamilyRankListContent::initWithDictionary));
   return out;
 }
@@ -92,7 +92,7 @@ FamilyShop FamilyShop::initWithDict(const QVariant& data) {
   s.familyBadgeWord = element(data, "familyBadgeWord");
   s.userRemainingContributionPoint = element(data, "userPoint");
   s.userRemainingGoldAmount = element(data, "amount");
-  const Value::Rows upcoming = FamilyRules::objectRows(element(data, "nextLevelGoods"));
+  const Value::Rows upcoming = Value::Rows::dictionaries(element(data, "nextLevelGoods"));
   if (!upcoming.isEmpty()) {
     FamilyShopGiftModel next =
         FamilyShopGiftModel::initWithDict(upcoming.mapAt(upcoming.size() - 1));
@@ -100,7 +100,7 @@ FamilyShop FamilyShop::initWithDict(const QVariant& data) {
     s.familyShopNextLevelGiftModel = next;
   }
   s.familyGiftArray =
-      FamilyShopGoods(FamilyRules::objectRows(element(data, "goods")), s.familyBadgeWord);
+      FamilyShopGoods(Value::Rows::dictionaries(element(data, "goods")), s.familyBadgeWord);
   return s;
 }
 

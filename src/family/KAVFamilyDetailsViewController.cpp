@@ -150,9 +150,9 @@ void KAVFamilyDetailsViewController::didFinishLoadingData(const std::optional<QB
         out.family = Value::isDictionary(body);
         if (!out.family) return QVariant::fromValue(out);
         const QVariantMap d = body.toMap();
-        out.members = KAVFamilyPeopleList(FamilyRules::objectRows(d.value("members")),
+        out.members = KAVFamilyPeopleList(Value::Rows::dictionaries(d.value("members")),
                                           &KAVFamilyDetailLeaderInfo::fromRow);
-        out.deputies = KAVFamilyPeopleList(FamilyRules::objectRows(d.value("deputy")),
+        out.deputies = KAVFamilyPeopleList(Value::Rows::dictionaries(d.value("deputy")),
                                            &KAVFamilyDetailLeaderInfo::fromRow);
         out.leader = KAVFamilyDetailLeaderInfo::initWithDictionary(d.value("owner"));
         out.detail = KAVFamilyDetailInfo::initWithDictionary(d);

@@ -38,11 +38,7 @@ Value::Rows activitiesOf(const QVariant& reply) {
   const QVariant list =
       Value::isDictionary(reply) ? reply.toMap().value("data").toMap().value("activities")
                                  : QVariant();
-  if (list.metaType() == QMetaType::fromType<Value::Rows>()) return list.value<Value::Rows>();
-  QVariantList rows;
-  for (const QVariant& entry : list.toList())
-    if (Value::isDictionary(entry)) rows.append(entry);
-  return Value::Rows(rows);
+  return Value::Rows::dictionaries(list);
 }
 
 // The reply for the log, its activities given as their number: describing every row of a long

@@ -44,15 +44,7 @@ QString AnchorInfo::roomPeopleText() const {
 
 AnchorCards AnchorCards::fromList(const QVariant& list) {
   AnchorCards cards;
-  if (list.metaType() == QMetaType::fromType<Value::Rows>()) {
-    // Rows are kept only for lists of dictionaries alone.
-    cards.rows_ = list.value<Value::Rows>();
-  } else {
-    QVariantList dictionaries;
-    for (const QVariant& entry : Value::Rows::of(list).toList())
-      if (Value::isDictionary(entry)) dictionaries.append(entry.toMap());
-    cards.rows_ = Value::Rows(dictionaries);
-  }
+  cards.rows_ = Value::Rows::dictionaries(list);
   cards.rowOf_.resize(size_t(cards.rows_.size()));
   for (qsizetype i = 0; i < cards.rows_.size(); ++i) cards.rowOf_[size_t(i)] = qint32(i);
   return cards;

@@ -71,26 +71,7 @@ class AnchorCards {
   // A tapped card keeps the viewer's host flag in place of its own.
   void setIsEmcee(qsizetype i, const QVariant& flag);
 
-  class const_iterator {
-   public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = AnchorInfo;
-    using difference_type = qsizetype;
-    using pointer = void;
-    using reference = AnchorInfo;
-    const_iterator(const AnchorCards* cards, qsizetype i) : cards_(cards), i_(i) {}
-    AnchorInfo operator*() const { return cards_->at(i_); }
-    const_iterator& operator++() {
-      ++i_;
-      return *this;
-    }
-    bool operator==(const const_iterator& o) const { return i_ == o.i_; }
-    bool operator!=(const const_iterator& o) const { return i_ != o.i_; }
-
-   private:
-    const AnchorCards* cards_;
-    qsizetype i_;
-  };
+  using const_iterator = Value::IndexIterator<AnchorCards>;
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, size()}; }
 

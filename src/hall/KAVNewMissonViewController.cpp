@@ -36,11 +36,7 @@ Value::Rows missionsOf(const QVariant& reply) {
   const QVariant list =
       Value::isDictionary(reply) ? reply.toMap().value("data").toMap().value("missionList")
                                  : QVariant();
-  if (list.metaType() == QMetaType::fromType<Value::Rows>()) return list.value<Value::Rows>();
-  QVariantList rows;
-  for (const QVariant& entry : list.toList())
-    if (Value::isDictionary(entry)) rows.append(entry);
-  return Value::Rows(rows);
+  return Value::Rows::dictionaries(list);
 }
 }  // namespace
 

@@ -411,21 +411,37 @@ Rows Rows::of(const QVariant& v) {
   return {};
 }
 
-QVariant Rows::at(qsizetype i) const {
-  if (i < 0 || i >= size_) return {};
+Rows Rows::dictionaries(const QVariant& v) {
+  if (v.metaType() == QMetaType::fromType<Rows>()) return v.value<Rows>();
+  if (v.metaType().id() != QMetaType::QVariantList) return {};
+  QVariantList maps;
+  for (const QVariant& e : v.toList())
+    if (e.metaType().id() == QMetaType::QVariantMap) maps.append(e);
+    else if (e.metaType().id() == QMetaType::QVariantHash) maps.append(e.toMap());
+  return Rows(maps);
+}
+
+const Rows::Part* Rows::locate(qsizetype i, qsizetype* index) const {
+  if (i < 0 || i >= size_) return nullptr;
   for (const Part& part : parts_) {
-    if (i >= part.count) {
-      i -= part.count;
-      continue;
+    if (i < part.count) {
+      *index = part.from + i;
+      return &part;
     }
-    const qsizetype index = part.from + i;
-    if (part.list) return part.list->at(index);
-    Reader reader(part.bytes, 0);
-    QVariant out;
-    if (!reader.valueAt((*part.starts)[size_t(index)], out)) return {};
-    return out;
+    i -= part.count;
   }
-  return {};
+  return nullptr;
+}
+
+QVariant Rows::at(qsizetype i) const {
+  qsizetype index = 0;
+  const Part* part = locate(i, &index);
+  if (!part) return {};
+  if (part->list) return part->list->at(index);
+  Reader reader(part->bytes, 0);
+  QVariant out;
+  if (!reader.valueAt((*part->starts)[size_t(index)], out)) return {};
+  return out;
 }
 
 QVariantMap Rows::mapAt(qsizetype i) const {
@@ -434,23 +450,17 @@ QVariantMap Rows::mapAt(qsizetype i) const {
 }
 
 QVariant Rows::fieldAt(qsizetype i, const QString& key) const {
-  if (i < 0 || i >= size_) return {};
-  for (const Part& part : parts_) {
-    if (i >= part.count) {
-      i -= part.count;
-      continue;
-    }
-    const qsizetype index = part.from + i;
-    if (part.list) {
-      const QVariant& v = part.list->at(index);
-      return v.metaType().id() == QMetaType::QVariantMap ? v.toMap().value(key) : QVariant();
-    }
-    Reader reader(part.bytes, 0);
-    QVariant out;
-    if (!reader.fieldAt((*part.starts)[size_t(index)], key, key.toUtf8(), out)) return {};
-    return out;
+  qsizetype index = 0;
+  const Part* part = locate(i, &index);
+  if (!part) return {};
+  if (part->list) {
+    const QVariant& v = part->list->at(index);
+    return v.metaType().id() == QMetaType::QVariantMap ? v.toMap().value(key) : QVariant();
   }
-  return {};
+  Reader reader(part->bytes, 0);
+  QVariant out;
+  if (!reader.fieldAt((*part->starts)[size_t(index)], key, key.toUtf8(), out)) return {};
+  return out;
 }
 
 QVariantList Rows::toList() const {

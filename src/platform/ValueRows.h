@@ -5,7 +5,9 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // Long JSON lists read a row at a time. A reply of 10,000 rows is checked whole once, then kept
@@ -23,6 +25,10 @@ class Rows {
 
   // Rows held in v as they are, an ordinary list wrapped, anything else: no rows.
   static Rows of(const QVariant& v);
+  // The dictionaries of a list value: rows kept lazily as they are (they are kept only for
+  // lists of objects, so no row is read), the dictionaries of an ordinary list in order (its
+  // other elements are no rows), none for anything else.
+  static Rows dictionaries(const QVariant& v);
 
   qsizetype size() const { return size_; }
   bool isEmpty() const { return size_ == 0; }
@@ -53,6 +59,8 @@ class Rows {
     qsizetype from = 0, count = 0;
   };
   void add(const Part& part);
+  // The part holding element i, and the element's index in it; null outside the list.
+  const Part* locate(qsizetype i, qsizetype* index) const;
   std::vector<Part> parts_;
   qsizetype size_ = 0;
 };
@@ -61,11 +69,35 @@ class Rows {
 // array of at least rowsFrom elements that are all objects comes back as Rows (a QVariant
 // holding Value::Rows: isArray is true of it and toList reads it whole). The whole document is
 // checked at once: malformed JSON is refused (*ok false, absent value) before any row is read.
-// Bytes that are not UTF-8 inside a string read as replacement characters.
+// Bytes that are not UTF-8 inside a string read as replacement characters. Of repeated keys the
+// last holds, also where one of them starts with a byte-order mark (which the key loses).
 QVariant fromJsonWithRows(const QByteArray& bytes, bool* ok = nullptr, qsizetype rowsFrom = 200);
 
 // The same reading without any lazy rows.
 QVariant parseJson(const QByteArray& bytes, bool* ok = nullptr);
+
+// Range-for over a list read by index: each element made by list.at(i) as the loop reaches it.
+template <class List>
+class IndexIterator {
+ public:
+  using iterator_category = std::input_iterator_tag;
+  using value_type = decltype(std::declval<const List&>().at(0));
+  using difference_type = qsizetype;
+  using pointer = void;
+  using reference = value_type;
+  IndexIterator(const List* list, qsizetype i) : list_(list), i_(i) {}
+  value_type operator*() const { return list_->at(i_); }
+  IndexIterator& operator++() {
+    ++i_;
+    return *this;
+  }
+  bool operator==(const IndexIterator& o) const { return i_ == o.i_; }
+  bool operator!=(const IndexIterator& o) const { return i_ != o.i_; }
+
+ private:
+  const List* list_;
+  qsizetype i_;
+};
 
 // A list of typed rows made from Rows when asked: T make(const QVariantMap&) turns one row's
 // dictionary into the screen's model. Reading a row costs its parse (microseconds), so screens

@@ -124,17 +124,7 @@ double progressFillWidth(double barWidth, const QVariant& target, const QVariant
 }
 
 Value::RowList<UserProfileCarList> cars(const QVariant& carValue) {
-  return {dictionaryRows(carValue), &UserProfileCarList::initWithDictionary};
-}
-
-Value::Rows dictionaryRows(const QVariant& list) {
-  if (list.metaType() == QMetaType::fromType<Value::Rows>()) return list.value<Value::Rows>();
-  if (!Value::isArray(list)) return {};
-  // An ordinary list is short (or was read whole anyway): picking its records costs little.
-  QVariantList records;
-  for (const QVariant& entry : list.toList())
-    if (Value::isDictionary(entry)) records << entry;
-  return Value::Rows(records);
+  return {Value::Rows::dictionaries(carValue), &UserProfileCarList::initWithDictionary};
 }
 
 }  // namespace ProfileRules

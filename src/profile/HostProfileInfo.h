@@ -99,8 +99,5 @@ double progressFillWidth(double barWidth, const QVariant& target, const QVariant
 // until its cars are shown.
 Value::RowList<UserProfileCarList> cars(const QVariant& carValue);
 
-// The dictionaries of a list value as rows: lazily kept rows as they are (they are all
-// dictionaries), the dictionary entries of an ordinary list, none for anything else.
-Value::Rows dictionaryRows(const QVariant& list);
 
 }  // namespace ProfileRules

@@ -55,7 +55,7 @@ FamilyRoleRowList FamilyRoleRowList::of(const QVariant& value) {
   FamilyRoleRowList list;
   if (!Value::isDictionary(value)) return list;
   QVariantMap d = value.toMap();
-  list.guests_ = ProfileRules::dictionaryRows(d.take("gustFamilyIds"));
+  list.guests_ = Value::Rows::dictionaries(d.take("gustFamilyIds"));
   // The record without its guests: its flags and own family only.
   const KAVFamilyIsJoinInfo record = KAVFamilyIsJoinInfo::initWithDictionary(d);
   list.guestRole_ =

@@ -286,7 +286,7 @@ PersonPage personPage(const QVariant& parsed) {
   const QVariantMap reply = parsed.toMap();
   page.code = ReplyCodes::replyCode(reply);
   if (page.code != 200) return page;
-  page.rows = ProfileRules::dictionaryRows(reply.value("data").toMap().value("fansList"));
+  page.rows = Value::Rows::dictionaries(reply.value("data").toMap().value("fansList"));
   return page;
 }
 }  // namespace

@@ -51,18 +51,6 @@ QList<T> records(const QVariantList& entries, Make make) {
 
 }  // namespace
 
-Value::Rows RankingRows::objects(const QVariant& list) {
-  if (list.metaType() == QMetaType::fromType<Value::Rows>()) return list.value<Value::Rows>();
-  if (!Value::isArray(list)) return {};
-  const QVariantList entries = list.toList();
-  if (std::all_of(entries.begin(), entries.end(), Value::isDictionary))
-    return Value::Rows(entries);
-  QVariantList dictionaries;
-  for (const QVariant& e : entries)
-    if (Value::isDictionary(e)) dictionaries.append(e);
-  return Value::Rows(dictionaries);
-}
-
 RanklistCellinfo RanklistCellinfo::initWithDic(const QVariantMap& dic) {
   return {value(dic, "imgUrl"), value(dic, "rankCode")};
 }

@@ -16,14 +16,10 @@ namespace RankingRows {
 // Lists of at least this many objects are kept as the reply's rows, read one at a time.
 constexpr qsizetype kRowsFrom = 100;
 
-// The dictionaries of a reply's list: a long list of objects as it was kept, the dictionaries
-// of any other list in order (other elements are no rows), nothing for anything else. Walks no
-// kept row.
-Value::Rows objects(const QVariant& list);
 
 template <class T>
 Value::RowList<T> records(const QVariant& list, T (*make)(const QVariantMap&)) {
-  return Value::RowList<T>(objects(list), make);
+  return Value::RowList<T>(Value::Rows::dictionaries(list), make);
 }
 }  // namespace RankingRows
 

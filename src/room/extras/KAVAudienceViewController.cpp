@@ -92,14 +92,7 @@ void AudienceCell::paintEvent(QPaintEvent*) {
 
 AudienceRows AudienceRows::fromList(const QVariant& list) {
   AudienceRows out;
-  if (list.metaType() == QMetaType::fromType<Value::Rows>()) {
-    out.rows_ = list.value<Value::Rows>();  // rows are kept only for lists of dictionaries
-  } else {
-    QVariantList members;
-    for (const QVariant& member : Value::Rows::of(list).toList())
-      if (Value::isDictionary(member)) members.append(member.toMap());
-    out.rows_ = Value::Rows(members);
-  }
+  out.rows_ = Value::Rows::dictionaries(list);
   out.userIds_.reserve(size_t(out.rows_.size()));
   for (qsizetype i = 0; i < out.rows_.size(); ++i)
     out.userIds_.push_back(Value::int32(out.rows_.fieldAt(i, QStringLiteral("uid"))).value_or(0));

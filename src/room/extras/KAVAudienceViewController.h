@@ -66,26 +66,7 @@ class AudienceRows {
   void append(const AudienceRows& more);
   void clear() { *this = AudienceRows(); }
 
-  class const_iterator {
-   public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = UserInfo;
-    using difference_type = qsizetype;
-    using pointer = void;
-    using reference = UserInfo;
-    const_iterator(const AudienceRows* rows, qsizetype i) : rows_(rows), i_(i) {}
-    UserInfo operator*() const { return rows_->at(i_); }
-    const_iterator& operator++() {
-      ++i_;
-      return *this;
-    }
-    bool operator==(const const_iterator& o) const { return i_ == o.i_; }
-    bool operator!=(const const_iterator& o) const { return i_ != o.i_; }
-
-   private:
-    const AudienceRows* rows_;
-    qsizetype i_;
-  };
+  using const_iterator = Value::IndexIterator<AudienceRows>;
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, size()}; }
 
