@@ -66,7 +66,9 @@ class FamilyBoards : public FamilySuite {
     KAVFamilyPageHeaderCell* h = home->headerCell();
     click(tag == 1 ? h->popularRankBtn : tag == 2 ? h->consumeRankBtn : h->fightRankBtn);
     auto* boards = qobject_cast<KAVFamilyPopularityViewController*>(state->nav->topViewController());
-    if (boards && waitForReply) EXPECT_TRUE(familytest::waitForReply(standin, boards, 2140, 1));
+    if (boards && waitForReply) {
+      EXPECT_TRUE(familytest::waitForReply(standin, boards, 2140, 1));
+    }
     return boards;
   }
 
@@ -230,9 +232,10 @@ TEST_F(FamilyBoards, FailedAndMalformedRepliesLeaveEmptyPages) {
     KAVFamilyPopularityViewController* boards = openBoards(1);
     ASSERT_NE(boards, nullptr);
     testsupport::processEvents(50);
-    if (c.toast)
+    if (c.toast) {
       EXPECT_TRUE(state->messages.toastTexts().contains(QString::fromUtf8(c.toast)))
           << state->messages.toastTexts().join("|").toStdString();
+    }
     for (int board = 0; board < 3; ++board) {
       chooseBoard(boards, board);
       for (int period = 0; period < 3; ++period)

@@ -82,8 +82,9 @@ TEST_F(FamilyDetails, WhoGetsTheLeaveButton) {
     if (c.uid.isValid()) signInViewer(c.uid);
     KAVFamilyDetailsViewController* details = openDetails(301, c.memberType);
     EXPECT_EQ(details->exitNavButton() != nullptr, c.button);
-    if (!c.uid.isValid())
+    if (!c.uid.isValid()) {
       EXPECT_EQ(Standin::dataOf(standin->requests(2145)[0]).value("uid").toInt(), -1);
+    }
   }
 }
 
@@ -194,9 +195,10 @@ TEST_F(FamilyDetails, FailedAndMalformedRepliesShowAToastOnly) {
     standin->fault(fault);
     KAVFamilyDetailsViewController* details = openDetails(301, 1);
     testsupport::processEvents(50);
-    if (c.toast)
+    if (c.toast) {
       EXPECT_TRUE(state->messages.toastTexts().contains(QString::fromUtf8(c.toast)))
           << state->messages.toastTexts().join("|").toStdString();
+    }
     EXPECT_EQ(details->numberOfBadgeRows(), 0);
     EXPECT_TRUE(details->deputyContentArr().isEmpty());
   }
