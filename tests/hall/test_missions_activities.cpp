@@ -268,13 +268,21 @@ TEST_F(Activities, RowsOpenTheirPageAndTheListIsAskedOnce) {
   EXPECT_EQ(standin->requests(2001).size(), 1);
 }
 
-TEST_F(Activities, ALongListReusesItsRowsAndAsksForAPictureWhenItsRowShows) {
+// count activities t0, t1 ... with their pictures and pages; junkAt: an entry that is not an
+// activity stands before that one.
+QVariantList activities(int count, int junkAt = -1) {
   QVariantList list;
-  for (int i = 0; i < 200; ++i)
+  for (int i = 0; i < count; ++i) {
+    if (i == junkAt) list << "not an activity";
     list << QVariantMap{{"imgUrl", QString("{base}/static/mall/pic/act%1.png").arg(i)},
                         {"tips", QString("t%1").arg(i)},
                         {"url", QString("{base}/static/mall/activity/a%1.html").arg(i)}};
-  standin->control("tasks", {{"uid", -1}, {"set", QVariantMap{{"activities", list}}}});
+  }
+  return list;
+}
+
+TEST_F(Activities, ALongListReusesItsRowsAndAsksForAPictureWhenItsRowShows) {
+  standin->control("tasks", {{"uid", -1}, {"set", QVariantMap{{"activities", activities(200)}}}});
   ActivityCenterViewController* centre = openCentre();
   ASSERT_TRUE(waitLoaded(centre));
   ASSERT_EQ(centre->avtivityContentArr().size(), 200);
@@ -311,14 +319,8 @@ TEST_F(Activities, ALongReplyReadOnAWorkerKeepsItsRowsInOrder) {
   constexpr int kCount = 3000;
   for (const bool withJunk : {false, true}) {
     SCOPED_TRACE(withJunk);
-    QVariantList list;
-    for (int i = 0; i < kCount; ++i) {
-      if (withJunk && i == 1000) list << "not an activity";
-      list << QVariantMap{{"imgUrl", QString("{base}/static/mall/pic/act%1.png").arg(i)},
-                          {"tips", QString("t%1").arg(i)},
-                          {"url", QString("{base}/static/mall/activity/a%1.html").arg(i)}};
-    }
-    standin->control("tasks", {{"uid", -1}, {"set", QVariantMap{{"activities", list}}}});
+    standin->control("tasks", {{"uid", -1},
+                               {"set", QVariantMap{{"activities", activities(kCount, withJunk ? 1000 : -1)}}}});
     ActivityCenterViewController* centre = openCentre();
     ASSERT_TRUE(waitLoaded(centre));
     ASSERT_EQ(centre->avtivityContentArr().size(), kCount);
