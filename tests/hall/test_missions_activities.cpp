@@ -133,22 +133,31 @@ TEST_F(Missions, ALongListShowsItsRowsWithAFewCellsAndFlagsOnlyWhatWasShown) {
 }
 
 TEST_F(Missions, ALongListReadOnAWorkerKeepsItsRowsInOrderAndClaimsTheRowClicked) {
-  // Long enough to be read off the main thread.
-  QVariantList list;
-  for (int id = 1; id <= 3000; ++id) list.append(mission(id, id == 2990 ? 1 : 2));
-  setMissions(list);
-  KAVNewMissonViewController* screen = openMissions();
-  ASSERT_EQ(screen->missonContentArray().size(), 3000);
-  EXPECT_EQ(screen->missonContentArray()[100].missonId, 101);
-  KAVNewMissonTableViewCell* far = screen->cell(2000);
-  ASSERT_NE(far, nullptr);
-  EXPECT_EQ(far->missonName()->text(), "m2001");
-  EXPECT_EQ(far->statusLab()->text(), U("已领取"));
-  EXPECT_EQ(screen->cell(2989)->statusLab()->text(), U("立即领取"));
-  QTest::mouseClick(screen->cell(2989), Qt::LeftButton);
-  ASSERT_TRUE(waitRows(screen, 2));
-  EXPECT_EQ(Standin::dataOf(standin->requests(1038).first()).value("missionId"), 2990);
-  EXPECT_EQ(screen->missonContentArray().size(), 3000);
+  // Long enough to be read off the main thread; an entry that is not a mission is left out
+  // whether the list is kept lazily or read whole.
+  for (const bool withJunk : {false, true}) {
+    SCOPED_TRACE(withJunk);
+    standin->reset();  // its missions and the requests it has seen
+    QVariantList list;
+    for (int id = 1; id <= 3000; ++id) {
+      if (withJunk && id == 1000) list.append("not a mission");
+      list.append(mission(id, id == 2990 ? 1 : 2));
+    }
+    setMissions(list);
+    KAVNewMissonViewController* screen = openMissions();
+    ASSERT_EQ(screen->missonContentArray().size(), 3000);
+    EXPECT_EQ(screen->missonContentArray()[100].missonId, 101);
+    KAVNewMissonTableViewCell* far = screen->cell(2000);
+    ASSERT_NE(far, nullptr);
+    EXPECT_EQ(far->missonName()->text(), "m2001");
+    EXPECT_EQ(far->statusLab()->text(), U("已领取"));
+    EXPECT_EQ(screen->cell(2989)->statusLab()->text(), U("立即领取"));
+    QTest::mouseClick(screen->cell(2989), Qt::LeftButton);
+    ASSERT_TRUE(waitRows(screen, 2));
+    EXPECT_EQ(Standin::dataOf(standin->requests(1038).first()).value("missionId"), 2990);
+    EXPECT_EQ(screen->missonContentArray().size(), 3000);
+    nav->popViewController(false);
+  }
 }
 
 TEST_F(Missions, ClaimsAndTheirRefusals) {

@@ -223,6 +223,8 @@ def _missions_now(world, uid):
     state = state_of(world, uid)
     with _lock:
         for mission in state["missions"]["missionList"]:
+            if not isinstance(mission, dict):  # a test's stray entry is no mission
+                continue
             check = MISSION_CHECKS.get(mission.get("missionName"))
             if check and as_int(mission.get("status", 0)) == 0 and check(world, uid, state):
                 mission["status"] = 1
@@ -239,7 +241,7 @@ def claim_mission(ctx, data):
     uid = session_uid(ctx, data)
     with _lock:
         for mission in _missions_now(ctx.world, uid)["missionList"]:
-            if str(mission.get("id")) == str(data["missionId"]):
+            if isinstance(mission, dict) and str(mission.get("id")) == str(data["missionId"]):
                 status = as_int(mission.get("status", 0))
                 if status == 0:
                     raise ApiError(10381, "任务未完成")
