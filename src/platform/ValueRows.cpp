@@ -238,10 +238,11 @@ class Reader {
       if (!next(']', &more)) return false;
     }
     if (!out) return true;
-    if (lazy)
+    if (lazy) {
+      starts.shrink_to_fit();  // kept as long as the rows: up to half of it would be spare
       *out = QVariant::fromValue(
           Rows(bytes_, std::make_shared<const std::vector<qsizetype>>(std::move(starts))));
-    else
+    } else
       *out = list;
     return true;
   }
