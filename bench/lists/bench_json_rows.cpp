@@ -65,10 +65,12 @@ int main(int argc, char** argv) {
     int names = 0;
     for (int i = 0; i < 20; ++i) names += rows.mapAt(rows.size() - 1 - i).value("nickname").toString().size();
     const double screenful = ms(t);
+    // The ratio: what a screen waits for before its first rows, the whole tree against the
+    // checked document and a screenful of rows read from it (same bytes, same thread).
     std::printf("rows=%s bytes_kb=%lld fromJson_ms=%.1f parseJson_ms=%.1f withRows_ms=%.1f "
-                "screenful_ms=%.3f ok=%d\n",
+                "screenful_ms=%.3f ratio=%.1f ok=%d\n",
                 qPrintable(size), static_cast<long long>(bytes.size() / 1024), full, own, checked,
-                screenful, ok && names > 0);
+                screenful, full / (checked + screenful), ok && names > 0);
   }
   return 0;
 }

@@ -11,7 +11,7 @@
 
 namespace {
 // The largest reply length reserved ahead from its header (a longer reply grows as it comes).
-constexpr qint64 kLongestReservedReply = 256 * 1024 * 1024;
+constexpr qint64 kLongestReservedReply = 64 * 1024 * 1024;
 }  // namespace
 
 URLConnection::URLConnection(QObject* parent) : QObject(parent) {}
