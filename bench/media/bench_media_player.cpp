@@ -34,6 +34,7 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "platform/Memory.h"
 #include "media/QvMovieDecoder.h"
 #include "media/QvMovieView.h"
 #include "media/RtmpTestServer.h"
@@ -148,6 +149,8 @@ void randomPause() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the program does.
+  platform::returnLargeBlocksWhenFreed();
   av_log_set_level(AV_LOG_ERROR);
   if (argc == 3 && QByteArray(argv[1]) == "--decode")
     return decodeChild(QString::fromLocal8Bit(argv[2]));

@@ -44,33 +44,35 @@ void URLConnection::start(QNetworkReply* reply) {
   ++generation_;
   reply_ = reply;
   received_.reset();
-  connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
-    if (reply != reply_) return;
-    const QByteArray chunk = reply->readAll();
-    if (chunk.isEmpty()) return;
-    if (!received_) {
-      received_ = QByteArray();
-      // A long reply of a known length is gathered in one buffer of that size: grown by
-      // doubling it would leave a third of it unused (and kept, with a long list read from it).
-      // The header is the server's word: only a plausible size is taken.
-      bool known = false;
-      const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-      if (known && length > chunk.size() && length <= kLongestReservedReply)
-        received_->reserve(qsizetype(length));
-    }
-    received_->append(chunk);
-  });
+  connect(reply, &QNetworkReply::readyRead, this, [this, reply] { readAvailable(reply); });
   connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
+}
+
+void URLConnection::readAvailable(QNetworkReply* reply) {
+  if (reply != reply_) return;
+  const qint64 available = reply->bytesAvailable();
+  if (available <= 0) return;
+  if (!received_) {
+    received_ = QByteArray();
+    // A long reply of a known length is gathered in one buffer of that size: grown by
+    // doubling it would leave a third of it unused (and kept, with a long list read from it).
+    // The header is the server's word: only a plausible size is taken.
+    bool known = false;
+    const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    if (known && length > available && length <= kLongestReservedReply)
+      received_->reserve(qsizetype(length));
+  }
+  // Read straight into the buffer: a copy per chunk would double what a long reply holds.
+  const qsizetype at = received_->size();
+  received_->resize(at + qsizetype(available));
+  const qint64 got = reply->read(received_->data() + at, available);
+  received_->resize(at + qsizetype(std::max<qint64>(got, 0)));
 }
 
 void URLConnection::onFinished(QNetworkReply* reply) {
   reply->deleteLater();
   if (reply != reply_) return;  // a cancelled request never reports
-  const QByteArray rest = reply->readAll();
-  if (!rest.isEmpty()) {
-    if (!received_) received_ = QByteArray();
-    received_->append(rest);
-  }
+  readAvailable(reply);
   const bool gotHttpReply = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
   const QNetworkReply::NetworkError error = reply->error();
   std::optional<QByteArray> data = std::move(received_);

@@ -50,6 +50,7 @@ class URLConnection : public QObject {
  private:
   quint64 generation_ = 0;  // requests started or cancelled; a late parse of an older one is dropped
   void start(QNetworkReply* reply);
+  void readAvailable(QNetworkReply* reply);
   void onFinished(QNetworkReply* reply);
 
   URLConnectionDelegate* delegate_ = nullptr;
