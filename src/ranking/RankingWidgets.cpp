@@ -154,8 +154,8 @@ void RankRowCell::setRank(int row) {
   }
   if (picture.isNull()) {
     // Kept for the ranks seen last: scrolling back shows them again, and a few pages' worth
-    // is enough for that (each is 10 KiB: 2,000 of them held 20 MiB).
-    static QCache<int, QImage> drawn(256);
+    // is enough for that (each is 10 KiB: 2,000 of them held 20 MiB, 256 still 2.6 MiB).
+    static QCache<int, QImage> drawn(64);
     if (QImage* kept = drawn.object(row + 1)) {
       picture = *kept;
     } else {

@@ -2,6 +2,9 @@
 // the shared reply codes, failures, the no-network alert, the loading overlay and cancellation.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "support/core/CoreTestSupport.h"
 #include "support/core/StandinFixture.h"
 #include "core/api/AppNetwork.h"
@@ -242,20 +245,24 @@ TEST_F(RequestLayer, ARequestCancelledByANewerOneNeverReports) {
 }
 
 // A long list's reply is handed over whole, with the overlay gone: parsed ahead on a worker, or
-// as bytes to a screen that parses it itself.
+// as bytes to a screen that parses it itself. It is several times what Qt may buffer of a reply
+// not yet read, and it arrives while this thread is busy, so the transfer must wait for it.
 TEST_F(RequestLayer, LongRepliesArriveWhole) {
   signIn("SESSION-VIEWER01");
   QByteArray rows;
-  for (int i = 0; i < 8000; ++i)
+  for (int i = 0; i < 60000; ++i)
     rows += (i ? "," : "") + QByteArray("{\"uid\":") + QByteArray::number(i) + ",\"n\":\"row\"}";
   const QByteArray body = "{\"code\":200,\"message\":\"long\",\"rows\":[" + rows + "]}";
-  ASSERT_GT(body.size(), 128 * 1024);
+  ASSERT_GT(body.size(), 1024 * 1024);
   for (const bool parsesItself : {false, true}) {
     SCOPED_TRACE(parsesItself ? "the screen parses it" : "parsed ahead");
     standin->fault({{"acid", 1075}, {"body", QString::fromLatin1(body)}, {"times", 1}});
     ProbeScreen screen;
     screen.parsesItself = parsesItself;
+    const int sent = standin->requests().size();
     screen.POSTDataWithHUD(card(), kCardBody, true);
+    ASSERT_TRUE(waitFor([&] { return standin->requests().size() > sent; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the UI thread busy meanwhile
     ASSERT_TRUE(waitFor([&] { return screen.finished.size() == 1; }));
     EXPECT_EQ(screen.finished[0].code, 200);
     EXPECT_EQ(screen.finished[0].message, "long");

@@ -12,6 +12,8 @@
 namespace {
 // The largest reply length reserved ahead from its header (a longer reply grows as it comes).
 constexpr qint64 kLongestReservedReply = 64 * 1024 * 1024;
+// What Qt may hold of a reply that this thread has not read yet.
+constexpr qint64 kReadBufferBytes = 256 * 1024;
 }  // namespace
 
 URLConnection::URLConnection(QObject* parent) : QObject(parent) {}
@@ -44,6 +46,13 @@ void URLConnection::start(QNetworkReply* reply) {
   ++generation_;
   reply_ = reply;
   received_.reset();
+  // Qt's HTTP thread reads a reply as fast as the peer sends it, in blocks of its own heap; while
+  // this thread is busy (a screen being built), a long reply piled up there and left that heap
+  // resident after it (5-12 MB for a 20 MB list). A bounded buffer makes it wait for this thread
+  // to drain it. Set again once the headers are in: set only before them, it bounded nothing.
+  reply->setReadBufferSize(kReadBufferBytes);
+  connect(reply, &QNetworkReply::metaDataChanged, this,
+          [reply] { reply->setReadBufferSize(kReadBufferBytes); });
   connect(reply, &QNetworkReply::readyRead, this, [this, reply] { readAvailable(reply); });
   connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
 }
