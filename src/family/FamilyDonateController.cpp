@@ -375,8 +375,8 @@ void FamilyDonateController::didFinishLoadingData(const std::optional<QByteArray
   // The rows' heights are measured with the font and width of now, read here on the main thread.
   const QFont font = donationFont();
   const int width = platform::DeviceProfile::current().screenSize.width();
-  FamilyUi::readReply(
-      this, *data, "family donations",
+  readReplyInBackground(
+      *data, "family donations",
       [acid, font, width](const QVariantMap& reply) {
         if (ReplyCodes::replyCode(reply) != 200) return QVariant();
         // A donation keeps the viewer's beans left (the reply comes without its "data").

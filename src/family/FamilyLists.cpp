@@ -2,12 +2,10 @@
 
 #include <QDebug>
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include "core/screens/KAVHttpViewController.h"
 #include "family/FamilyViews.h"
-#include "platform/Background.h"
 #include "platform/ImageLoader.h"
 #include "platform/Label.h"
 #include "platform/Value.h"
@@ -119,55 +117,6 @@ std::optional<QVariantMap> replyObject(const std::optional<QByteArray>& data, co
     return std::nullopt;
   }
   return parsed.toMap();
-}
-
-namespace {
-struct ReadReply {
-  bool object = false;
-  QVariantMap reply;  // without its "data"
-  QVariant prepared;
-};
-}  // namespace
-
-void readReply(KAVHttpViewController* screen, const QByteArray& data, const char* what,
-               std::function<QVariant(const QVariantMap& reply)> prepare,
-               std::function<void(const std::optional<QVariantMap>& reply,
-                                  const QVariant& prepared)> done,
-               qsizetype rowsFrom) {
-  QPointer<KAVHttpViewController> guard(screen);
-  const QByteArray whatText(what);
-  platform::parseJsonReply(
-      screen, data,
-      [guard, data, whatText, done](const QVariant& value, bool ok) {
-        if (!guard) return;
-        const ReadReply read = ok ? value.value<ReadReply>() : ReadReply();
-        // The base reads the code alone: it gets just that, not the whole reply to parse again
-        // on this thread.
-        if (read.object)
-          guard->KAVHttpViewController::didFinishLoadingData(
-              Value::toJson(QVariantMap{{"code", read.reply.value("code")}}, false));
-        else
-          guard->KAVHttpViewController::didFinishLoadingData(data);
-        if (!guard) return;
-        if (!read.object) {
-          qWarning().noquote() << "==>" << whatText << "reply is not a JSON object";
-          if (done) done(std::nullopt, QVariant());
-          return;
-        }
-        if (done) done(read.reply, read.prepared);
-      },
-      [prepare](const QVariant& parsed) {
-        ReadReply read;
-        read.object = Value::isDictionary(parsed);
-        if (!read.object) return QVariant::fromValue(read);
-        read.reply = parsed.toMap();
-        if (prepare) read.prepared = prepare(read.reply);
-        // The body stays behind: prepare took what the screen needs, and a long reply's tree is
-        // freed on this thread rather than on the main one.
-        read.reply.remove("data");
-        return QVariant::fromValue(read);
-      },
-      rowsFrom);
 }
 
 }  // namespace FamilyUi

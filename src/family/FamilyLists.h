@@ -71,21 +71,6 @@ void greyPage(QWidget* screen);
 FamilyRowTable* pageTable(QWidget* screen, const QString& name);
 // The reply as a JSON object; empty (and logged under `what`) when it is missing or is not one.
 std::optional<QVariantMap> replyObject(const std::optional<QByteArray>& data, const char* what);
-// Reads a screen's reply without holding the main thread for a long one: the JSON is parsed,
-// and prepare turns the reply object into what the screen keeps (its row models), on a worker
-// thread when the reply is long, at once otherwise. The screen's base then hears of the reply's
-// code (its indicator and session messages), and done gets the reply without its "data" (empty
-// and logged under `what` when it is not a JSON object) and what prepare made, on the main
-// thread while the screen lives. prepare must not touch the screen. data is neither missing
-// nor empty (the screen hands those to its base itself). With rowsFrom > 0, the reply's lists of
-// rowsFrom objects or more reach prepare as Value::Rows, read a row at a time: prepare keeps
-// them as they are rather than turning every row into a model (the screen then says so with
-// parsesLongRepliesItself, or its connection parses a long reply whole before this does).
-void readReply(KAVHttpViewController* screen, const QByteArray& data, const char* what,
-               std::function<QVariant(const QVariantMap& reply)> prepare,
-               std::function<void(const std::optional<QVariantMap>& reply,
-                                  const QVariant& prepared)> done,
-               qsizetype rowsFrom = 0);
 
 // Lists of this many objects or more are read a row at a time by the screens that show them.
 inline constexpr qsizetype kRowsFrom = 200;

@@ -328,8 +328,8 @@ void FamilyShopController::didFinishLoadingData(const std::optional<QByteArray>&
   }
   // The reply answers the request made last before it came.
   const int acid = requestType_;
-  FamilyUi::readReply(
-      this, *data, "family shop",
+  readReplyInBackground(
+      *data, "family shop",
       [acid](const QVariantMap& reply) {
         // The shop and its goods are made with the reply's parse (off the main thread for a long
         // one); a reply without a shop leaves nothing.

@@ -141,8 +141,8 @@ void KAVFamilyDetailsViewController::didFinishLoadingData(const std::optional<QB
   }
   // The reply answers the request made last before it came; a later one waits for its own.
   const int acid = pendingAcid_;
-  FamilyUi::readReply(
-      this, *data, "family details",
+  readReplyInBackground(
+      *data, "family details",
       [acid](const QVariantMap& reply) {
         DetailsBody out;
         if (acid != kAcidDetails || ReplyCodes::replyCode(reply) != 200) return QVariant();

@@ -256,8 +256,8 @@ void KAVFamilyPopularityViewController::didFinishLoadingData(const std::optional
     KAVMainListViewController::didFinishLoadingData(data);  // it says so
     return;
   }
-  FamilyUi::readReply(
-      this, *data, "family boards",
+  readReplyInBackground(
+      *data, "family boards",
       [](const QVariantMap& reply) {
         BoardsBody out;
         if (ReplyCodes::replyCode(reply) != 200) return QVariant();

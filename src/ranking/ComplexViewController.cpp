@@ -153,11 +153,11 @@ void ComplexViewController::didFinishLoadingData(const std::optional<QByteArray>
   UserMessages::current().hideLoading(this);
   // A long ranking is checked off the main thread and its twelve lists kept as the reply's
   // rows: a row is read when it is shown.
-  QPointer<ComplexViewController> self(this);
-  RankingUi::readReply(
-      this, data, [](const QVariantMap& reply) { return QVariant::fromValue(complexRows(reply)); },
-      [self](const QVariantMap& reply, const QVariant& rows) {
-        if (self) self->replyRead(reply, rows);
+  readReplyInBackground(
+      data, "combined ranking",
+      [](const QVariantMap& reply) { return QVariant::fromValue(complexRows(reply)); },
+      [this](const std::optional<QVariantMap>& reply, const QVariant& rows) {
+        if (reply) replyRead(*reply, rows);
       },
       RankingRows::kRowsFrom);
 }

@@ -373,9 +373,8 @@ struct GiftStarRows {
 
 void KAVGiftStarViewController::didFinishLoadingData(const std::optional<QByteArray>& data) {
   UserMessages::current().hideLoading(this);
-  QPointer<KAVGiftStarViewController> self(this);
-  RankingUi::readReply(
-      this, data,
+  readReplyInBackground(
+      data, "gift stars",
       [](const QVariantMap& reply) {
         GiftStarRows rows;
         if (HixHelper::intForKey(reply, "code") != 200) return QVariant::fromValue(rows);
@@ -388,14 +387,13 @@ void KAVGiftStarViewController::didFinishLoadingData(const std::optional<QByteAr
             rows.thisWeek.append(GiftStarThisWeekInfo::initWithDic(e.toMap()));
         return QVariant::fromValue(rows);
       },
-      [self, any = data && !data->isEmpty()](const QVariantMap& reply, const QVariant& rows) {
-        if (self) self->replyRead(reply, rows, any);
+      [this](const std::optional<QVariantMap>& reply, const QVariant& rows) {
+        if (reply) replyRead(*reply, rows);
       },
       RankingRows::kRowsFrom);
 }
 
-void KAVGiftStarViewController::replyRead(const QVariantMap& reply, const QVariant& prepared,
-                                          bool any) {
+void KAVGiftStarViewController::replyRead(const QVariantMap& reply, const QVariant& prepared) {
   const int code = HixHelper::intForKey(reply, "code");
   if (code == 200) {
     const GiftStarRows rows = prepared.value<GiftStarRows>();
@@ -406,7 +404,7 @@ void KAVGiftStarViewController::replyRead(const QVariantMap& reply, const QVaria
     showToast(QString::fromUtf8("服务器超时"));
   } else if (code == 501 || code == 701) {
     showToast(QString::fromUtf8("服务器错误"));
-  } else if (any) {
+  } else {
     showToast(Value::text(reply.value("message")));
   }
 }

@@ -167,7 +167,7 @@ class KAVGiftStarViewController : public KAVHttpViewController {
 
  private:
   void addPages();
-  void replyRead(const QVariantMap& reply, const QVariant& prepared, bool any);
+  void replyRead(const QVariantMap& reply, const QVariant& prepared);
 
   QList<GiftStarThisWeekInfo> thisWeekData_;
   QList<GiftStarLastWeekInfo> lastWeekData_;

@@ -16,7 +16,6 @@
 #include "platform/ImageLoader.h"
 #include "platform/NavigationController.h"
 #include "platform/ScreenFactory.h"
-#include "platform/Background.h"
 #include "platform/Label.h"
 #include "platform/Value.h"
 #include "platform/ViewController.h"
@@ -345,53 +344,6 @@ void openProfile(platform::ViewController* from, qint64 uid, const QString& titl
     }
   }
   if (AppLinks::table().openProfile) AppLinks::table().openProfile(from, uid, host);
-}
-
-namespace {
-struct ReadReply {
-  QVariantMap reply;
-  QVariant prepared;
-};
-}  // namespace
-
-void readReply(KAVHttpViewController* screen, const std::optional<QByteArray>& data,
-               std::function<QVariant(const QVariantMap& reply)> prepare,
-               std::function<void(const QVariantMap& reply, const QVariant& prepared)> done,
-               qsizetype rowsFrom) {
-  if (!data || data->isEmpty()) {
-    screen->KAVHttpViewController::didFinishLoadingData(data);
-    if (done) done({}, prepare ? prepare({}) : QVariant());
-    return;
-  }
-  QPointer<KAVHttpViewController> guard(screen);
-  const QByteArray bytes = *data;
-  platform::parseJsonReply(
-      screen, bytes,
-      [guard, bytes, done](const QVariant& value, bool ok) {
-        if (!guard) return;
-        const ReadReply read = ok ? value.value<ReadReply>() : ReadReply();
-        // The base reads the code alone: it is handed just that, not the whole reply to parse
-        // again on this thread.
-        if (ok)
-          guard->KAVHttpViewController::didFinishLoadingData(
-              Value::toJson(QVariantMap{{"code", read.reply.value("code")}}, false));
-        else  // not JSON, so no code: a long one is not read again on this thread to learn that
-          guard->KAVHttpViewController::didFinishLoadingData(
-              bytes.size() > platform::kBackgroundParseThreshold ? QByteArray("null") : bytes);
-        if (!guard) return;
-        if (done) done(read.reply, read.prepared);
-      },
-      [prepare](const QVariant& parsed) {
-        ReadReply read;
-        const QVariantMap reply = Value::isDictionary(parsed) ? parsed.toMap() : QVariantMap();
-        if (prepare) read.prepared = prepare(reply);
-        // The body stays behind: prepare took what the screen needs, and a long reply's tree is
-        // freed here rather than on the main thread.
-        read.reply = reply;
-        read.reply.remove("data");
-        return QVariant::fromValue(read);
-      },
-      rowsFrom);
 }
 
 }  // namespace RankingUi

@@ -149,16 +149,5 @@ void fitTitle(platform::ViewController* screen);
 // other title than the two is given to the profile screen as it is (an empty one stays empty).
 void openProfile(platform::ViewController* from, qint64 uid, const QString& title);
 
-// Reads a reply of the older request path for screen: parses it (on a worker thread when it is
-// long, prepare with it: it reads what the screen needs of the reply there), lets the base
-// screen take the codes every operation shares, then calls done with the reply object without
-// its "data" ({} when it is not an object) and what prepare made of it. Nothing is called once
-// the screen has gone. rowsFrom > 0: prepare gets the reply's lists of at least that many
-// objects as Value::Rows, read a row at a time (the screen then parses its long replies itself:
-// parsesLongRepliesItself).
-void readReply(KAVHttpViewController* screen, const std::optional<QByteArray>& data,
-               std::function<QVariant(const QVariantMap& reply)> prepare,
-               std::function<void(const QVariantMap& reply, const QVariant& prepared)> done,
-               qsizetype rowsFrom = 0);
 
 }  // namespace RankingUi

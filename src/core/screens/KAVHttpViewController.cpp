@@ -112,6 +112,60 @@ void KAVHttpViewController::didFinishLoadingData(const std::optional<QByteArray>
   }
 }
 
+namespace {
+struct BackgroundReply {
+  bool object = false;
+  QVariantMap reply;  // without its "data"
+  QVariant prepared;
+};
+}  // namespace
+
+void KAVHttpViewController::readReplyInBackground(const std::optional<QByteArray>& data,
+                                                  const char* what, ReplyPrepare prepare,
+                                                  ReplyDone done, qsizetype rowsFrom) {
+  const QByteArray whatText(what);
+  if (!data || data->isEmpty()) {
+    KAVHttpViewController::didFinishLoadingData(data);
+    if (done) done(std::nullopt, QVariant());
+    return;
+  }
+  QPointer<KAVHttpViewController> guard(this);
+  const QByteArray bytes = *data;
+  platform::parseJsonReply(
+      this, bytes,
+      [guard, bytes, whatText, done](const QVariant& value, bool ok) {
+        if (!guard) return;
+        const BackgroundReply read = ok ? value.value<BackgroundReply>() : BackgroundReply();
+        // The base reads the code alone: it gets just that, not the whole reply to parse again
+        // on this thread. Bytes that are no object it reads itself (a long reply with a check,
+        // not a parse: these screens parse their long replies themselves).
+        if (read.object)
+          guard->KAVHttpViewController::didFinishLoadingData(
+              Value::toJson(QVariantMap{{"code", read.reply.value("code")}}, false));
+        else
+          guard->KAVHttpViewController::didFinishLoadingData(bytes);
+        if (!guard) return;
+        if (!read.object) {
+          qWarning().noquote() << "==>" << whatText << "reply is not a JSON object";
+          if (done) done(std::nullopt, QVariant());
+          return;
+        }
+        if (done) done(read.reply, read.prepared);
+      },
+      [prepare](const QVariant& parsed) {
+        BackgroundReply read;
+        read.object = Value::isDictionary(parsed);
+        if (!read.object) return QVariant::fromValue(read);
+        read.reply = parsed.toMap();
+        if (prepare) read.prepared = prepare(read.reply);
+        // The body stays behind: prepare took what the screen needs, and a long reply's tree is
+        // freed on this thread rather than on the main one.
+        read.reply.remove("data");
+        return QVariant::fromValue(read);
+      },
+      rowsFrom);
+}
+
 void KAVHttpViewController::didFailWithError(const QString& error) {
   qInfo().noquote() << "==> request failed:" << error;
   hideIndicator(false);

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 #include "core/api/JsonClient.h"
@@ -51,6 +52,21 @@ class KAVHttpViewController : public platform::ViewController, public KAVURLConn
   int NetRequestState() const { return netRequestState_; }
   void setNetRequestState(int state) { netRequestState_ = state; }
   KAVURLConnection* commonUrlConnection() const { return commonUrlConnection_; }
+
+  // Reads a reply of the older path for a screen that overrides didFinishLoadingData: the reply
+  // is parsed (on a worker thread when it is long) and prepare turns the reply object into what
+  // the screen keeps, there too. Then, on the main thread while the screen lives, this base
+  // hears of the reply (its indicator, its toasts and the session messages) and done gets the
+  // reply without its "data" with what prepare made; std::nullopt when the reply is missing or
+  // empty (the base's toast says so) or not a JSON object (logged under `what`). prepare must not touch the screen.
+  // With rowsFrom > 0 the reply's lists of at least that many objects reach prepare as
+  // Value::Rows, read a row at a time: prepare keeps them as they are rather than making a
+  // model of every row (the screen then says so with parsesLongRepliesItself).
+  using ReplyPrepare = std::function<QVariant(const QVariantMap& reply)>;
+  using ReplyDone =
+      std::function<void(const std::optional<QVariantMap>& reply, const QVariant& prepared)>;
+  void readReplyInBackground(const std::optional<QByteArray>& data, const char* what,
+                             ReplyPrepare prepare, ReplyDone done, qsizetype rowsFrom = 0);
 
   // ---- newer transport ----
   // A new JSON client configured from the login record.
