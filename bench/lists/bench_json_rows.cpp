@@ -24,15 +24,16 @@ QByteArray reply(int rows) {
     out += "\":[";
     for (int i = 0; i < rows; ++i) {
       if (i) out += ',';
-      out += QStringLiteral(
-                 R"({"userId":%1,"nickname":"主播 #%1","imgUrl":"http://127.0.0.1:8080/static/avatar/%2.png","level":%3,"live":%4,"roomId":"%5","score":%6.5,"vip":null,"tags":["a","b"]})")
-                 .arg(100000 + i)
-                 .arg(i % 97)
-                 .arg(i % 40)
-                 .arg(i % 2 ? "true" : "false")
-                 .arg(5000 + i)
-                 .arg(i * 3)
-                 .toUtf8();
+      out +=
+          QStringLiteral(
+              R"({"userId":%1,"nickname":"主播 #%1","imgUrl":"http://127.0.0.1:8080/static/avatar/%2.png","level":%3,"live":%4,"roomId":"%5","score":%6.5,"vip":null,"tags":["a","b"]})")
+              .arg(100000 + i)
+              .arg(i % 97)
+              .arg(i % 40)
+              .arg(i % 2 ? "true" : "false")
+              .arg(5000 + i)
+              .arg(i * 3)
+              .toUtf8();
     }
     out += ']';
   }
@@ -63,14 +64,16 @@ int main(int argc, char** argv) {
     t.restart();
     const Value::Rows rows = Value::Rows::of(lazy.toMap().value("data").toMap().value("month"));
     int names = 0;
-    for (int i = 0; i < 20; ++i) names += rows.mapAt(rows.size() - 1 - i).value("nickname").toString().size();
+    for (int i = 0; i < 20; ++i)
+      names += rows.mapAt(rows.size() - 1 - i).value("nickname").toString().size();
     const double screenful = ms(t);
     // The ratio: what a screen waits for before its first rows, the whole tree against the
     // checked document and a screenful of rows read from it (same bytes, same thread).
-    std::printf("rows=%s bytes_kb=%lld fromJson_ms=%.1f parseJson_ms=%.1f withRows_ms=%.1f "
-                "screenful_ms=%.3f ratio=%.1f ok=%d\n",
-                qPrintable(size), static_cast<long long>(bytes.size() / 1024), full, own, checked,
-                screenful, full / (checked + screenful), ok && names > 0);
+    std::printf(
+        "rows=%s bytes_kb=%lld fromJson_ms=%.1f parseJson_ms=%.1f withRows_ms=%.1f "
+        "screenful_ms=%.3f ratio=%.1f ok=%d\n",
+        qPrintable(size), static_cast<long long>(bytes.size() / 1024), full, own, checked,
+        screenful, full / (checked + screenful), ok && names > 0);
   }
   return 0;
 }

@@ -2,8 +2,8 @@
 // inflate control makes every list of the screen's replies 100, 1,000 or 10,000 rows long, and
 // prints one line per screen and size:
 //
-//   SCREEN rows=N first_ms=X stall_ms=Y rss_mb=Z load_stall_ms=A scroll_stall_ms=B steps=S reply_kb=K
-//          anon_mb=M
+//   SCREEN rows=N first_ms=X stall_ms=Y rss_mb=Z load_stall_ms=A scroll_stall_ms=B steps=S
+//          reply_kb=K anon_mb=M
 //
 // first_ms: from the last byte of the list's reply leaving the stand-in (a TCP relay in this
 // bench stamps it) to the first rows shown (a visible list of the screen scrolls further or an
@@ -15,11 +15,11 @@
 // first time, about the same at any length). Each screen and size runs in a process of its own,
 // cut off after the time limit ("timeout"). The screens are reached through their public API
 // and generic Qt only (the tallest visible QAbstractScrollArea inside the screen is the list),
-// so the bench keeps building as the screens change. Run by hand (pinned), then read the load average it prints:
+// so the bench keeps building as the screens change. Run by hand (pinned), then read the load
+// average it prints:
 //
 //   QT_QPA_PLATFORM=offscreen bench/lists/bench_long_lists [sizes] [seconds per run] [screens]
 //   e.g. taskset -c 6,7 bench/lists/bench_long_lists 100,1000,10000 60 gift_stars,hall_grid
-
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -433,13 +433,14 @@ int runOne(QApplication& app, const ScreenSpec& spec, int rows, int limitMs) {
   const int64_t scrollStall = longest;
   heart.stop();
   const long rssAfter = residentKb(), anonAfter = statusKb("RssAnon");
-  std::printf("%s rows=%d first_ms=%.1f stall_ms=%.1f rss_mb=%.1f load_stall_ms=%.1f "
-              "scroll_stall_ms=%s steps=%d reply_kb=%lld anon_mb=%.1f\n",
-              spec.name, rows, (shown - reply) / 1e6, std::max(loadStall, scrollStall) / 1e6,
-              (rssAfter - rssBefore) / 1024.0, loadStall / 1e6,
-              cut ? "timeout" : QByteArray::number(scrollStall / 1e6, 'f', 1).constData(), steps,
-              static_cast<long long>(stamps.replyBytes(spec.acids) / 1024),
-              (anonAfter - anonBefore) / 1024.0);
+  std::printf(
+      "%s rows=%d first_ms=%.1f stall_ms=%.1f rss_mb=%.1f load_stall_ms=%.1f "
+      "scroll_stall_ms=%s steps=%d reply_kb=%lld anon_mb=%.1f\n",
+      spec.name, rows, (shown - reply) / 1e6, std::max(loadStall, scrollStall) / 1e6,
+      (rssAfter - rssBefore) / 1024.0, loadStall / 1e6,
+      cut ? "timeout" : QByteArray::number(scrollStall / 1e6, 'f', 1).constData(), steps,
+      static_cast<long long>(stamps.replyBytes(spec.acids) / 1024),
+      (anonAfter - anonBefore) / 1024.0);
   std::fflush(stdout);
   return 0;
 }

@@ -135,7 +135,8 @@ QVariant readAll(const QVariant& v, const QByteArray& input) {
   if (v.metaType().id() == QMetaType::QVariantMap) {
     QVariantMap out;
     const QVariantMap m = v.toMap();
-    for (auto it = m.cbegin(); it != m.cend(); ++it) out.insert(it.key(), readAll(it.value(), input));
+    for (auto it = m.cbegin(); it != m.cend(); ++it)
+      out.insert(it.key(), readAll(it.value(), input));
     return out;
   }
   return v;
@@ -148,8 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // What the lazy reading's strings hold: ill-formed UTF-8 replaced. Well-formed input is kept
   // as it is (a leading U+FEFF too); outside strings a replacement character is as wrong as the
   // bytes it replaced.
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom |
-                                                   QStringDecoder::Flag::Stateless);
+  QStringDecoder decoder(QStringDecoder::Utf8,
+                         QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
   const QByteArray replaced = QString(decoder(input)).toUtf8();
 
   bool okWhole = false, okLazy = false, okOwn = false;

@@ -387,9 +387,9 @@ void FamilyDonateController::didFinishLoadingData(const std::optional<QByteArray
             Value::isDictionary(body) && Value::isArray(body.toMap().value("donateHistory"));
         // The list asks every row's height at once: they are measured here, each row read
         // for its text only.
-        page.rows = HistoryDonateList(
-            Value::Rows::dictionaries(body.toMap().value("donateHistory")),
-            &HistoryDonateModel::fromRow);
+        page.rows =
+            HistoryDonateList(Value::Rows::dictionaries(body.toMap().value("donateHistory")),
+                              &HistoryDonateModel::fromRow);
         HistoryDonateCell::Heights heights(font, width);
         page.heights.reserve(size_t(page.rows.size()));
         for (qsizetype i = 0; i < page.rows.size(); ++i)

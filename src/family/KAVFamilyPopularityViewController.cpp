@@ -85,8 +85,8 @@ void KAVFamilyRankContentViewController::resizeEvent(QResizeEvent* event) {
   if (table_) table_->setGeometry(rect());
 }
 
-void KAVFamilyRankContentViewController::setFamilyRankArr(
-    const FamilyRankList& families, bool answered) {
+void KAVFamilyRankContentViewController::setFamilyRankArr(const FamilyRankList& families,
+                                                          bool answered) {
   families_ = families;
   if (!table_) return;
   table_->setEmptyText(answered ? emptyText() : QString());
@@ -331,8 +331,7 @@ void KAVFamilyPopularityViewController::reloadTableViews() {
   for (int period = 0; period < 3; ++period)
     if (pages_[period])
       pages_[period]->setFamilyRankArr(
-          period < mutableAry_.size() ? mutableAry_[period] : FamilyRankList(),
-          answered);
+          period < mutableAry_.size() ? mutableAry_[period] : FamilyRankList(), answered);
 }
 
 void KAVFamilyPopularityViewController::screenBtnItemClicked() {

@@ -35,9 +35,9 @@ constexpr qsizetype kRowsFrom = 64;
 // The activities of a parsed reply: its "data" -> "activities" dictionaries, in order. A long
 // list of dictionaries stays lazy; an ordinary list loses its elements that are not dictionaries.
 Value::Rows activitiesOf(const QVariant& reply) {
-  const QVariant list =
-      Value::isDictionary(reply) ? reply.toMap().value("data").toMap().value("activities")
-                                 : QVariant();
+  const QVariant list = Value::isDictionary(reply)
+                            ? reply.toMap().value("data").toMap().value("activities")
+                            : QVariant();
   return Value::Rows::dictionaries(list);
 }
 

@@ -33,9 +33,9 @@ constexpr qsizetype kRowsFrom = 64;
 // The missions of a parsed reply: its "data" -> "missionList" dictionaries, in order. A long list
 // of dictionaries stays lazy; an ordinary list loses its elements that are not dictionaries.
 Value::Rows missionsOf(const QVariant& reply) {
-  const QVariant list =
-      Value::isDictionary(reply) ? reply.toMap().value("data").toMap().value("missionList")
-                                 : QVariant();
+  const QVariant list = Value::isDictionary(reply)
+                            ? reply.toMap().value("data").toMap().value("missionList")
+                            : QVariant();
   return Value::Rows::dictionaries(list);
 }
 }  // namespace

@@ -66,9 +66,7 @@ class KAVNewMissonViewController : public KAVHttpViewController,
   void didSelectRow(int row);
   void leftDrawerButtonPress();
 
-  const Value::RowList<NewMissonContent>& missonContentArray() const {
-    return missonContentArray_;
-  }
+  const Value::RowList<NewMissonContent>& missonContentArray() const { return missonContentArray_; }
   // The row's cell, scrolled into view first; nullptr for a row the list does not have or
   // while it is hidden.
   KAVNewMissonTableViewCell* cell(int row);

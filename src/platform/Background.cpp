@@ -39,15 +39,15 @@ Parsed parse(const QByteArray& bytes, const std::function<QVariant(const QVarian
 
 void parseJsonReply(QObject* owner, const QByteArray& bytes,
                     std::function<void(const QVariant& value, bool ok)> done,
-                    std::function<QVariant(const QVariant& parsed)> prepare,
-                    qsizetype rowsFrom) {
+                    std::function<QVariant(const QVariant& parsed)> prepare, qsizetype rowsFrom) {
   if (bytes.size() <= kBackgroundParseThreshold) {
     const Parsed parsed = parse(bytes, prepare, rowsFrom);
     done(parsed.value, parsed.ok);
     return;
   }
   runInBackground<Parsed>(
-      owner, [bytes, prepare = std::move(prepare), rowsFrom] { return parse(bytes, prepare, rowsFrom); },
+      owner,
+      [bytes, prepare = std::move(prepare), rowsFrom] { return parse(bytes, prepare, rowsFrom); },
       [done = std::move(done)](Parsed& parsed) { done(parsed.value, parsed.ok); });
 }
 

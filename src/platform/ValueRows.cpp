@@ -276,14 +276,30 @@ class Reader {
       if (p_ >= end_) return false;
       char16_t unit = 0;
       switch (*p_) {
-        case '"': unit = u'"'; break;
-        case '\\': unit = u'\\'; break;
-        case '/': unit = u'/'; break;
-        case 'b': unit = u'\b'; break;
-        case 'f': unit = u'\f'; break;
-        case 'n': unit = u'\n'; break;
-        case 'r': unit = u'\r'; break;
-        case 't': unit = u'\t'; break;
+        case '"':
+          unit = u'"';
+          break;
+        case '\\':
+          unit = u'\\';
+          break;
+        case '/':
+          unit = u'/';
+          break;
+        case 'b':
+          unit = u'\b';
+          break;
+        case 'f':
+          unit = u'\f';
+          break;
+        case 'n':
+          unit = u'\n';
+          break;
+        case 'r':
+          unit = u'\r';
+          break;
+        case 't':
+          unit = u'\t';
+          break;
         case 'u': {
           if (end_ - p_ < 5) return false;
           int code = 0;
@@ -417,8 +433,10 @@ Rows Rows::dictionaries(const QVariant& v) {
   if (v.metaType().id() != QMetaType::QVariantList) return {};
   QVariantList maps;
   for (const QVariant& e : v.toList())
-    if (e.metaType().id() == QMetaType::QVariantMap) maps.append(e);
-    else if (e.metaType().id() == QMetaType::QVariantHash) maps.append(e.toMap());
+    if (e.metaType().id() == QMetaType::QVariantMap)
+      maps.append(e);
+    else if (e.metaType().id() == QMetaType::QVariantHash)
+      maps.append(e.toMap());
   return Rows(maps);
 }
 

@@ -99,5 +99,4 @@ double progressFillWidth(double barWidth, const QVariant& target, const QVariant
 // until its cars are shown.
 Value::RowList<UserProfileCarList> cars(const QVariant& carValue);
 
-
 }  // namespace ProfileRules

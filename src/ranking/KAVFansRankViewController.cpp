@@ -90,7 +90,7 @@ void KAVFansRankViewController::viewDidLoad() {
   tabSlideView_->setGeometry(rect());
   // A long ranking comes as the reply's rows, each read when shown.
   loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(1087, {"roomId"}, {roomId_}, 1087,
-                                                                RankingRows::kRowsFrom);
+                                                               RankingRows::kRowsFrom);
   if (AppNetwork::hasNetwork()) UserMessages::current().showLoading(this);
 }
 
@@ -131,8 +131,8 @@ void KAVFansRankViewController::requestOkAndTag(const QVariantMap& reply, int ta
   if (tag != 1087) return;
   const QVariantMap data = reply.value("data").toMap();
   for (int i = 0; i < 3; ++i) {
-    arrays_[i] = RankingRows::records(data.value(QLatin1String(kPeriodKeys[i])),
-                                      &FansRankInfo::initWithDic);
+    arrays_[i] =
+        RankingRows::records(data.value(QLatin1String(kPeriodKeys[i])), &FansRankInfo::initWithDic);
     if (lists_[i]) lists_[i]->reloadData(true);
   }
 }

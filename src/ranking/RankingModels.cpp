@@ -67,8 +67,7 @@ GiftStarThisWeekTopSixInfo GiftStarThisWeekTopSixInfo::initWithDic(const QVarian
 
 GiftStarThisWeekInfo GiftStarThisWeekInfo::initWithDic(const QVariantMap& d) {
   GiftStarThisWeekInfo info{value(d, "giftImg"), value(d, "giftName"), value(d, "giftSn"), {}};
-  info.dataAry =
-      RankingRows::records(d.value("top6"), &GiftStarThisWeekTopSixInfo::initWithDic);
+  info.dataAry = RankingRows::records(d.value("top6"), &GiftStarThisWeekTopSixInfo::initWithDic);
   return info;
 }
 

@@ -16,7 +16,6 @@ namespace RankingRows {
 // Lists of at least this many objects are kept as the reply's rows, read one at a time.
 constexpr qsizetype kRowsFrom = 100;
 
-
 template <class T>
 Value::RowList<T> records(const QVariant& list, T (*make)(const QVariantMap&)) {
   return Value::RowList<T>(Value::Rows::dictionaries(list), make);

@@ -149,5 +149,4 @@ void fitTitle(platform::ViewController* screen);
 // other title than the two is given to the profile screen as it is (an empty one stays empty).
 void openProfile(platform::ViewController* from, qint64 uid, const QString& title);
 
-
 }  // namespace RankingUi

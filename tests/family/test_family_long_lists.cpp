@@ -363,10 +363,10 @@ TEST_F(FamilyLongLists, LongBoardListsShowWhatTheirEntriesSayInOrder) {
   week.insert(150, 7);
   week.insert(0, "x");
   const QVariantList month = rankedFamilies("S", 5, 300000);
-  standin->control("family-rank-raw",
-                   {{"data", QVariantMap{{"consume", QVariantMap{{"day", day},
-                                                                 {"week", week},
-                                                                 {"month", month}}}}}});
+  standin->control(
+      "family-rank-raw",
+      {{"data",
+        QVariantMap{{"consume", QVariantMap{{"day", day}, {"week", week}, {"month", month}}}}}});
   KAVFamilyPopularityViewController* boards = openBoards(2);
   ASSERT_NE(boards, nullptr);
   const QVariantList lists[] = {day, week, month};
@@ -402,8 +402,7 @@ TEST_F(FamilyLongLists, ALongMalformedBoardsReplyFailsAsAShortOne) {
       << state->messages.toastTexts().join("|").toStdString();
   for (int board = 0; board < 3; ++board) {
     boards->switchBoard(board);
-    for (int period = 0; period < 3; ++period)
-      EXPECT_EQ(boards->pageAt(period)->numberOfRows(), 0);
+    for (int period = 0; period < 3; ++period) EXPECT_EQ(boards->pageAt(period)->numberOfRows(), 0);
   }
 }
 
@@ -449,8 +448,8 @@ TEST_F(FamilyLongLists, AShopOfThousandsOfGoodsDrawsOnlyItsFirstThreeAsBadges) {
 TEST(FamilyDonationHeights, RowsMeasuredTogetherAreAsHighAsEachLaidOut) {
   // Donors' names of every kind, from none to three lines long, their lengths passing each
   // line's edge; the numbers short and long; texts alike but for their digits.
-  const QStringList pieces = {"a", "W", "阿", "用户", "7", "18", " ", "#", "é", "e\u0301",
-                              "\U0001F600", "ب", "ñ1", "ｗ"};
+  const QStringList pieces = {"a", "W", "阿",      "用户",       "7", "18", " ",
+                              "#", "é", "e\u0301", "\U0001F600", "ب", "ñ1", "ｗ"};
   const QFont font = HistoryDonateCell::textFont();
   for (int width : {320, 375, 414}) {
     SCOPED_TRACE(width);

@@ -328,8 +328,9 @@ TEST_F(Activities, ALongReplyReadOnAWorkerKeepsItsRowsInOrder) {
   constexpr int kCount = 3000;
   for (const bool withJunk : {false, true}) {
     SCOPED_TRACE(withJunk);
-    standin->control("tasks", {{"uid", -1},
-                               {"set", QVariantMap{{"activities", activities(kCount, withJunk ? 1000 : -1)}}}});
+    standin->control(
+        "tasks", {{"uid", -1},
+                  {"set", QVariantMap{{"activities", activities(kCount, withJunk ? 1000 : -1)}}}});
     ActivityCenterViewController* centre = openCentre();
     ASSERT_TRUE(waitLoaded(centre));
     ASSERT_EQ(centre->avtivityContentArr().size(), kCount);

@@ -363,26 +363,26 @@ TEST(ImageFiles, BandedScaledDrawIsTheSingleDraw) {
   avatar.addRoundedRect(QRectF(4, 4, 44, 44), 22, 22);
   const QPainterPath* const shapes[] = {nullptr, &avatar};
   for (const QPainterPath* shape : shapes)
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SCOPED_TRACE(shape ? "round" : "square");
-    QImage single(c.surface, QImage::Format_RGB32), banded(c.surface, QImage::Format_RGB32);
-    for (QImage* surface : {&single, &banded}) {
-      surface->setDevicePixelRatio(c.ratio);
-      surface->fill(qRgb(20, 90, 160));
-      QPainter p(surface);
-      p.setRenderHint(QPainter::SmoothPixmapTransform);
-      p.setRenderHint(QPainter::Antialiasing, shape != nullptr);
-      if (surface == &single) {
-        if (shape) p.setClipPath(*shape);
-        p.setClipRect(c.clip, shape ? Qt::IntersectClip : Qt::ReplaceClip);
-        p.drawImage(c.target, picture);
-      } else {
-        platform::drawImageInBands(p, c.target, picture, c.clip, shape);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      SCOPED_TRACE(shape ? "round" : "square");
+      QImage single(c.surface, QImage::Format_RGB32), banded(c.surface, QImage::Format_RGB32);
+      for (QImage* surface : {&single, &banded}) {
+        surface->setDevicePixelRatio(c.ratio);
+        surface->fill(qRgb(20, 90, 160));
+        QPainter p(surface);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setRenderHint(QPainter::Antialiasing, shape != nullptr);
+        if (surface == &single) {
+          if (shape) p.setClipPath(*shape);
+          p.setClipRect(c.clip, shape ? Qt::IntersectClip : Qt::ReplaceClip);
+          p.drawImage(c.target, picture);
+        } else {
+          platform::drawImageInBands(p, c.target, picture, c.clip, shape);
+        }
       }
+      EXPECT_TRUE(single == banded);
     }
-    EXPECT_TRUE(single == banded);
-  }
 }
 
 }  // namespace

@@ -45,8 +45,10 @@ TEST(ValueRows, ReadsTheSameValuesAsTheWholeTree) {
     bool lazy;  // a list of at least three objects is kept as rows
   };
   const Case cases[] = {
-      {R"({"code":200,"data":{"list":[{"id":1,"n":"a"},{"id":2,"n":"b"},{"id":3,"n":"c"}]}})", true},
-      {R"([{"a":1},{"b":[1,2,{"c":null}]},{"d":{"e":[]}} , {"f":"\u6210\u529f\ud83d\ude00\n\"\\\/"}])", true},
+      {R"({"code":200,"data":{"list":[{"id":1,"n":"a"},{"id":2,"n":"b"},{"id":3,"n":"c"}]}})",
+       true},
+      {R"([{"a":1},{"b":[1,2,{"c":null}]},{"d":{"e":[]}} , {"f":"\u6210\u529f\ud83d\ude00\n\"\\\/"}])",
+       true},
       // Numbers as the whole reading makes them: integers 64-bit, the rest real.
       {R"([{"i":9007199254740993,"r":1.5,"e":-2e3,"z":-0,"big":123456789012345678901234,"f":0.1}, {}, {}])",
        true},
@@ -84,13 +86,19 @@ TEST(ValueRows, ReadsTheSameValuesAsTheWholeTree) {
 TEST(ValueRows, NumbersAndTextComeOutAsTheWholeTreeMakesThem) {
   // Each value stands in a lazily kept row and at the top; the type must match as well as the
   // value (a whole real is an integer there, a loosely written number still a number).
-  const char* values[] = {"1.0", "1e2", "-0.0", "-0", "0.5e1", ".5", "-.5", "1.", "1.5",
-                          "4.9e-324", "9223372036854775807", "-9223372036854775809",
-                          "9223372036854775808", "1e19", "1e308",
+  const char* values[] = {"1.0", "1e2", "-0.0", "-0", "0.5e1", ".5", "-.5", "1.", "1.5", "4.9e-324",
+                          "9223372036854775807", "-9223372036854775809", "9223372036854775808",
+                          "1e19", "1e308",
                           // A leading U+FEFF: dropped from a string without escapes, kept in one
                           // with them, wherever it stands.
-                          "\"\xEF\xBB\xBF" "ab\"", "\"\xEF\xBB\xBF" "a\\n\"",
-                          "\"a\\n\xEF\xBB\xBF" "b\"", "\"a\xEF\xBB\xBF" "b\""};
+                          "\"\xEF\xBB\xBF"
+                          "ab\"",
+                          "\"\xEF\xBB\xBF"
+                          "a\\n\"",
+                          "\"a\\n\xEF\xBB\xBF"
+                          "b\"",
+                          "\"a\xEF\xBB\xBF"
+                          "b\""};
   for (const char* text : values) {
     SCOPED_TRACE(text);
     const QByteArray value(text);
@@ -116,8 +124,7 @@ TEST(ValueRows, NumbersBeyondADoublesRangeAreRefusedEvenInRowsNotYetRead) {
   for (const QByteArray& number : {QByteArray("1e400"), QByteArray("-1e400"), QByteArray("1e-400"),
                                    QByteArray("2e-324"), huge, tiny}) {
     SCOPED_TRACE(number.left(20).constData());
-    for (const QByteArray& json :
-         {number, R"([{"a":1},{"a":2},{"a":3},{"a":)" + number + "}]"}) {
+    for (const QByteArray& json : {number, R"([{"a":1},{"a":2},{"a":3},{"a":)" + number + "}]"}) {
       bool okWhole = true, okRows = true;
       Value::fromJson(json, &okWhole);
       EXPECT_FALSE(Value::fromJsonWithRows(json, &okRows, 3).isValid());
@@ -228,7 +235,8 @@ TEST(ValueRows, OneFieldOfARowReadsAsTheWholeRowHasIt) {
   for (qsizetype i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(rows.fieldAt(i, "uid"), rows.mapAt(i).value("uid"));
-    for (const QString& key : rows.mapAt(i).keys()) EXPECT_EQ(rows.fieldAt(i, key), rows.mapAt(i).value(key));
+    for (const QString& key : rows.mapAt(i).keys())
+      EXPECT_EQ(rows.fieldAt(i, key), rows.mapAt(i).value(key));
   }
   EXPECT_EQ(rows.fieldAt(9, QString::fromUtf8("u\xEF\xBF\xBDid")), QVariant(qint64(10)));
   EXPECT_EQ(rows.fieldAt(9, QString::fromUtf8("\xE4\xB8\xAD")), QVariant(qint64(11)));

@@ -185,8 +185,7 @@ TEST_F(ProfileLongLists, FourThousandAttachedFamiliesInReplyOrderThenTheOwnFamil
               id);
   }
   platform::ListView* table = screen->mTableView();
-  EXPECT_LE(cellsOf<KAvProfileFamilysCell>(table),
-            fits(table, KAvProfileFamilysCell::kHeight) + 1);
+  EXPECT_LE(cellsOf<KAvProfileFamilysCell>(table), fits(table, KAvProfileFamilysCell::kHeight) + 1);
 }
 
 // Long replies made by hand: read off the main thread, they show the same rows a short one
@@ -206,8 +205,10 @@ TEST_F(ProfileLongLists, LongProfileRepliesShowTheirCarsOrFailAsShortOnes) {
   };
   const QList<Case> cases = {
       {"whole", R"({"code":200,"data":{"userNickname":"长","car":)" + cars + "}}", {}, 2000},
-      {"cut short", R"({"code":200,"data":{"userNickname":"长","car":)" + cars,
-       {U("数据请求失败")}, 0},
+      {"cut short",
+       R"({"code":200,"data":{"userNickname":"长","car":)" + cars,
+       {U("数据请求失败")},
+       0},
       {"data a list", R"({"code":200,"data":)" + cars + "}", {U("数据请求失败")}, 0},
       {"server error", R"({"data":{"car":)" + cars + R"(},"code":501})", {U("服务器异常")}, 0},
   };

@@ -197,7 +197,8 @@ TEST(RankingModels, ListsReadARowAtATimeGiveTheRecordsOfAWholeParse) {
   const QVariantMap lazy = Value::fromJsonWithRows(reply, nullptr, 3).toMap();
   // The long lists of objects are kept as rows here, so the lazy path is the one read.
   ASSERT_EQ(lazy.value("hourRank").metaType(), QMetaType::fromType<Value::Rows>());
-  ASSERT_EQ(lazy.value("gift").toMap().value("top6").metaType(), QMetaType::fromType<Value::Rows>());
+  ASSERT_EQ(lazy.value("gift").toMap().value("top6").metaType(),
+            QMetaType::fromType<Value::Rows>());
   for (const QVariantMap& d : {whole, lazy}) {
     const KAVHonorPageInfo page = KAVHonorPageInfo::initWithDictionary(d);
     EXPECT_EQ(ids(page.hourRankModelArr), (QList<qint32>{1, 2, 3, 4}));

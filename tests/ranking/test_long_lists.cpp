@@ -259,9 +259,11 @@ TEST_F(LongRankings, LongRepliesShowTheirRowsInTheirOrder) {
   constexpr int n = 1500;
   QStringList people, mixed;
   for (int i = 0; i < n; ++i) {
-    const QString row = QStringLiteral(R"({"userId": %1, "nickname": "star-%1", "nickName": "fan-%1", "score": %2, "level": 3})")
-                            .arg(i + 1)
-                            .arg(10 * i);
+    const QString row =
+        QStringLiteral(
+            R"({"userId": %1, "nickname": "star-%1", "nickName": "fan-%1", "score": %2, "level": 3})")
+            .arg(i + 1)
+            .arg(10 * i);
     people.append(row);
     mixed.append(row);
     if (i == 4) mixed.append("\"not a fan\"");
@@ -317,10 +319,12 @@ TEST_F(LongRankings, ALongReplyCutShortLeavesTheScreensEmpty) {
   auto* complex = new ComplexViewController();
   complex->setCodeString(1001);
   open(complex);
-  ASSERT_TRUE(waitFor([&] { return complex->NetRequestState() == KAVHttpViewController::kRequestLoaded; }));
+  ASSERT_TRUE(
+      waitFor([&] { return complex->NetRequestState() == KAVHttpViewController::kRequestLoaded; }));
   auto* stars = new KAVGiftStarViewController();
   nav->pushViewController(stars, false);
-  ASSERT_TRUE(waitFor([&] { return stars->NetRequestState() == KAVHttpViewController::kRequestLoaded; }));
+  ASSERT_TRUE(
+      waitFor([&] { return stars->NetRequestState() == KAVHttpViewController::kRequestLoaded; }));
   auto* fans = new KAVFansRankViewController();
   fans->setRoomId("1234");
   nav->pushViewController(fans, false);

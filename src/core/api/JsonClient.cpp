@@ -21,40 +21,44 @@ bool JsonClient::acceptsContentType(const QByteArray& contentType) {
   return mime == "text/html" || mime == "text/plain" || mime == "application/json";
 }
 
-void JsonClient::POST(const QString& url, const QVariant& params, Success success,
-                      Failure failure, Prepare prepare, RowsFrom rowsFrom) {
+void JsonClient::POST(const QString& url, const QVariant& params, Success success, Failure failure,
+                      Prepare prepare, RowsFrom rowsFrom) {
   QNetworkRequest request{QUrl(url)};
   for (const auto& [name, value] : headers_) request.setRawHeader(name, value);
   request.setTransferTimeout(AppNetwork::kDefaultTimeoutMs);
   QNetworkReply* reply = AppNetwork::manager().post(request, Value::toJson(params, false));
-  connect(reply, &QNetworkReply::finished, this, [this, reply, success, failure, prepare, rowsFrom] {
-    reply->deleteLater();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QByteArray body = reply->readAll();
-    auto fail = [&](const QString& why) {
-      deleteLater();
-      if (failure) failure(why);
-    };
-    if (!status.isValid()) return fail(reply->errorString());
-    const int code = status.toInt();
-    if (code < 200 || code > 299) return fail(QString("HTTP status %1").arg(code));
-    if (!acceptsContentType(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray()))
-      return fail(QString("unacceptable content type %1")
-                      .arg(QString::fromLatin1(
-                          reply->header(QNetworkRequest::ContentTypeHeader).toByteArray())));
-    if (body.isEmpty() || body == " ") {
-      deleteLater();
-      if (success) success(prepare ? prepare(QVariant()) : QVariant());
-      return;
-    }
-    // A long list's reply is parsed on a worker (this client lives until the answer is given).
-    platform::parseJsonReply(this, body, [this, success, failure](const QVariant& parsed, bool ok) {
-      deleteLater();
-      if (!ok) {
-        if (failure) failure(QStringLiteral("reply is not JSON"));
-        return;
-      }
-      if (success) success(parsed);
-    }, prepare, rowsFrom);
-  });
+  connect(
+      reply, &QNetworkReply::finished, this, [this, reply, success, failure, prepare, rowsFrom] {
+        reply->deleteLater();
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const QByteArray body = reply->readAll();
+        auto fail = [&](const QString& why) {
+          deleteLater();
+          if (failure) failure(why);
+        };
+        if (!status.isValid()) return fail(reply->errorString());
+        const int code = status.toInt();
+        if (code < 200 || code > 299) return fail(QString("HTTP status %1").arg(code));
+        if (!acceptsContentType(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray()))
+          return fail(QString("unacceptable content type %1")
+                          .arg(QString::fromLatin1(
+                              reply->header(QNetworkRequest::ContentTypeHeader).toByteArray())));
+        if (body.isEmpty() || body == " ") {
+          deleteLater();
+          if (success) success(prepare ? prepare(QVariant()) : QVariant());
+          return;
+        }
+        // A long list's reply is parsed on a worker (this client lives until the answer is given).
+        platform::parseJsonReply(
+            this, body,
+            [this, success, failure](const QVariant& parsed, bool ok) {
+              deleteLater();
+              if (!ok) {
+                if (failure) failure(QStringLiteral("reply is not JSON"));
+                return;
+              }
+              if (success) success(parsed);
+            },
+            prepare, rowsFrom);
+      });
 }

@@ -58,10 +58,10 @@ class KAVHttpViewController : public platform::ViewController, public KAVURLConn
   // the screen keeps, there too. Then, on the main thread while the screen lives, this base
   // hears of the reply (its indicator, its toasts and the session messages) and done gets the
   // reply without its "data" with what prepare made; std::nullopt when the reply is missing or
-  // empty (the base's toast says so) or not a JSON object (logged under `what`). prepare must not touch the screen.
-  // With rowsFrom > 0 the reply's lists of at least that many objects reach prepare as
-  // Value::Rows, read a row at a time: prepare keeps them as they are rather than making a
-  // model of every row (the screen then says so with parsesLongRepliesItself).
+  // empty (the base's toast says so) or not a JSON object (logged under `what`). prepare must
+  // not touch the screen. With rowsFrom > 0 the reply's lists of at least that many objects
+  // reach prepare as Value::Rows, read a row at a time: prepare keeps them as they are rather
+  // than making a model of every row (the screen then says so with parsesLongRepliesItself).
   using ReplyPrepare = std::function<QVariant(const QVariantMap& reply)>;
   using ReplyDone =
       std::function<void(const std::optional<QVariantMap>& reply, const QVariant& prepared)>;
