@@ -8,6 +8,7 @@
 #include "support/core/CoreTestSupport.h"
 #include "support/core/StandinFixture.h"
 #include "core/api/AppNetwork.h"
+#include "core/api/JsonClient.h"
 #include "core/api/HixProtocolHelper.h"
 #include "core/screens/KAVHttpViewController.h"
 #include "core/widgets/UserMessages.h"
@@ -269,6 +270,33 @@ TEST_F(RequestLayer, LongRepliesArriveWhole) {
     EXPECT_EQ(screen.finished[0].data, body);
     EXPECT_TRUE(overlayGone());
   }
+}
+
+// A peer that sends without end (no length, never done) is cut off at the longest reply the
+// layer takes in, on both paths, and the request fails saying so; nothing reaches a screen.
+TEST_F(RequestLayer, AReplyThatNeverEndsIsCutOffAndFails) {
+  signIn("SESSION-VIEWER01");
+  const QString tooLong =
+      QString("reply longer than %1 MB").arg(AppNetwork::kLongestReplyBytes >> 20);
+  standin->fault({{"acid", 1075}, {"endless", true}, {"times", 1}});
+  ProbeScreen screen;
+  screen.POSTDataWithHUD(card(), kCardBody, true);
+  ASSERT_TRUE(waitFor([&] { return screen.failures.size() == 1; }, 120000));
+  EXPECT_EQ(screen.failures[0], tooLong);
+  EXPECT_TRUE(screen.finished.isEmpty());
+  EXPECT_EQ(screen.NetRequestState(), KAVHttpViewController::kRequestFailed);
+  EXPECT_TRUE(overlayGone());
+
+  standin->fault({{"acid", 1075}, {"endless", true}, {"times", 1}});
+  std::optional<QString> failed;
+  bool succeeded = false;
+  (new JsonClient())
+      ->POST(
+          card(), QVariantMap{{"data", QVariantMap{{"uid", 10001}}}},
+          [&](const QVariant&) { succeeded = true; }, [&](const QString& why) { failed = why; });
+  ASSERT_TRUE(waitFor([&] { return failed.has_value() || succeeded; }, 120000));
+  EXPECT_FALSE(succeeded);
+  EXPECT_EQ(failed.value_or(QString()), tooLong);
 }
 
 TEST_F(RequestLayer, AScreenThatLeavesTheDisplayNeverGetsItsReply) {

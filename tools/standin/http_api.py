@@ -176,7 +176,8 @@ class Context:
 
 class Fault:
     def __init__(self, acid=None, delay=0.0, drop=False, non_json=False, code=None,
-                 message=None, times=None, body=None, status=None, content_type=None):
+                 message=None, times=None, body=None, status=None, content_type=None,
+                 endless=False):
         self.acid = acid
         self.delay = float(delay or 0)
         self.drop = bool(drop)
@@ -187,6 +188,7 @@ class Fault:
         self.body = body            # raw bytes to send in place of the reply
         self.status = status        # HTTP status in place of 200
         self.content_type = content_type
+        self.endless = bool(endless)  # a reply of no stated length that never ends
 
     @classmethod
     def from_json(cls, obj):
@@ -194,7 +196,8 @@ class Fault:
                    non_json=obj.get("nonJson", False), code=obj.get("code"),
                    message=obj.get("message"), times=obj.get("times"),
                    body=obj["body"].encode("utf-8") if isinstance(obj.get("body"), str) else None,
-                   status=obj.get("status"), content_type=obj.get("contentType"))
+                   status=obj.get("status"), content_type=obj.get("contentType"),
+                   endless=obj.get("endless", False))
 
 
 def _load_action_modules():
@@ -379,6 +382,21 @@ def _make_handler(service):
             payload = json.dumps(obj, ensure_ascii=False).encode("utf-8")
             self._send(status, payload, "application/json; charset=utf-8")
 
+        def _send_endless(self):
+            """A JSON list that goes on until the client hangs up (or 256 MB have gone)."""
+            self.close_connection = True
+            self.send_response(200)
+            self.send_header("Content-Type", "application/json; charset=utf-8")
+            self.send_header("Connection", "close")
+            self.end_headers()
+            row = b'{"uid":1,"nickname":"row"},' * 2048
+            try:
+                self.wfile.write(b'{"code":200,"data":[')
+                for _ in range((256 << 20) // len(row)):
+                    self.wfile.write(row)
+            except OSError:
+                pass
+
         def _drop(self):
             self.close_connection = True
             try:
@@ -455,6 +473,9 @@ def _make_handler(service):
             if fault and fault.non_json:
                 self._send(200, b"<html>502 Bad Gateway</html>", "text/html; charset=utf-8")
                 return
+            if fault and fault.endless:
+                self._send_endless()
+                return
             if fault and fault.body is not None:
                 self._send(fault.status or 200, fault.body,
                            fault.content_type or "application/json; charset=utf-8")
@@ -489,7 +510,7 @@ def _make_handler(service):
 
         def _control(self, what, body):
             """POST fault {acid, delay, drop, nonJson, code, message, times, body, status,
-            contentType}; POST clear-faults; POST reset; POST expire {sessionId};
+            contentType, endless}; POST clear-faults; POST reset; POST expire {sessionId};
             GET requests (the log, bodies as text); and the modules' own (CONTROLS)."""
             try:
                 args = json.loads(body.decode("utf-8")) if body else {}

@@ -24,4 +24,24 @@ QNetworkAccessManager& manager() {
   return *nam;
 }
 
+namespace {
+constexpr const char* kTooLong = "kavunoReplyTooLong";
+}  // namespace
+
+void limitReplyLength(QNetworkReply* reply) {
+  QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                   [reply](qint64 received, qint64) {
+                     if (received <= kLongestReplyBytes || reply->property(kTooLong).toBool())
+                       return;
+                     reply->setProperty(kTooLong, true);
+                     reply->abort();
+                   });
+}
+
+bool replyTooLong(const QNetworkReply* reply) { return reply->property(kTooLong).toBool(); }
+
+QString replyTooLongText() {
+  return QStringLiteral("reply longer than %1 MB").arg(kLongestReplyBytes / (1024 * 1024));
+}
+
 }  // namespace AppNetwork

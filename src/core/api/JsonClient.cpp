@@ -27,6 +27,7 @@ void JsonClient::POST(const QString& url, const QVariant& params, Success succes
   for (const auto& [name, value] : headers_) request.setRawHeader(name, value);
   request.setTransferTimeout(AppNetwork::kDefaultTimeoutMs);
   QNetworkReply* reply = AppNetwork::manager().post(request, Value::toJson(params, false));
+  AppNetwork::limitReplyLength(reply);
   connect(
       reply, &QNetworkReply::finished, this, [this, reply, success, failure, prepare, rowsFrom] {
         reply->deleteLater();
@@ -36,6 +37,7 @@ void JsonClient::POST(const QString& url, const QVariant& params, Success succes
           deleteLater();
           if (failure) failure(why);
         };
+        if (AppNetwork::replyTooLong(reply)) return fail(AppNetwork::replyTooLongText());
         if (!status.isValid()) return fail(reply->errorString());
         const int code = status.toInt();
         if (code < 200 || code > 299) return fail(QString("HTTP status %1").arg(code));

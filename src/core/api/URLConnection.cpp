@@ -10,8 +10,6 @@
 #include "platform/Value.h"
 
 namespace {
-// The largest reply length reserved ahead from its header (a longer reply grows as it comes).
-constexpr qint64 kLongestReservedReply = 64 * 1024 * 1024;
 // What Qt may hold of a reply that this thread has not read yet.
 constexpr qint64 kReadBufferBytes = 256 * 1024;
 }  // namespace
@@ -53,6 +51,7 @@ void URLConnection::start(QNetworkReply* reply) {
   reply->setReadBufferSize(kReadBufferBytes);
   connect(reply, &QNetworkReply::metaDataChanged, this,
           [reply] { reply->setReadBufferSize(kReadBufferBytes); });
+  AppNetwork::limitReplyLength(reply);
   connect(reply, &QNetworkReply::readyRead, this, [this, reply] { readAvailable(reply); });
   connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
 }
@@ -65,10 +64,10 @@ void URLConnection::readAvailable(QNetworkReply* reply) {
     received_ = QByteArray();
     // A long reply of a known length is gathered in one buffer of that size: grown by
     // doubling it would leave a third of it unused (and kept, with a long list read from it).
-    // The header is the server's word: only a plausible size is taken.
+    // The header is the server's word: only a length the layer would take in is reserved.
     bool known = false;
     const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-    if (known && length > available && length <= kLongestReservedReply)
+    if (known && length > available && length <= AppNetwork::kLongestReplyBytes)
       received_->reserve(qsizetype(length));
   }
   // Read straight into the buffer: a copy per chunk would double what a long reply holds.
@@ -120,7 +119,9 @@ void URLConnection::onFinished(QNetworkReply* reply) {
     }
     if (delegate_) delegate_->didFinishLoadingData(data);
   } else {
-    if (delegate_) delegate_->didFailWithError(reply->errorString());
+    const QString why =
+        AppNetwork::replyTooLong(reply) ? AppNetwork::replyTooLongText() : reply->errorString();
+    if (delegate_) delegate_->didFailWithError(why);
   }
 }
 
