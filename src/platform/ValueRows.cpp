@@ -215,26 +215,29 @@ class Reader {
       const qsizetype start = p_ - begin_;
       const bool isObject = *p_ == '{';
       if (lazy && !isObject) {
-        // Not a list of rows after all: the elements checked so far are read after all.
+        // Not a list of rows after all: the elements only checked so far are read now, as
+        // plain values (read with rows, one of them could fall back the same way and be read
+        // again, level upon level).
         lazy = false;
         const char* resume = p_;
-        for (qsizetype s : starts) {
+        const qsizetype keep = rowsFrom_;
+        rowsFrom_ = 0;
+        for (size_t i = size_t(list.size()); i < starts.size(); ++i) {
           QVariant v;
-          p_ = begin_ + s;
+          p_ = begin_ + starts[i];
           if (!value(&v)) return false;
           list.append(v);
         }
+        rowsFrom_ = keep;
         p_ = resume;
       }
       objects = objects && isObject;
       QVariant v;
       if (!value(out && !lazy ? &v : nullptr)) return false;
       if (out && !lazy) list.append(v);
-      if (keepRows) starts.push_back(start);
-      if (keepRows && !lazy && objects && qsizetype(starts.size()) >= rowsFrom_) {
-        lazy = true;
-        list.clear();
-      }
+      // Starts are kept only while the list can still be rows.
+      if (keepRows && objects) starts.push_back(start);
+      if (keepRows && !lazy && objects && qsizetype(starts.size()) >= rowsFrom_) lazy = true;
       if (!next(']', &more)) return false;
     }
     if (!out) return true;
@@ -384,7 +387,7 @@ class Reader {
   const char* const begin_;
   const char* p_;
   const char* const end_;
-  const qsizetype rowsFrom_;
+  qsizetype rowsFrom_;  // 0 while elements are read again as plain values
   int depth_ = 0;
 };
 
@@ -399,6 +402,9 @@ void registerRows() {
 }
 
 }  // namespace
+
+// A QVariant holding rows converts to a list from the start, however the rows were made.
+Q_CONSTRUCTOR_FUNCTION(registerRows)
 
 Rows::Rows(const QVariantList& list) {
   Part part;
@@ -498,7 +504,8 @@ Rows Rows::operator+(const Rows& more) const {
 Rows Rows::mid(qsizetype pos, qsizetype n) const {
   Rows out;
   if (pos < 0) pos = 0;
-  if (n < 0 || pos + n > size_) n = size_ - pos;
+  if (pos > size_) pos = size_;
+  if (n < 0 || n > size_ - pos) n = size_ - pos;
   for (const Part& part : parts_) {
     if (n <= 0) break;
     if (pos >= part.count) {

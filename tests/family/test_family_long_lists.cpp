@@ -426,6 +426,7 @@ TEST_F(FamilyLongLists, AShopOfThousandsOfGoodsDrawsOnlyItsFirstThreeAsBadges) {
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(FamilyRules::text(cell->familyShopGiftModel().giftImageUrl), kinds[row]);
     EXPECT_EQ(cell->picture.shopBadgeLabel->text(), U("星河"));
+    EXPECT_TRUE(cell->picture.shopBadgeLabel->isVisibleTo(cell));
   }
   // Further down, the copies of the badges are goods like any other, each in its place (the
   // reply's six goods repeated in turn).

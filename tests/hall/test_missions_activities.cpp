@@ -151,8 +151,10 @@ TEST_F(Missions, ALongListReadOnAWorkerKeepsItsRowsInOrderAndClaimsTheRowClicked
     ASSERT_NE(far, nullptr);
     EXPECT_EQ(far->missonName()->text(), "m2001");
     EXPECT_EQ(far->statusLab()->text(), U("已领取"));
-    EXPECT_EQ(screen->cell(2989)->statusLab()->text(), U("立即领取"));
-    QTest::mouseClick(screen->cell(2989), Qt::LeftButton);
+    KAVNewMissonTableViewCell* open = screen->cell(2989);
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->statusLab()->text(), U("立即领取"));
+    QTest::mouseClick(open, Qt::LeftButton);
     ASSERT_TRUE(waitRows(screen, 2));
     EXPECT_EQ(Standin::dataOf(standin->requests(1038).first()).value("missionId"), 2990);
     EXPECT_EQ(screen->missonContentArray().size(), 3000);
@@ -350,27 +352,43 @@ TEST_F(Activities, ALongReplyReadOnAWorkerKeepsItsRowsInOrder) {
   }
 }
 
-TEST_F(Activities, AMalformedLongReplyFailsAsAShortOneDoes) {
-  // The fault sits in the last row, after the rows that are only checked.
-  QByteArray body = R"({"code":200,"data":{"activities":[)";
+// A reply that is no list fails with the toast and leaves the page empty, whether it is short
+// and no JSON at all or long with its fault in the last row, after the rows that are only
+// checked. Not loaded, the page asks again when it appears, and shows the list then.
+TEST_F(Activities, AFailedListIsAskedForAgainOnAppearing) {
+  QByteArray longBody = R"({"code":200,"data":{"activities":[)";
   for (int i = 0; i < 3000; ++i)
-    body += QString(R"({"imgUrl":"http://127.0.0.1:9/%1.png","tips":"t%1","url":"u%1"},)")
-                .arg(i)
-                .toUtf8();
-  body += R"({"tips":tru}]}})";
-  standin->fault({{"acid", 2001}, {"times", 1}, {"body", QString::fromUtf8(body)}});
-  ActivityCenterViewController* centre = openCentre();
-  ASSERT_TRUE(waitLoaded(centre));
-  EXPECT_TRUE(state.messages.toastTexts().contains(U("数据请求失败")));
-  EXPECT_TRUE(centre->avtivityContentArr().isEmpty());
-  EXPECT_FALSE(centre->emptyLab()->isVisible());
-  // Not loaded: the page asks again when it appears, and shows the list then.
-  nav->pushViewController(new platform::ViewController(), false);
-  nav->popViewController(false);
-  testsupport::processEvents();
-  ASSERT_TRUE(waitLoaded(centre, 2));
-  EXPECT_TRUE(
-      testsupport::runUntil([&] { return centre->avtivityContentArr().size() == 2; }, 10000));
+    longBody += QString(R"({"imgUrl":"http://127.0.0.1:9/%1.png","tips":"t%1","url":"u%1"},)")
+                    .arg(i)
+                    .toUtf8();
+  longBody += R"({"tips":tru}]}})";
+  const struct {
+    const char* name;
+    QVariantMap fault;
+  } cases[] = {
+      {"no JSON", {{"nonJson", true}}},
+      {"long, broken in its last row", {{"body", QString::fromUtf8(longBody)}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    state.messages.clear();
+    QVariantMap fault = c.fault;
+    fault.insert("acid", 2001);
+    fault.insert("times", 1);
+    standin->fault(fault);
+    const int asked = int(standin->requests(2001).size());
+    ActivityCenterViewController* centre = openCentre();
+    ASSERT_TRUE(waitLoaded(centre, asked + 1));
+    EXPECT_TRUE(state.messages.toastTexts().contains(U("数据请求失败")));
+    EXPECT_TRUE(centre->avtivityContentArr().isEmpty());
+    EXPECT_FALSE(centre->emptyLab()->isVisible());
+    nav->pushViewController(new platform::ViewController(), false);
+    nav->popViewController(false);
+    testsupport::processEvents();
+    ASSERT_TRUE(waitLoaded(centre, asked + 2));
+    EXPECT_TRUE(
+        testsupport::runUntil([&] { return centre->avtivityContentArr().size() == 2; }, 10000));
+  }
 }
 
 TEST_F(Activities, AnEmptyListShowsThePlaceholderAndPlusPhonesTallerRows) {
@@ -382,20 +400,6 @@ TEST_F(Activities, AnEmptyListShowsThePlaceholderAndPlusPhonesTallerRows) {
   EXPECT_FALSE(centre->activityTableView()->isVisible());
   EXPECT_EQ(ActivityCenterViewController::rowHeight(), 167);
   EXPECT_EQ(ActivityCenterViewController::headerHeight(), 10);
-}
-
-TEST_F(Activities, AListThatNeverLoadedIsAskedForAgainOnAppearing) {
-  standin->fault({{"acid", 2001}, {"times", 1}, {"nonJson", true}});
-  ActivityCenterViewController* centre = openCentre();
-  ASSERT_TRUE(waitLoaded(centre));
-  EXPECT_TRUE(state.messages.toastTexts().contains(U("数据请求失败")));
-  EXPECT_TRUE(centre->avtivityContentArr().isEmpty());
-  nav->pushViewController(new platform::ViewController(), false);
-  nav->popViewController(false);
-  testsupport::processEvents();
-  ASSERT_TRUE(waitLoaded(centre, 2));
-  EXPECT_TRUE(
-      testsupport::runUntil([&] { return centre->avtivityContentArr().size() == 2; }, 10000));
 }
 
 }  // namespace

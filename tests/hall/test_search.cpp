@@ -104,16 +104,15 @@ TEST_F(Search, AtMost24HostsShow) {
 TEST_F(Search, ALongResultShowsItsFirstHostsInOrderAndAMalformedOneChangesNothing) {
   openSearch();
   // Long enough to be read off the main thread, a row at a time; one entry is no dictionary.
-  QVariantList found;
-  for (int i = 0; i < 1000; ++i)
-    found.append(hostCard(600000 + i, 9000 + i, QString("found %1").arg(i)));
-  const QVariantMap reply{
-      {"code", 200}, {"message", ""}, {"data", QVariantMap{{"searchedList", found}}}};
-  const QByteArray body = Value::toJson(reply);
-  ASSERT_GT(body.size(), platform::kBackgroundParseThreshold);
+  // Each pass finds other hosts, so what shows can only come from its own reply.
   for (const bool withNonCard : {false, true}) {
     SCOPED_TRACE(withNonCard ? "ordinary list" : "rows");
-    QVariantList list = found;
+    const QString name = withNonCard ? "found again %1" : "found %1";
+    const int uid = withNonCard ? 700000 : 600000;
+    QVariantList list;
+    for (int i = 0; i < 1000; ++i) list.append(hostCard(uid + i, 9000 + i, name.arg(i)));
+    const QVariantMap reply{{"code", 200}, {"data", QVariantMap{{"searchedList", list}}}};
+    ASSERT_GT(Value::toJson(reply).size(), platform::kBackgroundParseThreshold);
     if (withNonCard) list.insert(2, "not a card");
     replyOnce(2000, {{"code", 200}, {"data", QVariantMap{{"searchedList", list}}}});
     find("found");
@@ -124,19 +123,24 @@ TEST_F(Search, ALongResultShowsItsFirstHostsInOrderAndAMalformedOneChangesNothin
       auto* cell =
           qobject_cast<CollectionCell*>(search->searchCollectionView()->cellForItemAtIndex(i));
       if (!cell) continue;  // not in view
-      EXPECT_EQ(cell->nameLab()->toolTip(), QString("found %1").arg(i)) << i;
+      EXPECT_EQ(cell->nameLab()->toolTip(), name.arg(i)) << i;
       ++checked;
     }
     EXPECT_GT(checked, 3);
-    EXPECT_EQ(HallValues::integer(search->cards()[23].anchorUid), 600023);
+    EXPECT_EQ(HallValues::integer(search->cards()[23].anchorUid), uid + 23);
     EXPECT_EQ(HallValues::text(search->cards()[999].roomId), "9999");
   }
   // A long reply cut short is no reply: the hosts found before stay.
+  QVariantList cutList;
+  for (int i = 0; i < 1000; ++i)
+    cutList.append(hostCard(800000 + i, 9000 + i, QString("cut %1").arg(i)));
+  const QByteArray body =
+      Value::toJson(QVariantMap{{"code", 200}, {"data", QVariantMap{{"searchedList", cutList}}}});
   standin->fault(
       {{"acid", 2000}, {"times", 1}, {"body", QString::fromUtf8(body.left(body.size() - 200))}});
   find("cut");
   EXPECT_EQ(search->cards().size(), 1000);
-  EXPECT_EQ(HallValues::text(search->cards()[5].userName), "found 5");
+  EXPECT_EQ(HallValues::text(search->cards()[5].userName), "found again 5");
   EXPECT_EQ(search->NetRequestState(), KAVHttpViewController::kRequestLoaded);
 }
 

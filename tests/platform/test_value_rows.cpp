@@ -176,6 +176,26 @@ TEST(ValueRows, DeepNestingIsRefusedNotFollowed) {
   EXPECT_TRUE(ok);
 }
 
+// A list that looked like rows and then holds something else is read as a plain list, its rows
+// each read once: were the first ones read again, a row holding such a list inside such a list
+// ... would double the work at every level (60 levels: 2^60 readings of 700 bytes).
+TEST(ValueRows, AListThatStopsBeingRowsIsReadOnceAtEveryDepth) {
+  for (const qsizetype rowsFrom : {1, 3}) {
+    SCOPED_TRACE(rowsFrom);
+    QByteArray nested = "0";
+    for (int level = 0; level < 60; ++level) {
+      QByteArray list = "[{\"a\":" + nested + "}";
+      for (qsizetype i = 1; i < rowsFrom; ++i) list += ",{}";
+      nested = list + ",0]";
+    }
+    bool ok = false;
+    const QVariant lazy = Value::fromJsonWithRows(nested, &ok, rowsFrom);
+    ASSERT_TRUE(ok);
+    EXPECT_FALSE(hasRows(lazy));  // no list of it is all objects
+    EXPECT_EQ(lazy, Value::fromJson(nested));
+  }
+}
+
 TEST(ValueRows, RowsJoinCutAndConvertLikeLists) {
   QByteArray json = "[";
   for (int i = 0; i < 10; ++i) json += (i ? ",{\"i\":" : "{\"i\":") + QByteArray::number(i) + "}";

@@ -304,6 +304,14 @@ TEST_F(LongRankings, LongRepliesShowTheirRowsInTheirOrder) {
     EXPECT_EQ(cell->nameLabel->text(), QStringLiteral("fan-%1").arg(row + 1)) << row;
     EXPECT_EQ(cell->countLabel->text(), QString::number(10 * row)) << row;
   }
+  // The week has no stray entry: it is read a row at a time, each fan from its own row.
+  for (int row : {0, 4, 5, n - 1}) {
+    const FansRankInfo fan = fans->periodArray(1)[row];
+    EXPECT_EQ(fan.userId, row + 1) << row;
+    EXPECT_EQ(fan.nickName, QStringLiteral("fan-%1").arg(row + 1)) << row;
+    EXPECT_EQ(fan.score.toLongLong(), 10 * row) << row;
+    EXPECT_EQ(fan.level, 3) << row;
+  }
 }
 
 // A long reply cut short is no reply: every screen stays empty, as for a short one, with its
@@ -328,8 +336,10 @@ TEST_F(LongRankings, ALongReplyCutShortLeavesTheScreensEmpty) {
   auto* fans = new KAVFansRankViewController();
   fans->setRoomId("1234");
   nav->pushViewController(fans, false);
-  ASSERT_TRUE(waitFor([&] { return standin->requests(1087).size() == 1; }));
-  testsupport::processEvents(500);
+  // The newer path answers a reply that is no JSON with its connection-failure toast.
+  ASSERT_TRUE(waitFor([&] {
+    return state->messages.centerToastTexts().contains(QString::fromUtf8("与服务器连接失败"));
+  }));
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(complex->board(i).rows.isEmpty()) << i;
   EXPECT_EQ(stars->thisWVC(), nullptr);
   EXPECT_TRUE(stars->thisWeekData().isEmpty());
