@@ -200,7 +200,7 @@ void KAVFruitViewController::setTabViews() {
 }
 
 void KAVFruitViewController::handleAudienceTimer() {
-  if (currentTabIndex_ == 2 && vcAudience_) vcAudience_->loadDataWithFirstPage();
+  if (currentTabIndex_ == 2 && vcAudience_) vcAudience_->reloadFirstPageKeepingPlace();
 }
 
 void KAVFruitViewController::setTabButtonSelectedAtIndex(int index) {
