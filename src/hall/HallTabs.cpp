@@ -1,9 +1,9 @@
 #include "hall/HallTabs.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
-#include <QHash>
 #include <QScrollBar>
 #include <QSet>
 #include <memory>
