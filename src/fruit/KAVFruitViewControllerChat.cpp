@@ -200,7 +200,7 @@ void KAVFruitViewController::setTabViews() {
 }
 
 void KAVFruitViewController::handleAudienceTimer() {
-  if (currentTabIndex_ == 2 && vcAudience_) vcAudience_->reloadFirstPageKeepingPlace();
+  if (currentTabIndex_ == 2 && vcAudience_) vcAudience_->loadDataWithFirstPage();
 }
 
 void KAVFruitViewController::setTabButtonSelectedAtIndex(int index) {
