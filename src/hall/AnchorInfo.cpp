@@ -88,6 +88,38 @@ void AnchorCards::append(const AnchorCards& more) {
     isEmcee_.insert(before + it.key(), it.value());
 }
 
+AnchorCards AnchorCards::picked(const AnchorCards& first, const AnchorCards& second,
+                                const std::vector<qint32>& picks) {
+  AnchorCards out;
+  out.rowOf_.reserve(picks.size());
+  // Neighbouring rows of one list stay one run, so the rows keep few parts.
+  const AnchorCards* runList = nullptr;
+  qint32 runStart = 0, runLength = 0;
+  const auto endRun = [&] {
+    if (runList && runLength > 0) out.rows_ = out.rows_ + runList->rows_.mid(runStart, runLength);
+    runLength = 0;
+  };
+  const qsizetype firstSize = first.size();
+  for (const qint32 pick : picks) {
+    const bool fromFirst = pick < firstSize;
+    const AnchorCards& list = fromFirst ? first : second;
+    const qsizetype card = fromFirst ? pick : pick - firstSize;
+    if (card < 0 || card >= list.size()) continue;
+    const qint32 row = list.rowOf_[size_t(card)];
+    if (runList != &list || row != runStart + runLength) {
+      endRun();
+      runList = &list;
+      runStart = row;
+    }
+    ++runLength;
+    const auto flag = list.isEmcee_.constFind(card);
+    if (flag != list.isEmcee_.cend()) out.isEmcee_.insert(qsizetype(out.rowOf_.size()), *flag);
+    out.rowOf_.push_back(qint32(out.rowOf_.size()));
+  }
+  endRun();
+  return out;
+}
+
 void AnchorCards::clear() { *this = AnchorCards(); }
 
 void AnchorCards::setIsEmcee(qsizetype i, const QVariant& flag) {

@@ -67,6 +67,11 @@ class AnchorCards {
   // Only the cards whose positions are listed (ascending) are kept.
   void keepOnly(const std::vector<qint32>& positions);
   void append(const AnchorCards& more);
+  // Cards of two lists in a new order: card k is card picks[k] of first when below first's size,
+  // else card picks[k] - first.size() of second. Rows that no card shows any more are let go,
+  // so a list rebuilt again and again holds only what it shows.
+  static AnchorCards picked(const AnchorCards& first, const AnchorCards& second,
+                            const std::vector<qint32>& picks);
   void clear();
   // A tapped card keeps the viewer's host flag in place of its own.
   void setIsEmcee(qsizetype i, const QVariant& flag);

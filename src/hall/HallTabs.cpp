@@ -1,10 +1,13 @@
 #include "hall/HallTabs.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSet>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/api/Acid.h"
@@ -84,6 +87,38 @@ QVariant preparePage(const QVariant& parsed, const QString& listKey) {
   return QVariant::fromValue(std::shared_ptr<PreparedPage>(std::move(page)));
 }
 
+// Takes a newer first page into a list the viewer has scrolled down: every card stays where it
+// is, a host the page lists showing the page's record; the page's hosts not listed yet go on
+// top, in the page's order. A card of the page without a uid cannot be matched and is left out
+// (it would come back on top at every refresh). Returns how many cards went on top.
+qsizetype takeInFirstPage(AnchorCards& cards, QSet<qint64>& listed, const PreparedPage& page) {
+  QHash<qint64, qint32> cardOfHost;
+  cardOfHost.reserve(cards.size());
+  for (qsizetype i = 0; i < cards.size(); ++i) {
+    const QVariant uid = cards.uidAt(i);
+    if (uid.isValid()) cardOfHost.insert(HallValues::integer(uid), qint32(i));
+  }
+  const qint32 listedCount = qint32(cards.size());
+  std::vector<qint32> fromPage(size_t(cards.size()), -1);
+  std::vector<qint32> picks;
+  for (size_t j = 0; j < page.uids.size(); ++j) {
+    if (!page.knowsUid[j]) continue;
+    const auto it = cardOfHost.constFind(page.uids[j]);
+    if (it != cardOfHost.cend()) {
+      fromPage[size_t(*it)] = qint32(j);
+    } else {
+      picks.push_back(listedCount + qint32(j));
+      listed.insert(page.uids[j]);
+    }
+  }
+  const qsizetype onTop = qsizetype(picks.size());
+  picks.reserve(picks.size() + fromPage.size());
+  for (qint32 i = 0; i < listedCount; ++i)
+    picks.push_back(fromPage[size_t(i)] >= 0 ? listedCount + fromPage[size_t(i)] : i);
+  cards = AnchorCards::picked(cards, page.cards, picks);
+  return onTop;
+}
+
 }  // namespace
 
 bool hallUsesThreeColumns() {
@@ -148,7 +183,7 @@ void HallListViewController::resizeEvent(QResizeEvent* event) {
 void HallListViewController::observeRefreshClock() {
   center().removeObserver(this, HallNotifications::kRefreshAnchorRanking);
   center().addObserver(this, HallNotifications::kRefreshAnchorRanking,
-                       [this](const platform::Notification&) { loadFirstPage(); });
+                       [this](const platform::Notification&) { loadFirstPageKeepingPlace(); });
 }
 
 void HallListViewController::viewWillAppear(bool animated) {
@@ -170,12 +205,18 @@ void HallListViewController::loadFirstPage() {
   loadDataWithCurrentpage(1);
 }
 
+void HallListViewController::loadFirstPageKeepingPlace() {
+  // The page counter stays: a list kept as it is goes on from the page it had reached.
+  loadPage(1, false, true);
+}
+
 void HallListViewController::loadDataWithCurrentpage(qint64 page) { loadPage(page, false); }
 
-void HallListViewController::loadPage(qint64 page, bool silent) {
-  if (running_) {
-    // A later page waits for the running request; a first page replaces it.
-    if (page != 1) return;
+void HallListViewController::loadPage(qint64 page, bool silent, bool keepPlace) {
+  if (page != 1) {
+    // A later page waits for the running request (a first page replaces it); past the end of
+    // the list nothing is asked until page 1 has been answered again.
+    if (running_ || atEnd_) return;
   }
   const std::optional<QString> url = HixProtocolHelper::urlWithACID(Acid::kHallPage);
   if (!url) {
@@ -193,9 +234,9 @@ void HallListViewController::loadPage(qint64 page, bool silent) {
   QPointer<HallListViewController> self(this);
   getAfManager()->POST(
       *url, envelope,
-      [self, generation, page, overlay](const QVariant& reply) {
+      [self, generation, page, keepPlace, overlay](const QVariant& reply) {
         if (overlay) UserMessages::current().hideLoading(nullptr);
-        if (self) self->handleReply(generation, page, reply);
+        if (self) self->handleReply(generation, page, keepPlace, reply);
       },
       [self, generation, overlay](const QString& error) {
         qWarning().noquote() << "==> hall page request failed:" << error;
@@ -210,7 +251,8 @@ void HallListViewController::loadPage(qint64 page, bool silent) {
     endRefreshControlLoading();
 }
 
-void HallListViewController::handleReply(quint64 generation, qint64 page, const QVariant& reply) {
+void HallListViewController::handleReply(quint64 generation, qint64 page, bool keepPlace,
+                                         const QVariant& reply) {
   if (generation != generation_) return;  // a newer first page superseded this request
   running_ = false;
   // The page is this handler's alone (it is called once), so its cards are moved, not copied.
@@ -226,12 +268,28 @@ void HallListViewController::handleReply(quint64 generation, qint64 page, const 
     showToast(QString::fromUtf8("请求参数错误"));
   } else if (code == 200) {
     const bool first = page == 1;
+    atEnd_ = read.listEmpty;
+    // The viewer who scrolled down keeps the cards and the place (the refresh clock's page).
+    const bool inPlace =
+        first && keepPlace && !cards_.isEmpty() && grid_ && grid_->verticalScrollBar()->value() > 0;
+    if (inPlace) {
+      platform::ListPlace place = grid_->topPlace();
+      place.path.row += int(takeInFirstPage(cards_, listedUids_, read));
+      keptPlace_ = place;
+      readFirstPage(read.index);
+      qDebug().noquote() << "==> hall page 1 of tab" << tabId_
+                         << "taken in place - host cards:" << cards_.size();
+      endRefreshControlLoading();
+      return;
+    }
     if (first) {
       clearCards();
       answered_ = true;
       readFirstPage(read.index);
     }
-    currentPage_ = page + 1;
+    // An empty later page leaves the counter on itself: after a refresh in place it is the page
+    // to try again.
+    if (first || !read.listEmpty) currentPage_ = page + 1;
     if (cards_.isEmpty()) {
       // Nothing listed before: the page is taken as it was read.
       cards_ = std::move(read.cards);
@@ -272,7 +330,7 @@ void HallListViewController::handleFailure(quint64 generation) {
 
 void HallListViewController::reloadDataScrollView() {
   KAVMainListViewController::reloadDataScrollView();
-  if (grid_) grid_->reloadData();
+  if (grid_) grid_->reloadDataKeepingPlace(std::exchange(keptPlace_, {}));
   updateEmptyLabel();
 }
 

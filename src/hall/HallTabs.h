@@ -31,7 +31,12 @@ void registerHallCells(HallCollectionView* grid);
 // One tab of the live hall: a paged grid of host cards loaded through action 2075 for one tab
 // number. Page 1 is loaded when the view loads, on a pull-down, on the hall's 200 s clock while
 // the tab is on screen and after a zone change; further pages on a pull-up and when the last
-// card comes into view. A tap on a card enters that host's room.
+// card comes into view, until a page comes back empty (then none until page 1 is loaded again).
+// A tap on a card enters that host's room.
+//
+// The clock's page 1 does not throw back a viewer who scrolled down: the cards listed stay where
+// they are (those of the hosts the page lists show the page's record), the page's other hosts go
+// on top, and the card at the top of the view stays where it is on screen.
 //
 // One request per list runs at a time: a next page asked for while one runs is not sent again,
 // and a first-page load supersedes a running request, whose reply is then dropped. So a reply
@@ -52,6 +57,11 @@ class HallListViewController : public KAVMainListViewController,
 
   // The first-page loader (loadDataWithAllPage and its equivalents).
   void loadFirstPage();
+  // Page 1 of the refresh clock: as loadFirstPage, but taken into the list in place when the
+  // reply finds the grid scrolled down.
+  void loadFirstPageKeepingPlace();
+  // A page came back empty: no later page is asked until page 1 is answered again.
+  bool isAtEnd() const { return atEnd_; }
   void loadDataWithCurrentpage(qint64 page) override;
 
   // HallCollectionViewDataSource
@@ -95,8 +105,8 @@ class HallListViewController : public KAVMainListViewController,
   void clearCards();
 
  private:
-  void loadPage(qint64 page, bool silent);
-  void handleReply(quint64 generation, qint64 page, const QVariant& reply);
+  void loadPage(qint64 page, bool silent, bool keepPlace = false);
+  void handleReply(quint64 generation, qint64 page, bool keepPlace, const QVariant& reply);
   void handleFailure(quint64 generation);
 
   void updateEmptyLabel();
@@ -106,6 +116,9 @@ class HallListViewController : public KAVMainListViewController,
   QLabel* emptyLabel_ = nullptr;
   bool answered_ = false;  // a first page was answered with code 200
   bool running_ = false;
+  bool atEnd_ = false;
+  // Where the grid's next reload puts the viewer back (an invalid path: nowhere).
+  platform::ListPlace keptPlace_;
   quint64 generation_ = 0;
   int lastSelected_ = -1;
 };

@@ -136,7 +136,9 @@ void ListView::tellSelection(QWidget* cell, bool selected) {
     cell->setProperty("selected", selected);
 }
 
-void ListView::reloadData() {
+void ListView::reloadData() { reloadDataKeepingPlace({}); }
+
+void ListView::reloadDataKeepingPlace(const ListPlace& place) {
   ++reloadCount_;
   selected_ = {};
   for (const IndexPath& p : displayed_.keys()) recycle(p);
@@ -144,11 +146,34 @@ void ListView::reloadData() {
     if (h) h->deleteLater();
   headers_.clear();
   layout(true);
+  // Moved before any cell is asked, so only the rows at the kept place are filled.
+  const QRect row = rectForRow(place.path);
+  if (!row.isNull()) {
+    const bool inUpdate = inUpdate_;
+    inUpdate_ = true;  // the scroll below fills nothing yet
+    verticalScrollBar()->setValue(row.top() - place.offset);
+    inUpdate_ = inUpdate;
+  }
   if (inUpdate_) {
     reloadedDuringUpdate_ = true;  // the running pass starts over
     return;
   }
   updateVisible();
+}
+
+ListPlace ListView::topPlace() const {
+  const int top = verticalScrollBar()->value();
+  auto it = std::upper_bound(sections_.begin(), sections_.end(), double(top),
+                             [](double y, const Section& s) { return y < s.top; });
+  for (int section = qMax(0, int(it - sections_.begin()) - 1); section < int(sections_.size());
+       ++section) {
+    const int row = firstRowBelow(section, top);
+    if (row < sections_[section].rows) {
+      const IndexPath path{section, row};
+      return {path, rectForRow(path).top() - top};
+    }
+  }
+  return {};
 }
 
 void ListView::reloadRows(const QList<IndexPath>& paths) {

@@ -32,6 +32,14 @@ inline size_t qHash(const IndexPath& p, size_t seed = 0) {
   return ::qHash((quint64(quint32(p.section)) << 32) | quint32(p.row), seed);
 }
 
+// Where a list is scrolled to, told by a row: the row at the top of the view and how far its
+// top lies below the view's top (negative when the row is partly scrolled out). An invalid path:
+// no row there (an empty list, or only the header in view).
+struct ListPlace {
+  IndexPath path;
+  int offset = 0;
+};
+
 // What a list asks of the screen that shows it. Only numberOfRows and cellForRow are required.
 // Every call is cheap to make often, except cellForRow, which the view makes only for rows
 // coming into view.
@@ -162,6 +170,12 @@ class ListView : public QAbstractScrollArea {
   // keeps the scroll position (clamped to the new content), and asks cellForRow for the
   // visible rows only. Clears the selection (the rows are new). Safe to call from cellForRow.
   void reloadData();
+  // The same, then scrolls so that place.path lies place.offset below the view's top again (as
+  // far as the content allows): a list that changed above the viewer keeps the viewer's place.
+  // The caller moves place.path to where that row is in the new data first.
+  void reloadDataKeepingPlace(const ListPlace& place);
+  // The row at the top of the view now (see ListPlace).
+  ListPlace topPlace() const;
   // Asks these rows again (height and, when visible, the cell); keeps the selection.
   void reloadRows(const QList<IndexPath>& paths);
   // Lays out again for a changed header/footer height or grid metrics without asking cells.

@@ -242,7 +242,7 @@ void KAVChatRoomViewController::setTabViews() {
   showPane(0);
   audienceTimer_ = platform::Scheduler::current().repeat(this, 30000, [this] {
     // Only while the audience tab is current (the list reloads its first page).
-    if (extras_ && currentTabIndex_ == 2) extras_->audience()->loadDataWithFirstPage();
+    if (extras_ && currentTabIndex_ == 2) extras_->audience()->reloadFirstPageKeepingPlace();
   });
 }
 

@@ -311,9 +311,26 @@ TEST_F(Tabs, AShortListAsksOnceMoreAndStopsAtTheEmptyPage) {
   ASSERT_TRUE(testsupport::runUntil([&] { return pagesAsked("4").size() == 2; }, 10000));
   testsupport::processEvents(300);
   EXPECT_EQ(pagesAsked("4"), (QStringList{"1", "2"}));
-  EXPECT_EQ(followed->currentPage(), 3);
+  EXPECT_TRUE(followed->isAtEnd());
+  EXPECT_EQ(followed->currentPage(), 2);
   EXPECT_EQ(followed->cards().size(), 6);
   testsupport::renderToPng(window.get(), "hall_followed.png");
+
+  // Past the end nothing more is asked: not by pulls up, nor by the last card shown again.
+  for (int pull = 0; pull < 3; ++pull) {
+    followed->refreshFooter()->pull();
+    testsupport::processEvents(200);
+    EXPECT_FALSE(followed->refreshFooter()->isRefreshing());
+  }
+  followed->collectionView()->reloadData();
+  testsupport::processEvents(200);
+  EXPECT_EQ(pagesAsked("4"), (QStringList{"1", "2"}));
+  // A refresh starts the list again, and with it the paging.
+  followed->refreshHeader()->pull();
+  ASSERT_TRUE(testsupport::runUntil([&] { return pagesAsked("4").size() == 4; }, 10000));
+  testsupport::processEvents(300);
+  EXPECT_EQ(pagesAsked("4"), (QStringList{"1", "2", "1", "2"}));
+  EXPECT_EQ(followed->cards().size(), 6);
 }
 
 TEST_F(Tabs, TheClockReloadsTheFirstPageOfTheTabOnScreen) {

@@ -9,6 +9,10 @@ Tabs: "1" every host (live ones first, most watched first), "2" the live hosts b
 "3" the hosts marked "newer", "4" the hosts the signed-in viewer follows (empty for a guest).
 Pages count from 1; a page past the end is an empty list. Tab "1" carries the banner on page 1.
 Covers: /static/hall/cover/<uid>.png (304 by 200); banner: /static/hall/banner/<n>.png.
+
+Control (POST /__standin/<name>; the world's next reload undoes it):
+  hall-host  {"uid": n, <card fields>}  the host n gets these fields; a uid the hall does not
+             list yet is a new host with them (so the lists move as the hall changes)
 """
 
 import json
@@ -20,7 +24,7 @@ import zlib
 
 import glyphs
 import http_api
-from http_api import TEXT, ApiError, action
+from http_api import TEXT, ApiError, action, control
 from api_account import as_int
 
 LIST_KEYS = {"1": "fullList", "2": "hotList", "3": "newerList", "4": "followedList"}
@@ -109,6 +113,23 @@ def hall_page(ctx, data):
     if tab_id == "1" and page == 1:
         index["banner"] = _expand(ctx.base, hall(ctx.world)["banner"])
     return {"data": {"index": index}}
+
+
+@control("hall-host")
+def _hall_host(service, args):
+    uid = args.get("uid")
+    if not isinstance(uid, int) or isinstance(uid, bool):
+        return 400, {"error": "uid (a number) is needed"}
+    hosts = hall(service.world)["hosts"]
+    with _lock:
+        host = next((h for h in hosts if h["uid"] == uid), None)
+        if host is None:
+            host = {"uid": uid, "nickName": "主播%d" % uid, "level": 1, "isLive": 1,
+                    "roomPeople": 0, "isEmcee": 1, "roomId": str(uid), "tag": "0",
+                    "avatarUrl": "{base}/static/avatar/default.png", "virtualCurrency": 0}
+            hosts.append(host)
+        host.update({k: v for k, v in args.items() if k != "uid"})
+    return 200, {"ok": True}
 
 
 @action(2000, session="optional", fields={"uid": TEXT, "keyword": TEXT})

@@ -3,8 +3,11 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollBar>
+#include <QSet>
 #include <QVBoxLayout>
 #include <memory>
+#include <utility>
 
 #include "core/api/HixProtocolHelper.h"
 #include "core/model/GlobalData.h"
@@ -121,6 +124,55 @@ void AudienceRows::append(const AudienceRows& more) {
     seals_.insert(offset + it.key(), it.value());
 }
 
+qsizetype AudienceRows::takeInFirstPage(const AudienceRows& page) {
+  QHash<qint32, qsizetype> rowOfUser;
+  rowOfUser.reserve(size());
+  for (qsizetype row = size() - 1; row >= 0; --row)  // the first row of a user wins
+    if (userIds_[size_t(row)] != 0) rowOfUser.insert(userIds_[size_t(row)], row);
+  std::vector<qsizetype> fromPage(size_t(size()), -1);
+  std::vector<qsizetype> onTop;
+  QSet<qint32> taken;
+  for (qsizetype j = 0; j < page.size(); ++j) {
+    const qint32 uid = page.userIds_[size_t(j)];
+    if (uid == 0 || taken.contains(uid)) continue;
+    taken.insert(uid);
+    const auto it = rowOfUser.constFind(uid);
+    if (it != rowOfUser.cend())
+      fromPage[size_t(*it)] = j;
+    else
+      onTop.push_back(j);
+  }
+  // The new rows are runs of the two lists' rows, so the rows keep few parts and nothing that
+  // is no longer shown is held.
+  AudienceRows out;
+  const AudienceRows* runList = nullptr;
+  qsizetype runStart = 0, runLength = 0;
+  const auto take = [&](const AudienceRows& list, qsizetype row, bool keepSeal) {
+    if (runList != &list || row != runStart + runLength) {
+      if (runList && runLength > 0) out.rows_ = out.rows_ + runList->rows_.mid(runStart, runLength);
+      runList = &list;
+      runStart = row;
+      runLength = 0;
+    }
+    ++runLength;
+    if (keepSeal) {
+      const auto seal = list.seals_.constFind(row);
+      if (seal != list.seals_.cend()) out.seals_.insert(qsizetype(out.userIds_.size()), *seal);
+    }
+    out.userIds_.push_back(list.userIds_[size_t(row)]);
+  };
+  for (const qsizetype j : onTop) take(page, j, false);
+  // A row the page lists again shows the page's record, its seal included.
+  for (qsizetype row = 0; row < size(); ++row)
+    if (fromPage[size_t(row)] >= 0)
+      take(page, fromPage[size_t(row)], false);
+    else
+      take(*this, row, true);
+  if (runList && runLength > 0) out.rows_ = out.rows_ + runList->rows_.mid(runStart, runLength);
+  *this = std::move(out);
+  return qsizetype(onTop.size());
+}
+
 // ---- the pane ----------------------------------------------------------------------------------
 
 KAVAudienceViewController::KAVAudienceViewController(QWidget* parent)
@@ -192,10 +244,19 @@ void KAVAudienceViewController::loadDataWithFirstPage() {
   loadDataWithCurrentpage(0);
 }
 
+void KAVAudienceViewController::reloadFirstPageKeepingPlace() {
+  // A later page still on its way is dropped by this request: the next pull-up asks it again.
+  if (pendingPage_ > 0) currentPage_ = qMin(currentPage_, pendingPage_ - 1);
+  const quint64 before = generation_;
+  loadDataWithCurrentpage(0);
+  if (generation_ != before) keepPlaceGeneration_ = generation_;
+}
+
 void KAVAudienceViewController::loadDataWithCurrentpage(qint64 page) {
   const auto url = HixProtocolHelper::urlWithACID(1007);
   if (!url) return;
   ++generation_;
+  pendingPage_ = page;
   const QVariantMap record = GlobalData::sharedInstance()->getUserInfo();
   const QVariant uid = record.contains("uid") ? record.value("uid") : QVariant(-1);
   POSTDataWithHUD(*url,
@@ -251,28 +312,40 @@ void KAVAudienceViewController::didFinishLoadingData(const std::optional<QByteAr
           endRefreshControlLoading();
           return;
         }
-        applyReply(reply, read->members);
+        pendingPage_ = -1;
+        applyReply(reply, read->members, generation == keepPlaceGeneration_);
       },
       readReply, kRowsFrom);
 }
 
-void KAVAudienceViewController::applyReply(const QVariantMap& reply, const AudienceRows& members) {
-  if (currentPage_ == 0) {
-    rows_.clear();
-    pageDataArr_.clear();
+void KAVAudienceViewController::applyReply(const QVariantMap& reply, const AudienceRows& members,
+                                           bool keepPlace) {
+  const bool inPlace =
+      keepPlace && !rows_.isEmpty() && table_ && table_->verticalScrollBar()->value() > 0;
+  if (inPlace) {
+    platform::ListPlace place = table_->topPlace();
+    place.path.row += int(rows_.takeInFirstPage(members));
+    keptPlace_ = place;
+  } else {
+    // The timed refresh left the counter where paging had reached; replacing starts over.
+    if (keepPlace) currentPage_ = 0;
+    if (currentPage_ == 0) {
+      rows_.clear();
+      pageDataArr_.clear();
+    }
   }
   // A negative total is no count at all: the tab keeps its title and one page is expected.
   const qint64 total = qMax<qint64>(
       0, reply.contains("userTotal") ? Value::longLongValue(reply.value("userTotal")) : 0);
   totalPages_ = total / 30 + 1;
-  rows_.append(members);
+  if (!inPlace) rows_.append(members);
   endRefreshControlLoading();
   if (total != 0 && refreshAudienceNum) refreshAudienceNum(int(total));
 }
 
 void KAVAudienceViewController::reloadDataScrollView() {
   // The rows in view are asked again; the others when they scroll in.
-  if (table_) table_->reloadData();
+  if (table_) table_->reloadDataKeepingPlace(std::exchange(keptPlace_, {}));
   KAVListViewController::reloadDataScrollView();
 }
 

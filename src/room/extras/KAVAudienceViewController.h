@@ -64,6 +64,10 @@ class AudienceRows {
   qsizetype rowOfUser(qint64 uid) const;
   void setSeal(qsizetype row, qint32 seal) { seals_.insert(row, seal); }
   void append(const AudienceRows& more);
+  // Takes a newer first page into the list: every row stays where it is, a user the page lists
+  // showing the page's record; the page's users not listed yet go on top, in the page's order
+  // (a member without a uid cannot be matched and is left out). Returns how many went on top.
+  qsizetype takeInFirstPage(const AudienceRows& page);
   void clear() { *this = AudienceRows(); }
 
   using const_iterator = Value::IndexIterator<AudienceRows>;
@@ -79,6 +83,9 @@ class AudienceRows {
 // The room's audience pane: the users in the room 30 a page (ACID 1007). A tap on a row opens
 // that user's card; the row's menu (right button) offers chat, private chat, gift, seal and
 // profile. A room may hold thousands: only the rows in view have a cell.
+//
+// The room's timed refresh asks page 0 as every first-page load does, but a viewer who scrolled
+// down keeps the rows and the place: see reloadFirstPageKeepingPlace.
 class KAVAudienceViewController : public KAVListViewController,
                                   private platform::ListViewDataSource {
   Q_OBJECT
@@ -87,6 +94,11 @@ class KAVAudienceViewController : public KAVListViewController,
   ~KAVAudienceViewController() override;
 
   void loadDataWithFirstPage();
+  // The timed refresh: page 0 again. When its reply finds the list scrolled down, the rows stay
+  // (those of the users it lists show its records, its other users go on top), the row at the
+  // top of the view stays where it is and paging goes on from where it was; otherwise it
+  // replaces the list as loadDataWithFirstPage does.
+  void reloadFirstPageKeepingPlace();
   void loadDataWithCurrentpage(qint64 page) override;
   void didFinishLoadingData(const std::optional<QByteArray>& data) override;
   bool parsesLongRepliesItself() const override { return true; }
@@ -126,9 +138,13 @@ class KAVAudienceViewController : public KAVListViewController,
 
   platform::ListView* table_ = nullptr;
   QPointer<QWidget> header_;
-  void applyReply(const QVariantMap& reply, const AudienceRows& members);
+  void applyReply(const QVariantMap& reply, const AudienceRows& members, bool keepPlace);
+  // Where the table's next reload puts the viewer back (an invalid path: nowhere).
+  platform::ListPlace keptPlace_;
 
   AudienceRows rows_;
   TabSelectDelegate* tabDelegate_ = nullptr;
   quint64 generation_ = 0;  // of the latest request: a reply read after a newer one is dropped
+  quint64 keepPlaceGeneration_ = 0;  // the request that is a timed refresh
+  qint64 pendingPage_ = -1;          // the page asked last, until its reply is taken
 };
