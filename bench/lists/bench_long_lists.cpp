@@ -2,23 +2,28 @@
 // inflate control makes every list of the screen's replies 100, 1,000 or 10,000 rows long, and
 // prints one line per screen and size:
 //
-//   SCREEN rows=N first_ms=X stall_ms=Y rss_mb=Z load_stall_ms=A scroll_stall_ms=B steps=S
-//          reply_kb=K anon_mb=M
+//   SCREEN rows=N first_ms=X service_ms=V stall_ms=Y rss_mb=Z reopen_rss_mb=R load_stall_ms=A
+//          scroll_stall_ms=B steps=S reply_kb=K anon_mb=M
 //
-// first_ms: from the last byte of the list's reply leaving the stand-in (a TCP relay in this
-// bench stamps it) to the first rows shown (a visible list of the screen scrolls further or an
-// item view holds more rows than before);
-// stall_ms: the longest gap between ticks of a 1 ms UI-thread timer while the reply is applied
-// (load_stall_ms) and while the whole list is scrolled from top to bottom a page at a time
-// (scroll_stall_ms); rss_mb: the resident memory's growth from before the screen was built to
-// after the scroll (anon_mb: the same without file pages, i.e. the libraries' code run for the
-// first time, about the same at any length). Each screen and size runs in a process of its own,
-// cut off after the time limit ("timeout"). The screens are reached through their public API
-// and generic Qt only (the tallest visible QAbstractScrollArea inside the screen is the list),
-// so the bench keeps building as the screens change. Run by hand (pinned), then read the load
-// average it prints:
+// Each screen is opened, loaded, scrolled to the end and closed three times. The figures but
+// reopen_rss_mb are the first opening's:
+// first_ms: from the screen's request leaving it (a TCP relay in this bench stamps its first
+// byte) to the first rows shown (a visible list of the screen scrolls further or an item view
+// holds more rows than before); service_ms: the service's share of it, from the request to the
+// last byte of the list's reply (first_ms - service_ms is the time from the reply to the rows);
+// stall_ms: the longest gap between ticks of a 1 ms UI-thread timer while the screen is built
+// and its reply applied (load_stall_ms) and while the whole list is scrolled from top to bottom
+// by turns of the mouse wheel, one notch each (scroll_stall_ms; "stuck" when the wheel stopped
+// moving it); rss_mb: the resident memory's growth from before the screen was built to after
+// the scroll (anon_mb: the same without file pages, i.e. the libraries' code run for the first
+// time, about the same at any length); reopen_rss_mb: the resident memory after the third
+// close against after the first, i.e. what each opening keeps once its screen is gone. Each
+// screen and size runs in a process of its own, each opening cut off after the time limit
+// ("timeout"). The screens are reached through their public API and generic Qt only (the
+// tallest visible QAbstractScrollArea inside the screen is the list), so the bench keeps
+// building as the screens change. Run by hand (pinned), then read the load average it prints:
 //
-//   QT_QPA_PLATFORM=offscreen bench/lists/bench_long_lists [sizes] [seconds per run] [screens]
+//   QT_QPA_PLATFORM=offscreen bench/lists/bench_long_lists [sizes] [seconds per opening] [screens]
 //   e.g. taskset -c 6,7 bench/lists/bench_long_lists 100,1000,10000 60 gift_stars,hall_grid
 
 #include <QAbstractItemView>
@@ -31,6 +36,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -86,46 +92,67 @@ long statusKb(const char* name) {
 }
 long residentKb() { return statusKb("VmRSS"); }
 
-// An HTTP relay in front of the stand-in: for each ACID, the moment the last byte of its latest
-// reply passed towards the client, and that reply's size.
+// An HTTP relay in front of the stand-in: for each ACID, the moments the first byte of its latest
+// request and the last byte of its latest reply passed, and that reply's size.
 class ReplyStamps {
  public:
   bool start(int upstreamPort) { return relay_.start(upstreamPort); }
   int port() const { return relay_.port(); }
-  // Steady ns of the last reply byte of any of these ACIDs so far (0: none).
-  int64_t lastReplyByte(const QList<int>& acids) { return largest(stamps_->replyEnds, acids); }
+  // Steady ns of the first request of any of these ACIDs sent at or after since (0: none).
+  int64_t firstRequest(const QList<int>& acids, int64_t since) {
+    std::lock_guard<std::mutex> lock(stamps_->mutex);
+    int64_t out = 0;
+    for (int acid : acids) {
+      auto it = stamps_->requestStarts.find(acid);
+      if (it != stamps_->requestStarts.end() && it->second >= since && (!out || it->second < out))
+        out = it->second;
+    }
+    return out;
+  }
+  // Steady ns of the last reply byte of any of these ACIDs since then (0: none).
+  int64_t lastReplyByte(const QList<int>& acids, int64_t since) {
+    std::lock_guard<std::mutex> lock(stamps_->mutex);
+    int64_t out = 0;
+    for (int acid : acids) {
+      auto it = stamps_->replyEnds.find(acid);
+      if (it != stamps_->replyEnds.end() && it->second >= since) out = std::max(out, it->second);
+    }
+    return out;
+  }
   // The size of the largest latest reply of these ACIDs.
-  int64_t replyBytes(const QList<int>& acids) { return largest(stamps_->replyBytes, acids); }
+  int64_t replyBytes(const QList<int>& acids) {
+    std::lock_guard<std::mutex> lock(stamps_->mutex);
+    int64_t out = 0;
+    for (int acid : acids) {
+      auto it = stamps_->replyBytes.find(acid);
+      if (it != stamps_->replyBytes.end()) out = std::max(out, it->second);
+    }
+    return out;
+  }
 
  private:
   // The copying threads may outlive the relay: what they write lives as long as they do.
   struct Stamps {
     std::mutex mutex;
+    std::map<int, int64_t> requestStarts;
     std::map<int, int64_t> replyEnds;
     std::map<int, int64_t> replyBytes;  // of the latest reply, headers included
   };
-  int64_t largest(const std::map<int, int64_t>& byAcid, const QList<int>& acids) {
-    std::lock_guard<std::mutex> lock(stamps_->mutex);
-    int64_t out = 0;
-    for (int acid : acids) {
-      auto it = byAcid.find(acid);
-      if (it != byAcid.end()) out = std::max(out, it->second);
-    }
-    return out;
-  }
   // Each connection's watcher: the ACID of the request it answers now, from the request line.
   static benchsupport::TcpRelay::Watcher watch(std::shared_ptr<Stamps> stamps) {
     return [stamps, acid = 0](bool toServer, const char* data, size_t n) mutable {
+      const int64_t now = benchsupport::steadyNs();
       std::lock_guard<std::mutex> lock(stamps->mutex);
       if (toServer) {
         const QByteArray chunk(data, qsizetype(n));
         const int at = chunk.indexOf("ACID=");
         if (at >= 0) {
           acid = chunk.mid(at + 5, 8).split('&').value(0).toInt();
+          stamps->requestStarts[acid] = now;
           stamps->replyBytes[acid] = 0;
         }
       } else if (acid) {
-        stamps->replyEnds[acid] = benchsupport::steadyNs();
+        stamps->replyEnds[acid] = now;
         stamps->replyBytes[acid] += int64_t(n);
       }
     };
@@ -150,7 +177,8 @@ void push(platform::NavigationController* nav, platform::ViewController* screen)
 QList<ScreenSpec> screens() {
   using platform::NavigationController;
   return {
-      {"combined_ranking", {2049},
+      {"combined_ranking",
+       {2049},
        [](NavigationController* nav) {
          auto* s = new ComplexViewController();
          s->setCodeString(1001);
@@ -158,7 +186,8 @@ QList<ScreenSpec> screens() {
          return s;
        },
        {"rankDayList", "rankWeekList", "rankMonthList"}},
-      {"gift_stars", {2048},
+      {"gift_stars",
+       {2048},
        [](NavigationController* nav) {
          auto* s = new KAVGiftStarViewController();
          push(nav, s);
@@ -166,14 +195,16 @@ QList<ScreenSpec> screens() {
        },
        // Each gift's leaders and super fans: the lists of the pages.
        {"top6", "topFans"}},
-      {"room_fans_ranking", {1087},
+      {"room_fans_ranking",
+       {1087},
        [](NavigationController* nav) {
          auto* s = new KAVFansRankViewController();
          s->setRoomId("1234");
          push(nav, s);
          return s;
        }},
-      {"honour_fans", {2182},
+      {"honour_fans",
+       {2182},
        [](NavigationController* nav) {
          auto* holder = new platform::ViewController();
          push(nav, holder);
@@ -186,14 +217,16 @@ QList<ScreenSpec> screens() {
        },
        // The four fans rankings; the host's badges stay as they are.
        {"hourRank", "dayRank", "weekRank", "monthRank"}},
-      {"family_boards", {2140},
+      {"family_boards",
+       {2140},
        [](NavigationController* nav) {
          auto* s = new KAVFamilyPopularityViewController();
          s->setRankTag(1);
          push(nav, s);
          return s;
        }},
-      {"family_details", {2145},
+      {"family_details",
+       {2145},
        [](NavigationController* nav) {
          auto* s = new KAVFamilyDetailsViewController();
          s->setFamilyId(301);
@@ -201,14 +234,16 @@ QList<ScreenSpec> screens() {
          push(nav, s);
          return s;
        }},
-      {"family_donations", {2148},
+      {"family_donations",
+       {2148},
        [](NavigationController* nav) {
          auto* s = new FamilyDonateController();
          s->setFamilyId(301);
          push(nav, s);
          return s;
        }},
-      {"family_shop", {2149},
+      {"family_shop",
+       {2149},
        [](NavigationController* nav) {
          auto* s = new FamilyShopController();
          s->setFamilyId(301);
@@ -216,7 +251,8 @@ QList<ScreenSpec> screens() {
          push(nav, s);
          return s;
        }},
-      {"profile_own_garage_badges", {1020, 2183},
+      {"profile_own_garage_badges",
+       {1020, 2183},
        [](NavigationController* nav) {
          // As the drawer's header opens it: the screen by its name.
          ProfileScreens::registerAll();
@@ -225,30 +261,35 @@ QList<ScreenSpec> screens() {
          if (s) push(nav, s);
          return s;
        }},
-      {"profile_host_garage_badges", {1005, 2183},
+      {"profile_host_garage_badges",
+       {1005, 2183},
        [](NavigationController* nav) {
          AppLinks::table().openProfile(nav->topViewController(), 20001, true);
          return nav->topViewController();
        }},
-      {"follow_list", {1017},
+      {"follow_list",
+       {1017},
        [](NavigationController* nav) {
          auto* s = ProfileScreens::ownList(1, 10000);
          push(nav, s);
          return s;
        }},
-      {"fans_list", {1017},
+      {"fans_list",
+       {1017},
        [](NavigationController* nav) {
          auto* s = ProfileScreens::userList(20001, 0, 10000);
          push(nav, s);
          return s;
        }},
-      {"hall_grid", {2075},
+      {"hall_grid",
+       {2075},
        [](NavigationController* nav) {
          auto* s = new LiveHallViewController();
          push(nav, s);
          return s;
        }},
-      {"hall_search", {2000},
+      {"hall_search",
+       {2000},
        [](NavigationController* nav) {
          auto* s = new KAVSearchAnchorViewController();
          push(nav, s);
@@ -258,7 +299,8 @@ QList<ScreenSpec> screens() {
          QTest::keyClick(s->searchText(), Qt::Key_Return);
          return s;
        }},
-      {"audience", {1007},
+      {"audience",
+       {1007},
        [](NavigationController* nav) {
          ChatroomInfo::sharedInstance()->roomId = "1234";
          ChatroomInfo::sharedInstance()->hostId = 20001;
@@ -270,13 +312,15 @@ QList<ScreenSpec> screens() {
          a->loadViewIfNeeded();
          return holder;
        }},
-      {"missions", {1037},
+      {"missions",
+       {1037},
        [](NavigationController* nav) {
          auto* s = new KAVNewMissonViewController();
          push(nav, s);
          return s;
        }},
-      {"activities", {2001},
+      {"activities",
+       {2001},
        [](NavigationController* nav) {
          auto* s = new ActivityCenterViewController();
          push(nav, s);
@@ -310,6 +354,66 @@ qint64 furthest(QWidget* screen) {
   }
   return out;
 }
+
+// A 1 ms UI-thread timer: the longest gap between its ticks since the last reset. The gap that
+// runs at the reset counts too: the work started right after it (building a screen, a first
+// turn of the wheel) is what it measures.
+class Heartbeat {
+ public:
+  Heartbeat() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(1);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      const int64_t now = steadyNs();
+      longest_ = std::max(longest_, now - last_);
+      last_ = now;
+      ++ticks_;
+    });
+    reset();
+    timer_.start();
+  }
+  void reset() {
+    last_ = steadyNs();
+    longest_ = 0;
+  }
+  int64_t longestNs() const { return std::max(longest_, steadyNs() - last_); }
+  int64_t ticks() const { return ticks_; }
+
+ private:
+  QTimer timer_;
+  int64_t last_ = 0, longest_ = 0, ticks_ = 0;
+};
+
+// One notch of the mouse wheel down over the middle of the list, delivered as the window system
+// delivers it: to the widget under the pointer, then up its parents until one takes it (Qt
+// passes only spontaneous wheel events up, so this does it here).
+void wheelNotchDown(QAbstractScrollArea* list) {
+  QWidget* viewport = list->viewport();
+  const QPoint at = viewport->rect().center();
+  QWidget* w = viewport->childAt(at);
+  if (!w) w = viewport;
+  const QPointF global = viewport->mapToGlobal(QPointF(at));
+  for (; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+    QWheelEvent wheel(w->mapFromGlobal(global), global, QPoint(),
+                      QPoint(0, -QWheelEvent::DefaultDeltasPerStep), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    wheel.setAccepted(true);  // ignored by a widget's default handler
+    if (QApplication::sendEvent(w, &wheel) && wheel.isAccepted()) return;
+    if (w->testAttribute(Qt::WA_NoMousePropagation)) return;
+  }
+}
+
+// What one opening of a screen measured.
+struct Opening {
+  bool shown = false;              // the first rows came within the time limit
+  int64_t request = 0, reply = 0;  // the request's first byte, the reply's last (steady ns)
+  int64_t firstRows = 0;           // the first rows shown (steady ns)
+  int64_t loadStall = 0, scrollStall = 0;
+  const char* scrollCut = nullptr;  // why the scroll stopped before the end, if it did
+  int steps = 0;
+  long rssBefore = 0, anonBefore = 0, rssScrolled = 0, anonScrolled = 0;
+  long rssClosed = 0;  // after the screen was closed and deleted
+};
 
 // One screen at one size, in this process; prints its line.
 int runOne(QApplication& app, const ScreenSpec& spec, int rows, int limitMs) {
@@ -346,101 +450,119 @@ int runOne(QApplication& app, const ScreenSpec& spec, int rows, int limitMs) {
   window.resize(375, 667);
   window.makeKeyAndVisible();
   for (int i = 0; i < 20; ++i) app.processEvents(QEventLoop::AllEvents, 5);
+  Heartbeat heart;
 
-  // The heartbeat: the longest gap between its ticks since the last reset.
-  int64_t lastTick = 0, longest = 0, ticks = 0;
-  QTimer heart;
-  heart.setTimerType(Qt::PreciseTimer);
-  heart.setInterval(1);
-  QObject::connect(&heart, &QTimer::timeout, [&] {
-    const int64_t now = steadyNs();
-    if (lastTick) longest = std::max(longest, now - lastTick);
-    lastTick = now;
-    ++ticks;
-  });
-  auto resetStall = [&] {
-    lastTick = 0;
-    longest = 0;
-  };
-
-  QElapsedTimer clock;
-  clock.start();
-  const long rssBefore = residentKb(), anonBefore = statusKb("RssAnon");
-  heart.start();
-  resetStall();
-  QWidget* screen = spec.open(nav);
-  const qint64 before = screen ? furthest(screen) : 0;
-  // First rows: the list taller than its view, after the reply.
-  int64_t shown = 0, reply = 0;
-  while (screen && clock.elapsed() < limitMs) {
-    app.processEvents(QEventLoop::AllEvents, 1);
-    const int64_t r = stamps.lastReplyByte(spec.acids);
-    if (r && furthest(screen) > before) {
-      shown = steadyNs();
-      reply = r;
-      break;
-    }
-  }
-  if (!shown) {
-    // On stderr, what the screen holds: for a screen whose list this bench does not find.
-    if (screen)
-      for (QAbstractScrollArea* a : screen->findChildren<QAbstractScrollArea*>())
-        std::fprintf(stderr, "scroll area %s (%s) visible %d %dx%d range %d\n",
-                     a->metaObject()->className(), qPrintable(a->objectName()), a->isVisible(),
-                     a->width(), a->height(), a->verticalScrollBar()->maximum());
-    std::fprintf(stderr, "reply seen: %d\n", stamps.lastReplyByte(spec.acids) != 0);
-    std::printf("%s rows=%d timeout\n", spec.name, rows);
-    return 2;
-  }
-  // Loaded: the list's extent unchanged for 500 ms.
-  qint64 extent = furthest(screen);
-  QElapsedTimer still;
-  still.start();
-  while (still.elapsed() < 500 && clock.elapsed() < limitMs) {
-    app.processEvents(QEventLoop::AllEvents, 1);
-    if (furthest(screen) != extent) {
-      extent = furthest(screen);
-      still.restart();
-    }
-  }
-  const int64_t loadStall = longest;
-
-  // Scrolling the whole list a page at a time; each step waits for a heartbeat tick.
-  resetStall();
-  QAbstractScrollArea* list = listOf(screen);
-  QScrollBar* bar = list ? list->verticalScrollBar() : nullptr;
-  int steps = 0;
-  bool cut = false;
-  if (bar) {
-    const int step = std::max(1, list->viewport()->height() - 20);
-    for (int value = 0;; value += step) {
-      if (clock.elapsed() >= limitMs) {
-        cut = true;
+  // Opens the screen, waits for its rows, scrolls them to the end and closes it again.
+  auto openOnce = [&](Opening& o) {
+    QElapsedTimer clock;
+    clock.start();
+    o.rssBefore = residentKb();
+    o.anonBefore = statusKb("RssAnon");
+    const int64_t opened = steadyNs();
+    heart.reset();
+    QPointer<QWidget> screen = spec.open(nav);
+    const qint64 before = screen ? furthest(screen) : 0;
+    // First rows: the list taller than its view, after the reply.
+    while (screen && clock.elapsed() < limitMs) {
+      app.processEvents(QEventLoop::AllEvents, 1);
+      const int64_t r = stamps.lastReplyByte(spec.acids, opened);
+      if (r && furthest(screen) > before) {
+        o.firstRows = steadyNs();
+        o.reply = r;
+        o.request = stamps.firstRequest(spec.acids, opened);
+        o.shown = true;
         break;
       }
-      bar->setValue(std::min(value, bar->maximum()));
-      ++steps;
-      const int64_t seen = ticks;
-      while (ticks < seen + 2 && clock.elapsed() < limitMs)
-        app.processEvents(QEventLoop::AllEvents, 1);
+    }
+    if (!o.shown) {
+      // On stderr, what the screen holds: for a screen whose list this bench does not find.
+      if (screen)
+        for (QAbstractScrollArea* a : screen->findChildren<QAbstractScrollArea*>())
+          std::fprintf(stderr, "scroll area %s (%s) visible %d %dx%d range %d\n",
+                       a->metaObject()->className(), qPrintable(a->objectName()), a->isVisible(),
+                       a->width(), a->height(), a->verticalScrollBar()->maximum());
+      std::fprintf(stderr, "reply seen: %d\n", stamps.lastReplyByte(spec.acids, opened) != 0);
+      return;
+    }
+    // Loaded: the list's extent unchanged for 500 ms.
+    qint64 extent = furthest(screen);
+    QElapsedTimer still;
+    still.start();
+    while (screen && still.elapsed() < 500 && clock.elapsed() < limitMs) {
+      app.processEvents(QEventLoop::AllEvents, 1);
+      if (screen && furthest(screen) != extent) {
+        extent = furthest(screen);
+        still.restart();
+      }
+    }
+    o.loadStall = heart.longestNs();
+
+    // Scrolling the whole list by the wheel; each notch waits for a heartbeat tick.
+    heart.reset();
+    QPointer<QAbstractScrollArea> list = screen ? listOf(screen) : nullptr;
+    int unmoved = 0;
+    while (list) {
+      QScrollBar* bar = list->verticalScrollBar();
+      if (clock.elapsed() >= limitMs) {
+        o.scrollCut = "timeout";
+        break;
+      }
       if (bar->value() >= bar->maximum()) {
         // More rows may come at the end of the list (a further page): keep going while they do.
         for (int i = 0; i < 50; ++i) app.processEvents(QEventLoop::AllEvents, 1);
-        if (bar->value() >= bar->maximum()) break;
+        if (!list || bar->value() >= bar->maximum()) break;
+      }
+      const int from = bar->value();
+      wheelNotchDown(list);
+      ++o.steps;
+      const int64_t seen = heart.ticks();
+      while (heart.ticks() < seen + 2 && clock.elapsed() < limitMs)
+        app.processEvents(QEventLoop::AllEvents, 1);
+      unmoved = list && bar->value() == from ? unmoved + 1 : 0;
+      if (unmoved >= 20) {
+        o.scrollCut = "stuck";
+        break;
       }
     }
+    o.scrollStall = heart.longestNs();
+    o.rssScrolled = residentKb();
+    o.anonScrolled = statusKb("RssAnon");
+
+    // Closed: back to the root, the screen deleted, and what it left running given time to end.
+    nav->popToRootViewController(false);
+    QElapsedTimer closing;
+    closing.start();
+    while ((screen && closing.elapsed() < 5000) || closing.elapsed() < 500) {
+      app.processEvents(QEventLoop::AllEvents, 5);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    o.rssClosed = residentKb();
+  };
+
+  Opening openings[3];
+  for (Opening& o : openings) {
+    openOnce(o);
+    if (!o.shown) break;
   }
-  const int64_t scrollStall = longest;
-  heart.stop();
-  const long rssAfter = residentKb(), anonAfter = statusKb("RssAnon");
+  const Opening& first = openings[0];
+  if (!first.shown) {
+    std::printf("%s rows=%d timeout\n", spec.name, rows);
+    return 2;
+  }
+  const QByteArray reopen =
+      openings[2].shown
+          ? QByteArray::number((openings[2].rssClosed - first.rssClosed) / 1024.0, 'f', 1)
+          : QByteArray("timeout");
   std::printf(
-      "%s rows=%d first_ms=%.1f stall_ms=%.1f rss_mb=%.1f load_stall_ms=%.1f "
-      "scroll_stall_ms=%s steps=%d reply_kb=%lld anon_mb=%.1f\n",
-      spec.name, rows, (shown - reply) / 1e6, std::max(loadStall, scrollStall) / 1e6,
-      (rssAfter - rssBefore) / 1024.0, loadStall / 1e6,
-      cut ? "timeout" : QByteArray::number(scrollStall / 1e6, 'f', 1).constData(), steps,
-      static_cast<long long>(stamps.replyBytes(spec.acids) / 1024),
-      (anonAfter - anonBefore) / 1024.0);
+      "%s rows=%d first_ms=%.1f service_ms=%.1f stall_ms=%.1f rss_mb=%.1f reopen_rss_mb=%s "
+      "load_stall_ms=%.1f scroll_stall_ms=%s steps=%d reply_kb=%lld anon_mb=%.1f\n",
+      spec.name, rows, (first.firstRows - first.request) / 1e6, (first.reply - first.request) / 1e6,
+      std::max(first.loadStall, first.scrollStall) / 1e6,
+      (first.rssScrolled - first.rssBefore) / 1024.0, reopen.constData(), first.loadStall / 1e6,
+      first.scrollCut ? first.scrollCut
+                      : QByteArray::number(first.scrollStall / 1e6, 'f', 1).constData(),
+      first.steps, static_cast<long long>(stamps.replyBytes(spec.acids) / 1024),
+      (first.anonScrolled - first.anonBefore) / 1024.0);
   std::fflush(stdout);
   return 0;
 }
@@ -475,9 +597,9 @@ int main(int argc, char** argv) {
       one.setProcessChannelMode(QProcess::SeparateChannels);
       one.setStandardErrorFile(QProcess::nullDevice());
       one.start(args.value(0), {"--one", spec.name, size, QString::number(seconds)});
-      // The run cuts itself off; this is for a run that hangs outright.
+      // Each opening cuts itself off; this is for a run that hangs outright.
       bool killed = false;
-      if (!one.waitForFinished((seconds + 30) * 1000)) {
+      if (!one.waitForFinished((3 * seconds + 30) * 1000)) {
         one.kill();
         one.waitForFinished(5000);
         killed = true;

@@ -94,6 +94,8 @@ ComplexViewController::ComplexViewController(QWidget* parent) : KAVHttpViewContr
   setObjectName("ComplexViewController");
 }
 
+ComplexViewController::~ComplexViewController() { RankingUi::deleteUnshownPages(lists_); }
+
 void ComplexViewController::viewDidLoad() {
   KAVHttpViewController::viewDidLoad();
   isEmceeAry_.clear();

@@ -52,6 +52,7 @@ class ComplexViewController : public KAVHttpViewController, public ZvFixTabedSli
   Q_OBJECT
  public:
   explicit ComplexViewController(QWidget* parent = nullptr);
+  ~ComplexViewController() override;
 
   void setCodeString(const QVariant& code) { codeString_ = code; }
   QVariant codeString() const { return codeString_; }

@@ -64,6 +64,8 @@ KAVFansRankViewController::KAVFansRankViewController(QWidget* parent)
   setObjectName("KAVFansRankViewController");
 }
 
+KAVFansRankViewController::~KAVFansRankViewController() { RankingUi::deleteUnshownPages(lists_); }
+
 void KAVFansRankViewController::viewDidLoad() {
   KAVHttpViewController::viewDidLoad();
   customNavgationItemTitleWithFont(QString::fromUtf8("粉丝榜"), 22);

@@ -44,6 +44,7 @@ class KAVFansRankViewController : public KAVHttpViewController, public ZvFixTabe
   Q_OBJECT
  public:
   explicit KAVFansRankViewController(QWidget* parent = nullptr);
+  ~KAVFansRankViewController() override;
 
   void setRoomId(const QString& roomId) { roomId_ = roomId; }
   QString roomId() const { return roomId_; }

@@ -206,6 +206,8 @@ void KAVGSLastWeekVController::didSelectFan(int index) {
 
 GiftStarPeriodPage::GiftStarPeriodPage(QWidget* parent) : KAVHttpViewController(parent) {}
 
+GiftStarPeriodPage::~GiftStarPeriodPage() { RankingUi::deleteUnshownPages(controllers_); }
+
 void GiftStarPeriodPage::viewDidLoad() {
   KAVHttpViewController::viewDidLoad();
   const int width = RankingUi::appFrameWidth();
@@ -214,6 +216,7 @@ void GiftStarPeriodPage::viewDidLoad() {
   p.setColor(QPalette::Window, background());
   setPalette(p);
   const QList<QPair<QString, QString>> list = gifts();
+  RankingUi::deleteUnshownPages(controllers_);
   controllers_.clear();
   for (int i = 0; i < list.size(); ++i) controllers_.append(makeChild(i));
   slideView_ = new CustomSlideView(this);

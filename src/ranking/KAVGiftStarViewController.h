@@ -84,6 +84,7 @@ class GiftStarPeriodPage : public KAVHttpViewController, public CustomSlideViewD
   Q_OBJECT
  public:
   explicit GiftStarPeriodPage(QWidget* parent = nullptr);
+  ~GiftStarPeriodPage() override;
   CustomSlideView* slideView() const { return slideView_; }
   ZvScrollTabbarView* tabbar() const { return tabbar_; }
   QList<platform::ViewController*> controllerAry() const;

@@ -145,6 +145,15 @@ XQCustomActionSheet* showPeriodSheet(const QStringList& titles, int current, flo
 // The base's title view is 100 wide; a longer title (综合实力榜 at 22) gets the width it needs.
 void fitTitle(platform::ViewController* screen);
 
+// Deletes the pages a slide view never showed. It adopts a page only when it shows it: until
+// then the page has no parent, and it would outlive the screen that made it with the rows it
+// holds.
+template <class Pages>
+void deleteUnshownPages(const Pages& pages) {
+  for (const auto& page : pages)
+    if (page && !page->parent()) delete page.data();
+}
+
 // Opens a profile from a ranking through the table of links ("主播档案" opens a host's); any
 // other title than the two is given to the profile screen as it is (an empty one stays empty).
 void openProfile(platform::ViewController* from, qint64 uid, const QString& title);

@@ -5,7 +5,9 @@
 
 #include "platform/ScreenFactory.h"
 
+#include <QApplication>
 #include <QPushButton>
+#include <functional>
 
 #include "RankingTestSupport.h"
 #include "core/widgets/FixedTabbarView.h"
@@ -270,6 +272,73 @@ TEST_F(Rankings, FansWithoutScoreOrWithWrongTypesStillMakeRows) {
   EXPECT_EQ(fans->periodArray(0)[0].userId, 77);
   EXPECT_EQ(fans->periodArray(0)[1].userId, -1);
   EXPECT_TRUE(fans->periodArray(1).isEmpty());
+}
+
+// A closed ranking leaves none of its pages behind, those of the tabs it never showed included:
+// each holds its rows (with a long reply's bytes under them), and its board a screen now gone.
+TEST_F(Rankings, ClosedRankingsLeaveNoPagesBehind) {
+  struct Case {
+    const char* name;
+    std::function<platform::ViewController*()> make;
+    std::function<bool(platform::ViewController*)> loaded;
+    std::function<void(platform::ViewController*)> browse;  // shows a tab other than the first
+  };
+  const Case cases[] = {
+      {"gift stars", [] { return new KAVGiftStarViewController(); },
+       [](platform::ViewController* s) {
+         return static_cast<KAVGiftStarViewController*>(s)->lastWVC() != nullptr;
+       },
+       [](platform::ViewController* s) {
+         auto* stars = static_cast<KAVGiftStarViewController*>(s);
+         stars->thisWVC()->slideView()->setSelectedIndex(3);
+         stars->choosePeriod(1);
+       }},
+      {"combined ranking",
+       [] {
+         auto* complex = new ComplexViewController();
+         complex->setCodeString(1001);
+         return complex;
+       },
+       [](platform::ViewController* s) {
+         return static_cast<ComplexViewController*>(s)->board(0).rows.size() == 20;
+       },
+       [](platform::ViewController* s) {
+         static_cast<ComplexViewController*>(s)->tabSlideView()->setSelectedIndex(2);
+       }},
+      {"fans ranking",
+       [] {
+         auto* fans = new KAVFansRankViewController();
+         fans->setRoomId("1234");
+         return fans;
+       },
+       [](platform::ViewController* s) {
+         return static_cast<KAVFansRankViewController*>(s)->periodArray(0).size() == 10;
+       },
+       [](platform::ViewController* s) {
+         static_cast<KAVFansRankViewController*>(s)->tabSlideView()->setSelectedIndex(1);
+       }},
+  };
+  const char* const pageClasses[] = {
+      "KAVGiftStarViewController",       "GiftStarPeriodPage",
+      "KAVGSThisWeekContentVController", "KAVGSLastWeekVController",
+      "ComplexViewController",           "KAVComplexContentViewController",
+      "KAVFansRankViewController",       "KAVFansRankContentViewController"};
+  open(new platform::ViewController());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ViewController* screen = c.make();
+    nav->pushViewController(screen, false);
+    ASSERT_TRUE(waitFor([&] { return c.loaded(screen); }));
+    c.browse(screen);
+    testsupport::processEvents(50);
+    nav->popViewController(false);
+    testsupport::processEvents(50);
+    QStringList left;
+    for (QWidget* w : QApplication::allWidgets())
+      for (const char* name : pageClasses)
+        if (w->inherits(name)) left.append(w->metaObject()->className());
+    EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
+  }
 }
 
 // Each screen's own messages for the replies it does not take.
