@@ -416,6 +416,10 @@ void KAVFamilyDetailsViewController::reloadData() {
   badgeHeader_ = makeLabel(badgeHeader, QRect(w / 2 - 50, 0, 100, 20),
                            "color: white; font-size: 14px;", Qt::AlignCenter);
   badgeHeader_->setText(U("徽章成员（%1）").arg(n));
+  // 100 points hold the title with a short count; a longer one widens it about the centre.
+  badgeHeader_->ensurePolished();  // the style sheet's font measures the text
+  const int titleWidth = qMin(w, qMax(100, badgeHeader_->sizeHint().width()));
+  badgeHeader_->setGeometry((w - titleWidth) / 2, 0, titleWidth, 20);
   column->addWidget(badgeHeader);
   contentHeight += badgeHeader->height();
   content->setFixedHeight(contentHeight);

@@ -13,6 +13,7 @@
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSet>
 #include <QtDebug>
 
 namespace platform {
@@ -215,12 +216,8 @@ void ImageLoader::load(const QUrl& url, QObject* owner, Completion completion) {
     complete({}, QStringLiteral("no image address"));
     return;
   }
-  if (url.isLocalFile()) {
-    const QImage image = imageWithContentsOfFile(url.toLocalFile());
-    complete(image,
-             image.isNull() ? QStringLiteral("cannot read %1").arg(url.toLocalFile()) : QString());
-    return;
-  }
+  // Addresses come from the service: one naming a local file (file:, qrc:, a bare path) or
+  // carrying its own bytes (data:) is refused before anything is read.
   const QString scheme = url.scheme().toLower();
   if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
     complete({}, QStringLiteral("unsupported image address %1").arg(url.toString()));
@@ -299,26 +296,43 @@ int ImageLoader::requestsQueued() const {
 
 void ImageLoader::cancel(QObject* owner) {
   if (!owner) return;
+  bool orphaned = false;
   for (auto it = downloads_.begin(); it != downloads_.end();) {
     it->waiters.removeIf([owner](const Waiter& w) { return w.hasOwner && w.owner == owner; });
-    if (it->waiters.isEmpty()) {
-      QNetworkReply* reply = it->reply;
+    if (!it->waiters.isEmpty()) {
+      ++it;
+    } else if (it->reply) {
+      // Left on the network until the next turn: a list reusing its cells hands the address
+      // to another row's view in the same pass, which then takes this download over.
+      orphaned = true;
+      ++it;
+    } else {
       const QString host = it->host;
-      if (reply) {
-        --running_[host];
-      } else if (queued_.contains(host)) {
+      if (queued_.contains(host)) {
         queued_[host].removeAll(it.key());
         if (queued_[host].isEmpty()) queued_.remove(host);
       }
       it = downloads_.erase(it);
-      if (reply) {
-        reply->abort();  // its finished() finds no download any more
-        startQueued(host);
-      }
+    }
+  }
+  if (orphaned) Scheduler::current().nextTurn(this, [this] { abortUnwanted(); });
+}
+
+void ImageLoader::abortUnwanted() {
+  QList<QNetworkReply*> aborted;
+  QSet<QString> hosts;
+  for (auto it = downloads_.begin(); it != downloads_.end();) {
+    if (it->reply && it->waiters.isEmpty()) {
+      aborted << it->reply;
+      hosts << it->host;
+      --running_[it->host];
+      it = downloads_.erase(it);
     } else {
       ++it;
     }
   }
+  for (QNetworkReply* reply : aborted) reply->abort();  // its finished() finds no download
+  for (const QString& host : hosts) startQueued(host);
 }
 
 void ImageLoader::finished(QNetworkReply* reply) {

@@ -47,7 +47,7 @@ QImage imageFromDocuments(const QString& relativePath);
 // Any image file; null when missing or not an image.
 QImage imageWithContentsOfFile(const QString& path);
 
-// Loads images from http addresses through a disk cache (the bytes as received, kept across
+// Loads images from http(s) addresses through a disk cache (the bytes as received, kept across
 // runs) and a memory cache. Main thread only; completions run on the main thread.
 // At most maxRequestsPerHost() downloads run per host at once; the others wait, the latest
 // asked first (the rows that came into view last). An address whose download failed (an HTTP
@@ -71,11 +71,16 @@ class ImageLoader : public QObject {
   // current app data folder.
   static void resetShared();
 
-  // Completes before returning when the image is cached (memory or disk), when the address is
-  // not usable, or for a local file; otherwise when the download ends. Downloads of one
+  // Completes before returning when the image is cached (memory or disk) or when the address is
+  // not usable; otherwise when the download ends. Only http and https addresses are usable:
+  // the addresses come from the service, and any other scheme (file, qrc, data, a bare path)
+  // fails at once without touching the disk. The program's own pictures are read with
+  // imageNamed, imageFromDocuments or imageWithContentsOfFile instead. Downloads of one
   // address run once for all who asked. With an owner, the completion is dropped once the
   // owner is destroyed or cancel(owner) is called; without one it always runs.
   void load(const QUrl& url, QObject* owner, Completion completion);
+  // Drops owner's completions. A download nobody waits for any more is aborted on the next
+  // turn of the run loop (the current Scheduler's), unless someone asks for it before then.
   void cancel(QObject* owner);
 
   // Forgets the failed addresses (all, or one), so the next load asks the network again.
@@ -116,6 +121,7 @@ class ImageLoader : public QObject {
   void finished(QNetworkReply* reply);
   void start(const QString& key);
   void startQueued(const QString& host);
+  void abortUnwanted();
   static QString key(const QUrl& url);
 
   QNetworkAccessManager* network_;

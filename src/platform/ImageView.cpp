@@ -4,6 +4,9 @@
 
 #include <QPainter>
 
+#include <cmath>
+#include <utility>
+
 namespace platform {
 
 ImageView::ImageView(QWidget* parent) : QWidget(parent) {}
@@ -25,16 +28,27 @@ void ImageView::setContentMode(ContentMode mode) {
 void ImageView::cancelImageLoad() {
   if (loader_) loader_->cancel(this);
   loader_ = nullptr;
+  completion_ = {};
 }
 
 void ImageView::setImageWithURL(const QUrl& url, const QImage& placeholder,
                                 ImageLoader::Completion completion, ImageLoader* loader) {
+  ImageLoader* const from = loader ? loader : &ImageLoader::shared();
+  if (loader_ && loader_ == from && url == url_) {
+    // Still on its way (a list reloaded with this row in view): asking again would throw the
+    // download away and start it over.
+    image_ = placeholder;
+    completion_ = std::move(completion);
+    update();
+    return;
+  }
   cancelImageLoad();
   url_ = url;
   image_ = placeholder;
+  completion_ = std::move(completion);
   update();
-  loader_ = loader ? loader : &ImageLoader::shared();
-  loader_->load(url, this, [this, url, completion](const QImage& image, const QString& error) {
+  loader_ = from;
+  loader_->load(url, this, [this, url](const QImage& image, const QString& error) {
     // A picture for an address this view has since left (a reused row) goes nowhere.
     if (url != url_) return;
     loader_ = nullptr;
@@ -42,7 +56,8 @@ void ImageView::setImageWithURL(const QUrl& url, const QImage& placeholder,
       image_ = image;
       update();
     }
-    if (completion) completion(image, error);
+    const ImageLoader::Completion done = std::exchange(completion_, {});
+    if (done) done(image, error);
   });
 }
 
@@ -114,16 +129,31 @@ void drawImageInBands(QPainter& p, const QRectF& target, const QImage& image, co
   const int bandDeviceRows = shape ? 4 : 64;
   const QRect area = target.toAlignedRect() & clip;
   if (area.isEmpty()) return;
-  const double ratio = p.device() ? p.device()->devicePixelRatio() : 1.0;
-  const int band = qMax(1, static_cast<int>(bandDeviceRows / qMax(1.0, ratio)));
-  for (int y = area.top(); y <= area.bottom(); y += band) {
-    const QRect rows(area.left(), y, area.width(), qMin(band, area.bottom() + 1 - y));
+  auto clipTo = [&](const QRectF& rows) {
     if (shape) {
       p.setClipPath(*shape);
       p.setClipRect(rows, Qt::IntersectClip);
     } else {
       p.setClipRect(rows);
     }
+  };
+  // Band edges lie on whole device rows: an edge inside a row (3 points are 3.75 rows at
+  // x1.25, and a view may start mid-row) leaves that row partly covered by both bands, a
+  // seam where a soft clip blends twice.
+  const QTransform toDevice = p.deviceTransform();
+  bool invertible = false;
+  const QTransform toLogical = toDevice.inverted(&invertible);
+  if (toDevice.type() > QTransform::TxScale || !invertible) {
+    clipTo(area);  // turned or sheared: no rows to cut along
+    p.drawImage(target, image);
+    return;
+  }
+  const QRectF device = toDevice.mapRect(QRectF(area));
+  const double left = std::floor(device.left()), right = std::ceil(device.right());
+  const int top = int(std::floor(device.top())), bottom = int(std::ceil(device.bottom()));
+  for (int y = top; y < bottom; y += bandDeviceRows) {
+    const QRectF rows(left, y, right - left, qMin(bandDeviceRows, bottom - y));
+    clipTo(toLogical.mapRect(rows) & QRectF(clip));
     p.drawImage(target, image);
   }
 }

@@ -29,9 +29,12 @@ class ImageView : public QWidget {
 
   // Shows placeholder (may be null: nothing) at once, then the loaded image. A later call, or
   // setImage, replaces a load still running: the view shows the picture of the address it
-  // was last given, never a late one of an earlier address (a reused row's). A failed load
-  // leaves the placeholder. The
+  // was last given, never a late one of an earlier address (a reused row's). A later call with
+  // the same address and loader while its picture is still on its way keeps that download and
+  // takes the new placeholder and completion. A failed load leaves the placeholder. The
   // completion runs after the view has taken the image. Uses the shared loader unless given.
+  // Only http and https addresses load (they come from the service); the program's own
+  // pictures are set with setImage (imageNamed, imageWithContentsOfFile).
   void setImageWithURL(const QUrl& url, const QImage& placeholder = QImage(),
                        ImageLoader::Completion completion = {}, ImageLoader* loader = nullptr);
   void cancelImageLoad();
@@ -58,7 +61,8 @@ class ImageView : public QWidget {
   double borderWidth_ = 0.0;
   QColor borderColor_ = Qt::black;
   QUrl url_;
-  QPointer<ImageLoader> loader_;
+  QPointer<ImageLoader> loader_;  // set while a picture is on its way
+  ImageLoader::Completion completion_;
 };
 
 // Draws image into target (scaled as the painter's hints say), clipped to clip (and to shape

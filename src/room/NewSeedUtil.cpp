@@ -163,22 +163,27 @@ bool NewSeedUtil::present(const QString& path, qint64 minBytes) {
 }
 
 void NewSeedUtil::fetchInBackground(const QString& remote, const QString& localPath) {
-  if (fetching_.contains(localPath)) return;
-  fetching_.insert(localPath);
+  if (fetching_.contains(remote)) return;
+  platform::ImageLoader& loader = platform::ImageLoader::shared();
+  // A picture the image host lately refused is asked again only when the loader would.
+  if (loader.isRememberedFailure(QUrl(remote))) return;
+  fetching_.insert(remote);
   ++fetchesStarted_;
-  platform::ImageLoader::shared().load(
-      QUrl(remote), this, [this, localPath](const QImage& image, const QString& error) {
-        fetching_.remove(localPath);
-        if (image.isNull()) {
-          qInfo().noquote() << "picture not fetched:" << localPath << error;
-          return;
-        }
-        QDir().mkpath(QFileInfo(localPath).absolutePath());
-        QSaveFile file(localPath);
-        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) return;
-        qInfo().noquote() << "filePathNameLocal" << localPath;
-        emit pictureStored(localPath);
-      });
+  // A picture the loader holds already completes before load returns.
+  loader.load(QUrl(remote), this,
+              [this, remote, localPath](const QImage& image, const QString& error) {
+                fetching_.remove(remote);
+                if (image.isNull()) {
+                  qInfo().noquote() << "picture not fetched:" << localPath << error;
+                  return;
+                }
+                QDir().mkpath(QFileInfo(localPath).absolutePath());
+                QSaveFile file(localPath);
+                if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
+                  return;
+                qInfo().noquote() << "filePathNameLocal" << localPath;
+                emit pictureStored(localPath);
+              });
 }
 
 std::optional<RoomGiftInfo> NewSeedUtil::getGiftInfoWithID(qint64 giftId) {
@@ -207,20 +212,18 @@ std::optional<QString> NewSeedUtil::getGiftPng64ImageLocalPathWithGiftId(qint64 
 
 std::optional<platform::Html> NewSeedUtil::convertBadgeToMsg(const QString& badgeId) {
   const QString local = folderOf("badge", false) + badgeId + ".png";
-  if (!present(local)) {
-    fetchInBackground(remoteFolder("badge") + badgeId + ".png", local);
-    return std::nullopt;
-  }
+  if (!present(local)) fetchInBackground(remoteFolder("badge") + badgeId + ".png", local);
+  if (!present(local)) return std::nullopt;  // on its way, or not to be had
   return badgeImage(local);
 }
 
 platform::Html NewSeedUtil::convertCarIdToMsg(const QString& carId) {
   const QString local = folderOf("carPng", false) + carId + ".png";
-  if (!present(local)) {
-    const QString remote = remoteFolder("carPng") + carId + ".png";
-    fetchInBackground(remote, local);
-    return platform::Html::build(R"(<img class = "carIcon" src ="%1">)", remote);
-  }
+  if (!present(local)) fetchInBackground(remoteFolder("carPng") + carId + ".png", local);
+  // Until the picture is stored the line goes without it, as without a badge: a tag with the
+  // remote address would have the page download it a second time, and after a failure ask
+  // the image host again on every line.
+  if (!present(local)) return {};
   return carImage(local);
 }
 

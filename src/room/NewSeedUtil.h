@@ -13,7 +13,9 @@
 // Chat text with emotion codes into HTML, the picture tags of gifts, badges and mounts (with
 // their local copies under Documents), and the catalogue questions of the chat lines.
 // One process-wide instance; main thread only. Pictures missing on the device are fetched in
-// the background: the line shows the remote address (or goes without the badge) meanwhile.
+// the background, one request an address through the shared image loader, whose memory of
+// failed addresses holds here too: a badge or mount line goes without the picture meanwhile,
+// a gift line shows the remote address.
 class NewSeedUtil : public QObject {
   Q_OBJECT
  public:
@@ -67,12 +69,13 @@ class NewSeedUtil : public QObject {
     QStringList names;
     QStringList pictures;
   };
-  // Fetches remote into folder/fileName unless that fetch already runs.
+  // Fetches remote into localPath unless that fetch already runs or the loader remembers the
+  // address as failed.
   void fetchInBackground(const QString& remote, const QString& localPath);
   static bool present(const QString& path, qint64 minBytes = kMinPictureBytes);
 
   Table single_, double_, triple_;
   QStringList colorfulNo_, colorfulMsg_;
-  QSet<QString> fetching_;
+  QSet<QString> fetching_;  // remote addresses on their way
   int fetchesStarted_ = 0;
 };

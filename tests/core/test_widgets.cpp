@@ -3,12 +3,14 @@
 // Timings run on the manual clock; each look is rendered to a PNG under test-output/widgets.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
 
+#include "../platform/HeldHttpServer.h"
 #include "support/core/WidgetTestSupport.h"
 #include "core/widgets/AlertView.h"
 #include "core/widgets/CommonWidgetMessages.h"
@@ -367,10 +369,15 @@ TEST_F(Widgets, PictureToastShowsThePictureBesideTheMessage) {
   QWidget* host = hostIn(fx.window.get());
   EXPECT_EQ(ViewToast::viewForMessageTitleImageUrl(host, QString(), QString(), QString()), nullptr);
 
-  const QString picture =
-      QUrl::fromLocalFile(widgettest::resourceFolder() + "/AppIconLumora.png").toString();
+  // The picture's address comes from the service: served over http.
+  HeldHttpServer server;
+  QFile icon(widgettest::resourceFolder() + "/AppIconLumora.png");
+  ASSERT_TRUE(icon.open(QIODevice::ReadOnly));
   ViewToast::makeToastDurationPositionImageUrl(host, U("恭喜获得 幸运礼物 ×10"), 2.0,
-                                               ViewToast::kPositionCenter, picture);
+                                               ViewToast::kPositionCenter,
+                                               server.url("icon.png").toString());
+  ASSERT_TRUE(testsupport::runUntil([&] { return server.held().size() == 1; }, 10000));
+  ASSERT_TRUE(server.release("icon.png", icon.readAll()));
   QWidget* box = nullptr;
   for (QObject* child : host->children())
     if (child->findChild<platform::ImageView*>("toastImage")) box = qobject_cast<QWidget*>(child);
@@ -379,7 +386,7 @@ TEST_F(Widgets, PictureToastShowsThePictureBesideTheMessage) {
   auto* message = box->findChild<QLabel*>("toastMessage");
   ASSERT_NE(message, nullptr);
   EXPECT_EQ(image->geometry(), QRect(10, 10, 64, 64));
-  EXPECT_FALSE(image->image().isNull());
+  EXPECT_TRUE(testsupport::runUntil([&] { return !image->image().isNull(); }, 10000));
   EXPECT_EQ(message->x(), 84);
   EXPECT_EQ(box->width(), 84 + message->width() + 10);
   EXPECT_EQ(box->height(), 84);

@@ -6,6 +6,7 @@
 // fails as a short one, and donation rows measured together are as high as each laid out.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -237,6 +238,10 @@ TEST_F(FamilyLongLists, DetailsWithThousandsOfMembersAndDeputiesShowOnlyWhatFits
   // The members: rows of four, cells only for the rows that fit.
   ASSERT_EQ(details->memberListArr().size(), kMembers);
   EXPECT_EQ(details->badgeHeaderLabel()->text(), U("徽章成员（%1）").arg(kMembers));
+  // The title with a four-digit count is whole, and centred on the screen.
+  QLabel* title = details->badgeHeaderLabel();
+  EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->contentsRect().width());
+  EXPECT_NEAR(title->geometry().center().x(), title->parentWidget()->width() / 2, 1);
   FamilyRowTable* table = details->familyDetailTableView();
   const int k = details->membersPerRow();
   ASSERT_EQ(table->rowCount(), kMembers / k);

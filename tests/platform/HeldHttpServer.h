@@ -34,16 +34,21 @@ class HeldHttpServer : public QObject {
   }
   int received() const { return received_; }
 
-  // Answers the held request for path (false when none is held).
-  bool release(const QString& path, const QByteArray& body, int status = 200) {
+  // Answers the held request for path (false when none is held); headers are added lines
+  // ("Location: ...").
+  bool release(const QString& path, const QByteArray& body, int status = 200,
+               const QByteArray& headers = {}) {
     for (int i = 0; i < held_.size(); ++i) {
       if (held_[i].path != path) continue;
       const Held h = held_.takeAt(i);
       if (!h.socket) return false;
       QByteArray reply = "HTTP/1.1 " + QByteArray::number(status) +
-                         (status == 200 ? " OK" : " Not Found") +
+                         (status == 200   ? " OK"
+                          : status == 302 ? " Found"
+                                          : " Not Found") +
                          "\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: " +
-                         QByteArray::number(body.size()) + "\r\n\r\n" + body;
+                         QByteArray::number(body.size()) + "\r\n" +
+                         (headers.isEmpty() ? QByteArray() : headers + "\r\n") + "\r\n" + body;
       h.socket->write(reply);
       h.socket->disconnectFromHost();
       return true;

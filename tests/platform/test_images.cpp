@@ -18,7 +18,10 @@
 #include <QTcpServer>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 using platform::ImageLoader;
@@ -357,6 +360,8 @@ TEST(ImageFiles, BandedScaledDrawIsTheSingleDraw) {
       {"fractional", {375, 281}, 1.0, {3.5, 10.25, 367.3, 260.6}, {0, 0, 375, 281}},
       {"clipped", {640, 360}, 1.0, {-40, -30, 720, 420}, {20, 17, 500, 300}},
       {"two to a point", {750, 562}, 2.0, {0, 0, 375, 281}, {0, 0, 375, 281}},
+      {"five to four", {469, 352}, 1.25, {0, 0, 375, 281}, {0, 0, 375, 281}},
+      {"three to two", {563, 422}, 1.5, {0.4, 1.7, 370, 276}, {1, 3, 360, 270}},
   };
   // A round avatar's shape too: its soft edge stays as one draw through the shape gives it.
   QPainterPath avatar;
@@ -371,6 +376,7 @@ TEST(ImageFiles, BandedScaledDrawIsTheSingleDraw) {
         surface->setDevicePixelRatio(c.ratio);
         surface->fill(qRgb(20, 90, 160));
         QPainter p(surface);
+        p.translate(0.2, 0.6);  // a view that starts inside a device pixel
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.setRenderHint(QPainter::Antialiasing, shape != nullptr);
         if (surface == &single) {
@@ -382,6 +388,49 @@ TEST(ImageFiles, BandedScaledDrawIsTheSingleDraw) {
         }
       }
       EXPECT_TRUE(single == banded);
+    }
+}
+
+// A round avatar of one colour shows that colour on every row inside its circle at every window
+// scale, wherever the view starts (a view at a whole point starts inside a device pixel at
+// x1.25): the bands it is drawn in leave no seam.
+TEST(ImageFiles, ARoundPictureHasNoSeamAtAnyScale) {
+  const QColor colour(200, 40, 60);
+  ImageView view;
+  view.resize(44, 44);
+  view.setCornerRadius(22);
+  view.setContentMode(ImageView::ContentMode::AspectFill);
+  view.setImage(solid(120, 120, colour));
+  for (const double ratio : {1.0, 1.25, 1.5, 2.0})
+    for (const QPointF at : {QPointF(0, 0), QPointF(3, 7), QPointF(0.4, 0.3)}) {
+      SCOPED_TRACE(QString("x%1 at (%2, %3)").arg(ratio).arg(at.x()).arg(at.y()).toStdString());
+      const int side = int(std::ceil(60 * ratio));
+      QImage surface(side, side, QImage::Format_RGB32);
+      surface.setDevicePixelRatio(ratio);
+      surface.fill(Qt::white);
+      {
+        QPainter p(&surface);
+        p.translate(at);
+        view.render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+      }
+      // Rows and columns more than two device pixels inside the circle's edge.
+      const double r = 22 * ratio, cx = (at.x() + 22) * ratio, cy = (at.y() + 22) * ratio;
+      QStringList seams;
+      for (int y = 0; y < side; ++y) {
+        const double dy = y + 0.5 - cy;
+        if (std::abs(dy) > r - 2) continue;
+        const double half = std::sqrt(r * r - dy * dy) - 2;
+        for (int x = int(std::ceil(cx - half)); x < int(std::floor(cx + half)); ++x) {
+          const QColor got = surface.pixelColor(x, y);
+          if (std::abs(got.red() - colour.red()) > 2 ||
+              std::abs(got.green() - colour.green()) > 2 ||
+              std::abs(got.blue() - colour.blue()) > 2) {
+            seams << QString("row %1 (%2 at x %3)").arg(y).arg(got.name()).arg(x);
+            break;
+          }
+        }
+      }
+      EXPECT_EQ(seams.join(", "), "");
     }
 }
 
@@ -441,4 +490,115 @@ TEST(ImageRequests, ALatePictureNeverLandsOnAViewGivenAnotherAddress) {
   testsupport::processEvents(50);
   EXPECT_EQ(QColor(view.image().pixel(1, 1)), QColor(Qt::green));
   EXPECT_EQ(view.imageURL(), server.url("new.png"));
+}
+
+TEST(ImageRequests, AskingAgainForThePictureOnItsWayKeepsItsDownload) {
+  HeldHttpServer server;
+  ImageLoader loader(testsupport::tempDir() + "/cache");
+  ImageView view;
+  Outcome first, second;
+  view.setImageWithURL(server.url("a.png"), solid(1, 1, Qt::gray), record(first), &loader);
+  ASSERT_TRUE(testsupport::runUntil([&] { return server.held().size() == 1; }, 10000));
+  // The list shows the row again (a new page came): same address, same view.
+  const QImage placeholder = solid(1, 1, Qt::blue);
+  view.setImageWithURL(server.url("a.png"), placeholder, record(second), &loader);
+  EXPECT_EQ(view.image(), placeholder);
+  testsupport::processEvents(100);
+  EXPECT_EQ(server.received(), 1);
+  ASSERT_TRUE(server.release("a.png", HeldHttpServer::png(Qt::green)));
+  ASSERT_TRUE(testsupport::runUntil([&] { return second.called; }, 10000));
+  EXPECT_FALSE(first.called);  // the later call's completion replaced it
+  EXPECT_EQ(QColor(second.image.pixel(1, 1)), QColor(Qt::green));
+  EXPECT_EQ(QColor(view.image().pixel(1, 1)), QColor(Qt::green));
+  EXPECT_EQ(loader.downloadsStarted(), 1);
+}
+
+namespace {
+
+// The kernel's word on which files of one folder were opened (inotify).
+class FolderOpens {
+ public:
+  explicit FolderOpens(const QString& folder) {
+    fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ >= 0)
+      watch_ = inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_OPEN | IN_ACCESS);
+  }
+  ~FolderOpens() {
+    if (fd_ >= 0) close(fd_);
+  }
+  bool watching() const { return fd_ >= 0 && watch_ >= 0; }
+  // The names opened or read since the last call ("." for the folder itself).
+  QStringList take() {
+    QStringList names;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+      const ssize_t n = read(fd_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        names << (event->len ? QString::fromLocal8Bit(event->name) : QString("."));
+        at += ssize_t(sizeof(inotify_event)) + event->len;
+      }
+    }
+    return names;
+  }
+
+ private:
+  int fd_ = -1;
+  int watch_ = -1;
+};
+
+}  // namespace
+
+// Picture addresses come from the service: only http and https load. Any other address, or a
+// redirect away from http, fails at once and never opens a file, even one that is a picture.
+TEST(ImageRequests, OnlyHttpAddressesLoadAndNoFileIsOpened) {
+  const QString folder = testsupport::tempDir() + "/local";
+  QDir().mkpath(folder);
+  const QString file = folder + "/pic.png";
+  ASSERT_TRUE(solid(4, 4, Qt::red).save(file));
+  const QByteArray bytes = HeldHttpServer::png(Qt::red);
+  ImageLoader loader(testsupport::tempDir() + "/cache");
+  FolderOpens opens(folder);
+  ASSERT_TRUE(opens.watching());
+
+  const QUrl refused[] = {
+      QUrl::fromLocalFile(file),
+      QUrl("FILE://localhost" + file),
+      QUrl(file),  // a bare path
+      QUrl("qrc:" + file),
+      QUrl("data:image/png;base64," + QString::fromLatin1(bytes.toBase64())),
+      QUrl("ftp://127.0.0.1" + file),
+  };
+  for (const QUrl& url : refused) {
+    SCOPED_TRACE(url.toString().left(60).toStdString());
+    Outcome o;
+    loader.load(url, nullptr, record(o));
+    EXPECT_TRUE(o.called);
+    EXPECT_TRUE(o.image.isNull());
+    EXPECT_TRUE(o.error.contains("unsupported")) << o.error.toStdString();
+    // A view given the address keeps its placeholder.
+    ImageView view;
+    const QImage placeholder = solid(1, 1, Qt::gray);
+    view.setImageWithURL(url, placeholder, {}, &loader);
+    EXPECT_EQ(view.image(), placeholder);
+    EXPECT_EQ(opens.take(), QStringList());
+  }
+
+  // An http address whose server sends the loader to the file.
+  HeldHttpServer server;
+  Outcome redirected;
+  loader.load(server.url("r.png"), nullptr, record(redirected));
+  ASSERT_TRUE(testsupport::runUntil([&] { return server.held().size() == 1; }, 10000));
+  ASSERT_TRUE(server.release("r.png", {}, 302,
+                             "Location: " + QUrl::fromLocalFile(file).toEncoded()));
+  ASSERT_TRUE(testsupport::runUntil([&] { return redirected.called; }, 10000));
+  EXPECT_TRUE(redirected.image.isNull());
+  EXPECT_FALSE(redirected.error.isEmpty());
+  testsupport::processEvents(50);
+  EXPECT_EQ(opens.take(), QStringList());
+
+  // The watch sees a file the program reads itself.
+  EXPECT_FALSE(platform::imageWithContentsOfFile(file).isNull());
+  EXPECT_TRUE(opens.take().contains("pic.png"));
 }

@@ -348,24 +348,59 @@ TEST_F(ListViewTest, AReusedRowShowsItsOwnPictureNeverTheOldRowsLateOne) {
   view.show();
   view.reloadData();
   ASSERT_TRUE(testsupport::runUntil([&] { return server.held().size() == 4; }, 10000));
+  // Another view shows row 0's picture too, so its download goes on after the row leaves.
+  QImage elsewhere;
+  loader.load(server.url("row0.png"), nullptr,
+              [&](const QImage& image, const QString&) { elsewhere = image; });
   RowCell* first = cell({0, 0});
   // Row 0 leaves the view; its cell comes back for row 4 or later.
   view.verticalScrollBar()->setValue(450);
+  clock.runPending();
   ASSERT_TRUE(first->isVisible());
   const IndexPath now = first->shows;
   ASSERT_GE(now.row, 4);
   // The old row's picture arrives first, then the new row's.
-  ASSERT_TRUE(testsupport::runUntil([&] { return server.held().contains("row0.png") ||
-                                                 server.received() >= 4; }, 10000));
-  server.release("row0.png", HeldHttpServer::png(Qt::red));
   const QString mine = QString("row%1.png").arg(now.row);
   ASSERT_TRUE(testsupport::runUntil([&] { return server.held().contains(mine); }, 10000));
+  ASSERT_TRUE(server.release("row0.png", HeldHttpServer::png(Qt::red)));
+  ASSERT_TRUE(testsupport::runUntil([&] { return !elsewhere.isNull(); }, 10000));
   testsupport::processEvents(50);
   EXPECT_TRUE(first->picture->image().isNull());
   ASSERT_TRUE(server.release(mine, HeldHttpServer::png(Qt::green)));
   ASSERT_TRUE(testsupport::runUntil([&] { return !first->picture->image().isNull(); }, 10000));
   EXPECT_EQ(QColor(first->picture->image().pixel(1, 1)), QColor(Qt::green));
   EXPECT_EQ(first->picture->imageURL(), server.url(mine));
+}
+
+// A new page of rows reloads the list while the rows in view still wait for their pictures:
+// those downloads go on (whichever cell now shows the row) and each row gets its own picture.
+TEST_F(ListViewTest, AReloadKeepsThePicturesOnTheirWay) {
+  HeldHttpServer server;
+  platform::ImageLoader loader(testsupport::tempDir() + "/cache");
+  source.loader = &loader;
+  source.picture = [&](const IndexPath& p) { return server.url(QString("row%1.png").arg(p.row)); };
+  source.rows = {20};
+  view.setRowHeight(100);  // four rows in view
+  view.show();
+  view.reloadData();
+  ASSERT_TRUE(testsupport::runUntil([&] { return server.held().size() == 4; }, 10000));
+  for (int page = 0; page < 3; ++page) {
+    source.rows = {20 * (page + 2)};
+    view.reloadData();
+    clock.runPending();
+  }
+  testsupport::processEvents(100);
+  EXPECT_EQ(server.received(), 4);
+  EXPECT_EQ(loader.downloadsStarted(), 4);
+  const QList<QColor> colours = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+  for (int row = 0; row < 4; ++row)
+    ASSERT_TRUE(server.release(QString("row%1.png").arg(row), HeldHttpServer::png(colours[row])));
+  for (int row = 0; row < 4; ++row) {
+    SCOPED_TRACE(row);
+    const platform::ImageView* picture = cell({0, row})->picture;
+    ASSERT_TRUE(testsupport::runUntil([&] { return !picture->image().isNull(); }, 10000));
+    EXPECT_EQ(QColor(picture->image().pixel(1, 1)), colours[row]);
+  }
 }
 
 TEST_F(ListViewTest, TheIndicatorShowsWhileScrollingThenFades) {

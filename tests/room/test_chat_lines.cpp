@@ -202,7 +202,6 @@ TEST_F(ChatLines, EnterAndLeaveLines) {
     f[14] = QString::number(car);
     return f.join('|');
   };
-  const QString carRemote = "http://127.0.0.1:9/static/hix/images/car_show_mobile/png/";
   struct Case {
     QString msg, badges;
     QString line;
@@ -215,14 +214,9 @@ TEST_F(ChatLines, EnterAndLeaveLines) {
        U("欢迎") + H::richLevelImage(11) + P1 + U("进入房间"), 0},
       {record(3, 1, 0), "7,8,../../x",
        U("欢迎") + b120 + b7 + H::richLevelImage(3) + P1 + U("进入房间"), 0},
-      {record(23, 0, 0), "",
-       U("欢迎") + b104 + H::richLevelImage(23) + P1 + U("乘着") +
-           "<img class = \"carIcon\" src =\"" + carRemote + "23.png\">" + U("进入房间"),
-       0},
-      {record(2, 3, 5), "",
-       U("欢迎") + H::richLevelImage(2) + P1 + U("乘着") + "<img class = \"carIcon\" src =\"" +
-           carRemote + "5.png\">" + U("进入房间"),
-       1},
+      // Mounts whose pictures are not on the device: the line goes without them.
+      {record(23, 0, 0), "", U("欢迎") + b104 + H::richLevelImage(23) + P1 + U("进入房间"), 0},
+      {record(2, 3, 5), "", U("欢迎") + H::richLevelImage(2) + P1 + U("进入房间"), 1},
       {"1|x", "", plain, 0},
   };
   int banners = 0;
