@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QtMath>
 
 namespace platform {
 
@@ -29,8 +30,10 @@ void Label::refit() {
 QSize Label::sizeHint() const {
   QSize size = QLabel::sizeHint();
   if (!inOneLineMode()) return size;
-  const QFontMetrics fm(font());
-  size.rwidth() += fm.horizontalAdvance(oneLine(full_)) - fm.horizontalAdvance(shown_);
+  // The whole line's advance rounded up (and a point to spare): a width rounded down would
+  // cut a text that fits into an ellipsis.
+  const qreal whole = QFontMetricsF(font()).horizontalAdvance(oneLine(full_));
+  size.rwidth() += qCeil(whole) + 1 - QFontMetrics(font()).horizontalAdvance(shown_);
   return size;
 }
 

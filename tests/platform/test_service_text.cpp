@@ -1,6 +1,8 @@
 // Values among the program's own words: a value cannot turn the direction of the words around
 // it (checked on Qt's own text layout), one-line places show one line ending in "…", and a
 // button or tool tip shows a value as typed.
+#include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QPushButton>
 #include <QTextDocument>
@@ -179,3 +181,24 @@ TEST(PlainToolTip, ShowsTheValueAsTyped) {
 }
 
 }  // namespace
+
+// A row that gives a name its preferred width shows it whole, in any font size (a preferred
+// width rounded down would cut it into an ellipsis).
+TEST(OneLine, ARowGivingANameItsWidthShowsItWhole) {
+  for (int px = 9; px <= 20; ++px) {
+    for (const QString& name : {S(u"a&b"), S(u"阿紫"), S(u"Tom"), S(u"il1|:")}) {
+      SCOPED_TRACE(QString("%1px %2").arg(px).arg(name).toStdString());
+      QWidget row;
+      row.resize(375, 60);
+      auto* layout = new QHBoxLayout(&row);
+      auto* label = new platform::Label(&row);
+      label->setStyleSheet(QString("font-size: %1px;").arg(px));
+      layout->addWidget(label);
+      layout->addStretch();
+      label->setOneLineText(name);
+      row.show();
+      QCoreApplication::processEvents();
+      EXPECT_EQ(label->text(), name);
+    }
+  }
+}
