@@ -94,8 +94,10 @@
     if (a.classList.contains("person") || a.classList.contains("personEnter")) {
       var uid = a.getAttribute("uid");
       if (uid === null) return; // names without a user open no card
-      window.location.href =
-        "kavuno_seed:" + encodeURIComponent(a.textContent) + "%7C" + encodeURIComponent(uid);
+      // Each field escaped twice: the program splits on ":" and "|" after one decoding, so a
+      // name holding them (or "%", "#", "/") still arrives whole.
+      var field = function (s) { return encodeURIComponent(encodeURIComponent(s)); };
+      window.location.href = "kavuno_seed:" + field(a.textContent) + "%7C" + field(uid);
     } else if (a.classList.contains("charge")) {
       go("kavuno_charge", "1");
     } else if (a.classList.contains("login")) {

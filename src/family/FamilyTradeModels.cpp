@@ -4,6 +4,7 @@
 #include "family/FamilyModels.h"
 #include "platform/DeviceProfile.h"
 #include "platform/Value.h"
+#include "platform/Html.h"
 
 namespace {
 
@@ -209,8 +210,9 @@ QString rowImageOfGift(const QVariant& giftSn) {
 
 QString donationText(const HistoryDonateModel& entry) {
   return U("%1捐赠了       %2个，获得%3贡献点,可喜可贺!")
-      .arg(FamilyRules::text(entry.userNickName), FamilyRules::text(entry.giftNum),
-           FamilyRules::text(entry.congtributionPoint));
+      .arg(platform::isolated(FamilyRules::text(entry.userNickName)),
+           platform::isolated(FamilyRules::text(entry.giftNum)),
+           platform::isolated(FamilyRules::text(entry.congtributionPoint)));
 }
 
 }  // namespace FamilyDonateRules

@@ -219,7 +219,8 @@ void KAVChangeFamilyPopView::initInstance(const QList<QVariantMap>& rows) {
     const QVariantMap& row = dataMAry_[i];
     auto* cell = new KAVChangeVipCell(width(), !forHost_);
     if (cell->memberLabel) cell->memberLabel->setText(row.value(FamilyRoles::kRole).toString());
-    cell->badgeName->setText(FamilyRules::text(row.value(FamilyRoles::kBadgeWord)));
+    platform::setOneLineText(cell->badgeName,
+                             FamilyRules::text(row.value(FamilyRoles::kBadgeWord)));
     cell->familyBadgeImageView->setImage(platform::imageNamedIfPresent(
         FamilyRoles::badgeImageName(row.value(FamilyRoles::kBadgeKind))));
     FamilyTap::onTap(cell, [this, i] { selectRow(i); });

@@ -264,7 +264,7 @@ void KAVFamilyDetailsViewController::popExitFamilyAlertView() {
     view->exitTipFive->setGeometry(30, 22, 96, 21);
     view->currentFamilyName->setGeometry(121, 22, 87, 21);
   }
-  view->currentFamilyName->setText(FamilyRules::text(detail_.familyName));
+  platform::setOneLineText(view->currentFamilyName, FamilyRules::text(detail_.familyName));
   view->requestExitFamilyAndClosePopView = [this] { requestExitFamilyAndClosePopView(); };
   view->closePopView = [this] { closePopView(); };
   auto* dialog = new DialogView(window());
@@ -330,7 +330,7 @@ void KAVFamilyDetailsViewController::reloadData() {
     picture->setImageWithURL(QUrl(pictureUrl), platform::imageNamed("kav_profile_header_default"));
   nameLab_ = makeLabel(header, QRect(92, 14, w - 240, 22),
                        "color: white; font-size: 16px; font-weight: bold;");
-  nameLab_->setText(FamilyRules::text(detail_.familyName));
+  platform::setOneLineText(nameLab_, FamilyRules::text(detail_.familyName));
   auto* level = new platform::ImageView(header);
   level->setGeometry(w - (plus ? 155 : 123) - 64, 36, 60, 20);
   if (detail_.familyLevel.isValid())
@@ -369,7 +369,7 @@ void KAVFamilyDetailsViewController::reloadData() {
   loadAvatar(ownerImg_, leader_.avatarUrl);
   auto* ownerLab = makeLabel(leaders, QRect(10, 48, 52, 21), "color: #2b2a2b; font-size: 10px;",
                              Qt::AlignCenter);
-  ownerLab->setText(FamilyRules::text(leader_.userNickname));
+  platform::setOneLineText(ownerLab, FamilyRules::text(leader_.userNickname));
   if (loaded_) FamilyTap::onTap(ownerImg_, [this] { openProfile(leader_.userId); });
   auto* divider = new QWidget(leaders);
   divider->setGeometry(72, 10, 1, 49);
@@ -452,7 +452,7 @@ QWidget* KAVFamilyDetailsViewController::fillMemberRow(int row) {
       image->setImage(QImage());
     else
       image->setImageWithURL(QUrl(url));
-    name->setText(FamilyRules::text(member.userNickname));
+    platform::setOneLineText(name, FamilyRules::text(member.userNickname));
   }
   return cell;
 }
@@ -502,7 +502,7 @@ void KAVFamilyDetailsViewController::placeDeputies() {
     const KAVFamilyDetailLeaderInfo deputy = deputies_[i];
     loadAvatar(slot->image, deputy.avatarUrl);
     slot->name->move(sx, 48);
-    slot->name->setText(FamilyRules::text(deputy.userNickname));
+    platform::setOneLineText(slot->name, FamilyRules::text(deputy.userNickname));
     slot->image->show();
     slot->name->show();
   }

@@ -398,9 +398,9 @@ void KAVFamilyHomeViewController::didFinishLoadingData(const std::optional<QByte
         memberType_ = FamilyRoles::kNone;
       const QString name = FamilyRules::text(page_->baseInfo.familyName);
       if (FamilyRules::integer(page_->receiveFamilyEmceeInvite) == 1)
-        showInvitation(U("当前家族%1邀请您成为入驻主播").arg(name));
+        showInvitation(U("当前家族%1邀请您成为入驻主播").arg(platform::isolated(name)));
       if (FamilyRules::integer(page_->receiveVipEmceeInvite) == 1)
-        showInvitation(U("当前家族%1邀请您成为入驻贵宾").arg(name));
+        showInvitation(U("当前家族%1邀请您成为入驻贵宾").arg(platform::isolated(name)));
       break;
     }
     case 2142:
@@ -432,7 +432,9 @@ void KAVFamilyHomeViewController::didFinishLoadingData(const std::optional<QByte
       break;
     case 2151:
       if (answer_ == 2) {
-        alert(U("成功入驻%1家族").arg(page_ ? FamilyRules::text(page_->baseInfo.familyName) : QString()));
+        alert(U("成功入驻%1家族")
+                  .arg(platform::isolated(page_ ? FamilyRules::text(page_->baseInfo.familyName)
+                                                : QString())));
         familyPageRequest();
       }
       slideInvitation(false);
@@ -533,8 +535,8 @@ void KAVFamilyHomeViewController::onLoginSuccessWithUidWithAmount(const QVariant
 
 void KAVFamilyHomeViewController::showExitConfirmation() {
   auto* view = new KAVExitFamilyPopAlertView();
-  view->currentFamilyName->setText(page_ ? FamilyRules::text(page_->baseInfo.familyName)
-                                         : QString());
+  platform::setOneLineText(view->currentFamilyName,
+                           page_ ? FamilyRules::text(page_->baseInfo.familyName) : QString());
   view->requestExitFamilyAndClosePopView = [this] { requestExitFamilyAndClosePopView(); };
   view->closePopView = [this] { closePopView(); };
   showDialog(view);
@@ -772,7 +774,7 @@ void KAVFamilyHomeViewController::reloadData() {
 void KAVFamilyHomeViewController::layoutHeader() {
   if (!header_) return;
   const KAVfamilyPageInfo info = page_.value_or(KAVfamilyPageInfo());
-  header_->familyNameLabel->setText(FamilyRules::text(info.baseInfo.familyName));
+  platform::setOneLineText(header_->familyNameLabel, FamilyRules::text(info.baseInfo.familyName));
   header_->familyLevelImageView->setImage(
       info.baseInfo.familyLevel.isValid()
           ? platform::imageNamedIfPresent(FamilyRules::levelImageName(info.baseInfo.familyLevel))
@@ -855,7 +857,7 @@ void KAVFamilyHomeViewController::layoutVips() {
     } else {
       const QString url = FamilyRules::text(list[i].avatarUrl);
       if (!url.isEmpty()) picture->setImageWithURL(QUrl(url));
-      name->setText(FamilyRules::text(list[i].nickName));
+      platform::setOneLineText(name, FamilyRules::text(list[i].nickName));
       FamilyTap::onTap(picture, [this, i] { vipTapped(i); });
     }
     vips_->slots_.append(picture);
@@ -904,7 +906,7 @@ QWidget* KAVFamilyHomeViewController::fillHostRow(int r) {
     }
     const KAVFamilyPageEmceesInfo& host = hosts[index];
     slot.bg->show();
-    slot.name->setText(FamilyRules::text(host.nickName));
+    platform::setOneLineText(slot.name, FamilyRules::text(host.nickName));
     slot.num->setText(FamilyRules::integer(host.isLive) == 1 ? FamilyRules::text(host.roomPeople)
                                                               : U("休息中"));
     const QString url = FamilyRules::text(host.imgUrl);

@@ -106,10 +106,10 @@ QWidget* KAVFamilyRankContentViewController::fillCell(int row) {
     cell->familyImg->setImage(placeholder);
   else
     cell->familyImg->setImageWithURL(QUrl(url), placeholder);
-  cell->familyNameLab->setText(FamilyRules::text(f.familyName));
+  platform::setOneLineText(cell->familyNameLab, FamilyRules::text(f.familyName));
   cell->familyLevelImg->setImage(
       platform::imageNamedIfPresent(FamilyRules::levelImageName(f.familyLevel)));
-  cell->scoreLab->setText(FamilyRules::text(f.score));
+  platform::setOneLineText(cell->scoreLab, FamilyRules::text(f.score));
   cell->badgeName = FamilyRankRules::rowBadgeName(row);
   cell->familyLeftIconImg->setImage(platform::imageNamedIfPresent(cell->badgeName));
   return cell;

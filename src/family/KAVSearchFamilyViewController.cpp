@@ -149,7 +149,7 @@ QWidget* KAVSearchFamilyViewController::fillCell(int row) {
     cell->familyImg->setImage(placeholder);
   else
     cell->familyImg->setImageWithURL(QUrl(url), placeholder);
-  cell->familyNameLab->setText(FamilyRules::text(f.familyName));
+  platform::setOneLineText(cell->familyNameLab, FamilyRules::text(f.familyName));
   cell->familyLevelImg->setImage(
       platform::imageNamedIfPresent(FamilyRules::levelImageName(f.familyLevel)));
   return cell;

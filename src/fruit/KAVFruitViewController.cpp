@@ -746,16 +746,16 @@ void KAVFruitViewController::showBetStatus(int result, int fruitId) {
   };
   switch (result) {
     case 1:
-      show(U("%1 押注成功").arg(name), "white");
+      show(U("%1 押注成功").arg(platform::isolated(name)), "white");
       break;
     case -14:
-      show(U("%1 已押注，请勿重复押注！").arg(name), "red");
+      show(U("%1 已押注，请勿重复押注！").arg(platform::isolated(name)), "red");
       break;
     case -13:
-      show(U("%1 押注失败，网速不给力！").arg(name), "red");
+      show(U("%1 押注失败，网速不给力！").arg(platform::isolated(name)), "red");
       break;
     case -7:
-      show(U("%1 押注失败，当前不是押注环节！").arg(name), "red");
+      show(U("%1 押注失败，当前不是押注环节！").arg(platform::isolated(name)), "red");
       break;
     default:
       break;

@@ -465,7 +465,7 @@ void KAVFruitViewController::setRoomExtras() {
 void KAVFruitViewController::cardPrivateChat(const RoomChatTarget& user) {
   if (!chatInput_) return;
   FacePanel* bar = chatInput_->facePanel();
-  bar->iTextfieldChat()->setPlaceholderText(U("对%1说").arg(user.nickName));
+  bar->iTextfieldChat()->setPlaceholderText(U("对%1说").arg(platform::isolated(user.nickName)));
   chatInput_->insertUser(user);
   didRoomClickTabButtonAction(1);
   if (currentUserInfo_.userId == -1) {

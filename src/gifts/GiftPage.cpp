@@ -299,7 +299,7 @@ void GiftPage::fillCell(GiftCell* cell, int section, int row) {
   QPalette price = cell->lblGiftPrice->palette();
   price.setColor(QPalette::WindowText, kPriceColour);
   cell->lblGiftPrice->setPalette(price);
-  cell->lblGiftName->setText(gift->name);
+  platform::setOneLineText(cell->lblGiftName, gift->name);
 
   if (giftType == 0 && section == 0 && row == 0 && gift->id == GiftInfo::kFreeGiftId) {
     cell->lblGiftPrice->setText(QString::fromUtf8("免费%1个").arg(freeGiftNumber));

@@ -266,10 +266,9 @@ void GiftPanel::initInstance() {
     lblMyGoldBean->setText("0");
   else
     lblMyGoldBean->setText(Value::text(record.value("beanNum")));
-  btnGiftNum->setText(currentGiftNumInfo_.nickName);
-  btnGiftReceiver->setText(
-      QFontMetrics(btnGiftReceiver->font())
-          .elidedText(room.zNickName, Qt::ElideRight, btnGiftReceiver->width() - 8));
+  btnGiftNum->setText(platform::buttonText(currentGiftNumInfo_.nickName));
+  btnGiftReceiver->setText(platform::buttonText(
+      platform::elidedLine(room.zNickName, btnGiftReceiver->font(), btnGiftReceiver->width() - 8)));
   if (platform::UserDefaults::standard().stringForKey("quick") == "1") onClcikQuickMode();
 
   getGiftDataInBackground();
@@ -451,7 +450,7 @@ void GiftPanel::onClickGiftNum() {
   list->selectRowAtIndex = [this](qint64 k) {
     if (k < 0 || k >= arrayGiftNum_.size()) return;
     currentGiftNumInfo_ = arrayGiftNum_[k];
-    btnGiftNum->setText(currentGiftNumInfo_.nickName);
+    btnGiftNum->setText(platform::buttonText(currentGiftNumInfo_.nickName));
     closePopover();
   };
   countList_ = list;
@@ -466,7 +465,8 @@ void GiftPanel::onClickGiftUser() {
   list->selectRowAtIndex = [this](qint64 k) {
     if (k < 0 || k >= arrayGiftUser_.size()) return;
     currentGiftUserInfo_ = arrayGiftUser_[k];
-    btnGiftReceiver->setText(currentGiftUserInfo_->nickName);
+    btnGiftReceiver->setText(platform::buttonText(platform::elidedLine(
+        currentGiftUserInfo_->nickName, btnGiftReceiver->font(), btnGiftReceiver->width() - 8)));
     closePopover();
   };
   receiverList_ = list;
@@ -487,7 +487,8 @@ void GiftPanel::insertUser(const GiftUserInfo& user) {
     }
   }
   currentGiftUserInfo_ = user;
-  btnGiftReceiver->setText(user.nickName);
+  btnGiftReceiver->setText(platform::buttonText(
+      platform::elidedLine(user.nickName, btnGiftReceiver->font(), btnGiftReceiver->width() - 8)));
 }
 
 // ---- store and free gifts ------------------------------------------------------------------

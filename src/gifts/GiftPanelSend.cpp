@@ -19,6 +19,7 @@
 #include "platform/Scheduler.h"
 #include "platform/Value.h"
 #include "platform/ValueText.h"
+#include "platform/Html.h"
 
 namespace {
 
@@ -228,10 +229,11 @@ void GiftPanel::openTreasureWithId(int treasureId) {
         for (const QVariant& e : list) {
           const QVariantMap entry = e.toMap();
           const int type = HixHelper::intForKey(entry, "stuffType");
-          const QString text = U("您获得了%1%2%3")
-                                   .arg(HixHelper::intForKey(entry, "stuffNums"))
-                                   .arg(type == 4 ? U("辆") : U("个"))
-                                   .arg(HixHelper::stringForKey(entry, "stuffName"));
+          const QString text =
+              U("您获得了%1%2%3")
+                  .arg(HixHelper::intForKey(entry, "stuffNums"))
+                  .arg(type == 4 ? U("辆") : U("个"))
+                  .arg(platform::isolated(HixHelper::stringForKey(entry, "stuffName")));
           const QString picture =
               (type == 4 ? GiftConfig::carFolderUrl() : GiftConfig::giftFolderUrl()) +
               QString::number(HixHelper::intForKey(entry, "stuffSn")) + ".png";

@@ -57,7 +57,7 @@ void CollectionCell::resizeEvent(QResizeEvent*) { relayout(); }
 
 void CollectionCell::setHostName(const QString& name) {
   hostName_ = name;
-  nameLab_->setToolTip(name);
+  platform::setPlainToolTip(nameLab_, name);
   relayout();
 }
 
@@ -75,8 +75,7 @@ void CollectionCell::relayout() {
   anchorTypeImg_->setGeometry(5, 5, 40, 18);
   nameLab_->setGeometry(4, pictureH, w - 8, height() - pictureH);
   // Long names end in an ellipsis rather than running out of the cell.
-  nameLab_->setText(
-      QFontMetrics(nameLab_->font()).elidedText(hostName_, Qt::ElideRight, qMax(20, w - 8)));
+  platform::setOneLineText(nameLab_, hostName_);
   mask_->setGeometry(rect());
 }
 

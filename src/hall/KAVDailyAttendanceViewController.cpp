@@ -449,7 +449,7 @@ void KAVDailyAttendanceViewController::readMonth(const QVariantMap& data) {
   for (int k = 0; k < 4 && k < awardContentArr_.size(); ++k) {
     boxes_[k].accumuDay->setText(
         QString::fromUtf8("%1天").arg(Value::text(awardContentArr_[k].accumuDay)));
-    boxes_[k].awardCount->setText(Value::text(awardContentArr_[k].awardCount));
+    platform::setOneLineText(boxes_[k].awardCount, Value::text(awardContentArr_[k].awardCount));
   }
   arrList_.clear();
   for (int i = 0; i < kCells; ++i) arrList_.append(QVariantMap{{"a", "0"}});

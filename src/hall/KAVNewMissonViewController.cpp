@@ -168,7 +168,7 @@ QWidget* KAVNewMissonViewController::cellForRow(platform::ListView* view,
   if (path.row >= missonContentArray_.size()) return nullptr;
   auto* c = static_cast<KAVNewMissonTableViewCell*>(view->dequeueReusableCell(kCellId, path));
   const NewMissonContent m = missonContentArray_.at(path.row);
-  c->missonName()->setText(HallValues::text(m.missionName));
+  platform::setOneLineText(c->missonName(), HallValues::text(m.missionName));
   c->missonGlod()->setText(Value::text(m.rewardCurrency));
   const QVariant status = m.status;
   const qint64 s = HallValues::integer(status);

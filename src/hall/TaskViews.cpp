@@ -166,7 +166,8 @@ void KAVTaskView::updateTaskData(const KAVAllTaskInfo* info) {
     if (festivalTaskBgImageView_)
       festivalTaskBgImageView_->setImageWithURL(QUrl(HallValues::text(info->festivalTaskIcon)),
                                                 platform::imageNamed("kav_fs_bg_icon"));
-    if (festivalNameLabel_) festivalNameLabel_->setText(HallValues::text(info->festivalTaskName));
+    if (festivalNameLabel_)
+      platform::setOneLineText(festivalNameLabel_, HallValues::text(info->festivalTaskName));
   } else if (festival == 0) {
     if (newUserDone && dayDone) {
       closeAnimation();
@@ -438,7 +439,7 @@ void KAVFestivalTaskView::initInstance(const KAVFestivalTaskInfo& info,
                                        const QVariantList& stateMAry) {
   festivalInfo_ = info;
   stateMAry_ = stateMAry;
-  festivalNameLabel_->setText(HallValues::text(info.name));
+  platform::setOneLineText(festivalNameLabel_, HallValues::text(info.name));
   timeLabel_->setText(
       QString("%1~%2").arg(HallValues::text(info.startTime), HallValues::text(info.endTime)));
   reloadData();

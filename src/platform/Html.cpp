@@ -177,9 +177,79 @@ QString safeUrl(const QString& url) {
   return QString();
 }
 
+namespace {
+
+// Whether a text can move the direction of what stands around it: strong right-to-left
+// letters, Arabic digits (neutrals around them turn right-to-left) and explicit controls.
+bool canTurnDirection(QStringView text) {
+  for (const char32_t c : text.toUcs4()) {
+    switch (QChar::direction(c)) {
+      case QChar::DirR:
+      case QChar::DirAL:
+      case QChar::DirAN:
+      case QChar::DirLRE:
+      case QChar::DirLRO:
+      case QChar::DirRLE:
+      case QChar::DirRLO:
+      case QChar::DirPDF:
+      case QChar::DirLRI:
+      case QChar::DirRLI:
+      case QChar::DirFSI:
+      case QChar::DirPDI:
+        return true;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+constexpr char16_t kFsi = 0x2068;
+constexpr char16_t kPdi = 0x2069;
+
+// One paragraph of a value in an isolate. The closing PDI also ends the embeddings and
+// overrides opened inside; the value's own isolates are balanced so that ours is the one it
+// closes.
+QString isolateParagraph(QStringView piece) {
+  if (!canTurnDirection(piece)) return piece.toString();
+  QString out;
+  out.reserve(piece.size() + 4);
+  out += QChar(kFsi);
+  int open = 0;
+  for (const QChar c : piece) {
+    const QChar::Direction d = c.direction();
+    if (d == QChar::DirLRI || d == QChar::DirRLI || d == QChar::DirFSI) {
+      ++open;
+    } else if (d == QChar::DirPDI) {
+      if (open == 0) continue;  // it would close ours
+      --open;
+    }
+    out += c;
+  }
+  out += QString(open + 1, QChar(kPdi));
+  return out;
+}
+
+}  // namespace
+
+QString isolated(const QString& value) {
+  if (!canTurnDirection(value)) return value;
+  // A paragraph break ends every isolate and embedding: each paragraph gets its own.
+  QString out;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    if (value[i].direction() != QChar::DirB) continue;
+    out += isolateParagraph(QStringView(value).mid(start, i - start));
+    out += value[i];
+    start = i + 1;
+  }
+  out += isolateParagraph(QStringView(value).mid(start));
+  return out;
+}
+
 Html Html::text(const QString& text) {
   Html h;
-  h.markup_ = htmlEscape(text);
+  h.markup_ = htmlEscape(isolated(text));
   return h;
 }
 
@@ -228,7 +298,7 @@ Html Html::fill(const QString& tmpl, std::initializer_list<HtmlValue> values) {
     }
     switch (place) {
       case Place::Text:
-        out.markup_ += v.kind_ == HtmlValue::Fragment ? v.text_ : htmlEscape(v.text_);
+        out.markup_ += v.kind_ == HtmlValue::Fragment ? v.text_ : htmlEscape(isolated(v.text_));
         break;
       case Place::Attribute:
       case Place::UrlRest:

@@ -34,7 +34,8 @@ class HtmlValue {
 //   Html::build(R"(<a class="person" uid="%1">%2</a>)", uid, nickName)
 //
 // Placeholders are %1 to %9. Where a placeholder stands decides its escaping:
-//   element text           the text with & < > " ' as entities; a fragment as it is
+//   element text           the text isolated (see isolated()) with & < > " ' as entities; a
+//                          fragment as it is
 //   quoted attribute       the text with & < > " ' as entities
 //   href / src attribute   at the start of the value: an http(s) or relative address, anything
 //                          else (javascript:, data:, file:, ...) is dropped; after fixed text
@@ -53,7 +54,7 @@ class Html {
     return fill(QString::fromUtf8(tmpl, N - 1), {HtmlValue(values)...});
   }
 
-  // A text as a fragment (its characters escaped).
+  // A text as a fragment (isolated, its characters escaped).
   static Html text(const QString& text);
 
   const QString& markup() const { return markup_; }
@@ -86,5 +87,12 @@ inline HtmlValue::HtmlValue(const Html& fragment) : kind_(Fragment), text_(fragm
 
 // The address kept when it is http(s) or relative; empty for any other scheme.
 QString safeUrl(const QString& url);
+
+// A value from the service or the user made unable to turn the direction of the words around
+// it, for markup and plain text alike. A value that could (right-to-left letters or digits,
+// direction controls) comes back as a first-strong isolate (U+2068 ... U+2069) per paragraph of
+// it, its own isolates balanced inside: a stray pop would end the isolate early, an unclosed one
+// would swallow ours. Any other value comes back as it is.
+QString isolated(const QString& value);
 
 }  // namespace platform

@@ -28,6 +28,7 @@
 #include "platform/ValueText.h"
 #include "profile/AvatarUpload.h"
 #include "profile/Notifications.h"
+#include "platform/Label.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ void KAVChangePersonInfoViewController::reloadRow(int row) {
   switch (row) {
     case 1:
       cell->titleLabel->setText(U("昵称"));
-      cell->rightLabel->setText(kavNickNameString_);
+      platform::setOneLineText(cell->rightLabel, kavNickNameString_);
       break;
     case 2:
       cell->titleLabel->setText(U("性别"));

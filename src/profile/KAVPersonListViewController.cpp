@@ -396,7 +396,7 @@ void KAVPersonListViewController::fillCell(KAVCareListTableViewCell* cell, int r
   const UserCarelistInfo person = personAt(row);
   const QString followed = followedTextAt(row, person);
   cell->rowUid = Value::longLongValue(person.uid);
-  cell->nickNameLabel->setText(ProfileRules::text(person.nickName));
+  platform::setOneLineText(cell->nickNameLabel, ProfileRules::text(person.nickName));
   cell->headImageView->setImageWithURL(QUrl(ProfileRules::text(person.imageUrl)),
                                        platform::imageNamed("kav_profile_listHead"));
   const QVariant host = person.isAuthentication;

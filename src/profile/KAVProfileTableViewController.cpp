@@ -318,7 +318,8 @@ QWidget* KAVProfileTableViewController::cellForRow(platform::ListView* view,
       const QVariantMap family = familyMAry_.at(row);
       cell->badgeImageView->setImage(platform::imageNamedIfPresent(
           FamilyRoles::badgeImageName(family.value(FamilyRoles::kBadgeKind))));
-      cell->badgeNameLabel->setText(ProfileRules::text(family.value(FamilyRoles::kBadgeWord)));
+      platform::setOneLineText(cell->badgeNameLabel,
+                               ProfileRules::text(family.value(FamilyRoles::kBadgeWord)));
       cell->shenFenLabel->setText(family.value(FamilyRoles::kRole).toString());
       return cell;
     }
@@ -350,7 +351,7 @@ void KAVProfileTableViewController::fillLevel(KAVUserProfileAchieveTableViewCell
   }
   const ProfileRules::LevelRow& level = rows[row];
   cell->nameTitleLabel->setText(level.name);
-  cell->numberLabel->setText(level.number);
+  platform::setOneLineText(cell->numberLabel, level.number);
   // A host's VIP and wealth rows hide the small pair; anyone else's leave it empty.
   const bool host = ProfileRules::integer(hostProfileInfo_.isAuthenticated) != 0;
   switch (level.kind) {
@@ -439,7 +440,7 @@ void KAVProfileTableViewController::fillHeader(KAVUserProfileHeaderTableViewCell
   }
   cell->userHeadImageView->setImageWithURL(QUrl(ProfileRules::text(info.userAvatarUrl)),
                                            platform::imageNamed("kav_profile_header_default"));
-  cell->userNameLabel->setText(ProfileRules::text(info.userNickname));
+  platform::setOneLineText(cell->userNameLabel, ProfileRules::text(info.userNickname));
   const qint32 vip = Value::intValue(info.vip);
   if (vip != 0) {
     cell->makeIdFrameWithVip(false);

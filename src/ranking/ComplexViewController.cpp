@@ -13,6 +13,7 @@
 #include "platform/ValueText.h"
 #include "ranking/RankingLayout.h"
 #include "ranking/RankingWidgets.h"
+#include "platform/Label.h"
 
 namespace {
 const char* const kBoardTitles[] = {"明星", "新秀", "富豪", "新丁"};
@@ -68,7 +69,7 @@ void KAVComplexContentViewController::reloadData() {
 void KAVComplexContentViewController::fillRow(RankRowCell* cell, int row) const {
   if (!board_ || row < 0 || row >= board_->rows.size()) return;
   const complexInfo info = board_->rows[row];
-  cell->nameLabel->setText(Value::text(info.nickname));
+  platform::setOneLineText(cell->nameLabel, Value::text(info.nickname));
   cell->setAvatar(Value::text(info.imgUrl));
   const int level = Value::intValue(info.level);
   // A reused row may have shown the other kind of board: both pictures are set each time.

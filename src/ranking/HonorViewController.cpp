@@ -515,7 +515,7 @@ QWidget* HonorViewController::cellForRow(platform::ListView* view,
   // A reused row sets every part it shows.
   const KAVHonorRankInfo rec = list[path.row];
   cell->setAvatar(rec.avatar);
-  cell->nameLabel->setText(rec.nickName);
+  platform::setOneLineText(cell->nameLabel, rec.nickName);
   cell->levelImage->imageName = ImageLevelUtil::richLevelImageName(rec.level);
   cell->levelImage->setImage(ImageLevelUtil::getRichLevelImage(rec.level));
   cell->vipImage->setVisible(rec.vip >= 1);

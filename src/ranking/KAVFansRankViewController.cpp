@@ -8,6 +8,7 @@
 #include "platform/Value.h"
 #include "platform/ValueText.h"
 #include "ranking/RankingWidgets.h"
+#include "platform/Label.h"
 
 namespace {
 const char* const kPeriodKeys[] = {"dayRankList", "weekRankList", "monthRankList"};
@@ -45,7 +46,7 @@ void KAVFansRankContentViewController::fillRow(RankRowCell* cell, int row) const
   if (!fansArray_ || row < 0 || row >= fansArray_->size()) return;
   const FansRankInfo fan = (*fansArray_)[row];
   cell->setColours(Qt::white, QColor(0xe6, 0xe6, 0xe6));
-  cell->nameLabel->setText(fan.nickName);
+  platform::setOneLineText(cell->nameLabel, fan.nickName);
   cell->countLabel->setText(fan.score.isValid() ? Value::text(fan.score) : QString());
   cell->setAvatar(fan.avatar);
   cell->levelImage->hide();

@@ -91,7 +91,7 @@ void KAVGSThisWeekContentVController::viewDidLoad() {
 void KAVGSThisWeekContentVController::fillRow(RankRowCell* cell, int row) const {
   if (row < 0 || row >= dataAry_.size()) return;
   const GiftStarThisWeekTopSixInfo host = dataAry_[row];
-  cell->nameLabel->setText(Value::text(host.nickname));
+  platform::setOneLineText(cell->nameLabel, Value::text(host.nickname));
   cell->setAvatar(Value::text(host.avatar));
   cell->levelImage->hide();
   cell->countLabel->setText(Value::text(host.count));
@@ -162,7 +162,7 @@ void KAVGSLastWeekVController::viewDidLoad() {
 
   headImageView_->setImageWithURL(QUrl(Value::text(dataInfo_.avatar)),
                                   platform::imageNamed("kav_profile_listHead"));
-  nameLabel_->setText(Value::text(dataInfo_.nickname));
+  platform::setOneLineText(nameLabel_, Value::text(dataInfo_.nickname));
   countLabel_->setText(QString::fromUtf8("%1个").arg(Value::text(dataInfo_.giftCount)));
 }
 
@@ -184,7 +184,7 @@ QWidget* KAVGSLastWeekVController::cellForRow(platform::ListView* view,
   const GiftStarLastWeekTopFansInfo fan = dataInfo_.dataAry[path.row];
   cell->head->setImageWithURL(QUrl(Value::text(fan.avatar)),
                               platform::imageNamed("kav_profile_listHead"));
-  cell->name->setText(Value::text(fan.nickname));
+  platform::setOneLineText(cell->name, Value::text(fan.nickname));
   cell->count->setText(QString::fromUtf8("%1个").arg(Value::text(fan.count)));
   return cell;
 }

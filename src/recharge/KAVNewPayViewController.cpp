@@ -29,6 +29,7 @@
 #include "recharge/KAVWXPayViewController.h"
 #include "recharge/KAVYeepayViewController.h"
 #include "recharge/RechargeUi.h"
+#include "platform/Label.h"
 
 using RechargeUi::U;
 
@@ -370,15 +371,17 @@ void KAVNewPayViewController::requestVip() {
           case 2:
             self->vipImageView_->show();
             self->vipLabel_->show();
-            self->vipLabel_->setText(U("再充值%1金豆,即可升级到VIP%2")
-                                         .arg(Value::text(info.nextVipChargeAmt))
-                                         .arg(Value::intValue(info.currVipLevel) + 1));
+            platform::setOneLineText(
+                self->vipLabel_, U("再充值%1金豆,即可升级到VIP%2")
+                                     .arg(platform::isolated(Value::text(info.nextVipChargeAmt)),
+                                          QString::number(Value::intValue(info.currVipLevel) + 1)));
             break;
           case 1:
             self->vipImageView_->show();
             self->vipLabel_->show();
-            self->vipLabel_->setText(
-                U("再充值%1金豆,就可以保级").arg(Value::text(info.currVipChargeAmt)));
+            platform::setOneLineText(
+                self->vipLabel_, U("再充值%1金豆,就可以保级")
+                                     .arg(platform::isolated(Value::text(info.currVipChargeAmt))));
             break;
           case 0:
             self->vipImageView_->hide();

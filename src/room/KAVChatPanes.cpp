@@ -147,7 +147,9 @@ void KAVChatPaneBase::clearSeed() {
 }
 
 void KAVChatPaneBase::handleLink(const QUrl& url) {
-  // The last path component, escapes replaced: "word:rest".
+  // The last path component, escapes replaced: "word:rest". A person's fields in rest are
+  // escaped once more by the page and decoded only after the split, so that no character of
+  // a name reads as a separator.
   const QString encodedPath = url.path(QUrl::FullyEncoded);
   QString last = encodedPath.mid(encodedPath.lastIndexOf('/') + 1);
   const QString component = QUrl::fromPercentEncoding(last.toUtf8());
@@ -157,9 +159,13 @@ void KAVChatPaneBase::handleLink(const QUrl& url) {
   if (word == QLatin1String("kavuno_seed")) {
     const QStringList nameAndUid = parts[1].split('|');
     if (nameAndUid.size() != 2) return;
-    const qint64 uid = Value::longLongValue(nameAndUid[1]);
+    QString name = QUrl::fromPercentEncoding(nameAndUid[0].toUtf8());
+    // The isolate the line put around the name is the line's, not the name's.
+    if (name.size() >= 2 && name.front() == QChar(0x2068) && name.back() == QChar(0x2069))
+      name = name.mid(1, name.size() - 2);
+    const qint64 uid = Value::longLongValue(QUrl::fromPercentEncoding(nameAndUid[1].toUtf8()));
     const qint64 me = Value::longLongValue(GlobalData::sharedInstance()->userId());
-    if (uid >= 1 && uid != me) delegate_->showPopView(nameAndUid[0], uid);
+    if (uid >= 1 && uid != me) delegate_->showPopView(name, uid);
   } else if (word == QLatin1String("kavuno_charge")) {
     delegate_->onClickCharge();
   } else if (word == QLatin1String("kavuno_login")) {

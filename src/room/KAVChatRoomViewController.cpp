@@ -834,13 +834,15 @@ void KAVChatRoomViewController::showHorn(const QString& content) {
 void KAVChatRoomViewController::showSystemLottery(const QString& text) {
   lastLottery_ = text;
   auto* banner = new platform::Label(this);
-  banner->setTextFormat(Qt::PlainText);
-  banner->setText(text);
   banner->setAlignment(Qt::AlignCenter);
   banner->setStyleSheet(
       "background: rgba(255, 180, 0, 0.9); color: #3a1e00; border-radius: 12px; padding: 4px "
       "12px;");
+  banner->setOneLineText(text);
+  banner->ensurePolished();
   banner->adjustSize();
+  // One line within the room: a longer text ends in an ellipsis.
+  if (banner->width() > width() - 20) banner->resize(qMax(0, width() - 20), banner->height());
   const int y = viewTabbarContent_->y() - 80;
   banner->move(-banner->width(), y);
   RoomLayers::placeBanner(banner);
@@ -858,8 +860,8 @@ void KAVChatRoomViewController::showMountEntrance(const QString& name, const QSt
                                                   const QString& carImagePath) {
   RoomGiftBanners* maker = RoomGiftHooks::banners();
   if (!maker) return;
-  QWidget* banner =
-      maker->carBanner(this, name + U("乘着"), U("进来了..."), carImagePath, bannerHtml);
+  QWidget* banner = maker->carBanner(this, platform::isolated(name) + U("乘着"), U("进来了..."),
+                                     carImagePath, bannerHtml);
   if (!banner) return;
   banner->setObjectName("carBanner");
   auto* fade = new QGraphicsOpacityEffect(banner);
@@ -1145,7 +1147,8 @@ void KAVChatRoomViewController::updateUI() {
   if (room->amount.isValid()) GlobalData::sharedInstance()->setUserInfoBeanNum(room->amount);
   const int limit =
       RoomLayout::titleLimitForScreenLongerSide(platform::DeviceProfile::current().longerSide());
-  btnNickName_->setText(RoomLayout::titleName(room->zNickName, limit));
+  btnNickName_->setText(
+      platform::buttonText(RoomLayout::titleName(platform::oneLine(room->zNickName), limit)));
   if (extras_) extras_->setFocusBtn();
   ivLevel_->setPixmap(QPixmap::fromImage(ImageLevelUtil::getHostLevelImage(qint32(room->zLevel))));
   // The host's name moves the follow button along the bar; the guide's mark goes with it.

@@ -198,7 +198,7 @@ void SeedDispatcher::getNewType(const NewSeedData& seed) {
     const int kind = Value::intValue(seed.mtype);
     if (seed.mtype.isEmpty() || !(kind == 0 || kind == 1 || kind == 3)) return;
     const QString name = UnicodeUtil::replaceUnicode(seed.from).value_or(seed.from);
-    sendHornUserName = name + ":";
+    sendHornUserName = platform::isolated(name) + ":";
     mLinkId = seed.mlink;
     mTypeId = seed.mtype;
     webName = seed.from;
@@ -389,7 +389,7 @@ platform::Html SeedDispatcher::translateLiveDisConnMsg(const NewSeedData&) {
 }
 
 platform::Html SeedDispatcher::translateFruitOpenPrize(const NewSeedData& seed) {
-  return Html::text(U("公告:") + seed.msgText());
+  return U("公告:") + Html::text(seed.msgText());
 }
 
 std::optional<QString> SeedDispatcher::decodeUnicode(const QString& text) {
@@ -429,7 +429,7 @@ platform::Html SeedDispatcher::translateFruitHitPrize(const NewSeedData& seed, b
   platform::Html line = U("喜报: 恭喜") + H::normalObject(HixHelper::stringForKey(record, "nickname"), userId) +
                  U("获得了");
   QStringList won;
-  for (const Won& g : gifts) won << QString::number(g.nums) + U("个") + g.name;
+  for (const Won& g : gifts) won << QString::number(g.nums) + U("个") + platform::isolated(g.name);
   line += won.join(QLatin1Char(',')) + U("。");
   // Only the server's own word moves the viewer's stock: a participant could send any text.
   if (isHit(userId) && !fromUser) {
@@ -440,7 +440,7 @@ platform::Html SeedDispatcher::translateFruitHitPrize(const NewSeedData& seed, b
       platform::Html pri = Html::text(U("喜报:你赢取的"));
       for (const Won& g : gifts) {
         host_->autoUpdateGift(g.giftId, g.nums);
-        pri += QString::number(g.nums) + U("个") + g.name + ",";
+        pri += QString::number(g.nums) + U("个") + platform::isolated(g.name) + ",";
       }
       pri += U("已经放入仓库，快去看看吧。");
       appendPriSeed(NewSeedUtil::sharedInstance()->convertToHtml(pri), false);

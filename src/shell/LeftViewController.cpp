@@ -321,7 +321,7 @@ void LeftViewController::viewWillAppear(bool animated) {
   } else {
     requestUserDataWithUidFlag(uid, "00001000");
     showCard(true, true);
-    userNickName_->setText(asText(record.value("nickName")));
+    platform::setOneLineText(userNickName_, asText(record.value("nickName")));
     showRecordAvatar(record);
     userBean_->setText(asText(record.value("beanNum")));
     userVIP_->setImage(vipBadge(accountVIP_));
@@ -464,7 +464,7 @@ void LeftViewController::returnRefreshData() {
     showCard(true, false);
     requestUserDataWithUidFlag(uid, "00001000");
   }
-  userNickName_->setText(asText(record.value("nickName")));
+  platform::setOneLineText(userNickName_, asText(record.value("nickName")));
   addressLab_->setText(QString::fromUtf8("网址%1,电脑上可同步玩哦!").arg(siteHost()));
   // The same picture as on appearing: the uploaded one when there is one (else the menu
   // would fall back to the address the login handed out before the upload).
@@ -495,7 +495,8 @@ void LeftViewController::kRefreshHeaderImage() {
 }
 
 void LeftViewController::kRefreshNickName() {
-  userNickName_->setText(asText(GlobalData::sharedInstance()->getUserInfo().value("nickName")));
+  platform::setOneLineText(userNickName_,
+                           asText(GlobalData::sharedInstance()->getUserInfo().value("nickName")));
 }
 
 void LeftViewController::refreshLeft() {

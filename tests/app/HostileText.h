@@ -1,7 +1,8 @@
 // What the hostile-text screen tests share: the texts the stand-in's "hostile" control puts into
 // the shown fields of its replies and room seeds, what a screen should show for each, and the
 // checks on a screen's labels (the text as typed, nothing read as markup, never "(null)", no
-// label pushed wider than the window).
+// label pushed wider than the window, no line break in a one-line label, buttons drawing the
+// text without a shortcut mark).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <functional>
 
 #include "CompositionFixture.h"
+#include "platform/Label.h"
 #include "platform/Value.h"
 #include "support/core/ScreenState.h"
 
@@ -25,7 +27,7 @@ using coretest::U;
 struct Hostile {
   const char* what;
   QVariant value;  // as the service sends it
-  QString shown;   // what a screen shows
+  QString shown;   // what a screen shows (a line break read as a space)
 };
 
 // In the order of the stand-in's list: the control's index is the position here.
@@ -45,13 +47,20 @@ inline QList<Hostile> texts() {
       {"null", Value::null(), U("")},
       {"a number", qint64(12345), U("12345")},
       {"an array", QVariantList{U("a")}, U("")},
+      {"an override left open", QString::fromUtf16(u"\u202eabc"), QString::fromUtf16(u"\u202eabc")},
+      {"an ampersand", U("a&b"), U("a&b")},
+      {"line breaks", QString::fromUtf16(u"a\nb\r\nc\u2028d\u2029e"), U("a b c d e")},
+      {"separators", U("a:b|c"), U("a:b|c")},
   };
 }
 
+inline bool hasLineBreak(const QString& text) { return platform::oneLine(text) != text; }
+
 // Whether a label's text shows the text: as a whole or among other words, or cut to the
-// label's width with an ellipsis.
-inline bool shows(const QString& labelText, const QString& shown) {
+// label's width with an ellipsis. Line breaks count as spaces (a page reads CRLF as LF).
+inline bool shows(const QString& text, const QString& shown) {
   if (shown.isEmpty()) return false;
+  const QString labelText = platform::oneLine(text);
   if (labelText.contains(shown)) return true;
   const QChar ellipsis(0x2026);
   if (labelText.size() < 2 || !labelText.endsWith(ellipsis)) return false;
@@ -73,14 +82,42 @@ inline QString shownText(const QLabel* label) {
   return doc.toPlainText();
 }
 
+// What a button draws: its text with the shortcut marks taken out ("&&" draws "&").
+inline QString drawnText(const QAbstractButton* button) {
+  const QString text = button->text();
+  QString out;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && ++i >= text.size()) break;
+    out += text[i];
+  }
+  return out;
+}
+
+// Every button under root that carries the text draws it as typed: no "&" of it taken for a
+// shortcut mark.
+inline void expectButtonsDrawItAsTyped(QWidget* root, const Hostile& h) {
+  if (!h.shown.contains('&')) return;
+  for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+    SCOPED_TRACE(button->objectName().toStdString() + " " + button->text().left(60).toStdString());
+    const QString unmarked = QString(button->text()).replace(U("&&"), U("&"));
+    if (shows(unmarked, h.shown)) {
+      EXPECT_TRUE(shows(drawnText(button), h.shown));
+    }
+  }
+}
+
 // Every label under root: never "(null)" or "<null>"; a label showing the text shows it as plain
 // text (a rich label of our own carries none of it raw, so no bold, no picture, no link); one
-// that shows it is no wider than the window.
+// that shows it is no wider than the window, and one that does not wrap shows it in one line.
+// The buttons draw it as typed.
 inline void expectLabelsShowItAsTyped(QWidget* root, const Hostile& h) {
+  expectButtonsDrawItAsTyped(root, h);
   QWidget* window = root->window();
   for (QLabel* label : root->findChildren<QLabel*>()) {
     const QString text = label->text();
-    SCOPED_TRACE(label->objectName().toStdString() + " " + text.left(60).toStdString());
+    SCOPED_TRACE(label->objectName().toStdString() + " in " +
+                 label->parentWidget()->metaObject()->className() + " " +
+                 text.left(60).toStdString());
     EXPECT_FALSE(text.contains(U("(null)")));
     EXPECT_FALSE(text.contains(U("<null>")));
     if (label->textFormat() != Qt::PlainText) {
@@ -88,6 +125,9 @@ inline void expectLabelsShowItAsTyped(QWidget* root, const Hostile& h) {
       if (hasMarkup(h.shown)) {
         EXPECT_FALSE(text.contains(h.shown));
       }
+    }
+    if (!label->wordWrap() && label->textFormat() == Qt::PlainText && shows(text, h.shown)) {
+      EXPECT_FALSE(hasLineBreak(text)) << "a one-line label runs over several lines";
     }
     if (shows(shownText(label), h.shown) && label->isVisibleTo(window) && window->width() > 0) {
       EXPECT_LE(label->width(), window->width());
@@ -114,7 +154,7 @@ inline QList<QLabel*> labelsShowing(QWidget* root, const QString& shown) {
 // Whether some button under root (a tab, say) shows the text; buttons never read markup.
 inline bool buttonShows(QWidget* root, const QString& shown) {
   for (QAbstractButton* button : root->findChildren<QAbstractButton*>())
-    if (shows(button->text(), shown)) return true;
+    if (shows(drawnText(button), shown)) return true;
   return false;
 }
 

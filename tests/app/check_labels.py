@@ -7,7 +7,13 @@ through platform::setRichText, which takes what the Html builder made. Exits 1 a
 offending line (file:line: what) otherwise:
   - a QLabel constructed (new QLabel, a QLabel object, make_unique<QLabel>, a QLabel(...) base
     initialiser) or derived from, outside src/platform/Label.*
-  - setTextFormat(Qt::RichText) or Qt::AutoText outside src/platform/Label.*
+  - setTextFormat with anything but Qt::PlainText (rich text, Markdown, which draws links and
+    pictures, a format held in a variable or cast from a number) or Qt::AutoText, outside
+    src/platform/Label.*
+  - setToolTip with anything but the program's own words (string literals, U(...),
+    QString::fromUtf8(...), QStringLiteral(...), tr(...), a choice between them): a tool tip
+    reads text that looks like markup as markup, so a value goes through
+    platform::setPlainToolTip
 
     check_labels.py <source root>
 """
@@ -25,7 +31,6 @@ RULES = [
     (re.compile(r"(?:^|[^\w:<*&])QLabel\s+\w+\s*(?:[;({=\[,)])"), "a QLabel object"),
     (re.compile(r"make_(?:unique|shared)\s*<\s*QLabel\s*>"), "a QLabel made with make_unique"),
     (re.compile(r"(?:^|[:,])\s*QLabel\s*[({]"), "a QLabel base initialiser"),
-    (re.compile(r"\bsetTextFormat\s*\(\s*Qt::RichText\b"), "setTextFormat(Qt::RichText)"),
     (re.compile(r"\bQt::AutoText\b"), "Qt::AutoText"),
 ]
 
@@ -63,6 +68,51 @@ def code_lines(text):
     return enumerate("".join(out).split("\n"), 1)
 
 
+# Calls whose argument is checked whole (it may run over several lines).
+FORMAT_CALL = re.compile(r"\bsetTextFormat\s*\(")
+TOOLTIP_CALL = re.compile(r"\bsetToolTip\s*\(")
+# The program's own words: a literal (blanked to ""), or one passed through a maker of texts.
+OWN_WORDS = re.compile(r'\s*(?:""|(?:U|tr|QStringLiteral|QString::fromUtf8|QLatin1String)\s*\((?:[^()]|\([^()]*\))*\))\s*')
+
+
+def argument(code, open_paren):
+    """The text between the parenthesis at open_paren and its match."""
+    depth = 0
+    for i in range(open_paren, len(code)):
+        if code[i] == "(":
+            depth += 1
+        elif code[i] == ")":
+            depth -= 1
+            if depth == 0:
+                return code[open_paren + 1:i]
+    return code[open_paren + 1:]
+
+
+def own_words(arg):
+    """Whether a tool tip's text is the program's own: its words, or a choice between them."""
+    if "?" in arg:
+        arg = arg.split("?", 1)[1]
+        return all(OWN_WORDS.fullmatch(part) for part in re.split(r"(?<!:):(?!:)", arg))
+    return OWN_WORDS.fullmatch(arg) is not None
+
+
+def call_problems(code):
+    """(line, what) for format and tool-tip calls whose argument lets markup in."""
+    out = []
+    for m in FORMAT_CALL.finditer(code):
+        arg = argument(code, m.end() - 1)
+        if arg.strip() != "Qt::PlainText":
+            start = m.end() + len(arg) - len(arg.lstrip())
+            out.append((code.count("\n", 0, start) + 1,
+                        f"setTextFormat({' '.join(arg.split())}) (use platform::Label / setRichText)"))
+    for m in TOOLTIP_CALL.finditer(code):
+        arg = argument(code, m.end() - 1)
+        if not own_words(arg):
+            out.append((code.count("\n", 0, m.start()) + 1,
+                        "setToolTip with a value (use platform::setPlainToolTip)"))
+    return out
+
+
 def check(src_root):
     problems = []
     for dirpath, dirs, files in os.walk(src_root):
@@ -76,11 +126,18 @@ def check(src_root):
                 continue
             with open(path, encoding="utf-8", errors="replace") as f:
                 text = f.read()
-            for number, line in code_lines(text):
+            lines = list(code_lines(text))
+            named = set()
+            for number, line in lines:
                 for rule, what in RULES:
                     if rule.search(line):
                         problems.append(f"src/{rel}:{number}: {what} (use platform::Label / setRichText)")
+                        named.add(number)
                         break
+            for number, what in call_problems("\n".join(line for _, line in lines)):
+                if number not in named:
+                    problems.append(f"src/{rel}:{number}: {what}")
+                    named.add(number)
     return problems
 
 

@@ -43,6 +43,12 @@ class Labels(unittest.TestCase):
             ("profile/i.cpp", "  l->setTextFormat(Qt::RichText);\n", 1, "RichText"),
             ("profile/j.cpp", "  l->setTextFormat(Qt::AutoText);\n", 1, "AutoText"),
             ("profile/k.cpp", "  l->setTextFormat(\n      Qt::AutoText);\n", 2, "AutoText"),
+            ("profile/l.cpp", "  l->setTextFormat(Qt::MarkdownText);\n", 1, "MarkdownText"),
+            ("profile/m.cpp", "  l->setTextFormat(format_);\n", 1, "setTextFormat(format_)"),
+            ("profile/n.cpp", "  l->setTextFormat(\n      Qt::TextFormat(1));\n", 2, "Qt::TextFormat(1)"),
+            ("hall/o.cpp", "  nameLab_->setToolTip(name);\n", 1, "setToolTip"),
+            ("hall/p.cpp", "  b->setToolTip(U(\"主播：\") +\n               name);\n", 1, "setToolTip"),
+            ("hall/q.cpp", "  b->setToolTip(on ? U(\"开\") : name);\n", 1, "setToolTip"),
         ]
         for path, text, line, message in cases:
             with self.subTest(path=path):
@@ -63,6 +69,12 @@ class Labels(unittest.TestCase):
                 "  /* new QLabel(p);\n     class X : public QLabel */\n"
                 "  QPointer<QLabel> guard(l);\n"
                 "  for (QLabel* x : findChildren<QLabel*>()) x->setTextFormat(Qt::PlainText);\n"
+                "  l->setTextFormat( Qt::PlainText );\n"
+                '  l->setToolTip(U("更多 (F2)"));\n'
+                '  l->setToolTip(off ? U("已屏蔽") : QString::fromUtf8("已开启"));\n'
+                "  l->setToolTip(U(kNames[i]));\n"
+                '  l->setToolTip(tr("x"));\n'
+                "  platform::setPlainToolTip(l, name);\n"
                 "  return qobject_cast<QLabel*>(l);\n"
                 "}\n"
             ),

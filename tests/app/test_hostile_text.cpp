@@ -75,7 +75,8 @@ TEST_F(HostileText, DrawerHeaderOwnProfileAndItsEditScreenShowNamesAsTyped) {
     LeftViewController* menu = app.leftVC();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->userNickName()->textFormat(), Qt::PlainText);
-    EXPECT_EQ(menu->userNickName()->text(), h.shown);
+    EXPECT_TRUE(h.shown.isEmpty() ? menu->userNickName()->text().isEmpty()
+                                  : hostiletest::shows(menu->userNickName()->text(), h.shown));
     expectNoLabelReadsMarkup(menu, h.shown);
 
     // The own profile from the header, its name from the service's reply.
@@ -97,7 +98,7 @@ TEST_F(HostileText, DrawerHeaderOwnProfileAndItsEditScreenShowNamesAsTyped) {
     ASSERT_NE(headerCell, nullptr);
     bool nameShown = h.shown.isEmpty();
     for (QLabel* l : headerCell->findChildren<QLabel*>())
-      if (!h.shown.isEmpty() && l->text() == h.shown && l->textFormat() == Qt::PlainText)
+      if (hostiletest::shows(l->text(), h.shown) && l->textFormat() == Qt::PlainText)
         nameShown = true;
     EXPECT_TRUE(nameShown);
 
@@ -109,7 +110,8 @@ TEST_F(HostileText, DrawerHeaderOwnProfileAndItsEditScreenShowNamesAsTyped) {
     auto* edit = qobject_cast<KAVChangePersonInfoViewController*>(nav->topViewController());
     QLabel* nickRow = edit->relationCell(1)->rightLabel;
     EXPECT_EQ(nickRow->textFormat(), Qt::PlainText);
-    EXPECT_EQ(nickRow->text(), h.shown);
+    EXPECT_TRUE(h.shown.isEmpty() ? nickRow->text().isEmpty()
+                                  : hostiletest::shows(nickRow->text(), h.shown));
     expectNoLabelReadsMarkup(edit, h.shown);
     if (k == 0) testsupport::renderToPng(app.window(), "app/hostile_profile_edit.png");
     own->leftButtonItemClicked();

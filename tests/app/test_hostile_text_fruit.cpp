@@ -86,7 +86,7 @@ TEST_F(HostileFruit, ChatLinesAudienceAndExchangePanelShowTextsAsTyped) {
     pump([] { return false; }, 300);
     const QString text = lines(pub).join('\n') + '\n' + lines(pri).join('\n');
     if (!h.shown.isEmpty()) {
-      EXPECT_TRUE(text.contains(h.shown)) << text.right(300).toStdString();
+      EXPECT_TRUE(platform::oneLine(text).contains(h.shown)) << text.right(300).toStdString();
     }
     EXPECT_FALSE(text.contains(U("(null)")));
     EXPECT_FALSE(text.contains(U("<null>")));

@@ -80,7 +80,7 @@ TEST_F(HostileRoom, ChatLinesBannersAudienceAndCardShowTextsAsTyped) {
     const QString lines =
         roomtest::paneTexts(pub).join('\n') + '\n' + roomtest::paneTexts(pri).join('\n');
     if (!h.shown.isEmpty()) {
-      EXPECT_TRUE(lines.contains(h.shown)) << lines.right(300).toStdString();
+      EXPECT_TRUE(platform::oneLine(lines).contains(h.shown)) << lines.right(300).toStdString();
     }
     EXPECT_FALSE(lines.contains(U("(null)")));
     EXPECT_FALSE(lines.contains(U("<null>")));
@@ -98,6 +98,11 @@ TEST_F(HostileRoom, ChatLinesBannersAudienceAndCardShowTextsAsTyped) {
     ASSERT_TRUE(pump([&] {
       return int(standin->requests(1007).size()) > asked && !audience->rows().isEmpty();
     }));
+    // The rows of the last text may still stand until this reply is in.
+    pump([&] {
+      return h.shown.isEmpty() || Value::isNumber(h.value) ||
+             !hostiletest::labelsShowing(audience, h.shown).isEmpty();
+    });
     testsupport::processEvents(50);
     hostiletest::expectScreenShowsItAsTyped(audience, h, "audience");
     QTest::mouseClick(publicTab, Qt::LeftButton);

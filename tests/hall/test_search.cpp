@@ -10,6 +10,7 @@
 #include "HallTestSupport.h"
 #include "hall/HallCells.h"
 #include "platform/Background.h"
+#include "platform/Label.h"
 
 using namespace halltest;
 
@@ -123,7 +124,9 @@ TEST_F(Search, ALongResultShowsItsFirstHostsInOrderAndAMalformedOneChangesNothin
       auto* cell =
           qobject_cast<CollectionCell*>(search->searchCollectionView()->cellForItemAtIndex(i));
       if (!cell) continue;  // not in view
-      EXPECT_EQ(cell->nameLab()->toolTip(), name.arg(i)) << i;
+      auto* nameLab = dynamic_cast<platform::Label*>(cell->nameLab());
+      ASSERT_NE(nameLab, nullptr);
+      EXPECT_EQ(nameLab->fullText(), name.arg(i)) << i;
       ++checked;
     }
     EXPECT_GT(checked, 3);

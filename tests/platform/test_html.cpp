@@ -93,7 +93,8 @@ TEST(Html, TextReadsBackLiterallyAfterNestingAndRendering) {
     const Html outer = Html::build("<div>%1</div>", Html::build("<p>%1</p>", inner));
     QTextDocument doc;
     doc.setHtml(outer.markup());
-    EXPECT_EQ(doc.toPlainText(), s);
+    // Direction marks come back inside the isolate that keeps them from the words around.
+    EXPECT_EQ(doc.toPlainText(), platform::isolated(s));
   }
 }
 

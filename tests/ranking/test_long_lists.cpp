@@ -19,6 +19,7 @@
 #include "ranking/KAVGiftStarViewController.h"
 #include "ranking/RankingWidgets.h"
 #include "room/ChatroomInfo.h"
+#include "platform/Label.h"
 
 using namespace rankingtest;
 
@@ -61,7 +62,10 @@ void expectRowsInViewShow(RankTable* table, NameOf nameOf) {
   for (const platform::IndexPath& p : rows) {
     auto* cell = qobject_cast<RankRowCell*>(table->cellForRow(p));
     ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(cell->nameLabel->text(), nameOf(p.row)) << p.row;
+    // The whole name (a long one is drawn cut with an ellipsis).
+    auto* name = dynamic_cast<platform::Label*>(cell->nameLabel);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->fullText(), nameOf(p.row)) << p.row;
     EXPECT_EQ(cell->rankImage->imageName, RankingLayout::rankImageName(p.row)) << p.row;
   }
 }

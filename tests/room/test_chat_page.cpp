@@ -376,6 +376,45 @@ TEST_F(ChatPage, HostileNamesAndTextsShowAsTextAndLoseNoLine) {
   EXPECT_EQ(eval(panes.publicPane(), "document.querySelectorAll('script').length").toInt(), 1);
 }
 
+// The page lays the program's words after a name out left to right, whatever direction
+// controls the name leaves open.
+TEST_F(ChatPage, ANameWithAnOverrideLeftOpenTurnsNoneOfTheWordsAfterIt) {
+  const QString name = QString::fromUtf16(u"\u202eabc");
+  dispatcher.recvSeed(seed({{"code", 0},
+                            {"type", 1},
+                            {"act", 1},
+                            {"fi", 30001},
+                            {"fn", name},
+                            {"msg", "0|0|0|0|0|0|0"}}));
+  dispatcher.recvSeed(seed({{"code", 0},
+                            {"type", 2},
+                            {"act", 0},
+                            {"fi", 30001},
+                            {"fn", name},
+                            {"msg", enc(U("中了800金豆"))}}));
+  const QStringList lines = paneTexts(panes.publicPane());
+  ASSERT_GE(lines.size(), 2);
+  EXPECT_TRUE(lines[lines.size() - 2].contains(name + QChar(0x2069) + U("进入房间")));
+  // The left edge of each character of the words, in their order, on the last lines.
+  const QString lefts =
+      "(function(words, back){var seeds=document.getElementById('seeds').childNodes;"
+      "var line=seeds[seeds.length-back];var "
+      "w=document.createTreeWalker(line,NodeFilter.SHOW_TEXT);"
+      "var text='',nodes=[],n;while((n=w.nextNode())){nodes.push([n,text.length]);text+=n.data;}"
+      "var at=text.indexOf(words);if(at<0)return null;var xs=[];"
+      "for(var i=at;i<at+words.length;i++){for(var k=nodes.length-1;k>=0;k--){"
+      "if(nodes[k][1]<=i){var r=document.createRange();r.setStart(nodes[k][0],i-nodes[k][1]);"
+      "r.setEnd(nodes[k][0],i-nodes[k][1]+1);xs.push(r.getBoundingClientRect().left);break;}}}"
+      "return xs;})('%1', %2)";
+  for (const auto& [words, back] :
+       {std::pair{U("进入房间"), 2}, std::pair{U("说：中了800金豆"), 1}}) {
+    SCOPED_TRACE(words.toStdString());
+    const QVariantList xs = eval(panes.publicPane(), lefts.arg(words).arg(back)).toList();
+    ASSERT_EQ(xs.size(), words.size());
+    for (int i = 1; i < xs.size(); ++i) EXPECT_GT(xs[i].toDouble(), xs[i - 1].toDouble()) << i;
+  }
+}
+
 TEST_F(ChatPage, AMountPictureThatFailsLeavesNoBrokenPictureMark) {
   const QString present = platform::imagePathNamed("kav_gift_cell_select");
   ASSERT_FALSE(present.isEmpty());
@@ -401,7 +440,7 @@ class Links : public ChatPaneDelegate {
  public:
   QStringList calls;
   void showPopView(const QString& name, qint64 uid) override {
-    calls << QString("card %1 %2").arg(name).arg(uid);
+    calls << QString("card ") + name + " " + QString::number(uid);
   }
   void onClickCharge() override { calls << "charge"; }
   void toLogin() override { calls << "login"; }
@@ -413,9 +452,10 @@ TEST_F(ChatPage, LinksAreActedOnAndTheEnginePageStays) {
   Links links;
   panes.publicPane()->setPaneDelegate(&links);
   panes.privatePane()->setPaneDelegate(&links);
-  const QString names[] = {U("张三"), "a:b", "a|b", "x/y ?%", U("小鱼儿")};
-  qint64 uids[] = {30001, 30002, 30003, 30004, kViewer};
-  for (int i = 0; i < 5; ++i)
+  // Any character of a name, separators and escapes included, opens the card.
+  const QString names[] = {U("张三"), "a:b", "a|b", "x/y ?%", "#1 & 2%41|:%7C", U("小鱼儿")};
+  qint64 uids[] = {30001, 30002, 30003, 30004, 30005, kViewer};
+  for (int i = 0; i < 6; ++i)
     dispatcher.recvSeed(seed(
         {{"code", 0}, {"type", 2}, {"act", 0}, {"fi", uids[i]}, {"fn", names[i]}, {"msg", "hi"}}));
   paneTexts(panes.publicPane());
@@ -423,18 +463,19 @@ TEST_F(ChatPage, LinksAreActedOnAndTheEnginePageStays) {
   const QString tap =
       "(function(){var l=document.querySelectorAll('#seeds a.person');"
       "l[%1].click(); return l.length;})()";
-  for (int i = 0; i < 4; ++i) eval(panes.publicPane(), tap.arg(i));
+  for (int i = 0; i < 5; ++i) eval(panes.publicPane(), tap.arg(i));
   eval(panes.publicPane(), "document.querySelector('#seeds a.charge').click()");
   eval(panes.publicPane(), "document.querySelector('#seeds a.charge').click()");
-  testsupport::runUntil([&] { return links.calls.size() >= 4; }, 10000);
+  testsupport::runUntil([&] { return links.calls.size() >= 7; }, 10000);
   testsupport::processEvents(200);
   EXPECT_EQ(links.calls,
-            QStringList({U("card 张三 30001"), "card x/y ?% 30004", "charge", "charge"}));
+            QStringList({U("card 张三 30001"), "card a:b 30002", "card a|b 30003",
+                         "card x/y ?% 30004", "card #1 & 2%41|:%7C 30005", "charge", "charge"}));
   // The viewer's own name opens no card; the page is still ours with its lines.
-  eval(panes.publicPane(), tap.arg(4));
+  eval(panes.publicPane(), tap.arg(5));
   testsupport::processEvents(200);
-  EXPECT_EQ(links.calls.size(), 4);
-  EXPECT_EQ(eval(panes.publicPane(), "seedCount()").toInt(), 7);
+  EXPECT_EQ(links.calls.size(), 7);
+  EXPECT_EQ(eval(panes.publicPane(), "seedCount()").toInt(), 8);
 
   links.calls.clear();
   panes.publicPane()->handleLink(QUrl::fromLocalFile("/r/onEnterHouse:1"));

@@ -96,7 +96,7 @@ class Hostile(unittest.TestCase):
                 for s in (chat, whisper, fly, horn, lottery):
                     self.assertEqual(msg(s), words)
                 self.assertEqual(msg(gift).split("|")[2], words.replace("|", "/"))
-                self.assertEqual(msg(notice).split("|#|")[0], words)
+                self.assertEqual(msg(notice).split("|#|")[0], words.replace("|", "/"))
                 # The seeds' kinds stay what they were: only the texts change.
                 for before, after in zip(plain, seeds):
                     b, a = json.loads(before), after

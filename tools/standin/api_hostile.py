@@ -9,7 +9,8 @@
     GET  /__standin/hostile                 {"texts": HOSTILE, "index": k or null}
 
 A service written by someone else may send any of these where a name belongs: markup, entities,
-quotes, a script end, direction marks, a very long text, an empty text, null, a number, an array.
+quotes, a script end, direction marks, a very long text, an empty text, null, a number, an array,
+an override left open, an ampersand, line breaks (LF, CRLF, U+2028, U+2029), ":" and "|".
 """
 
 import json
@@ -32,6 +33,10 @@ HOSTILE = [
     None,
     12345,
     ["a"],
+    "\u202eabc",
+    "a&b",
+    "a\nb\r\nc\u2028d\u2029e",
+    "a:b|c",
 ]
 
 # The fields screens show as text (names, titles, family names, gift names, messages, notices,

@@ -125,17 +125,16 @@ void ZvScrollTabbarView::setTabbarItems(const QList<ZvScrollTabbarItem>& items) 
 
     auto* title = new platform::Label(tab);
     title->setFont(font);
-    title->setText(item.title);
     title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    title->setWordWrap(true);
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     setTextColor(title, normalColor_);
     title->setProperty(kTagProperty, kTitleTagBase + i);
-    // First framed 28, 10, width - 28 by 15, then fitted to its text.
+    // One line from 28, 10, as wide as its text up to the tab's edge, where it ends in "…".
     const int maxW = qMax(1, qRound(item.width) - 28);
-    const QRect fit =
-        QFontMetrics(font).boundingRect(QRect(0, 0, maxW, 10000), Qt::TextWordWrap, item.title);
-    title->setGeometry(28, 10, qMin(fit.width(), maxW), fit.height());
+    const QFontMetrics fm(font);
+    const int lineW = fm.horizontalAdvance(platform::oneLine(item.title)) + 1;
+    title->setGeometry(28, 10, qMin(lineW, maxW), fm.height());
+    title->setOneLineText(item.title);
 
     tab->installEventFilter(this);
     tab->show();

@@ -58,7 +58,7 @@ AudienceCell::AudienceCell(QWidget* parent) : platform::ListViewCell(parent) {
 }
 
 void AudienceCell::fill(const UserInfo& user) {
-  lblNickName->setText(user.nickName);
+  platform::setOneLineText(lblNickName, user.nickName);
   // The placeholder at once; the picture when it comes, never a previous row's late one.
   const QImage placeholder = platform::imageNamed("kav_profile_listHead");
   if (user.headPortraitUrl.isEmpty())

@@ -252,7 +252,7 @@ void KAVNamePopView::showPage(int page) {
 void KAVNamePopView::personalCardLoadData(const std::optional<KAVPersonCardInfo>& info) {
   if (!info) return;
   info_ = info;
-  nameLabel->setText(info->nickName);
+  platform::setOneLineText(nameLabel, info->nickName);
   nameLabel->adjustSize();
   nameLabel->resize(qMin(nameLabel->width(), 150), 24);
   hostOrRichLevelImageView->move(nameLabel->x() + nameLabel->width() + 6, 26);

@@ -523,7 +523,7 @@ GuardBarView* RoomExtras::guardBar() {
 }
 
 void RoomExtras::updateGuardbarViewWithNickname(const QString& nickName) {
-  guardBar()->lblHostName->setText(U("%1的守护").arg(nickName));
+  guardBar()->lblHostName->setText(U("%1的守护").arg(platform::isolated(nickName)));
 }
 
 void RoomExtras::reqGuardList() {

@@ -119,7 +119,8 @@ SealPanel::SealPanel(QWidget* parent) : KAVBaseView(parent) {
 }
 
 QString SealPanel::priceText(int tab, const QString& nickName) {
-  return (tab == 1 ? U("对%1盖章(2000金豆)") : U("对%1盖章(400金豆)")).arg(nickName);
+  return (tab == 1 ? U("对%1盖章(2000金豆)") : U("对%1盖章(400金豆)"))
+      .arg(platform::isolated(nickName));
 }
 
 QString SealPanel::labelText() const {

@@ -156,8 +156,8 @@ platform::Html GiftMessages::translateGift(NewSeedData& seed, const QStringList&
   platform::Html banner = H::normalObject(seed.fn, seed.fi) + U("送");
   platform::Html line =
       H::normalObject(seed.fn, seed.fi) + U("送给") + H::normalObject(seed.tn, seed.ti) + *name;
-  const QString left = U("%1送").arg(seed.fn);
-  const QString right = U("%1个").arg(*count);
+  const QString left = U("%1送").arg(platform::isolated(seed.fn));
+  const QString right = U("%1个").arg(platform::isolated(*count));
   NewSeedUtil* util = NewSeedUtil::sharedInstance();
   const qint64 giftId = Value::longLongValue(giftIdText);
   const QString image = util->getGiftPng64ImageLocalPathWithGiftId(giftId).value_or(QString());
@@ -219,12 +219,12 @@ void GiftMessages::playOrQueue(const QVariantMap& entry) {
 }
 
 platform::Html GiftMessages::translateFlyScreen(const NewSeedData& seed, const QStringList& fields) {
-  QString line = decodedName(seed.fn);
-  if (!seed.tn.isEmpty()) line += U("对") + decodedName(seed.tn);
+  QString line = platform::isolated(decodedName(seed.fn));
+  if (!seed.tn.isEmpty()) line += U("对") + platform::isolated(decodedName(seed.tn));
   line += U("说:");
   const QString text = field(fields, 0).value_or(QString());
   qCInfo(lcGiftSeeds).noquote() << "msg fly->" << text;
-  line += text;
+  line += platform::isolated(text);
   if (host_.flyScreen) host_.flyScreen(line);
   // Names and the message are the senders' text: the chat line shows them as typed.
   return platform::Html::text(line);
@@ -241,16 +241,18 @@ platform::Html GiftMessages::translateLottery(NewSeedData& seed, const QStringLi
 
   seed.fn = decodedName(seed.fn);
   const platform::Html banner = H::normalObject(seed.fn, seed.fi) + U("送出") + tag +
-                                (U("x") + U("%1,中奖").arg(sent) + U("%1金豆").arg(prize));
-  const QString left = seed.fn + U("送出");
-  const QString right = U("x%1,中奖").arg(sent) + U("%1金豆").arg(prize);
+                                (U("x") + U("%1,中奖").arg(platform::isolated(sent)) +
+                                 U("%1金豆").arg(platform::isolated(prize)));
+  const QString left = platform::isolated(seed.fn) + U("送出");
+  const QString right =
+      U("x%1,中奖").arg(platform::isolated(sent)) + U("%1金豆").arg(platform::isolated(prize));
   const QString image = util->getGiftPng64ImageLocalPathWithGiftId(giftId).value_or(QString());
   const qint64 amount = Value::longLongValue(prize);
   if (amount > kLotteryBanner) showLotteryBanner(left, right, image, banner);
 
-  const platform::Html gift =
-      name ? U("送出") + *name + (util->giftExists(giftId) ? tag : platform::Html())
-           : platform::Html::text(U("送出礼物"));
+  const platform::Html gift = name ? U("送出") + platform::Html::text(*name) +
+                                         (util->giftExists(giftId) ? tag : platform::Html())
+                                   : platform::Html::text(U("送出礼物"));
   const platform::Html won = U("后，中了") + H::highlightNumText(prize) + U("金豆！");
   if (seed.fi == ChatroomInfo::sharedInstance()->uid) {
     const platform::Html line = U("喜报，您") + gift + won;

@@ -260,7 +260,8 @@ void RoomChatInput::onPrivateChatSelect(const RoomChatTarget& user) {
     return;
   }
   facePanel_->btnPrivateBox()->setChecked(true);
-  facePanel_->iTextfieldChat()->setPlaceholderText(U("对%1说").arg(user.nickName));
+  facePanel_->iTextfieldChat()->setPlaceholderText(
+      U("对%1说").arg(platform::isolated(user.nickName)));
   facePanel_->ibtnFlyPing()->setEnabled(false);
   facePanel_->setFlyPingImage("btn_hui_flyPing");
   insertUser(user);
@@ -283,7 +284,8 @@ void RoomChatInput::didClickPrivateChatBtn(const RoomChatTarget& user) {
   }
   // A whisper: the box the viewer sees is ticked, and the box is what the seed follows.
   facePanel_->btnPrivateBox()->setChecked(true);
-  facePanel_->iTextfieldChat()->setPlaceholderText(U("悄悄对%1说").arg(user.nickName));
+  facePanel_->iTextfieldChat()->setPlaceholderText(
+      U("悄悄对%1说").arg(platform::isolated(user.nickName)));
   facePanel_->ibtnFlyPing()->setEnabled(false);
   facePanel_->setFlyPingImage("btn_hui_flyPing");
   insertUser(user);
