@@ -22,7 +22,7 @@ class Label : public QLabel {
 
   void setOneLineText(const QString& text);
   // The text given to setOneLineText (with its breaks), while the label shows it.
-  QString fullText() const { return oneLine_ ? full_ : text(); }
+  QString fullText() const { return inOneLineMode() ? full_ : text(); }
 
   // In one-line mode: as wide as the whole line, and willing to shrink to its ellipsis.
   QSize sizeHint() const override;

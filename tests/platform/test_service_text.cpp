@@ -149,6 +149,7 @@ TEST(OneLine, ALabelShowsOneLineEndingInAnEllipsisAtEveryWidth) {
 
   // Another text set afterwards is the label's own again: a resize leaves it.
   label.setText(S(u"x\ny"));
+  EXPECT_EQ(label.fullText(), S(u"x\ny"));
   label.resize(10, 20);
   EXPECT_EQ(label.text(), S(u"x\ny"));
 }
