@@ -61,7 +61,6 @@
 #include "hall/LiveHallViewController.h"
 #include "platform/ImageLoader.h"
 #include "platform/MainWindow.h"
-#include "platform/Memory.h"
 #include "platform/NavigationController.h"
 #include "platform/ScreenFactory.h"
 #include "profile/ProfileLinks.h"
@@ -570,8 +569,6 @@ int runOne(QApplication& app, const ScreenSpec& spec, int rows, int limitMs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // As the program does.
-  platform::returnLargeBlocksWhenFreed();
   qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
   // The build's pictures, as the tests find them.
   if (qEnvironmentVariableIsEmpty("KAVUNO_BUILD_DIR")) qputenv("KAVUNO_BUILD_DIR", KAVUNO_BUILD_DIR);

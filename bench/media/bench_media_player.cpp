@@ -34,7 +34,6 @@
 #include <sys/resource.h>
 #include <vector>
 
-#include "platform/Memory.h"
 #include "media/QvMovieDecoder.h"
 #include "media/QvMovieView.h"
 #include "media/RtmpTestServer.h"
@@ -149,8 +148,6 @@ void randomPause() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // As the program does.
-  platform::returnLargeBlocksWhenFreed();
   av_log_set_level(AV_LOG_ERROR);
   if (argc == 3 && QByteArray(argv[1]) == "--decode")
     return decodeChild(QString::fromLocal8Bit(argv[2]));

@@ -32,7 +32,6 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/Memory.h"
 #include "../support/TcpRelay.h"
 #include "core/api/ServerConfig.h"
 #include "core/model/GlobalData.h"
@@ -122,8 +121,6 @@ long rssKb() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // As the program does.
-  platform::returnLargeBlocksWhenFreed();
   qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
   qputenv("SDL_AUDIODRIVER",
           qgetenv("SDL_AUDIODRIVER").isEmpty() ? "dummy" : qgetenv("SDL_AUDIODRIVER"));

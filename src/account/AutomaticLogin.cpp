@@ -17,6 +17,7 @@
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 #include "platform/Value.h"
+#include "platform/ValueNumber.h"
 #include "platform/ValueText.h"
 
 namespace {
@@ -150,7 +151,7 @@ void AutomaticLogin::loginSucceeded(const QVariantMap& reply, const QVariantMap&
   room.hasLogin = true;
   room.amount = reply.value("virtualCurrency");
   room.nickName = HixHelper::stringForKey(reply, "nickName");
-  room.uid = HixHelper::intForKey(reply, "uid");
+  room.uid = Value::integer(reply.value("uid")).value_or(-1);
   AccountLinks::setRoomLogin(room);
   platform::NotificationCenter::defaultCenter().post(AccountNotifications::kAutomaticLoginRefresh);
   record->setUserinfoHasRecharged(reply.value("hasRecharged"));

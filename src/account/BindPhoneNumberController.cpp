@@ -162,7 +162,7 @@ void BindPhoneNumberController::bindPhoneNumberRequest() {
   const std::optional<QString> url = HixProtocolHelper::urlWithACID(Acid::kBindPhone);
   if (!url) return;
   const QVariant stored = GlobalData::sharedInstance()->getUserInfo().value("uid");
-  const QVariant uid = Value::intValue(stored) >= 1 ? stored : QVariant(-1);
+  const QVariant uid = GlobalData::isSignedInUid(stored) ? stored : QVariant(-1);
   const QString number = phoneNumberTextField_->text();
   QPointer<BindPhoneNumberController> self(this);
   (new JsonClient())

@@ -17,6 +17,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "platform/Value.h"
+#include "platform/ValueNumber.h"
 #include "platform/ValueText.h"
 
 namespace {
@@ -225,7 +226,7 @@ void KAVQQLoginViewController::completion(const QVariantMap& reply) {
   room.hasLogin = true;
   room.amount = reply.value("virtualCurrency");
   room.nickName = HixHelper::stringForKey(reply, "nickName");
-  room.uid = HixHelper::intForKey(reply, "uid");
+  room.uid = Value::integer(reply.value("uid")).value_or(-1);
   AccountLinks::setRoomLogin(room);
   record->setUserInfoBeanNum(reply.value("virtualCurrency"));
   record->setUserinfoHasRecharged(reply.value("hasRecharged"));

@@ -40,7 +40,7 @@ std::function<bool(const QUrl&)>& openHandler() {
 }
 
 bool loggedIn() {
-  return HixHelper::intForKey(GlobalData::sharedInstance()->getUserInfo(), "uid") >= 1;
+  return GlobalData::isSignedInUid(GlobalData::sharedInstance()->getUserInfo().value("uid"));
 }
 
 QWidget* header(const QString& text, int height, int labelY) {

@@ -28,6 +28,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/ScreenFactory.h"
 #include "platform/Value.h"
+#include "platform/ValueNumber.h"
 #include "platform/ValueText.h"
 
 namespace {
@@ -488,7 +489,7 @@ void LoginViewController::loginCompletion(const QVariantMap& reply) {
   room.hasLogin = true;
   room.amount = reply.value("virtualCurrency");
   room.nickName = HixHelper::stringForKey(reply, "nickName");
-  room.uid = HixHelper::intForKey(reply, "uid");
+  room.uid = Value::integer(reply.value("uid")).value_or(-1);
   AccountLinks::setRoomLogin(room);
 
   record->setUserInfoBeanNum(reply.value("virtualCurrency"));

@@ -57,7 +57,7 @@ bool MyCountDownButton::isValidatePhoneNumber() const {
 
 void MyCountDownButton::sendVerificationCode() {
   const QVariant stored = GlobalData::sharedInstance()->getUserInfo().value("uid");
-  const QVariant uid = Value::intValue(stored) >= 1 ? stored : QVariant(-1);
+  const QVariant uid = GlobalData::isSignedInUid(stored) ? stored : QVariant(-1);
   const std::optional<QString> url = HixProtocolHelper::urlWithACID(Acid::kSendVerificationCode);
   if (!url) return;
   (new JsonClient())

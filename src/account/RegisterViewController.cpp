@@ -24,6 +24,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "platform/Value.h"
+#include "platform/ValueNumber.h"
 #include "platform/ValueText.h"
 
 namespace {
@@ -506,7 +507,7 @@ void RegisterViewController::registered(const QVariantMap& reply) {
   AccountLinks::RoomLogin room = AccountLinks::roomLogin();
   room.hasLogin = true;
   room.amount = reply.value("virtualCurrency");
-  room.uid = HixHelper::intForKey(reply, "uid");
+  room.uid = Value::integer(reply.value("uid")).value_or(-1);
   AccountLinks::setRoomLogin(room);
   record->setUserinfoHasRecharged(reply.value("hasRecharged"));
   record->setUserInfoIsTwoWeekUser(1);

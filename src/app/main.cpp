@@ -13,7 +13,6 @@
 #include "core/widgets/UserMessages.h"
 #include "platform/DeviceProfile.h"
 #include "platform/GraphicsDefaults.h"
-#include "platform/Memory.h"
 #include "platform/WebView.h"
 #include "platform/WindowScale.h"
 #include "swf/SwfLog.h"
@@ -54,7 +53,6 @@ void chooseWindowScale(int argc, char** argv) {
 // Starts the application loop with AppDelegate as the application's delegate. The service
 // address override (KAVUNO_SERVICE_BASE) is read by the server configuration.
 int main(int argc, char** argv) {
-  platform::returnLargeBlocksWhenFreed();
   // Web views share GL contexts with the widgets; Qt WebEngine needs this before QApplication.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   chooseWindowScale(argc, argv);

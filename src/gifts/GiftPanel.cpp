@@ -262,7 +262,7 @@ void GiftPanel::initInstance() {
   setButtonSelectedAtIndex(0);
 
   const QVariantMap record = GlobalData::sharedInstance()->getUserInfo();
-  if (Value::intValue(record.value("uid")) < 1)
+  if (!GlobalData::isSignedInUid(record.value("uid")))
     lblMyGoldBean->setText("0");
   else
     lblMyGoldBean->setText(Value::text(record.value("beanNum")));
@@ -495,7 +495,7 @@ void GiftPanel::insertUser(const GiftUserInfo& user) {
 
 void GiftPanel::getGiftStore() {
   const QVariant uid = GlobalData::sharedInstance()->getUserInfo().value("uid");
-  if (Value::intValue(uid) < 1) return;
+  if (!GlobalData::isSignedInUid(uid)) return;
   loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(
       1101, {"userId"}, {QString::number(Value::longLongValue(uid))}, 1101);
 }

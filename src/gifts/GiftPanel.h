@@ -27,7 +27,7 @@ class GiftShowPayControllerDelegate {
 // A row of the count and receiver lists: the count's text or the receiver's nickname, and the
 // count's index or the receiver's user id.
 struct GiftUserInfo {
-  int userId = 0;
+  qint64 userId = 0;
   QString nickName;
   bool operator==(const GiftUserInfo&) const = default;
 };

@@ -293,7 +293,7 @@ bool GiftPanel::isLimited() const {
 void GiftPanel::getPackageContent(int packageId) {
   if (isLimited()) return;
   const QVariant uid = recordUid();
-  if (Value::intValue(uid) < 1) return;
+  if (!GlobalData::isSignedInUid(uid)) return;
   loadDataWithACIDAndParamsArrayKeysAndParamsArrayValuesAndTag(
       1102, {"userId", "pkgId"},
       {QString::number(Value::longLongValue(uid)), QString::number(packageId)}, 1102);

@@ -15,7 +15,7 @@ GiftRoomInfo current() {
   GiftRoomInfo info;
   info.uid = room->uid;
   info.roomId = room->roomId.isNull() ? QVariant() : QVariant(room->roomId);
-  info.hostId = static_cast<int>(room->hostId);
+  info.hostId = static_cast<qint64>(room->hostId);
   info.zNickName = room->zNickName;
   info.richLevel = static_cast<int>(room->richLevel);
   info.vip = Value::intValue(room->vip);

@@ -10,7 +10,7 @@
 struct GiftRoomInfo {
   QVariant uid;     // the viewer's uid as the room keeps it
   QVariant roomId;  // the room id text
-  int hostId = 0;
+  qint64 hostId = 0;
   QString zNickName;  // the host's nickname
   int richLevel = 0;  // the viewer's wealth level
   int vip = 0;        // the integer value of the viewer's VIP level

@@ -35,7 +35,8 @@ QString userQuery(bool withSession) {
   const QVariant uid = record.value("uid");
   // A uid that is neither a number nor a text reads as no uid.
   QString userId = QStringLiteral("-1");
-  if (Value::isNumber(uid) || Value::isString(uid)) userId = QString::number(Value::intValue(uid));
+  if (Value::isNumber(uid) || Value::isString(uid))
+    userId = QString::number(Value::longLongValue(uid));
   const QVariant session = record.value("sessionId");
   const QString sessionId =
       withSession && Value::isString(session) ? session.toString() : QString();

@@ -1,18 +1,17 @@
 #include "platform/Memory.h"
 
-#if defined(__GLIBC__)
+// malloc_trim is glibc's; the header itself says whether the C library is glibc (__GLIBC__ is
+// only defined once one of its headers is in).
+#if __has_include(<malloc.h>)
 #include <malloc.h>
 #endif
 
 namespace platform {
 
-void returnLargeBlocksWhenFreed() {
+void giveFreedMemoryBack() {
 #if defined(__GLIBC__)
-  // glibc's own starting values; setting them stops it from moving them.
-  constexpr int kMmapThreshold = 128 * 1024;
-  constexpr int kTrimThreshold = 128 * 1024;
-  mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
-  mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+  // 0: keep no padding at the top; the pages of free blocks inside every arena go too.
+  malloc_trim(0);
 #endif
 }
 

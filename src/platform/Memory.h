@@ -2,12 +2,12 @@
 
 namespace platform {
 
-// Fixes the allocator's thresholds for large blocks at their starting values, so that a large
-// block is handed back to the system when it is freed. Left alone, glibc raises them to the size
-// of the largest block freed so far (up to 32 MB, and twice that for trimming): after one long
-// reply, the buffers of the next ones come from the heaps and stay resident once freed — the
-// network thread's heap alone kept 9–12 MB after a 20 MB list. Call first thing in main, before
-// any thread starts. Does nothing where the allocator is not glibc's.
-void returnLargeBlocksWhenFreed();
+// Hands the pages of freed memory that the allocator still holds back to the system. glibc keeps
+// them: a long reply's parse, hundreds of thousands of small blocks, stays resident once freed
+// because its heaps only shrink from the top. It walks every heap, holding each one while it does
+// (about 60 ms for 300 MB freed in small blocks), so it is for after a long reply, off the main
+// thread, not for every frame. Safe on any thread. Does nothing where the allocator has no such
+// call.
+void giveFreedMemoryBack();
 
 }  // namespace platform

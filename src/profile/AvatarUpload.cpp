@@ -17,8 +17,9 @@ std::optional<QUrl> address(const QVariant& uploadUrl, const QString& requestSta
       (base.scheme() != "http" && base.scheme() != "https"))
     return std::nullopt;
   const auto enc = [](const QString& v) { return QUrl::toPercentEncoding(v); };
-  QByteArray fields = "requeststamp=" + enc(requestStamp) + "&type=1&userId=" +
-                      QByteArray::number(Value::intValue(uid)) + "&sessionId=" + enc(sessionId);
+  QByteArray fields = "requeststamp=" + enc(requestStamp) +
+                      "&type=1&userId=" + QByteArray::number(Value::longLongValue(uid)) +
+                      "&sessionId=" + enc(sessionId);
   QByteArray text = base.toEncoded(QUrl::RemoveFragment);
   text += (base.hasQuery() ? "&" : "?") + fields;
   const QUrl url = QUrl::fromEncoded(text, QUrl::StrictMode);

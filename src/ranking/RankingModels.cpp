@@ -88,7 +88,7 @@ GiftStarLastWeekInfo GiftStarLastWeekInfo::initWithDic(const QVariantMap& d) {
 
 FansRankInfo FansRankInfo::initWithDic(const QVariantMap& d) {
   FansRankInfo f;
-  f.userId = HixHelper::intForKey(d, "userId");
+  f.userId = Value::integer(d.value("userId")).value_or(-1);
   f.vip = HixHelper::intForKey(d, "vip");
   f.level = HixHelper::intForKey(d, "level");
   f.avatar = own(HixHelper::stringForKey(d, "avatar"));
@@ -99,7 +99,7 @@ FansRankInfo FansRankInfo::initWithDic(const QVariantMap& d) {
 
 KAVHonorRankInfo KAVHonorRankInfo::initWithDictionary(const QVariantMap& d) {
   KAVHonorRankInfo r;
-  r.userId = integer(d, "userId");
+  r.userId = Value::integer(d.value("userId")).value_or(0);
   r.nickName = text(d, "nickName");
   r.avatar = text(d, "avatar");
   r.level = integer(d, "level");

@@ -59,7 +59,7 @@ struct GiftStarLastWeekInfo {
 
 // One fan of the room's fans ranking.
 struct FansRankInfo {
-  qint32 userId = -1;
+  qint64 userId = -1;
   qint32 vip = 0;
   qint32 level = 0;
   QString avatar;
@@ -70,7 +70,7 @@ struct FansRankInfo {
 
 // One fan of an honour-page ranking (hour, day, week, month read alike).
 struct KAVHonorRankInfo {
-  qint32 userId = 0;
+  qint64 userId = 0;
   QString nickName;
   QString avatar;
   qint32 level = 0;

@@ -22,7 +22,7 @@ KAVYeepayViewController::KAVYeepayViewController(QWidget* parent)
 
 QString KAVYeepayViewController::yeepayAddress() const {
   const QVariantMap record = GlobalData::sharedInstance()->getUserInfo();
-  const int uid = Value::intValue(record.value("uid"));
+  const qint64 uid = Value::longLongValue(record.value("uid"));
   const QVariant session = record.value("sessionId");
   const QString sessionId =
       Value::isString(session) ? session.toString() : Value::describe(session);

@@ -292,9 +292,9 @@ void ChatService::goConnect(ChatroomInfo* room) {
   const QByteArray userMsg = room->userMsg.isValid() && Value::isDictionary(room->userMsg)
                                  ? Value::toJson(room->userMsg, true)
                                  : QByteArray("{\n}");
-  params_ = {QString::number(qint32(room->uid)),
+  params_ = {QString::number(room->uid),
              room->nickName,
-             QString::number(qint32(room->hostId)),
+             QString::number(room->hostId),
              room->role,
              room->roomId,
              "1",

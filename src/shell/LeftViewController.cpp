@@ -313,7 +313,7 @@ void LeftViewController::viewWillAppear(bool animated) {
   KAVMainListViewController::viewWillAppear(animated);
   const QVariantMap record = GlobalData::sharedInstance()->getUserInfo();
   const QVariant uid = HixHelper::numberForKey(record, "uid");
-  if (!uid.isValid() || Value::intValue(uid) < 1) {
+  if (!GlobalData::isSignedInUid(uid)) {
     qInfo().noquote() << QString::fromUtf8("没有登录，传负值");
     requestUserDataWithUidFlag(-1, "00000000");
     qInfo().noquote() << QString::fromUtf8("没有登录，不显示用户信息");
@@ -460,7 +460,7 @@ void LeftViewController::userInfoTapClicked() {
 void LeftViewController::returnRefreshData() {
   const QVariantMap record = GlobalData::sharedInstance()->getUserInfo();
   const QVariant uid = HixHelper::numberForKey(record, "uid");
-  if (uid.isValid() && Value::intValue(uid) >= 1) {
+  if (GlobalData::isSignedInUid(uid)) {
     showCard(true, false);
     requestUserDataWithUidFlag(uid, "00001000");
   }

@@ -2,8 +2,11 @@
 // the shared reply codes, failures, the no-network alert, the loading overlay and cancellation.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <chrono>
 #include <thread>
+
+#include <unistd.h>
 
 #include "support/core/CoreTestSupport.h"
 #include "support/core/StandinFixture.h"
@@ -61,6 +64,13 @@ class ProbeScreen : public KAVHttpViewController {
   bool parsesItself = false;
   int reports() const { return int(finished.size() + failures.size() + oks.size() + fails.size()); }
 };
+
+// Resident bytes of this process (/proc/self/statm, second field, in pages).
+qint64 residentBytes() {
+  QFile f("/proc/self/statm");
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  return f.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
 
 const QByteArray kCardBody = R"({"requeststamp":"1","data":{"flag":"00001000","uid":10001}})";
 
@@ -297,6 +307,78 @@ TEST_F(RequestLayer, AReplyThatNeverEndsIsCutOffAndFails) {
   ASSERT_TRUE(waitFor([&] { return failed.has_value() || succeeded; }, 120000));
   EXPECT_FALSE(succeeded);
   EXPECT_EQ(failed.value_or(QString()), tooLong);
+}
+
+// A reply of a stated length just over the longest the layer takes in: the report of its last
+// bytes, the ones past the limit, comes with its end. It fails on both paths; one at the limit
+// itself is taken whole.
+TEST_F(RequestLayer, AReplyJustOverTheLimitFailsThoughItsLastChunkEndsIt) {
+  signIn("SESSION-VIEWER01");
+  const QString tooLong =
+      QString("reply longer than %1 MB").arg(AppNetwork::kLongestReplyBytes >> 20);
+  const qint64 over = AppNetwork::kLongestReplyBytes + 1;
+  standin->fault({{"acid", 1075}, {"length", over}, {"times", 1}});
+  {
+    ProbeScreen screen;
+    screen.POSTDataWithHUD(card(), kCardBody, true);
+    ASSERT_TRUE(waitFor([&] { return screen.reports() > 0; }, 120000));
+    EXPECT_TRUE(screen.finished.isEmpty());
+    ASSERT_EQ(screen.failures.size(), 1);
+    EXPECT_EQ(screen.failures[0], tooLong);
+    EXPECT_EQ(screen.NetRequestState(), KAVHttpViewController::kRequestFailed);
+    EXPECT_TRUE(overlayGone());
+  }
+
+  standin->fault({{"acid", 1075}, {"length", over}, {"times", 1}});
+  std::optional<QString> failed;
+  bool succeeded = false;
+  (new JsonClient())
+      ->POST(
+          card(), QVariantMap{{"data", QVariantMap{{"uid", 10001}}}},
+          [&](const QVariant&) { succeeded = true; }, [&](const QString& why) { failed = why; });
+  ASSERT_TRUE(waitFor([&] { return failed.has_value() || succeeded; }, 120000));
+  EXPECT_FALSE(succeeded);
+  EXPECT_EQ(failed.value_or(QString()), tooLong);
+
+  standin->fault({{"acid", 1075}, {"length", AppNetwork::kLongestReplyBytes}, {"times", 1}});
+  ProbeScreen atLimit;
+  atLimit.POSTDataWithHUD(card(), kCardBody, true);
+  ASSERT_TRUE(waitFor([&] { return atLimit.reports() > 0; }, 120000));
+  ASSERT_EQ(atLimit.finished.size(), 1) << atLimit.failures.join(", ").toStdString();
+  EXPECT_EQ(atLimit.finished[0].data->size(), AppNetwork::kLongestReplyBytes);
+  EXPECT_EQ(atLimit.finished[0].message, "long");
+}
+
+// Once a screen has handled a long list and kept nothing of it, the process comes back near
+// where it was: the parse, many times the reply's size in small blocks, is given back.
+TEST_F(RequestLayer, ALongReplyGivesItsMemoryBackOnceHandled) {
+  signIn("SESSION-VIEWER01");
+  struct Reader : KAVHttpViewController {
+    void didFinishLoadingData(const std::optional<QByteArray>& data) override {
+      KAVHttpViewController::didFinishLoadingData(data);
+      rows = data ? Value::fromJson(*data).toMap().value("data").toList().size() : 0;
+    }
+    qsizetype rows = -1;
+  };
+  const auto load = [&](int rows) {
+    standin->fault({{"acid", 1075}, {"rows", rows}, {"times", 1}});
+    Reader screen;
+    screen.POSTDataWithHUD(card(), kCardBody, false);
+    return waitFor([&] { return screen.rows >= 0; }, 120000) && screen.rows == rows;
+  };
+  ASSERT_TRUE(load(20000));  // every path run once, its own memory in place
+  testsupport::runUntil([] { return false; }, 500);
+  const qint64 before = residentBytes();
+  ASSERT_TRUE(load(140000));  // about 20 MB, a parse of well over 100 MB
+  qint64 after = 0;
+  const bool back = waitFor(
+      [&] {
+        after = residentBytes();
+        return after < before + (40 << 20);
+      },
+      20000);
+  EXPECT_TRUE(back) << "resident " << (before >> 20) << " MB before, " << (after >> 20)
+                    << " MB after";
 }
 
 TEST_F(RequestLayer, AScreenThatLeavesTheDisplayNeverGetsItsReply) {

@@ -203,6 +203,21 @@ class Faults(ServiceCase):
         with self.assertRaises((urllib.error.URLError, ConnectionError, http.client.HTTPException)):
             self.post(1075, {"flag": "0", "uid": -1})
 
+    def test_sized_reply_is_that_many_bytes_of_json(self):
+        for length in (3 << 20, (3 << 20) + 7):
+            self.service.add_fault(acid=1075, length=length, times=1)
+            status, ctype, body = self.post(1075, {"flag": "0", "uid": -1})
+            self.assertEqual(len(body), length)
+            self.assertEqual(json.loads(body)["message"], "long")
+
+    def test_reply_of_many_rows(self):
+        for count in (0, 1, 5000):
+            self.service.add_fault(acid=1075, rows=count, times=1)
+            reply = self.call(1075, {"flag": "0", "uid": -1})
+            self.assertEqual(len(reply["data"]), count)
+            if count:
+                self.assertEqual(reply["data"][-1]["uid"], 10000 + count)
+
     def test_delay_and_control_endpoint(self):
         req = urllib.request.Request(self.service.base + "/__standin/fault", method="POST",
                                      data=json.dumps({"acid": 1075, "delay": 0.3, "times": 1}).encode())

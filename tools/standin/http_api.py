@@ -177,7 +177,7 @@ class Context:
 class Fault:
     def __init__(self, acid=None, delay=0.0, drop=False, non_json=False, code=None,
                  message=None, times=None, body=None, status=None, content_type=None,
-                 endless=False):
+                 endless=False, length=None, rows=None):
         self.acid = acid
         self.delay = float(delay or 0)
         self.drop = bool(drop)
@@ -189,6 +189,8 @@ class Fault:
         self.status = status        # HTTP status in place of 200
         self.content_type = content_type
         self.endless = bool(endless)  # a reply of no stated length that never ends
+        self.length = length        # a JSON reply of exactly this many bytes, length stated
+        self.rows = rows            # a JSON reply listing this many users, length stated
 
     @classmethod
     def from_json(cls, obj):
@@ -197,7 +199,8 @@ class Fault:
                    message=obj.get("message"), times=obj.get("times"),
                    body=obj["body"].encode("utf-8") if isinstance(obj.get("body"), str) else None,
                    status=obj.get("status"), content_type=obj.get("contentType"),
-                   endless=obj.get("endless", False))
+                   endless=obj.get("endless", False), length=obj.get("length"),
+                   rows=obj.get("rows"))
 
 
 def _load_action_modules():
@@ -397,6 +400,41 @@ def _make_handler(service):
             except OSError:
                 pass
 
+        def _send_sized(self, length):
+            """A JSON object of exactly `length` bytes, stated in Content-Length and written in
+            pieces: {"code":200,"message":"long","pad":"xx..."}."""
+            head, tail = b'{"code":200,"message":"long","pad":"', b'"}'
+            pad = max(0, int(length) - len(head) - len(tail))
+            self.send_response(200)
+            self.send_header("Content-Type", "application/json; charset=utf-8")
+            self.send_header("Content-Length", str(len(head) + pad + len(tail)))
+            self.end_headers()
+            piece = b"x" * (1 << 20)
+            try:
+                self.wfile.write(head)
+                while pad > 0:
+                    self.wfile.write(piece[:pad])
+                    pad -= min(pad, len(piece))
+                self.wfile.write(tail)
+            except OSError:
+                self.close_connection = True
+
+        def _send_rows(self, count):
+            """{"code":200,"message":"long","data":[...]}: `count` users of about 140 bytes each,
+            the kind of list the long ranking and audience replies carry."""
+            row = ('{"uid":%d,"nickName":"row %d","avatar":"http://127.0.0.1/static/avatar/%d.png",'
+                   '"level":%d,"richLevel":%d,"vip":%d,"score":%d,"isLive":%d},')
+            chunks, piece = [], []
+            for i in range(int(count)):
+                piece.append(row % (10001 + i, i, i % 100, i % 30, i % 24, i % 7, i * 13, i % 2))
+                if len(piece) == 4096:
+                    chunks.append("".join(piece).encode())
+                    piece = []
+            chunks.append("".join(piece).encode())
+            body = b"".join(chunks)
+            payload = b'{"code":200,"message":"long","data":[' + body[:-1] + b"]}"
+            self._send(200, payload, "application/json; charset=utf-8")
+
         def _drop(self):
             self.close_connection = True
             try:
@@ -476,6 +514,12 @@ def _make_handler(service):
             if fault and fault.endless:
                 self._send_endless()
                 return
+            if fault and fault.length is not None:
+                self._send_sized(fault.length)
+                return
+            if fault and fault.rows is not None:
+                self._send_rows(fault.rows)
+                return
             if fault and fault.body is not None:
                 self._send(fault.status or 200, fault.body,
                            fault.content_type or "application/json; charset=utf-8")
@@ -510,7 +554,7 @@ def _make_handler(service):
 
         def _control(self, what, body):
             """POST fault {acid, delay, drop, nonJson, code, message, times, body, status,
-            contentType, endless}; POST clear-faults; POST reset; POST expire {sessionId};
+            contentType, endless, length, rows}; POST clear-faults; POST reset; POST expire {sessionId};
             GET requests (the log, bodies as text); and the modules' own (CONTROLS)."""
             try:
                 args = json.loads(body.decode("utf-8")) if body else {}

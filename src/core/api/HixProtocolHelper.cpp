@@ -90,7 +90,7 @@ QString getYeepayUrl() {
   return QString("%1/yeepay?VERS=%2").arg(chooseWebServer(), getHixVersion());
 }
 
-QString ParamForYeepayWithUidTotalFeeRoomIdSessionId(int uid, const QString& totalFee,
+QString ParamForYeepayWithUidTotalFeeRoomIdSessionId(qint64 uid, const QString& totalFee,
                                                      const QString& roomId,
                                                      const QString& sessionId) {
   // Filled piece by piece so that a "%" inside a value is never taken for a placeholder.

@@ -40,7 +40,7 @@ QString chooseFruitServer();  // fruit server, port 8080
 // The fruit base with the path of operation 300 to 304 (other numbers: the base alone).
 QString fruitUrlWithACID(int operation);
 QString getYeepayUrl();
-QString ParamForYeepayWithUidTotalFeeRoomIdSessionId(int uid, const QString& totalFee,
+QString ParamForYeepayWithUidTotalFeeRoomIdSessionId(qint64 uid, const QString& totalFee,
                                                      const QString& roomId,
                                                      const QString& sessionId);
 QString chooseBuyCarUrlString();

@@ -4,14 +4,35 @@
 #include <QNetworkRequest>
 #include <QThreadPool>
 #include <QUrl>
+#include <memory>
+#include <utility>
 
 #include "core/api/AppNetwork.h"
 #include "platform/Background.h"
+#include "platform/Memory.h"
+#include "platform/Scheduler.h"
 #include "platform/Value.h"
 
 namespace {
 // What Qt may hold of a reply that this thread has not read yet.
 constexpr qint64 kReadBufferBytes = 256 * 1024;
+// A reply longer than this leaves enough in the allocator's heaps, once handled, to hand back.
+constexpr qsizetype kGiveBackAfterBytes = 1024 * 1024;
+
+// Frees what is left of a handled reply (the parsed tree, whatever the screen did not keep of it)
+// on a worker: freeing thousands of rows would hold the main thread as long as parsing them.
+// After a long reply, the pages the allocator kept go back to the system as well. Both wait for
+// the next turn, so that what the screen made of the reply on this one is freed first.
+void releaseReply(QVariant tree, bool wasLong) {
+  auto held = std::make_shared<QVariant>(std::move(tree));
+  platform::postToMain([held, wasLong] {
+    QThreadPool::globalInstance()->start(
+        [tree = std::exchange(*held, QVariant()), wasLong]() mutable {
+          tree = QVariant();
+          if (wasLong) platform::giveFreedMemoryBack();
+        });
+  });
+}
 }  // namespace
 
 URLConnection::URLConnection(QObject* parent) : QObject(parent) {}
@@ -86,8 +107,14 @@ void URLConnection::onFinished(QNetworkReply* reply) {
   std::optional<QByteArray> data = std::move(received_);
   received_.reset();
   reply_ = nullptr;
+  // The limit aborts the reply from its progress report; when the report of the last bytes
+  // comes with the end, the reply has finished whole and without an error, so the length
+  // itself is checked here too.
+  const bool tooLong =
+      AppNetwork::replyTooLong(reply) || (data && data->size() > AppNetwork::kLongestReplyBytes);
+  const bool wasLong = data && data->size() > kGiveBackAfterBytes;
   // An HTTP error status is still a loaded reply; only a failure without one is an error.
-  if (gotHttpReply &&
+  if (!tooLong && gotHttpReply &&
       (error == QNetworkReply::NoError || error >= QNetworkReply::ContentAccessDenied)) {
     if (data && data->size() > platform::kBackgroundParseThreshold &&
         !(delegate_ && delegate_->parsesLongRepliesItself())) {
@@ -105,23 +132,21 @@ void URLConnection::onFinished(QNetworkReply* reply) {
             p.value = Value::fromJson(bytes, &p.ok);
             return p;
           },
-          [this, generation, data](Parsed& parsed) {
+          [this, generation, data, wasLong](Parsed& parsed) {
             if (generation == generation_) {  // else cancelled or replaced meanwhile
               const Value::ParsedAhead ahead(*data, parsed.value, parsed.ok);
               if (delegate_) delegate_->didFinishLoadingData(data);
             }
-            // What the screen did not keep of the tree is freed on a worker: freeing thousands
-            // of rows would hold the main thread as long as parsing them.
-            QThreadPool::globalInstance()->start(
-                [tree = std::move(parsed.value)]() mutable { tree = QVariant(); });
+            releaseReply(std::move(parsed.value), wasLong);
           });
       return;
     }
     if (delegate_) delegate_->didFinishLoadingData(data);
   } else {
-    const QString why =
-        AppNetwork::replyTooLong(reply) ? AppNetwork::replyTooLongText() : reply->errorString();
+    const QString why = tooLong ? AppNetwork::replyTooLongText() : reply->errorString();
+    data.reset();
     if (delegate_) delegate_->didFailWithError(why);
+    if (wasLong) releaseReply(QVariant(), true);
   }
 }
 

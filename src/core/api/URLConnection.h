@@ -27,8 +27,9 @@ using KAVURLConnectionDelegate = URLConnectionDelegate;
 using CommonURLConnectionDelegate = URLConnectionDelegate;
 
 // The older transport's delegate connection: one request at a time, its body gathered and
-// handed over whole. An HTTP reply of any status counts as loaded. No time-out of its own, no
-// retry. Main thread only.
+// handed over whole. An HTTP reply of any status counts as loaded; one longer than
+// AppNetwork::kLongestReplyBytes fails. No time-out of its own, no retry. Once a long reply has
+// been handled, the memory it took is given back to the system. Main thread only.
 class URLConnection : public QObject {
   Q_OBJECT
  public:

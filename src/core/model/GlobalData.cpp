@@ -180,6 +180,8 @@ void GlobalData::clearUserInfo() {
   platform::UserDefaults::standard().synchronize();
 }
 
+bool GlobalData::isSignedInUid(const QVariant& uid) { return Value::longLongValue(uid) > 0; }
+
 QVariant GlobalData::userId() {
   const QVariant uid = getUserInfo().value("uid");
   userId_ = uid.isValid() ? uid : QVariant(-1);

@@ -81,6 +81,9 @@ class GlobalData {
 
   // The record's "uid" when present, else the number -1.
   QVariant userId();
+  // Whether uid is a signed-in user's: above 0 when read at 64 bits (a number, or a text's
+  // leading decimal integer). Every "logged in" check reads the record's "uid" through it.
+  static bool isSignedInUid(const QVariant& uid);
 
   int nCachedZoneId() const { return nCachedZoneId_; }
   void setNCachedZoneId(int zone) { nCachedZoneId_ = zone; }

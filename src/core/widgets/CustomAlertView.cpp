@@ -6,7 +6,7 @@
 
 bool CustomAlertView::showLoginAlertViewWithTag(int tag) {
   const QVariant uid = GlobalData::sharedInstance()->getUserInfo().value(QStringLiteral("uid"));
-  if (Value::intValue(uid) >= 1) return false;
+  if (GlobalData::isSignedInUid(uid)) return false;
   // The alert's delegate is the one set now, held weakly like the alert view holds it.
   QPointer<QObject> delegate = alertDelegate_;
   UserMessages::current().showAlert(

@@ -98,7 +98,7 @@ AudienceRows AudienceRows::fromList(const QVariant& list) {
   out.rows_ = Value::Rows::dictionaries(list);
   out.userIds_.reserve(size_t(out.rows_.size()));
   for (qsizetype i = 0; i < out.rows_.size(); ++i)
-    out.userIds_.push_back(Value::int32(out.rows_.fieldAt(i, QStringLiteral("uid"))).value_or(0));
+    out.userIds_.push_back(Value::integer(out.rows_.fieldAt(i, QStringLiteral("uid"))).value_or(0));
   return out;
 }
 
@@ -221,7 +221,7 @@ void KAVAudienceViewController::showRowMenu(const QPoint& viewportPoint) {
   const platform::IndexPath path = table_->indexPathAt(viewportPoint);
   if (!path.isValid() || path.row >= rows_.size()) return;
   // The menu keeps the user, not the row: a reload while it is open must not retarget it.
-  const qint32 uid = rows_.userIdAt(path.row);
+  const qint64 uid = rows_.userIdAt(path.row);
   QMenu menu(this);
   for (const auto& [title, index] : rowMenuEntries())
     menu.addAction(title, this, [this, uid, index = index] {

@@ -59,7 +59,7 @@ class AudienceRows {
   bool isEmpty() const { return rows_.isEmpty(); }
   UserInfo at(qsizetype row) const;
   UserInfo operator[](qsizetype row) const { return at(row); }
-  qint32 userIdAt(qsizetype row) const { return userIds_[size_t(row)]; }
+  qint64 userIdAt(qsizetype row) const { return userIds_[size_t(row)]; }
   // The first row of the user, -1 when the list has none.
   qsizetype rowOfUser(qint64 uid) const;
   void setSeal(qsizetype row, qint32 seal) { seals_.insert(row, seal); }
@@ -76,7 +76,7 @@ class AudienceRows {
 
  private:
   Value::Rows rows_;                // dictionaries only
-  std::vector<qint32> userIds_;     // each row's "uid"
+  std::vector<qint64> userIds_;     // each row's "uid"
   QHash<qsizetype, qint32> seals_;  // seals changed since the reply, by row
 };
 

@@ -184,7 +184,7 @@ void RoomExtras::requestChatPersonalCardInfo(qint64 uid) {
     return request == cardRequest_;
   };
   ExtrasRequests::post(
-      this, 2185, HixProtocolHelper::JSONForPersonalCardInfoUid(qint32(uid)),
+      this, 2185, HixProtocolHelper::JSONForPersonalCardInfoUid(uid),
       [this, answered](const QVariant& reply) {
         qInfo().noquote() << "-==-=-=-personal card:" << Value::describe(reply);
         if (!answered()) return;
@@ -305,7 +305,7 @@ void RoomExtras::requestGag(const std::optional<UserInfo>& target) {
   }
   ExtrasRequests::post(
       this, 2186,
-      HixProtocolHelper::JSONForGagWithUserIdToUserIdRoomId(own, qint32(to),
+      HixProtocolHelper::JSONForGagWithUserIdToUserIdRoomId(own, to,
                                                             ChatroomInfo::sharedInstance()->roomId),
       [this](const QVariant& reply) {
         const QVariantMap map = reply.toMap();
@@ -328,7 +328,7 @@ void RoomExtras::requestKick(const std::optional<UserInfo>& target) {
   }
   ExtrasRequests::post(
       this, 2187,
-      HixProtocolHelper::JSONForGagWithUserIdToUserIdRoomId(own, qint32(to),
+      HixProtocolHelper::JSONForGagWithUserIdToUserIdRoomId(own, to,
                                                             ChatroomInfo::sharedInstance()->roomId),
       [this](const QVariant& reply) {
         const QVariantMap map = reply.toMap();
@@ -499,8 +499,8 @@ void RoomExtras::focusAction() {
   }
   ExtrasRequests::postTagged(
       this, room_, 1025,
-      {{"uid", QString::number(Value::intValue(record().value("uid")))},
-       {"followingUid", QString::number(qint32(room->hostId))}},
+      {{"uid", QString::number(Value::longLongValue(record().value("uid")))},
+       {"followingUid", QString::number(room->hostId)}},
       [this](const QVariantMap&) {
         ChatroomInfo::sharedInstance()->isFollow = 1;
         setFocusBtn();
@@ -529,7 +529,7 @@ void RoomExtras::updateGuardbarViewWithNickname(const QString& nickName) {
 void RoomExtras::reqGuardList() {
   ChatroomInfo* room = ChatroomInfo::sharedInstance();
   ExtrasRequests::postTagged(
-      this, room_, 2110, {{"uid", QString::number(qint32(room->uid))}, {"roomId", room->roomId}},
+      this, room_, 2110, {{"uid", QString::number(room->uid)}, {"roomId", room->roomId}},
       [this](const QVariantMap& reply) {
         qInfo().noquote() << "guard->" << Value::describe(reply);
         GuardBarView* bar = guardBar();
@@ -571,7 +571,7 @@ void RoomExtras::buyGuard(int tag) {
   ChatroomInfo* room = ChatroomInfo::sharedInstance();
   ExtrasRequests::postTagged(
       this, room_, 2109,
-      {{"uid", QString::number(qint32(room->uid))},
+      {{"uid", QString::number(room->uid)},
        {"roomId", room->roomId},
        {"type", QString::number(tag)}},
       [this](const QVariantMap& reply) {
@@ -674,7 +674,7 @@ void RoomExtras::didEnterRoom(const QString& hostNickName) {
 
 void RoomExtras::requestYearTicket() {
   const QVariantMap rec = record();
-  if (Value::intValue(rec.value("isOpenYear")) == 1 && Value::intValue(rec.value("uid")) > 0)
+  if (Value::intValue(rec.value("isOpenYear")) == 1 && GlobalData::isSignedInUid(rec.value("uid")))
     requestYearFestival();
 }
 
@@ -687,7 +687,8 @@ void RoomExtras::requestYearFestival() {
   ExtrasRequests::post(
       this, 2191,
       HixProtocolHelper::JSONForYearFestivalWithUserIdRoomId(
-          Value::intValue(uid) < 1 ? QVariant(-1) : uid, ChatroomInfo::sharedInstance()->roomId),
+          GlobalData::isSignedInUid(uid) ? uid : QVariant(-1),
+          ChatroomInfo::sharedInstance()->roomId),
       [this](const QVariant& reply) {
         const QVariantMap map = reply.toMap();
         qInfo().noquote() << "-==-=-=年度盛典投票:" << Value::describe(reply)

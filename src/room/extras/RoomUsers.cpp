@@ -8,7 +8,7 @@ qint32 roomIntValue(const QVariant& v) { return Value::int32(v).value_or(0); }
 
 UserInfo UserInfo::initWithDic(const QVariantMap& member) {
   UserInfo u;
-  u.userId = roomIntValue(member.value("uid"));
+  u.userId = Value::integer(member.value("uid")).value_or(0);
   u.level = roomIntValue(member.value("level"));
   u.richLevel = roomIntValue(member.value("levelName"));
   u.vip = roomIntValue(member.value("vip"));
@@ -22,7 +22,7 @@ UserInfo UserInfo::initWithDic(const QVariantMap& member) {
 
 KAVPersonCardInfo KAVPersonCardInfo::initWithDic(const QVariantMap& data) {
   KAVPersonCardInfo c;
-  c.userId = roomIntValue(data.value("userId"));
+  c.userId = Value::integer(data.value("userId")).value_or(0);
   c.level = roomIntValue(data.value("level"));
   c.richLevel = roomIntValue(data.value("richLevel"));
   c.vipLevel = roomIntValue(data.value("vipLevel"));

@@ -8,7 +8,7 @@
 // One user as the room handles it: an audience row, a chat target, a gift receiver, the user a
 // card action aims at. Records made by hand carry only userId and nickName.
 struct UserInfo {
-  qint32 userId = 0;  // -1 everybody, -2 "more"
+  qint64 userId = 0;  // -1 everybody, -2 "more"
   qint32 level = 0;
   qint32 richLevel = 0;
   qint32 vip = 0;
@@ -20,7 +20,7 @@ struct UserInfo {
   // From an audience member dictionary ("uid", "level", "levelName", "vip", "seal",
   // "isAuthentication", "nickName", "phoneAvatar"); numbers may arrive as text.
   static UserInfo initWithDic(const QVariantMap& member);
-  static UserInfo make(qint32 userId, const QString& nickName) {
+  static UserInfo make(qint64 userId, const QString& nickName) {
     UserInfo u;
     u.userId = userId;
     u.nickName = nickName;
@@ -30,7 +30,7 @@ struct UserInfo {
 
 // One user's card (ACID 2185 "data").
 struct KAVPersonCardInfo {
-  qint32 userId = 0;
+  qint64 userId = 0;
   qint32 level = 0;
   qint32 richLevel = 0;
   qint32 vipLevel = 0;
