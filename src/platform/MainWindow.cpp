@@ -51,10 +51,32 @@ OverlayKeys* keysOf(QWidget* overlay) {
   return made;
 }
 
-// Shows in window: visible, and not moved wholly out of its parent (panels slide out of sight
-// rather than hide).
+// Whether sibling, drawn over the area r of its parent, hides all of it: it shows, paints its
+// whole background (screens do) and holds r.
+bool hides(const QWidget* sibling, const QRect& r) {
+  return !sibling->isWindow() && sibling->isVisible() &&
+         (sibling->autoFillBackground() || sibling->testAttribute(Qt::WA_OpaquePaintEvent)) &&
+         sibling->geometry().contains(r);
+}
+
+// Shows in window: visible, not moved wholly out of its parent or any ancestor (panels slide
+// out of sight rather than hide), and not under a screen presented over it. Read from the
+// overlay's own area, not from what its children leave uncovered: a panel filled with opaque
+// children shows all the same.
 bool showsIn(const QWidget* overlay, const QWidget* window) {
-  return overlay->window() == window && overlay->isVisible() && !overlay->visibleRegion().isEmpty();
+  if (overlay->window() != window || !overlay->isVisible()) return false;
+  QRect r = overlay->rect();
+  for (const QWidget* w = overlay; !w->isWindow(); w = w->parentWidget()) {
+    const QWidget* parent = w->parentWidget();
+    r = r.translated(w->pos()) & parent->rect();
+    if (r.isEmpty()) return false;
+    const QObjectList& siblings = parent->children();
+    for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(w)) + 1; i < siblings.size(); ++i) {
+      auto* sibling = qobject_cast<const QWidget*>(siblings[i]);
+      if (sibling && hides(sibling, r)) return false;
+    }
+  }
+  return true;
 }
 
 // The chain from w up to (and including) its window, window first.

@@ -104,6 +104,7 @@ struct ShownWindow {
 
 // Esc closes the topmost overlay that shows, whatever the order they were registered in: a
 // room's panel before the room, an alert over both; a panel slid out of sight is passed over.
+// The panel is filled with opaque children, as the gift panel is: it shows all the same.
 TEST(WindowKeys, EscapeClosesTheTopmostOverlayFirst) {
   ShownWindow w;
   QStringList closed;
@@ -111,6 +112,9 @@ TEST(WindowKeys, EscapeClosesTheTopmostOverlayFirst) {
   room->setGeometry(w.root->rect());
   auto* panel = new QWidget(room);
   panel->setGeometry(0, 467, 375, 200);
+  auto* panelPage = new QWidget(panel);
+  panelPage->setAutoFillBackground(true);
+  panelPage->setGeometry(panel->rect());
   // The panel registers first, as a room builds its panels before it registers itself.
   MainWindow::setEscapeAction(panel, [&] {
     closed << "panel";
@@ -136,6 +140,35 @@ TEST(WindowKeys, EscapeClosesTheTopmostOverlayFirst) {
   QTest::keyClick(&w.window, Qt::Key_Escape);
   QTest::keyClick(&w.window, Qt::Key_Escape);
   EXPECT_EQ(closed, QStringList({"alert", "panel", "room"}));
+  EXPECT_FALSE(w.window.escape());
+}
+
+// A screen presented over a room hides the room's open panel: Esc leaves that screen first,
+// then closes the panel; a panel slid under the bottom edge of the room's parent counts as out
+// of sight too.
+TEST(WindowKeys, EscapePassesOverPanelsUnderAPresentedScreen) {
+  ShownWindow w;
+  QStringList closed;
+  auto* room = new QWidget(w.root);
+  room->setGeometry(0, 0, 375, 900);  // taller than the window: its bottom is cut off
+  room->show();
+  auto* panel = new QWidget(room);
+  panel->setGeometry(0, 467, 375, 200);
+  MainWindow::setEscapeAction(panel, [&] {
+    closed << "panel";
+    panel->move(0, 700);  // below the window, still inside the room
+  });
+  panel->show();
+  QPointer<platform::ViewController> presented = new platform::ViewController;
+  w.root->presentViewController(presented, false);
+  ASSERT_EQ(w.root->presentedViewController(), presented);
+
+  QTest::keyClick(&w.window, Qt::Key_Escape);
+  EXPECT_EQ(w.root->presentedViewController(), nullptr);
+  EXPECT_TRUE(closed.isEmpty());
+  ASSERT_TRUE(testsupport::runUntil([&] { return presented.isNull(); }, 2000));  // slid away
+  QTest::keyClick(&w.window, Qt::Key_Escape);
+  EXPECT_EQ(closed, QStringList{"panel"});
   EXPECT_FALSE(w.window.escape());
 }
 
