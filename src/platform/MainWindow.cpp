@@ -5,6 +5,7 @@
 #include "platform/NavigationController.h"
 #include "platform/ViewController.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
@@ -112,6 +113,24 @@ OverlayKeys* topmostIn(const QWidget* window, bool modalOnly) {
   return top;
 }
 
+// Whether a style sheet that applies to w gives it a look of its own when it has the focus.
+bool showsItsFocus(const QWidget* w) {
+  if (qApp->styleSheet().contains(QLatin1String(":focus"))) return true;
+  for (; w; w = w->isWindow() ? nullptr : w->parentWidget())
+    if (w->styleSheet().contains(QLatin1String(":focus"))) return true;
+  return false;
+}
+
+// A button the mouse presses does not keep the keyboard focus that the press gave it: our
+// buttons are drawn by style sheets and pictures that show no focus, and a focus nobody sees
+// would let Space press the button last clicked (a screen's drawer button, say). The press
+// still takes the focus from where it was, so a field being edited ends its editing as before.
+void letGoOfClickFocus(QAbstractButton* button) {
+  if (!button->hasFocus() || !(button->focusPolicy() & Qt::ClickFocus) || showsItsFocus(button))
+    return;
+  button->clearFocus();
+}
+
 bool isTextInput(const QWidget* w) {
   return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
          qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
@@ -158,6 +177,10 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+    if (auto* button = qobject_cast<QAbstractButton*>(watched)) letGoOfClickFocus(button);
+    return false;
+  }
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
     return false;
   auto* target = qobject_cast<QWidget*>(watched);

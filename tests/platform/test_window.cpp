@@ -10,6 +10,7 @@
 #include "platform/WindowScale.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QLabel>
@@ -225,6 +226,49 @@ TEST(WindowKeys, ModalOverlayTakesTheKeyboard) {
   EXPECT_EQ(pressedBehind, 2);
   EXPECT_EQ(shortcutFired, 1);
   EXPECT_EQ(defaults, 5);
+}
+
+// A button the mouse presses does not keep the focus, so a later Space does not press it again
+// unseen (a screen's drawer button); the field being edited still loses the focus to the press,
+// as its editing ends there. A button whose style sheet shows the focus keeps it as usual.
+TEST(WindowKeys, ButtonsKeepNoFocusFromTheMouseUnlessTheyShowIt) {
+  ShownWindow w;
+  auto* field = new QLineEdit(w.root);
+  field->show();
+  struct Case {
+    const char* name;
+    const char* sheet;
+    bool flat;
+    bool takesFocus;
+  } cases[] = {
+      {"picture button", "QPushButton { border: none; background: transparent; }", true, false},
+      {"plain button", "", false, false},
+      {"button that shows its focus", "QPushButton:focus { border: 2px solid #d31f1e; }", false,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* button = new QPushButton(QString::fromUtf8("☰"), w.root);
+    button->setGeometry(0, 100, 44, 44);
+    button->setStyleSheet(c.sheet);
+    button->setFlat(c.flat);
+    int presses = 0;
+    QObject::connect(button, &QPushButton::clicked, [&presses] { ++presses; });
+    button->show();
+    field->clear();
+    field->setFocus();
+    ASSERT_TRUE(field->hasFocus());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(presses, 1);
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_EQ(button->hasFocus(), c.takesFocus);
+    // A key goes to the focus, or to the window when nothing has it.
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : &w.window, Qt::Key_Space);
+    EXPECT_EQ(presses, c.takesFocus ? 2 : 1);
+    EXPECT_EQ(field->text(), "");
+    delete button;
+  }
 }
 
 // Every bar title reads in one style: the bar's own and a screen's title label alike, whatever
