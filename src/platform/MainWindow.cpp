@@ -178,7 +178,9 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
-    if (auto* button = qobject_cast<QAbstractButton*>(watched)) letGoOfClickFocus(button);
+    // Only this window's: stock dialogs in windows of their own draw their focus.
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (button && button->window() == this) letGoOfClickFocus(button);
     return false;
   }
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
