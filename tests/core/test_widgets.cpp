@@ -584,8 +584,7 @@ TEST_F(Widgets, AlertsDialogsAndSheetsTakeTheKeyboard) {
 
 // A dialog whose content holds its own buttons (a pop-up shown with familyShow): Enter and
 // Space press the default button, Esc the cancel button; with no cancel button set Esc closes
-// the dialog, and a content of one button has that one as its default. Keys do nothing while
-// it grows.
+// the dialog, and a content of one button has that one as its default.
 TEST_F(Widgets, DialogsWithTheirOwnButtonsAnswerEnterSpaceAndEsc) {
   hostIn(fx.window.get());
   struct Case {
@@ -621,8 +620,6 @@ TEST_F(Widgets, DialogsWithTheirOwnButtonsAnswerEnterSpaceAndEsc) {
     if (c.setDefault) dialog->setDefaultButton(buttons[1]);
     if (c.setCancel) dialog->setCancelButton(buttons[0]);
     dialog->familyShow();
-    QTest::keyClick(fx.window.get(), Qt::Key_Return);  // growing: nothing yet
-    EXPECT_TRUE(pressed.isEmpty());
     fx.clock.advance(200);
     QTest::keyClick(fx.window.get(), Qt::Key(c.key));
     EXPECT_EQ(pressed, QString(c.pressed).isEmpty() ? QStringList() : QStringList{c.pressed});
@@ -635,7 +632,8 @@ TEST_F(Widgets, DialogsWithTheirOwnButtonsAnswerEnterSpaceAndEsc) {
       testsupport::processEvents();
     }
   }
-  // A hidden or disabled default is not pressed.
+  // While it grows the keys already press its buttons: Esc right away is still its cancel
+  // button, not a silent close. A hidden or disabled default is not pressed.
   QStringList pressed;
   auto* content = new QWidget;
   content->resize(270, 180);
@@ -644,7 +642,11 @@ TEST_F(Widgets, DialogsWithTheirOwnButtonsAnswerEnterSpaceAndEsc) {
   QPointer<DialogView> dialog = new DialogView;
   dialog->setContainerView(content);
   dialog->setDefaultButton(buy);
+  dialog->setCancelButton(buy);
   dialog->familyShow();
+  QTest::keyClick(fx.window.get(), Qt::Key_Escape);
+  EXPECT_EQ(pressed, QStringList{"buy"});
+  pressed.clear();
   fx.clock.advance(200);
   buy->setEnabled(false);
   QTest::keyClick(fx.window.get(), Qt::Key_Return);

@@ -73,9 +73,9 @@ QPushButton* DialogView::button(int index) const {
 }
 
 QAbstractButton* DialogView::pressable(QAbstractButton* button) const {
-  // Not while the dialog grows or goes (it is drawn from a picture then), nor a button that is
-  // hidden or disabled.
-  if (closing_ || !button || !dialogView_ || !dialogView_->isVisible()) return nullptr;
+  // Once shown and until it closes (while it grows too, drawn from a picture), and not a button
+  // hidden or disabled in it.
+  if (closing_ || !button || !dialogView_) return nullptr;
   if (!button->isVisibleTo(dialogView_) || !button->isEnabled()) return nullptr;
   return button;
 }
