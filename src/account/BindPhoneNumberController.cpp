@@ -202,6 +202,9 @@ void BindPhoneNumberController::bound(const QString& number) {
   if (dialog_) dialog_->deleteLater();
   dialog_ = new DialogView(this);
   dialog_->setContainerView(alertView_);
+  // Its one button is the only way on: Enter, Space and Esc all confirm.
+  dialog_->setDefaultButton(alertView_->confirmButton());
+  dialog_->setCancelButton(alertView_->confirmButton());
   dialog_->familyShow();
 }
 

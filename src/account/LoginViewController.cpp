@@ -142,6 +142,8 @@ void LoginViewController::viewDidLoad() {
     });
     connect(field, &QLineEdit::returnPressed, field, [field] { field->clearFocus(); });
   }
+  // Return in the password field logs in, as the login button does.
+  connect(psdTextField_, &QLineEdit::returnPressed, this, [this] { LoginBtnClick(); });
   connect(cancelBtn_, &QPushButton::clicked, this, [this] { cancelBtnClick(); });
   connect(psdCancelBtn_, &QPushButton::clicked, this, [this] { psdClearBtn(); });
 

@@ -299,6 +299,8 @@ void FamilyShopController::showFamilyShopBuyAlertViewWith(const FamilyShopGiftMo
   alertView_ = view;
   auto* dialog = new DialogView(window());
   dialog->setContainerView(view);
+  dialog->setDefaultButton(view->buyBtn);
+  dialog->setCancelButton(view->closeBtn);
   dialog_ = dialog;
   dialog->familyShow();
 }

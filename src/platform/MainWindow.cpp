@@ -5,6 +5,7 @@
 #include "platform/NavigationController.h"
 #include "platform/ViewController.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
@@ -51,10 +52,32 @@ OverlayKeys* keysOf(QWidget* overlay) {
   return made;
 }
 
-// Shows in window: visible, and not moved wholly out of its parent (panels slide out of sight
-// rather than hide).
+// Whether sibling, drawn over the area r of its parent, hides all of it: it shows, paints its
+// whole background (screens do) and holds r.
+bool hides(const QWidget* sibling, const QRect& r) {
+  return !sibling->isWindow() && sibling->isVisible() &&
+         (sibling->autoFillBackground() || sibling->testAttribute(Qt::WA_OpaquePaintEvent)) &&
+         sibling->geometry().contains(r);
+}
+
+// Shows in window: visible, not moved wholly out of its parent or any ancestor (panels slide
+// out of sight rather than hide), and not under a screen presented over it. Read from the
+// overlay's own area, not from what its children leave uncovered: a panel filled with opaque
+// children shows all the same.
 bool showsIn(const QWidget* overlay, const QWidget* window) {
-  return overlay->window() == window && overlay->isVisible() && !overlay->visibleRegion().isEmpty();
+  if (overlay->window() != window || !overlay->isVisible()) return false;
+  QRect r = overlay->rect();
+  for (const QWidget* w = overlay; !w->isWindow(); w = w->parentWidget()) {
+    const QWidget* parent = w->parentWidget();
+    r = r.translated(w->pos()) & parent->rect();
+    if (r.isEmpty()) return false;
+    const QObjectList& siblings = parent->children();
+    for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(w)) + 1; i < siblings.size(); ++i) {
+      auto* sibling = qobject_cast<const QWidget*>(siblings[i]);
+      if (sibling && hides(sibling, r)) return false;
+    }
+  }
+  return true;
 }
 
 // The chain from w up to (and including) its window, window first.
@@ -88,6 +111,24 @@ OverlayKeys* topmostIn(const QWidget* window, bool modalOnly) {
     if (!top || !isAbove(top->overlay(), k->overlay())) top = k;
   }
   return top;
+}
+
+// Whether a style sheet that applies to w gives it a look of its own when it has the focus.
+bool showsItsFocus(const QWidget* w) {
+  if (qApp->styleSheet().contains(QLatin1String(":focus"))) return true;
+  for (; w; w = w->isWindow() ? nullptr : w->parentWidget())
+    if (w->styleSheet().contains(QLatin1String(":focus"))) return true;
+  return false;
+}
+
+// A button the mouse presses does not keep the keyboard focus that the press gave it: our
+// buttons are drawn by style sheets and pictures that show no focus, and a focus nobody sees
+// would let Space press the button last clicked (a screen's drawer button, say). The press
+// still takes the focus from where it was, so a field being edited ends its editing as before.
+void letGoOfClickFocus(QAbstractButton* button) {
+  if (!button->hasFocus() || !(button->focusPolicy() & Qt::ClickFocus) || showsItsFocus(button))
+    return;
+  button->clearFocus();
 }
 
 bool isTextInput(const QWidget* w) {
@@ -136,6 +177,12 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+    // Only this window's: stock dialogs in windows of their own draw their focus.
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (button && button->window() == this) letGoOfClickFocus(button);
+    return false;
+  }
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
     return false;
   auto* target = qobject_cast<QWidget*>(watched);

@@ -19,6 +19,9 @@ namespace platform {
 // A modal overlay (alert, dialog, action sheet) takes the keyboard while it shows: Enter and
 // Space run its default action, Esc its escape action, and no key or shortcut reaches what is
 // behind it. A text field inside it keeps its typing.
+//
+// A button the mouse presses does not keep the keyboard focus (unless its style sheet shows
+// the focus): the focus leaves where it was, as a press takes it, and goes nowhere.
 class MainWindow : public QWidget {
   Q_OBJECT
  public:

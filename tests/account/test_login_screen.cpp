@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "AccountTestSupport.h"
 #include "account/KAVQQLoginViewController.h"
@@ -206,6 +207,31 @@ TEST_F(LoginScreen, SuccessRunsTheCompletionSequenceAndBuildsOneDrawerRoot) {
   logIn(again, "viewer01", "kavuno123");
   ASSERT_TRUE(waitFor([&] { return posts.names().count("INITLIVEHALL") == 2; }));
   EXPECT_EQ(state->drawersBuilt, 1);
+}
+
+// Typed and entered from the keyboard: Return in the account field only ends its editing;
+// Return in the password field logs in as the login button does.
+TEST_F(LoginScreen, ReturnInThePasswordFieldLogsIn) {
+  LoginViewController* login = openLogin();
+  state->window->activateWindow();
+  ASSERT_TRUE(testsupport::runUntil([&] { return state->window->isActiveWindow(); }, 2000));
+  QLineEdit* account = login->mailTextField();
+  QLineEdit* password = login->psdTextField();
+  account->setFocus();
+  ASSERT_TRUE(account->hasFocus());
+  QTest::keyClicks(account, "viewer01");
+  QTest::keyClick(account, Qt::Key_Return);
+  EXPECT_FALSE(account->hasFocus());
+  password->setFocus();
+  QTest::keyClicks(password, "kavuno123");
+  testsupport::processEvents(100);
+  EXPECT_TRUE(standin->requests(Acid::kLogin).isEmpty());
+  QTest::keyClick(password, Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return loggedIn(); }));
+  ASSERT_EQ(standin->requests(Acid::kLogin).size(), 1);
+  const QVariantMap data = Standin::dataOf(standin->requests(Acid::kLogin).first());
+  EXPECT_EQ(data.value("email").toString(), "viewer01");
+  EXPECT_EQ(data.value("password").toString(), "kavuno123");
 }
 
 TEST_F(LoginScreen, ExpiredSessionFormPopsOnSuccessAndClearsTheRecordOnBack) {

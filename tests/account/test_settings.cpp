@@ -259,6 +259,50 @@ TEST_F(Settings, ChangedPasswordCarriesIntoTheNextAutomaticLogin) {
             "newpass1");
 }
 
+// The binding's reward pop-up answers the keys as its one button does: Esc, Enter and Space
+// each confirm it, so a social account goes on to set its password.
+TEST_F(Settings, KeysConfirmTheBindingRewardPopUp) {
+  logIn("viewer01", "kavuno123");
+  state->window->activateWindow();
+  ASSERT_TRUE(waitFor([&] { return state->window->isActiveWindow(); }));
+  const struct {
+    const char* name;
+    Qt::Key key;
+    const char* number;
+  } cases[] = {{"Esc", Qt::Key_Escape, "13912340011"},
+               {"Enter", Qt::Key_Return, "13912340012"},
+               {"Space", Qt::Key_Space, "13912340013"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::UserDefaults::standard().setObject("QQOPEN0001", "openId");
+    auto* bind = new BindPhoneNumberController();
+    state->root()->presentViewController(new platform::NavigationController(bind), false);
+    testsupport::processEvents();
+    bind->sendVerificationBtn()->setPhoneNumber(c.number);
+    bind->sendVerificationBtn()->click();
+    QString code;
+    ASSERT_TRUE(waitFor([&] {
+      code =
+          standin->control("verification-code", {{"mobileNo", c.number}}).value("code").toString();
+      return !code.isEmpty();
+    }));
+    bind->phoneNumberTextField()->setText(c.number);
+    bind->verificationCode()->setText(code);
+    bind->bindButton()->click();
+    ASSERT_TRUE(waitFor([&] {
+      return bind->dialogView() && bind->dialogView()->dialogView() &&
+             bind->dialogView()->dialogView()->isVisible();
+    }));
+    QTest::keyClick(state->window.get(), c.key);
+    testsupport::processEvents();
+    EXPECT_NE(
+        dynamic_cast<SetPasswordController*>(bind->navigationController()->topViewController()),
+        nullptr);
+    state->root()->dismissViewController(false);
+    testsupport::processEvents();
+  }
+}
+
 TEST_F(Settings, BindingThenSettingAPasswordForASocialAccount) {
   logIn("viewer01", "kavuno123");
   // As after a QQ login: the device keeps the open id.

@@ -589,6 +589,86 @@ TEST_F(Widgets, AlertsDialogsAndSheetsTakeTheKeyboard) {
   EXPECT_EQ(sends, 1);
 }
 
+// A dialog whose content holds its own buttons (a pop-up shown with familyShow): Enter and
+// Space press the default button, Esc the cancel button; with no cancel button set Esc closes
+// the dialog, and a content of one button has that one as its default.
+TEST_F(Widgets, DialogsWithTheirOwnButtonsAnswerEnterSpaceAndEsc) {
+  hostIn(fx.window.get());
+  struct Case {
+    const char* name;
+    int buttons;  // content buttons: "close", then "buy", then "other"
+    bool setDefault, setCancel;
+    int key;
+    const char* pressed;  // "" none
+    bool closes;          // closed without a press
+  } cases[] = {
+      {"Enter presses the default", 2, true, true, Qt::Key_Return, "buy", false},
+      {"Space presses the default", 2, true, true, Qt::Key_Space, "buy", false},
+      {"Esc presses the cancel button", 2, true, true, Qt::Key_Escape, "close", false},
+      {"Esc without a cancel button closes", 2, true, false, Qt::Key_Escape, "", true},
+      {"no default among several: Enter does nothing", 3, false, false, Qt::Key_Enter, "", false},
+      {"the one button is the default", 1, false, false, Qt::Key_Enter, "close", false},
+  };
+  const char* names[] = {"close", "buy", "other"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QStringList pressed;
+    auto* content = new QWidget;
+    content->resize(270, 180);
+    QList<QPushButton*> buttons;
+    for (int i = 0; i < c.buttons; ++i) {
+      auto* b = new QPushButton(names[i], content);
+      b->setGeometry(10 + 80 * i, 120, 70, 40);
+      QObject::connect(b, &QPushButton::clicked, [&pressed, i, &names] { pressed << names[i]; });
+      buttons << b;
+    }
+    QPointer<DialogView> dialog = new DialogView;
+    dialog->setContainerView(content);
+    if (c.setDefault) dialog->setDefaultButton(buttons[1]);
+    if (c.setCancel) dialog->setCancelButton(buttons[0]);
+    dialog->familyShow();
+    fx.clock.advance(200);
+    QTest::keyClick(fx.window.get(), Qt::Key(c.key));
+    EXPECT_EQ(pressed, QString(c.pressed).isEmpty() ? QStringList() : QStringList{c.pressed});
+    fx.clock.advance(200);
+    testsupport::processEvents();
+    EXPECT_EQ(dialog.isNull(), c.closes);
+    if (dialog) {
+      dialog->close();
+      fx.clock.advance(200);
+      testsupport::processEvents();
+    }
+  }
+  // While it grows the keys already press its buttons: Esc right away is still its cancel
+  // button, not a silent close. A hidden or disabled default is not pressed.
+  QStringList pressed;
+  auto* content = new QWidget;
+  content->resize(270, 180);
+  auto* buy = new QPushButton("buy", content);
+  QObject::connect(buy, &QPushButton::clicked, [&pressed] { pressed << "buy"; });
+  QPointer<DialogView> dialog = new DialogView;
+  dialog->setContainerView(content);
+  dialog->setDefaultButton(buy);
+  dialog->setCancelButton(buy);
+  dialog->familyShow();
+  QTest::keyClick(fx.window.get(), Qt::Key_Escape);
+  EXPECT_EQ(pressed, QStringList{"buy"});
+  pressed.clear();
+  fx.clock.advance(200);
+  buy->setEnabled(false);
+  QTest::keyClick(fx.window.get(), Qt::Key_Return);
+  buy->setEnabled(true);
+  buy->hide();
+  QTest::keyClick(fx.window.get(), Qt::Key_Return);
+  EXPECT_TRUE(pressed.isEmpty());
+  buy->show();
+  QTest::keyClick(fx.window.get(), Qt::Key_Return);
+  EXPECT_EQ(pressed, QStringList{"buy"});
+  dialog->close();
+  fx.clock.advance(200);
+  testsupport::processEvents();
+}
+
 // ---- the user messages of the running program --------------------------------------------------
 
 TEST_F(Widgets, CommonWidgetMessagesBackTheRequestLayersCalls) {

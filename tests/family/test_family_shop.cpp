@@ -175,6 +175,34 @@ TEST_F(FamilyShop, BuyingABadgeSpendsOnceReloadsAndTellsTheHome) {
   (void)home;
 }
 
+// The confirmation answers the keys: Esc is its close button (nothing bought), Enter and Space
+// its buy button.
+TEST_F(FamilyShop, KeysOnTheConfirmation) {
+  FamilyShopController* shop = openShop(kMember);
+  ASSERT_NE(shop, nullptr);
+  const struct {
+    const char* name;
+    Qt::Key key;
+    int row;
+    int bought;  // purchases sent so far
+  } cases[] = {{"Esc", Qt::Key_Escape, 1, 0},
+               {"Enter", Qt::Key_Return, 3, 1},
+               {"Space", Qt::Key_Space, 4, 2}};
+  int lists = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    click(shop->cellAt(c.row)->buyBtn);
+    ASSERT_NE(shop->buyAlertView(), nullptr);
+    QPushButton* buy = shop->buyAlertView()->buyBtn;
+    ASSERT_TRUE(waitFor([&] { return buy->isVisible(); }));  // grown into place
+    QTest::keyClick(state->window.get(), c.key);
+    if (c.bought > 0) ASSERT_TRUE(waitForReply(standin, shop, 2149, ++lists));
+    EXPECT_EQ(standin->requests(2150).size(), c.bought);
+    EXPECT_TRUE(waitFor([&] { return shop->customAlertView() == nullptr; }));
+  }
+  EXPECT_EQ(Standin::dataOf(standin->requests(2150).last()).value("giftSn").toInt(), 1102);
+}
+
 TEST_F(FamilyShop, RefusedPurchaseAndBrokenListsKeepTheShop) {
   FamilyShopController* shop = openShop(kMember);
   ASSERT_NE(shop, nullptr);

@@ -3,13 +3,17 @@
 // lowers the balance and comes back into the chat as a gift seed; the seal panel's store reload,
 // the mount card and the panel's recharge and login prompts reach the room.
 
+#include <QApplication>
 #include <QPushButton>
+#include <QTest>
 
 #include "core/AppLinks.h"
 #include "GiftPanelFixture.h"
 #include "gifts/GiftEffectQueue.h"
 #include "gifts/GiftHorizontalView.h"
 #include "gifts/room/GiftsInRoom.h"
+#include "platform/Alerts.h"
+#include "platform/MainWindow.h"
 #include "platform/NavigationController.h"
 #include "platform/WebView.h"
 #include "room/ChatService.h"
@@ -46,7 +50,8 @@ class GiftPanelInTheRoom : public giftstest::PanelSuite {
   bool pump(const std::function<bool()>& cond, int boundMs = 20000) {
     return clock.runUntil(cond, boundMs);
   }
-  KAVChatRoomViewController* open(bool signedIn = true) {
+  // The room pushed over a first screen; in window when given (as its root), else alone.
+  KAVChatRoomViewController* open(bool signedIn = true, platform::MainWindow* window = nullptr) {
     if (signedIn) {
       coretest::signInViewer(10001, {{"richLevel", 5}});
       GlobalData::sharedInstance()->setUserInfoBeanNum(8800);
@@ -55,7 +60,12 @@ class GiftPanelInTheRoom : public giftstest::PanelSuite {
     auto* root = new platform::ViewController;
     nav = new platform::NavigationController(root);
     nav->resize(375, 667);
-    nav->show();
+    if (window) {
+      window->setRootViewController(nav);
+      window->makeKeyAndVisible();
+    } else {
+      nav->show();
+    }
     auto* screen = new KAVChatRoomViewController;
     nav->pushViewController(screen, false);
     panel = screen->findChild<GiftPanel*>();
@@ -128,6 +138,33 @@ TEST_F(GiftPanelInTheRoom, SendingAGiftLowersTheBalanceAndBringsItsSeedIntoTheCh
   screen->didTapToHide();
   EXPECT_FALSE(panel->isShow);
   EXPECT_GE(panel->y(), screen->height());
+}
+
+// Esc with the panel up (a panel filled by its pages) closes the panel and the room stays; the
+// next Esc leaves the room.
+TEST_F(GiftPanelInTheRoom, EscClosesThePanelBeforeLeavingTheRoom) {
+  // No stream plays here: its failure alert, which would take the keys, is left unshown.
+  const platform::AlertPresenter previous =
+      platform::setAlertPresenter([](QWidget*, const QString&, const QString&, const QStringList&,
+                                     std::function<void(int)>) {});
+  {
+    platform::MainWindow window;
+    KAVChatRoomViewController* screen = open(true, &window);
+    ASSERT_TRUE(panel);
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(pump([&] { return window.isActiveWindow() && screen->isVisible(); }));
+    screen->findChild<QPushButton*>("ibtnSendGift")->click();
+    ASSERT_TRUE(panel->isShow);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(panel->isShow);
+    EXPECT_GE(panel->y(), screen->height());
+    EXPECT_EQ(nav->topViewController(), screen);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_NE(nav->topViewController(), screen);
+    clock.advance(400);
+    testsupport::processEvents();
+  }
+  platform::setAlertPresenter(previous);
 }
 
 TEST_F(GiftPanelInTheRoom, CardSealAndMountReachTheGiftsSide) {

@@ -10,6 +10,7 @@
 #include "platform/WindowScale.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QLabel>
@@ -104,6 +105,7 @@ struct ShownWindow {
 
 // Esc closes the topmost overlay that shows, whatever the order they were registered in: a
 // room's panel before the room, an alert over both; a panel slid out of sight is passed over.
+// The panel is filled with opaque children, as the gift panel is: it shows all the same.
 TEST(WindowKeys, EscapeClosesTheTopmostOverlayFirst) {
   ShownWindow w;
   QStringList closed;
@@ -111,6 +113,9 @@ TEST(WindowKeys, EscapeClosesTheTopmostOverlayFirst) {
   room->setGeometry(w.root->rect());
   auto* panel = new QWidget(room);
   panel->setGeometry(0, 467, 375, 200);
+  auto* panelPage = new QWidget(panel);
+  panelPage->setAutoFillBackground(true);
+  panelPage->setGeometry(panel->rect());
   // The panel registers first, as a room builds its panels before it registers itself.
   MainWindow::setEscapeAction(panel, [&] {
     closed << "panel";
@@ -136,6 +141,35 @@ TEST(WindowKeys, EscapeClosesTheTopmostOverlayFirst) {
   QTest::keyClick(&w.window, Qt::Key_Escape);
   QTest::keyClick(&w.window, Qt::Key_Escape);
   EXPECT_EQ(closed, QStringList({"alert", "panel", "room"}));
+  EXPECT_FALSE(w.window.escape());
+}
+
+// A screen presented over a room hides the room's open panel: Esc leaves that screen first,
+// then closes the panel; a panel slid under the bottom edge of the room's parent counts as out
+// of sight too.
+TEST(WindowKeys, EscapePassesOverPanelsUnderAPresentedScreen) {
+  ShownWindow w;
+  QStringList closed;
+  auto* room = new QWidget(w.root);
+  room->setGeometry(0, 0, 375, 900);  // taller than the window: its bottom is cut off
+  room->show();
+  auto* panel = new QWidget(room);
+  panel->setGeometry(0, 467, 375, 200);
+  MainWindow::setEscapeAction(panel, [&] {
+    closed << "panel";
+    panel->move(0, 700);  // below the window, still inside the room
+  });
+  panel->show();
+  QPointer<platform::ViewController> presented = new platform::ViewController;
+  w.root->presentViewController(presented, false);
+  ASSERT_EQ(w.root->presentedViewController(), presented);
+
+  QTest::keyClick(&w.window, Qt::Key_Escape);
+  EXPECT_EQ(w.root->presentedViewController(), nullptr);
+  EXPECT_TRUE(closed.isEmpty());
+  ASSERT_TRUE(testsupport::runUntil([&] { return presented.isNull(); }, 2000));  // slid away
+  QTest::keyClick(&w.window, Qt::Key_Escape);
+  EXPECT_EQ(closed, QStringList{"panel"});
   EXPECT_FALSE(w.window.escape());
 }
 
@@ -192,6 +226,49 @@ TEST(WindowKeys, ModalOverlayTakesTheKeyboard) {
   EXPECT_EQ(pressedBehind, 2);
   EXPECT_EQ(shortcutFired, 1);
   EXPECT_EQ(defaults, 5);
+}
+
+// A button the mouse presses does not keep the focus, so a later Space does not press it again
+// unseen (a screen's drawer button); the field being edited still loses the focus to the press,
+// as its editing ends there. A button whose style sheet shows the focus keeps it as usual.
+TEST(WindowKeys, ButtonsKeepNoFocusFromTheMouseUnlessTheyShowIt) {
+  ShownWindow w;
+  auto* field = new QLineEdit(w.root);
+  field->show();
+  struct Case {
+    const char* name;
+    const char* sheet;
+    bool flat;
+    bool takesFocus;
+  } cases[] = {
+      {"picture button", "QPushButton { border: none; background: transparent; }", true, false},
+      {"plain button", "", false, false},
+      {"button that shows its focus", "QPushButton:focus { border: 2px solid #d31f1e; }", false,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* button = new QPushButton(QString::fromUtf8("☰"), w.root);
+    button->setGeometry(0, 100, 44, 44);
+    button->setStyleSheet(c.sheet);
+    button->setFlat(c.flat);
+    int presses = 0;
+    QObject::connect(button, &QPushButton::clicked, [&presses] { ++presses; });
+    button->show();
+    field->clear();
+    field->setFocus();
+    ASSERT_TRUE(field->hasFocus());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(presses, 1);
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_EQ(button->hasFocus(), c.takesFocus);
+    // A key goes to the focus, or to the window when nothing has it.
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : &w.window, Qt::Key_Space);
+    EXPECT_EQ(presses, c.takesFocus ? 2 : 1);
+    EXPECT_EQ(field->text(), "");
+    delete button;
+  }
 }
 
 // Every bar title reads in one style: the bar's own and a screen's title label alike, whatever

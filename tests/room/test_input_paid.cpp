@@ -82,20 +82,24 @@ TEST_F(Paid, HornComposerOpensSwitchesAndCloses) {
   host.root.show();
   input->ibtnSendLaba();
   EXPECT_TRUE(input->isShowSendLaba());
-  // Text mode: lifted by the keyboard and 60 points, the horn pane above it.
+  // Text mode: lifted by the keyboard and 60 points, the horn pane above it under its title bar.
   EXPECT_EQ(input->hornFacelPanel()->y(), 667 + 20 - 216 - 60);
-  EXPECT_EQ(host.pane.geometry(), QRect(0, 0, 375, 667 + 20 - 216 - 60));
+  EXPECT_EQ(input->hornBar()->geometry(), QRect(0, 0, 375, 44));
+  EXPECT_TRUE(input->hornBar()->isVisible());
+  EXPECT_EQ(host.pane.geometry(), QRect(0, 44, 375, 667 + 20 - 216 - 60 - 44));
   input->hornFaceBtnClicked();
   const int h = input->hornFacelPanel()->height();
   EXPECT_EQ(h, 44 + 112);
   EXPECT_TRUE(input->isShowHornFace());
   EXPECT_EQ(input->hornFacelPanel()->y(), 667 + 20 - h - 35);
-  EXPECT_EQ(host.pane.geometry(), QRect(0, 0, 375, 667 + 20 - h - 44));
+  EXPECT_EQ(host.pane.geometry(), QRect(0, 44, 375, 667 + 20 - h - 44 - 44));
   hornField()->setText("keep me");
   input->hornListViewTap();
   EXPECT_FALSE(input->isShowSendLaba() || input->isShowHornFace());
   EXPECT_EQ(input->hornFacelPanel()->y(), 687);
-  EXPECT_EQ(host.pane.y(), 687);
+  EXPECT_EQ(input->hornBar()->y(), 687);
+  EXPECT_FALSE(input->hornBar()->isVisible());
+  EXPECT_FALSE(host.pane.isVisible());
   EXPECT_EQ(hornField()->text(), "keep me");
 }
 

@@ -15,12 +15,14 @@
 #include "core/AppStrings.h"
 #include "core/widgets/DialogView.h"
 #include "core/api/ServerConfig.h"
+#include "platform/MainWindow.h"
 #include "platform/NavigationController.h"
 #include "platform/UserDefaults.h"
 #include "platform/WebView.h"
 #include "room/ChatService.h"
 #include "room/KAVChatRoomViewController.h"
 #include "room/extras/GuardViews.h"
+#include "room/extras/KAVShakeMoreView.h"
 #include "room/SeedDispatcher.h"
 #include "room/extras/RoomExtras.h"
 #include "room/input/MyHornView.h"
@@ -66,10 +68,16 @@ class RoomControls : public ::testing::Test {
   bool pump(const std::function<bool()>& cond, int boundMs = 20000) {
     return clock.runUntil(cond, boundMs);
   }
-  KAVChatRoomViewController* open() {
+  // The room pushed over a first screen; in window when given (as its root), else alone.
+  KAVChatRoomViewController* open(platform::MainWindow* window = nullptr) {
     nav = new platform::NavigationController(new platform::ViewController);
     nav->resize(375, 667);
-    nav->show();
+    if (window) {
+      window->setRootViewController(nav);
+      window->makeKeyAndVisible();
+    } else {
+      nav->show();
+    }
     auto* screen = new KAVChatRoomViewController;
     nav->pushViewController(screen, false);
     EXPECT_TRUE(pump([&] {
@@ -80,7 +88,7 @@ class RoomControls : public ::testing::Test {
     // The program's own alert, inside the window.
     AlertView* alert = nullptr;
     EXPECT_TRUE(pump([&] {
-      const QList<AlertView*> shown = AlertView::alertsIn(nav);
+      const QList<AlertView*> shown = AlertView::alertsIn(nav->window());
       alert = shown.isEmpty() ? nullptr : shown.first();
       return alert != nullptr;
     }));
@@ -91,7 +99,7 @@ class RoomControls : public ::testing::Test {
       if (alert->button(0)) QTest::mouseClick(alert->button(0), Qt::LeftButton);
       testsupport::processEvents();
     }
-    QApplication::setActiveWindow(nav);
+    QApplication::setActiveWindow(nav->window());
     testsupport::processEvents();
     return screen;
   }
@@ -199,6 +207,64 @@ TEST_F(RoomControls, OneTapOnTheVideoShowsTheBarsAfterTheyHidThemselves) {
   clickAt(screen, video);
   EXPECT_FALSE(screen->titleBarShown());
   EXPECT_FALSE(screen->extras()->guardBar()->isShow);
+}
+
+// Esc closes what is open over the room first and leaves the room only when nothing is: the
+// guard bar (with the title bar a tap brought), the guards' purchase dialog, the horn pane (whose
+// title bar's back button closes it too).
+TEST_F(RoomControls, EscClosesWhatIsOpenBeforeLeavingTheRoom) {
+  platform::MainWindow window;
+  KAVChatRoomViewController* screen = open(&window);
+  RoomChatInput* input = screen->chatInput();
+  const auto inRoom = [&] { return nav->topViewController() == screen; };
+  const auto esc = [&] {
+    QTest::keyClick(&window, Qt::Key_Escape);
+    testsupport::processEvents();
+    clock.advance(600);  // bars slide out, dialogs fade
+    testsupport::processEvents();
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> open;
+    std::function<bool()> isOpen;
+  } cases[] = {
+      {"guard bar", [&] { clickAt(screen, QPoint(187, 120)); },
+       [&] { return screen->extras()->guardBar()->isShow || screen->titleBarShown(); }},
+      {"guards' purchase dialog",
+       [&] {
+         screen->extras()->showBuyGuard();
+         clock.advance(200);
+       },
+       [&] { return screen->extras()->dialogShown(); }},
+      {"horn pane (opened from the room's menu, which it closes)",
+       [&] {
+         screen->extras()->showShakeFloatView();
+         input->ibtnSendLaba();
+         clock.advance(600);
+         EXPECT_FALSE(screen->extras()->shakeMoreView()->isShakeViewShow());
+       },
+       [&] { return input->isShowSendLaba() || input->hornBar()->isVisible(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.open();
+    ASSERT_TRUE(c.isOpen());
+    esc();
+    EXPECT_FALSE(c.isOpen());
+    EXPECT_TRUE(inRoom());
+  }
+  // The horn pane's back button.
+  input->ibtnSendLaba();
+  QWidget* back = input->hornBar()->findChild<QPushButton*>("kav_main_back");
+  ASSERT_NE(back, nullptr);
+  ASSERT_TRUE(back->isVisible());
+  EXPECT_EQ(back->mapTo(screen, QPoint()).y() + back->height() <= 44, true);
+  QTest::mouseClick(back, Qt::LeftButton);
+  EXPECT_FALSE(input->isShowSendLaba());
+  EXPECT_FALSE(input->hornBar()->isVisible());
+  EXPECT_TRUE(inRoom());
+  esc();
+  EXPECT_FALSE(inRoom());
 }
 
 TEST_F(RoomControls, BannersStayUnderTheUserCardAndTheRoomsButtons) {

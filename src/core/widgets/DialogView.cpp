@@ -1,5 +1,6 @@
 #include "core/widgets/DialogView.h"
 
+#include <QAbstractButton>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -35,10 +36,14 @@ class FramedContainer : public QWidget {
 DialogView::DialogView(QWidget* parentView) : QWidget(nullptr), parentView_(parentView) {
   setAttribute(Qt::WA_TranslucentBackground);
   hide();
-  platform::MainWindow::setEscapeAction(this, [this] { close(); });
-  // Enter and Space press the last button (the confirming one), when there are buttons.
+  platform::MainWindow::setEscapeAction(this, [this] {
+    if (QAbstractButton* cancel = pressable(cancelButton_))
+      cancel->click();
+    else
+      close();
+  });
   platform::MainWindow::setModalKeys(this, [this] {
-    if (!closing_ && !buttons_.isEmpty() && buttons_.last()->isVisible()) buttons_.last()->click();
+    if (QAbstractButton* button = pressable(defaultButton())) button->click();
   });
 }
 
@@ -65,6 +70,29 @@ QRect DialogView::dialogGeometry() const {
 
 QPushButton* DialogView::button(int index) const {
   return index >= 0 && index < buttons_.size() ? buttons_[index] : nullptr;
+}
+
+QAbstractButton* DialogView::pressable(QAbstractButton* button) const {
+  // Once shown and until it closes (while it grows too, drawn from a picture), and not a button
+  // hidden or disabled in it.
+  if (closing_ || !button || !dialogView_) return nullptr;
+  if (!button->isVisibleTo(dialogView_) || !button->isEnabled()) return nullptr;
+  return button;
+}
+
+QAbstractButton* DialogView::defaultButton() const {
+  // The confirming one of the titled buttons.
+  if (!buttons_.isEmpty()) return buttons_.last();
+  if (defaultButton_) return defaultButton_;
+  // A content that holds one button: that one.
+  if (!containerView_) return nullptr;
+  QAbstractButton* only = nullptr;
+  for (QAbstractButton* b : containerView_->findChildren<QAbstractButton*>()) {
+    if (!b->isVisibleTo(containerView_)) continue;
+    if (only) return nullptr;
+    only = b;
+  }
+  return only;
 }
 
 QWidget* DialogView::makeContainer(bool framed) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QPixmap>
 #include <QPointer>
 #include <QStringList>
@@ -12,9 +13,11 @@ class ScheduledAnimation;
 // The modal dialog view: a full-screen view that dims the screen behind a centred dialog made of
 // the caller's content view and, when there are button titles, a row of buttons under it.
 // Presenting grows the dialog from 1.3 times its size and half opacity while the backdrop darkens
-// (0.2 s); close() (and Esc) runs the reverse and removes the view, which then deletes itself.
-// While it shows it takes the keyboard: Enter and Space press the last button, nothing behind
-// it reacts to keys.
+// (0.2 s); close() runs the reverse and removes the view, which then deletes itself.
+// While it shows it takes the keyboard and nothing behind it reacts to keys. Enter and Space
+// press the default button: the last of the button titles, else the content's default button
+// (set, or the content's one button). Esc presses the content's cancel button when one is set,
+// else closes the dialog.
 class DialogView : public QWidget {
   Q_OBJECT
  public:
@@ -42,6 +45,10 @@ class DialogView : public QWidget {
   void setOnButtonTouchUpInside(std::function<void(DialogView*, int)> fn) {
     onButton_ = std::move(fn);
   }
+  // Buttons of the content that hold their own actions: what Enter and Space press, and what
+  // Esc presses (the dialog's way out when that does more than close it).
+  void setDefaultButton(QAbstractButton* button) { defaultButton_ = button; }
+  void setCancelButton(QAbstractButton* button) { cancelButton_ = button; }
 
   // The facility's own presentation: a white rounded frame around the content and buttons.
   void show();
@@ -69,6 +76,9 @@ class DialogView : public QWidget {
   void addButtons(QWidget* container);
   void present();
   void setPresentation(double backdrop, double opacity, double scale);
+  // The button the keys press now, if it can be pressed.
+  QAbstractButton* pressable(QAbstractButton* button) const;
+  QAbstractButton* defaultButton() const;
   QRect dialogGeometry() const;
 
   QPointer<QWidget> containerView_;
@@ -76,6 +86,8 @@ class DialogView : public QWidget {
   QPointer<QWidget> parentView_;
   QStringList buttonTitles_;
   QList<QPushButton*> buttons_;
+  QPointer<QAbstractButton> defaultButton_;
+  QPointer<QAbstractButton> cancelButton_;
   bool useMotionEffects_ = true;
   std::function<void(DialogView*, int)> onButton_;
   QPixmap snapshot_;

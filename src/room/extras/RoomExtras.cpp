@@ -17,6 +17,7 @@
 #include "platform/Animation.h"
 #include "platform/ImageLoader.h"
 #include "platform/Label.h"
+#include "platform/MainWindow.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Value.h"
 #include "platform/ValueNumber.h"
@@ -517,6 +518,10 @@ GuardBarView* RoomExtras::guardBar() {
     guardBar_->initSelf(room_->width(), room_->height());
     guardBar_->btnGuard->setBlock([self = QPointer<RoomExtras>(this)](MyBlockButton*) {
       if (self) self->showBuyGuard();
+    });
+    // Esc closes the open bar as a tap beside it does, before it leaves the room.
+    platform::MainWindow::setEscapeAction(guardBar_, [self = QPointer<RoomExtras>(this)] {
+      if (self) self->removePlaceView();
     });
   }
   return guardBar_;

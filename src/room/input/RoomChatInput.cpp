@@ -18,8 +18,11 @@
 #include "core/widgets/DialogView.h"
 #include "core/widgets/UserMessages.h"
 #include "platform/Escape.h"
+#include "platform/ImageLoader.h"
 #include "platform/Label.h"
 #include "platform/ListView.h"
+#include "platform/MainWindow.h"
+#include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/Value.h"
@@ -152,7 +155,35 @@ RoomChatInput::RoomChatInput(RoomInputHost* host, QObject* parent) : QObject(par
           [this] { hornSendChatBtnClicked(); });
   connect(hornFacelPanel_->hornFaceBtn(), &QPushButton::clicked, this,
           [this] { hornFaceBtnClicked(); });
+  makeHornBar(root);
   layoutHorn();
+}
+
+void RoomChatInput::makeHornBar(QWidget* root) {
+  // The open horn pane covers the room: it gets a screen's title bar, whose back button (and
+  // Esc) closes the composer.
+  auto* bar = new platform::NavigationBar(root);
+  hornBar_ = bar;
+  bar->setObjectName("hornBar");
+  bar->setBackgroundColor(QColor(0xd3, 0x1f, 0x1e));
+  bar->setTitleColor(Qt::white);
+  auto* item = new platform::NavigationItem(bar);
+  item->setTitle(U(kHorn));
+  auto* back = new QPushButton;
+  back->setObjectName("kav_main_back");
+  back->setFixedSize(30, 30);
+  back->setFlat(true);
+  back->setCursor(Qt::PointingHandCursor);
+  back->setIcon(QIcon(QPixmap::fromImage(platform::imageNamed("kav_main_back"))));
+  back->setIconSize(QSize(30, 30));
+  back->setStyleSheet("QPushButton { border: none; }");
+  connect(back, &QPushButton::clicked, this, [this] { hornListViewTap(); });
+  item->setLeftItem(back);
+  bar->showItem(item, false);
+  bar->hide();
+  platform::MainWindow::setEscapeAction(bar, [self = QPointer<RoomChatInput>(this)] {
+    if (self) self->hornListViewTap();
+  });
 }
 
 RoomChatInput::~RoomChatInput() { stop(); }
@@ -376,9 +407,18 @@ void RoomChatInput::layoutHorn() {
   hornFacelPanel_->setGeometry(0, composerY, W, composerH);
   hornFacelPanel_->raise();
   if (pane) {
-    pane->setGeometry(paneFrame.x(), paneFrame.y(), paneFrame.width(), qMax(0, paneFrame.height()));
-    pane->setVisible(isShowSendLaba_ || isShowHornFace_);
-    if (pane->isVisible()) pane->raise();
+    // The bar takes the top of the pane's frame.
+    const bool open = isShowSendLaba_ || isShowHornFace_;
+    const int barH = platform::NavigationBar::kHeight;
+    hornBar_->setGeometry(paneFrame.x(), paneFrame.y(), paneFrame.width(), barH);
+    pane->setGeometry(paneFrame.x(), paneFrame.y() + barH, paneFrame.width(),
+                      qMax(0, paneFrame.height() - barH));
+    pane->setVisible(open);
+    hornBar_->setVisible(open);
+    if (open) {
+      pane->raise();
+      hornBar_->raise();
+    }
     hornFacelPanel_->raise();
   }
 }

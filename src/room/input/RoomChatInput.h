@@ -107,6 +107,8 @@ class RoomChatInput : public QObject,
   bool isShowHornFace() const { return isShowHornFace_; }
   // Lays the composer and the horn pane out for the state they are in.
   void layoutHorn();
+  // The title bar over the open horn pane; its back button closes the composer.
+  QWidget* hornBar() const { return hornBar_; }
 
   // ---- fly screen ----
   void ibtnFlyPingClicked();
@@ -139,11 +141,13 @@ class RoomChatInput : public QObject,
   void screenToast(const QString& text);
   void showReminder(const QString& type);
   void refreshTargetButton();
+  void makeHornBar(QWidget* root);
 
   RoomInputHost* host_;
   CustomAlertView customAlertView_;
   FacePanel* facePanel_ = nullptr;
   KAVHornFacePanel* hornFacelPanel_ = nullptr;
+  QWidget* hornBar_ = nullptr;
   QPointer<QWidget> popover_;
   QPointer<DialogView> dialogView_;
   QPointer<MyHornView> hornBanner_;

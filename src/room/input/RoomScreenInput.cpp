@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "room/KAVChatRoomViewController.h"
+#include "room/extras/RoomExtras.h"
 #include "room/input/RoomChatInput.h"
 
 namespace {
@@ -32,6 +33,9 @@ class ScreenHost : public QObject, public RoomInputHost {
   void sendChatMsg(const QString& text) override { s_->sendChatMsg(text); }
   void toLogin() override { s_->toLogin(); }
   void appendHornLine(const QString& html) override { s_->appendHornLine(html); }
+  void hideShakeFloatView() override {
+    if (s_->extras()) s_->extras()->hideShakeFloatView();
+  }
 
  private:
   KAVChatRoomViewController* s_;
