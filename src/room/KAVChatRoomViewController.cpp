@@ -9,6 +9,9 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QShortcut>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "core/AppLinks.h"
 #include "core/api/HixProtocolHelper.h"
@@ -16,6 +19,7 @@
 #include "core/model/HixHelper.h"
 #include "core/widgets/ImageLevelUtil.h"
 #include "core/widgets/UserMessages.h"
+#include "media/QvAudioManager.h"
 #include "platform/Animation.h"
 #include "platform/Label.h"
 #include "platform/MainWindow.h"
@@ -58,6 +62,15 @@ class TapFilter : public QObject {
 };
 
 const char* kTabTitles[] = {"公聊", "私聊", "观众", "荣誉"};
+
+// What the room's threads (the stream's decoding, the message connection) freed stays in their
+// heaps, resident, where a few live blocks keep glibc from trimming them: the program grew by
+// about a megabyte with every room left. Handed back to the system once the room is gone.
+void returnFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
 
 }  // namespace
 
@@ -628,6 +641,10 @@ void KAVChatRoomViewController::kickOut() {
 
 void KAVChatRoomViewController::quitRoom() {
   stopVideo();
+  // Nothing of the room plays any more: the output device is let go until the next entry opens
+  // it again (unless something else plays through it).
+  QvAudioManager& audio = QvAudioManager::audioManager();
+  if (!audio.hasOutputBlock()) audio.closeOutput();
   if (ChatService* service = ChatService::existingInstance()) {
     service->setChatRoomViewControler(nullptr);
     service->close();
@@ -651,6 +668,7 @@ void KAVChatRoomViewController::didCloseRoom() {
   releaseMemnory();
   platform::NotificationCenter::defaultCenter().removeObserver(this);
   coveredObservers_ = false;
+  returnFreedMemory();
 }
 
 void KAVChatRoomViewController::releaseMemnory() {
