@@ -13,8 +13,10 @@
 // stream connected and playing, its first packets probed, the first intra picture decoded, the
 // first picture on screen (medians, from the moment the room is shown). Then paired rounds, in
 // which ffmpeg connects first and the room is shown at once, so both meet the same moment of
-// the key-frame period: the median of the rounds' ratios. With --soak SECONDS: one room open
-// with the lively room talking, the resident memory sampled every 30 s.
+// the key-frame period: the median of the rounds' ratios. The resident memory before the first
+// round and after the rounds. With --soak SECONDS: one room open with the lively room talking,
+// the resident memory sampled every 30 s. With --entries N: the room entered (until its first
+// picture) and left N times, the resident memory after each (what each entry keeps).
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -28,11 +30,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <atomic>
 #include <mutex>
 #include <thread>
 
 #include "../support/TcpRelay.h"
+#include "core/AppLinks.h"
 #include "core/api/ServerConfig.h"
 #include "core/model/GlobalData.h"
 #include "media/RtmpTestServer.h"
@@ -43,13 +49,19 @@
 #include "room/ChatService.h"
 #include "room/ChatroomInfo.h"
 #include "room/KAVChatRoomViewController.h"
+#include "shell/Composition.h"
 
 namespace {
 
 void spin(QApplication& app, const std::function<bool()>& done, int boundMs) {
   QElapsedTimer t;
   t.start();
-  while (!done() && t.elapsed() < boundMs) app.processEvents(QEventLoop::AllEvents, 5);
+  while (!done() && t.elapsed() < boundMs) {
+    app.processEvents(QEventLoop::AllEvents, 5);
+    // As the program's event loop does: outside exec() deleteLater() would never happen, and
+    // what the engine and the room let go that way would seem kept.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 QString post(const QString& base, const QString& what, const QByteArray& body) {
@@ -110,6 +122,17 @@ struct Entry {
   double connectToDecoded = -1, connectToScreen = -1;
 };
 
+// Bytes the program holds from malloc (glibc), in MB: what RSS would be without the heaps' free
+// space; -1 elsewhere.
+double heapInUseMb() {
+#if defined(__GLIBC__)
+  const struct mallinfo2 info = mallinfo2();
+  return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+#else
+  return -1;
+#endif
+}
+
 long rssKb() {
   QFile f("/proc/self/status");
   f.open(QIODevice::ReadOnly);
@@ -125,9 +148,13 @@ int main(int argc, char** argv) {
   qputenv("SDL_AUDIODRIVER",
           qgetenv("SDL_AUDIODRIVER").isEmpty() ? "dummy" : qgetenv("SDL_AUDIODRIVER"));
   QApplication app(argc, argv);
+  // The room as the program composes it (its gift panel, combo button and effects included).
+  Composition::install();
   const bool soak = argc > 2 && QString(argv[1]) == "--soak";
   const int soakSeconds = soak ? atoi(argv[2]) : 0;
-  const int rounds = !soak && argc > 1 ? atoi(argv[1]) : 20;
+  const bool entries = argc > 2 && QString(argv[1]) == "--entries";
+  const int entryCount = entries ? atoi(argv[2]) : 0;
+  const int rounds = !soak && !entries && argc > 1 ? atoi(argv[1]) : 20;
 
   QTemporaryDir data;
   platform::setAppDataDir(data.path());
@@ -167,6 +194,12 @@ int main(int argc, char** argv) {
          {"nickName", QString::fromUtf8("小鱼儿")},
          {"sessionId", "SESSION-VIEWER01"}},
         "viewer01", "kavuno123", 1);
+    // The gift catalogue, as the hall's check leaves it: the room's gift panel shows it.
+    if (AppLinks::table().checkAndDownloadGift) AppLinks::table().checkAndDownloadGift();
+    spin(
+        app,
+        [] { return !platform::UserDefaults::standard().arrayForKey("clientGiftData").isEmpty(); },
+        20000);
     return !s.base.isEmpty();
   };
   auto stopSetting = [](Setting& s) {
@@ -254,6 +287,62 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // Entered and left, one after another: what stays resident.
+  auto enterAndLeave = [&](Setting& setting) {
+    QvMovieView* player = nullptr;
+    platform::NavigationController* nav = nullptr;
+    const Entry e = enterOnce(setting, &player, &nav);
+    auto* screen = static_cast<KAVChatRoomViewController*>(nav->topViewController());
+    screen->didCloseRoom();
+    delete nav;
+    app.processEvents();
+    return e;
+  };
+
+  if (entries) {
+    Setting setting;
+    if (!startSetting(setting, false)) return std::fprintf(stderr, "the live setting failed\n"), 1;
+    post(setting.base, "room-lively", "{\"on\": false}");
+    spin(
+        app, [] { return false; }, 1500);
+    const long before = rssKb();
+    const double load0 = loadAverage();
+    // Widgets still alive (the engine's render widgets of the web views among them).
+    auto widgets = [] {
+      int all = 0, quick = 0;
+      for (QWidget* w : QApplication::allWidgets()) {
+        ++all;
+        if (w->inherits("QQuickWidget")) ++quick;
+      }
+      return std::pair<int, int>{all, quick};
+    };
+    std::printf("entry  rss_MB  heap_MB  widgets  render_widgets  picture_ms\n");
+    std::printf("%5d  %6.1f  %7.1f  %7d  %14d\n", 0, before / 1024.0, heapInUseMb(),
+                widgets().first, widgets().second);
+    long afterFirst = before;
+    for (int i = 1; i <= entryCount; ++i) {
+      const Entry e = enterAndLeave(setting);
+      // What the entry left behind settles (deferred deletions, the connection's worker).
+      spin(
+          app, [] { return false; }, 500);
+      if (i == 1) afterFirst = rssKb();
+      const auto [all, quick] = widgets();
+      std::printf("%5d  %6.1f  %7.1f  %7d  %14d  %.0f\n", i, rssKb() / 1024.0, heapInUseMb(), all,
+                  quick, e.picture);
+      std::fflush(stdout);
+    }
+    const long after = rssKb();
+    // The first entry starts the web engine and fills the caches once; each further one should
+    // keep nothing.
+    std::printf(
+        "resident memory: %.1f MB before the first entry, %.1f MB after it, %.1f MB after "
+        "%d entries and leaves (%.2f MB an entry after the first), load %.1f..%.1f\n",
+        before / 1024.0, afterFirst / 1024.0, after / 1024.0, entryCount,
+        (after - afterFirst) / 1024.0 / std::max(1, entryCount - 1), load0, loadAverage());
+    stopSetting(setting);
+    return 0;
+  }
+
   std::vector<double> ratios;
   for (const bool waitKey : {true, false}) {
     Setting setting;
@@ -264,16 +353,11 @@ int main(int argc, char** argv) {
     std::vector<double> room, ticked, pushed, reply, opened, probed, firstRead, keyFrame;
     std::vector<double> roomConnect, roomConnectDecoded, cli;
     const double load0 = loadAverage();
+    const long rssBefore = rssKb();
     for (int i = 0; i < rounds; ++i) {
       spin(
           app, [] { return false; }, int(QRandomGenerator::global()->bounded(2000)));
-      QvMovieView* player = nullptr;
-      platform::NavigationController* nav = nullptr;
-      const Entry e = enterOnce(setting, &player, &nav);
-      auto* screen = static_cast<KAVChatRoomViewController*>(nav->topViewController());
-      screen->didCloseRoom();
-      delete nav;
-      app.processEvents();
+      const Entry e = enterAndLeave(setting);
 
       spin(
           app, [] { return false; }, int(QRandomGenerator::global()->bounded(2000)));
@@ -319,6 +403,10 @@ int main(int argc, char** argv) {
         median(roomConnect), rc.first, rc.second, median(roomConnectDecoded), median(cli),
         cs.first, cs.second, cli.size());
     std::printf("  ratio (medians, room on screen / ffmpeg): %.2f (goal <= 1.1)\n", ratio);
+    std::printf(
+        "  resident memory: %.1f MB before the first round, %.1f MB after %d entries and "
+        "leaves\n",
+        rssBefore / 1024.0, rssKb() / 1024.0, rounds);
     const auto ts = range(ticked);
     std::printf(
         "  before the early first picture (the clock's first picture, same rounds): median %.0f "

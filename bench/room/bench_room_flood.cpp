@@ -153,15 +153,20 @@ int main(int argc, char** argv) {
     escaped += c;
   }
 
-  // Lines shown in the page (less the two welcome lines), and lines shown or dropped by the pane.
+  // Lines shown in the page (less the two welcome lines), lines the pane dropped, and the two
+  // together, all as of one moment: the page runs the question after every line sent before it
+  // was asked, so the answer goes with the count of lines dropped when it was asked.
   int shown = 0, accounted = 0;
+  qint64 dropped = 0;
   bool asking = false;
   auto ask = [&] {
     if (asking) return;
     asking = true;
-    pane->webView()->evaluateScript("seedsAppended()", [&](const QVariant& v) {
+    const qint64 droppedWhenAsked = pane->linesDropped();
+    pane->webView()->evaluateScript("seedsAppended()", [&, droppedWhenAsked](const QVariant& v) {
       shown = v.toInt() - 2;
-      accounted = shown + int(pane->linesDropped());
+      dropped = droppedWhenAsked;
+      accounted = shown + int(dropped);
       asking = false;
     });
   };
@@ -214,7 +219,7 @@ int main(int argc, char** argv) {
   const qint64 floodEnd = clock.elapsed();
   const int shownAtEnd = shown;
   const int accountedAtEnd = accounted;
-  const qint64 droppedAtEnd = pane->linesDropped();
+  const qint64 droppedAtEnd = dropped;
   const long longestDuringFlood = longest;
   meter.stop();
   const std::string status = command("{\"cmd\":\"flood_status\"}");
@@ -235,12 +240,13 @@ int main(int argc, char** argv) {
               shownAtEnd, shownAtEnd * 1000.0 / qMax<qint64>(1, floodEnd - start), droppedAtEnd,
               total - accountedAtEnd);
   if (accounted >= total)
-    std::printf("all %d lines shown or dropped %lld ms after the flood ended: %d shown, %lld "
-                "dropped\n",
-                total, caughtUp, shown, pane->linesDropped());
+    std::printf(
+        "all %d lines shown or dropped %lld ms after the flood ended: %d shown, %lld "
+        "dropped\n",
+        total, caughtUp, shown, dropped);
   else
-    std::printf("60 s after the flood ended: %d shown, %lld dropped, %d neither\n", shown,
-                pane->linesDropped(), total - accounted);
+    std::printf("60 s after the flood ended: %d shown, %lld dropped, %d neither\n", shown, dropped,
+                total - accounted);
   std::printf("longest UI-thread stall: %ld ms during the flood, %lld ms in all\n",
               longestDuringFlood, longest);
   std::printf("resident memory: %ld MB before, %ld MB after\n", rssBefore / 1024, rssAfter / 1024);

@@ -132,6 +132,8 @@ void FruitSounds::release() {
   if (output.outputBlockOwner() == this) {
     output.pause();
     output.setOutputBlock(nullptr, nullptr);
+    // Nothing else plays through it: the device is let go until a sound or a stream needs it.
+    output.closeOutput();
   }
   std::lock_guard<std::mutex> guard(lock_);
   voices_.clear();

@@ -29,9 +29,9 @@ bool isNumberEqualTo(const QVariant& v, int n) { return Value::integer(v) == n; 
 
 }  // namespace
 
-GiftLongPressView* GiftLongPressView::instanceGiftLongPressView(QWidget* parent) {
+GiftLongPressView* GiftLongPressView::instanceGiftLongPressView(QWidget* parent, GiftPanel* panel) {
   auto* view = new GiftLongPressView(parent);
-  view->initSelf();
+  view->initSelf(panel);
   return view;
 }
 
@@ -61,7 +61,7 @@ GiftLongPressView::~GiftLongPressView() {
   platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
-void GiftLongPressView::initSelf() {
+void GiftLongPressView::initSelf(GiftPanel* panel) {
   platform::NotificationCenter::defaultCenter().addObserver(
       this, GiftNotifications::kHaveSendGift,
       [this](const platform::Notification& note) { updateGiftInfo(note); });
@@ -79,15 +79,36 @@ void GiftLongPressView::initSelf() {
   giftInfo->id = GiftInfo::kFreeGiftId;
   giftInfo->isFreeGiftBlank = true;
   giftImageView->setImage(platform::imageNamedIfPresent("1921"));
-  giftPanel = new GiftPanel(this);
-  giftPanel->hide();
+  if (panel) {
+    giftPanel = panel;
+  } else {
+    giftPanel = new GiftPanel(this);
+    giftPanel->hide();
+  }
   QPointer<GiftLongPressView> self(this);
   giftPanel->giftLongPressBlock = [self] {
     if (self) self->removeLongPressTimer();
   };
   selectGiftNum = 1;
   giftNumberLabel->setText("x1");
-  getFreeGiftAmountRequest();
+  if (!panel) {
+    getFreeGiftAmountRequest();
+    return;
+  }
+  // The panel asked for the stock when it was made: its reply starts the clock, once.
+  const QVariant uid = recordUid();
+  if (!uid.isValid() || Value::isNull(uid)) return;
+  if (panel->freeGiftStock()) {
+    startClockFromStock(*panel->freeGiftStock());
+    return;
+  }
+  connect(
+      panel, &GiftPanel::freeGiftStockReplied, this,
+      [this](const QVariantMap& data) { startClockFromStock(data); }, Qt::SingleShotConnection);
+}
+
+void GiftLongPressView::startClockFromStock(const QVariantMap& data) {
+  if (isNumberEqualTo(data.value("isLimited"), 0)) addProgressTimer();
 }
 
 void GiftLongPressView::setDelegate(GiftShowPayControllerDelegate* delegate) {
@@ -219,8 +240,7 @@ void GiftLongPressView::getFreeGiftAmountRequest() {
             if (!self) return;
             const QVariantMap r = reply.toMap();
             if (HixHelper::intForKey(r, "code") != 200) return;
-            if (isNumberEqualTo(r.value("data").toMap().value("isLimited"), 0))
-              self->addProgressTimer();
+            self->startClockFromStock(r.value("data").toMap());
           },
           [](const QString& error) {
             qWarning().noquote() << "==> free gift count failed:" << error;

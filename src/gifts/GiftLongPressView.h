@@ -31,7 +31,10 @@ class GiftLongPressView : public QWidget {
   static constexpr int kAllowableMovement = 50;
   static constexpr qint64 kClockTickMs = 1000;
 
-  static GiftLongPressView* instanceGiftLongPressView(QWidget* parent = nullptr);
+  // With a panel (the room's), the view sends through it and takes the free-gift stock from
+  // its request instead of asking again; without one, it makes a hidden panel of its own.
+  static GiftLongPressView* instanceGiftLongPressView(QWidget* parent = nullptr,
+                                                      GiftPanel* panel = nullptr);
   ~GiftLongPressView() override;
 
   void setDelegate(GiftShowPayControllerDelegate* delegate);
@@ -71,7 +74,9 @@ class GiftLongPressView : public QWidget {
 
  private:
   explicit GiftLongPressView(QWidget* parent);
-  void initSelf();
+  void initSelf(GiftPanel* panel);
+  // The clock starts from a stock reply's "data" whose "isLimited" is the number 0.
+  void startClockFromStock(const QVariantMap& data);
   void updateGiftInfo(const platform::Notification& note);
   void showCount();
   void cancelPress();

@@ -525,7 +525,9 @@ void GiftPanel::requestFreeGiftAmount() {
       [self](const QVariant& reply) {
         if (!self || HixHelper::intForKey(reply.toMap(), "code") != 200) return;
         const QVariantMap data = reply.toMap().value("data").toMap();
-        if (self->pages_.isEmpty()) return;
+        self->freeGiftStock_ = data;
+        emit self->freeGiftStockReplied(data);
+        if (!self || self->pages_.isEmpty()) return;
         self->pages_[0]->freeGiftNumber = Value::integer(data.value("amount")).value_or(0);
         if (Value::integer(data.value("isLimited")) == 1)
           self->pages_[0]->isEndProductFreeGift = true;

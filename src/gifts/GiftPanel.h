@@ -61,6 +61,8 @@ class GiftPanel : public KAVBaseView, public GiftCellSelectDelegate {
   // tens of milliseconds): the tabs fill when it is done, unless a later read came first.
   void getGiftDataInBackground();
   void requestFreeGiftAmount();
+  // "data" of the latest free-gift stock reply of 200; none before the first.
+  const std::optional<QVariantMap>& freeGiftStock() const { return freeGiftStock_; }
 
   // Layout elements.
   QWidget* giftPageContainer;
@@ -141,6 +143,10 @@ class GiftPanel : public KAVBaseView, public GiftCellSelectDelegate {
 
   static constexpr int kLowBalanceAlertTag = 1006;
 
+ signals:
+  // A free-gift stock reply of 200 came ("data" as read into freeGiftStock).
+  void freeGiftStockReplied(const QVariantMap& data);
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
@@ -183,6 +189,7 @@ class GiftPanel : public KAVBaseView, public GiftCellSelectDelegate {
   QPointer<DialogView> dialogView_;
   MyTimerTool* myTimerTool_ = nullptr;
   int catalogueReads_ = 0;  // the latest read wins
+  std::optional<QVariantMap> freeGiftStock_;
 };
 
 Q_DECLARE_METATYPE(GiftInfoPtr)

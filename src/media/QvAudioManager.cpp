@@ -44,6 +44,15 @@ class QvAudioManagerImpl final : public QvAudioManager {
     pauseLocked();
   }
 
+  void closeOutput() override {
+    std::lock_guard lock(controlLock_);
+    pauseLocked();
+    playing_ = false;
+    // A closed output stays closed at the end of an interruption.
+    playAfterSessionEndInterruption_ = false;
+    closeDeviceLocked();
+  }
+
   double samplingRate() const override { return samplingRate_.load(); }
   uint32_t numOutputChannels() const override { return numOutputChannels_.load(); }
   uint32_t numBytesPerSample() const override { return numBytesPerSample_.load(); }

@@ -21,6 +21,10 @@ class QvAudioManager {
   virtual bool activateAudioSession() = 0;
   virtual bool play() = 0;
   virtual void pause() = 0;
+  // Stops and closes the output device, so that neither SDL's audio thread nor the sound card
+  // is held while nothing plays (the room closes it when it is left). The next
+  // activateAudioSession or play opens it again, with the sample format and channels it had.
+  virtual void closeOutput() = 0;
 
   virtual double samplingRate() const = 0;
   virtual uint32_t numOutputChannels() const = 0;

@@ -334,6 +334,8 @@ void ChatService::connectDone(int status, const QStringList& results) {
         });
       }
       isChatConnect_ = true;
+      // A question asked on a connection that was lost before its answer went with it.
+      if (!streamInfoAnswered_) streamInfoAsked_ = false;
     } else if (r == "NetConnection.Connect.Failed") {
       qCInfo(lcChat) << "Chat Failed";
     } else if (r == "NetConnection.Connect.Rejected") {
@@ -488,6 +490,7 @@ void ChatService::sendMsg(const QString& channel, const QString& seed) {
 
 void ChatService::close() {
   streamInfoAsked_ = false;
+  streamInfoAnswered_ = false;
   closed_ = true;
   platform::Scheduler& scheduler = platform::Scheduler::current();
   if (pollTimer_) scheduler.cancel(pollTimer_);
@@ -539,6 +542,7 @@ void ChatService::serverCall(const QString& method, const QVariantList& values) 
     if (values.size() > 1 && Value::isString(values[1]) && delegate)
       delegate->recvUserSeed(values[1].toString());
   } else if (method == QLatin1String("getStreamInfo")) {
+    streamInfoAnswered_ = true;
     for (const QVariant& v : values)
       if (v.typeId() == QMetaType::Bool) onLive_ = v.toBool();
     if (!onLive_ && room) {

@@ -45,9 +45,9 @@ class MsgRecvDelegate {
 };
 
 // The one message connection of the room: connects to the room's message server with the ten
-// parameters of the room state, asks once for the stream state, reconnects after a loss (three
-// times), sends chat seeds and turns the server's calls into actions of the room screen and of
-// the second receiver.
+// parameters of the room state, asks for the stream state once connected (and again after a
+// reconnection while no answer has come), reconnects after a loss (three times), sends chat
+// seeds and turns the server's calls into actions of the room screen and of the second receiver.
 //
 // The connection lives on a worker thread of its own (connect, reads, acknowledgements, sends),
 // so a slow, dribbling or silent server never holds the window. The worker queues the server's
@@ -132,6 +132,9 @@ class ChatService : public QObject {
   bool isChatConnect_ = false;
   bool onLive_ = false;
   bool streamInfoAsked_ = false;
+  // The server has answered "getStreamInfo" since the last close: a reconnection asks again
+  // until it has (a question queued on a lost connection is lost with it).
+  bool streamInfoAnswered_ = false;
   bool closed_ = false;
   bool reconnecting_ = false;
   bool draining_ = false;

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QShortcut>
+#if defined(__GLIBC__)
+#endif
 
 #include "core/AppLinks.h"
 #include "core/api/HixProtocolHelper.h"
@@ -16,9 +18,11 @@
 #include "core/model/HixHelper.h"
 #include "core/widgets/ImageLevelUtil.h"
 #include "core/widgets/UserMessages.h"
+#include "media/QvAudioManager.h"
 #include "platform/Animation.h"
 #include "platform/Label.h"
 #include "platform/MainWindow.h"
+#include "platform/Memory.h"
 #include "platform/DeviceProfile.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
@@ -628,6 +632,10 @@ void KAVChatRoomViewController::kickOut() {
 
 void KAVChatRoomViewController::quitRoom() {
   stopVideo();
+  // Nothing of the room plays any more: the output device is let go until the next entry opens
+  // it again (unless something else plays through it).
+  QvAudioManager& audio = QvAudioManager::audioManager();
+  if (!audio.hasOutputBlock()) audio.closeOutput();
   if (ChatService* service = ChatService::existingInstance()) {
     service->setChatRoomViewControler(nullptr);
     service->close();
@@ -651,6 +659,10 @@ void KAVChatRoomViewController::didCloseRoom() {
   releaseMemnory();
   platform::NotificationCenter::defaultCenter().removeObserver(this);
   coveredObservers_ = false;
+  // What the room's threads (the stream's decoding, the message connection) freed stays in their
+  // heaps, resident, where a few live blocks keep glibc from trimming them: the program grew by
+  // about a megabyte with every room left.
+  platform::giveFreedMemoryBack();
 }
 
 void KAVChatRoomViewController::releaseMemnory() {

@@ -215,4 +215,24 @@ TEST(FruitSoundFiles, TheRecordOfPlayedSoundsKeepsOnlyTheLatest) {
   sounds.clearPlayed();
 }
 
+// Leaving the game lets the output device go (SDL's audio thread ends, a sound card is free);
+// the next sound opens it again.
+TEST(FruitSoundFiles, ReleaseClosesTheOutputAndTheNextSoundOpensIt) {
+  FruitSounds& sounds = FruitSounds::shared();
+  QvAudioManager& output = QvAudioManager::audioManager();
+  sounds.release();
+  ASSERT_FALSE(output.hasOutputBlock());
+  sounds.play(FruitSound::Prize);
+  ASSERT_NE(output.outputDeviceId(), 0u) << "no audio device (SDL_AUDIODRIVER=dummy opens one)";
+  EXPECT_TRUE(output.playing());
+  sounds.release();
+  EXPECT_EQ(output.outputDeviceId(), 0u);
+  EXPECT_FALSE(output.playing());
+  sounds.play(FruitSound::Prize);
+  EXPECT_NE(output.outputDeviceId(), 0u);
+  EXPECT_TRUE(output.playing());
+  sounds.release();
+  sounds.clearPlayed();
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QPointer>
 #include <QUrlQuery>
+#include <mutex>
 
 #include "core/AppLinks.h"
 #include "core/api/FruitReply.h"
@@ -35,6 +36,55 @@ using namespace coretest;
 using namespace fruittest;
 
 namespace {
+
+// Holds back the deferred deletion of an object (a screen that has been closed) while it lives.
+class KeepAlive : public QObject {
+ public:
+  explicit KeepAlive(QObject* target) {
+    if (target) target->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    return event->type() == QEvent::DeferredDelete;
+  }
+};
+
+// The program's log lines while it lives.
+class LogLines {
+ public:
+  LogLines() {
+    std::lock_guard lock(mutex());
+    lines().clear();
+    previous() = qInstallMessageHandler(&LogLines::handler);
+  }
+  ~LogLines() { qInstallMessageHandler(previous()); }
+  bool contains(const QString& text) const {
+    std::lock_guard lock(mutex());
+    for (const QString& line : lines())
+      if (line.contains(text)) return true;
+    return false;
+  }
+
+ private:
+  static std::mutex& mutex() {
+    static std::mutex m;
+    return m;
+  }
+  static QStringList& lines() {
+    static QStringList l;
+    return l;
+  }
+  static QtMessageHandler& previous() {
+    static QtMessageHandler p = nullptr;
+    return p;
+  }
+  static void handler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    {
+      std::lock_guard lock(mutex());
+      lines() << text;
+    }
+    if (previous()) previous()(type, context, text);
+  }
+};
 
 TEST_F(FruitRoom, EntersTheFixedRoomAndPlaysAScriptedRound) {
   pin({{"status", 4}, {"remaining", 2}, {"waiting", 3}, {"cells", QVariantList{10}},
@@ -255,16 +305,26 @@ TEST_F(FruitRoom, ARefusedPrizeOffersToReconnect) {
 // A reply still on its way when the room is left changes nothing once it arrives.
 TEST_F(FruitRoom, AReplyInFlightWhenTheRoomIsLeftIsDropped) {
   pin({{"status", 4}, {"remaining", 5}});
-  standin->control("fruit-fault", {{"op", 300}, {"times", 1}, {"delay", 1.0}});
+  standin->control("fruit-fault", {{"op", 300}, {"times", 1}, {"delay", 3.0}});
   open();
   ASSERT_TRUE(waitRequests(300, 1));
+  // The screen outlives its leaving, so that the late reply reaches it and not a dead pointer.
+  KeepAlive keep(fruit->navigationController());
+  LogLines log;
   QTest::mouseClick(fruit->quitButton(), Qt::LeftButton);
-  ASSERT_TRUE(testsupport::runUntil(
-      [&] { return fruitRequests(300).value(0).toMap().value("answered").toBool(); }, 10000));
+  ASSERT_FALSE(fruitRequests(300).value(0).toMap().value("answered").toBool())
+      << "the reply came before the room was left";
+  ASSERT_TRUE(fruit);
+  EXPECT_TRUE(fruit->isViewFinishing());
+  ASSERT_TRUE(testsupport::runUntil([&] { return log.contains("tag->300"); }, 10000));
   settle();
-  clock.advance(10000);
-  EXPECT_TRUE(!fruit || fruit->countDownText().isEmpty());
-  EXPECT_TRUE(!fruit || fruit->game()->currentStatus() == 0);
+  clock.advance(30000);
+  settle();
+  ASSERT_TRUE(fruit);
+  EXPECT_TRUE(fruit->game()->hasLeft());
+  EXPECT_TRUE(fruit->countDownText().isEmpty());
+  EXPECT_EQ(fruit->game()->currentStatus(), 0);
+  EXPECT_EQ(fruit->game()->betTime(), 0);
   EXPECT_TRUE(state.messages.alertTitles().isEmpty());
   EXPECT_EQ(fruitRequests(303).size(), 0);
   EXPECT_EQ(fruitRequests(302).size(), 0);

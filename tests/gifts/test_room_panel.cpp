@@ -11,6 +11,7 @@
 #include "GiftPanelFixture.h"
 #include "gifts/GiftEffectQueue.h"
 #include "gifts/GiftHorizontalView.h"
+#include "gifts/GiftLongPressView.h"
 #include "gifts/room/GiftsInRoom.h"
 #include "platform/Alerts.h"
 #include "platform/MainWindow.h"
@@ -165,6 +166,38 @@ TEST_F(GiftPanelInTheRoom, EscClosesThePanelBeforeLeavingTheRoom) {
     testsupport::processEvents();
   }
   platform::setAlertPresenter(previous);
+}
+
+TEST_F(GiftPanelInTheRoom, AnEntryAsksForTheFreeGiftStockOnceForThePanelAndTheClock) {
+  standin->control("gift-store", {{"uid", 10001}, {"free", 2}, {"freeLimit", 5}});
+  KAVChatRoomViewController* screen = open();
+  ASSERT_TRUE(panel);
+  ASSERT_TRUE(pump([&] {
+    return ChatService::existingInstance() && ChatService::existingInstance()->isChatConnect();
+  }));
+  auto* combo = screen->findChild<GiftLongPressView*>();
+  ASSERT_TRUE(combo);
+  EXPECT_EQ(combo->giftPanel, panel);
+  ASSERT_TRUE(pump([&] { return combo->isClockRunning(); }));
+  waitFor(2179, 1);
+  testsupport::runUntil([] { return false; }, 500);  // a second request would be here by now
+  EXPECT_EQ(count(2179), 1);
+  EXPECT_EQ(panel->page(0)->freeGiftNumber, 2);
+
+  // A free gift produced: the stock is asked for again, once.
+  const int produced = count(2178);
+  clock.advance(180 * 1000);
+  waitFor(2178, produced + 1);
+  ASSERT_TRUE(pump([&] { return panel->page(0)->freeGiftNumber == 3; }));
+  testsupport::runUntil([] { return false; }, 500);
+  EXPECT_EQ(count(2179), 2);
+
+  // The combo's hold sends through the room's panel, whose low-balance stop reaches it.
+  standin->fault({{"acid", 1006}, {"code", 10431}, {"message", U("余额不足")}});
+  combo->longPressView(Qt::GestureStarted);
+  clock.advance(1000);
+  ASSERT_TRUE(pump([&] { return !combo->isRepeating(); }));
+  EXPECT_GE(count(1006), 1);
 }
 
 TEST_F(GiftPanelInTheRoom, CardSealAndMountReachTheGiftsSide) {

@@ -1,5 +1,6 @@
 #include "media/MediaTestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <algorithm>
 
@@ -95,6 +96,16 @@ bool spliceFlv(const QString& first, const QString& second, const QString& out,
     o.write(tag);
   }
   return true;
+}
+
+int sdlPlaybackThreads() {
+  int n = 0;
+  const QDir tasks("/proc/self/task");
+  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile comm(tasks.filePath(task) + "/comm");
+    if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("SDLAudioP")) ++n;
+  }
+  return n;
 }
 
 }  // namespace mediatest

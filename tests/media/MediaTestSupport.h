@@ -99,6 +99,10 @@ class LogCapture {
   QtMessageHandler previous_;
 };
 
+// SDL's playback threads in this process (SDL names each "SDLAudioP" and its device's id): one
+// while the output device is open, none once it is closed.
+int sdlPlaybackThreads();
+
 // Appends the tags of FLV `second` after those of `first`, its times moved to follow them, as a
 // live stream sounds when its encoder restarts with other settings: the new sequence headers
 // arrive mid-stream. Script tags of the second are left out.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -126,8 +127,10 @@ TEST(AudioOutput, PlaysTheHandlersSamplesAndSilenceOtherwise) {
 TEST(AudioOutput, ARequestLargerThanTheScratchBufferIsServedInPieces) {
   QvAudioManager& audio = activatedOnDisk();
   std::vector<uint32_t> pulls;
+  // Only this thread's request is counted: the device's own thread pulls as well while it plays.
+  const std::thread::id caller = std::this_thread::get_id();
   audio.setOutputBlock([&](float* data, uint32_t frames, uint32_t channels) {
-    pulls.push_back(frames);
+    if (std::this_thread::get_id() == caller) pulls.push_back(frames);
     for (uint32_t i = 0; i < frames * channels; ++i) data[i] = 0.25f;
   });
   ASSERT_TRUE(audio.play());
@@ -237,4 +240,51 @@ TEST(AudioOutput, ReplacingTheHandlerReleasesTheOldOneAtOnce) {
   EXPECT_TRUE(weak.expired());
   EXPECT_EQ(audio.outputBlockOwner(), nullptr);
   audio.pause();
+}
+
+TEST(AudioOutput, ClosingLetsTheDeviceGoAndPlayOpensItAgain) {
+  QvAudioManager& audio = activatedOnDisk();
+  auto quarter = [](float* data, uint32_t frames, uint32_t channels) {
+    std::fill(data, data + frames * channels, 0.25f);
+  };
+  audio.setOutputBlock(quarter);
+  ASSERT_TRUE(audio.play());
+  const uint32_t first = audio.outputDeviceId();
+  ASSERT_NE(first, 0u);
+  const double rate = audio.samplingRate();
+  // The thread names itself once it runs.
+  auto oneThread = [] {
+    return testsupport::runUntil([] { return mediatest::sdlPlaybackThreads() == 1; }, 5000);
+  };
+  EXPECT_TRUE(oneThread());
+
+  audio.setOutputBlock(nullptr);
+  audio.closeOutput();
+  EXPECT_FALSE(audio.playing());
+  EXPECT_EQ(audio.outputDeviceId(), 0u);
+  EXPECT_EQ(SDL_GetAudioDeviceStatus(first), SDL_AUDIO_STOPPED);
+  EXPECT_EQ(mediatest::sdlPlaybackThreads(), 0);
+  // The end of an interruption does not bring a closed output back.
+  audio.interruptionListener(true);
+  audio.interruptionListener(false);
+  EXPECT_FALSE(audio.playing());
+  EXPECT_EQ(audio.outputDeviceId(), 0u);
+
+  // The next play opens it again, in the format it had, and plays the handler's samples.
+  audio.setOutputBlock(quarter);
+  ASSERT_TRUE(audio.play());
+  ASSERT_NE(audio.outputDeviceId(), 0u);
+  EXPECT_EQ(SDL_GetAudioDeviceStatus(audio.outputDeviceId()), SDL_AUDIO_PLAYING);
+  EXPECT_TRUE(oneThread());
+  EXPECT_EQ(audio.samplingRate(), rate);
+  EXPECT_EQ(audio.numOutputChannels(), 2u);
+  EXPECT_EQ(audio.numBytesPerSample(), 2u);
+  ASSERT_TRUE(waitForOutput(4096));
+  const qint64 from = fileSize();
+  ASSERT_TRUE(waitForOutput(4096));
+  const auto played = mediatest::readS16(diskFile(), from);
+  ASSERT_FALSE(played.empty());
+  EXPECT_EQ(played.back(), 8191 / 32768.0f);
+  audio.pause();
+  audio.setOutputBlock(nullptr);
 }

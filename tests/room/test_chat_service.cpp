@@ -20,6 +20,7 @@ using namespace roomtest;
 class RecordingScreen : public QObject, public ChatServiceRoomScreen {
  public:
   QStringList seeds;
+  int noLiveStream = 0;
   SeedDispatcher* next = nullptr;
   void recvSeed(const QString& seed) override {
     seeds << seed;
@@ -29,7 +30,7 @@ class RecordingScreen : public QObject, public ChatServiceRoomScreen {
   void appendSelfEnterRoomSeed() override {}
   void startVideoPlay() override {}
   void stopBroad() override {}
-  void showNoLiveStream() override {}
+  void showNoLiveStream() override { ++noLiveStream; }
   void didCloseRoom() override {}
 };
 
@@ -137,6 +138,40 @@ TEST_P(ChatServiceLoad, ADribblingServerNeverHoldsTheMainThreadAndTheLossStillRe
   EXPECT_LT(longest, t.readMs * 2 / 3);
   EXPECT_TRUE(screen.seeds.isEmpty());
   EXPECT_TRUE(state.messages.alertTitles().isEmpty());
+}
+
+TEST_P(ChatServiceLoad, AStreamStateQuestionLostWithItsConnectionIsAskedAgain) {
+  // The first connection stalls in the middle of a message right after its connect reply: the
+  // question queued on it never goes out, and the connection is given up at the read bound.
+  kavuno::rtmp::RpcTimeouts t;
+  t.readMs = 1500;
+  t.tunnelIdleWaitMs = 10;
+  kavuno::rtmp::setRpcTimeouts(t);
+  server({{"stall_after_connect", 1}});
+  const qint64 uid = QString(GetParam()) == "rtmp" ? 10103 : 10104;  // the events stay
+  auto calls = [&](const QString& method) {
+    int n = 0;
+    for (const QVariant& e : events("call", uid))
+      if (e.toMap().value("method") == method) ++n;
+    return n;
+  };
+  ChatService* service = connect("3104", uid);
+  // The reconnection asks, and the room learns that the host is not live.
+  ASSERT_TRUE(pump([&] { return screen.noLiveStream == 1; }));
+  EXPECT_EQ(events("stalled", uid).size(), 1);
+  EXPECT_EQ(service->reConnectNum(), 1);
+  EXPECT_EQ(calls("getStreamInfo"), 1);
+
+  // Answered once: a later reconnection does not ask again. (A chat line sent after the
+  // reconnection's first ticks goes out after any question those ticks queued.)
+  standin->control("room-fault", {{"kind", "close"}, {"roomId", "3104"}});
+  ASSERT_TRUE(pump([&] { return service->reConnectNum() == 2 && service->isChatConnect(); }));
+  const qint64 reconnectedAt = clock.nowMs();
+  ASSERT_TRUE(pump([&] { return clock.nowMs() - reconnectedAt >= 500; }));
+  service->sendMsg("public", seed({{"code", 0}, {"type", 2}, {"msg", "after"}}));
+  ASSERT_TRUE(pump([&] { return calls("sendMsg") == 1; }));
+  EXPECT_EQ(calls("getStreamInfo"), 1);
+  EXPECT_EQ(screen.noLiveStream, 1);
 }
 
 TEST_P(ChatServiceLoad, AFloodFromTheConnectOnReachesThePageWholeAndInOrder) {

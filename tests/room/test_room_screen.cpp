@@ -1,6 +1,7 @@
 // The room screen against the stand-in service (API and room message server) and a live stream
 // from nginx-rtmp fed by ffmpeg, offscreen, on the manual clock.
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -9,6 +10,8 @@
 #include "LiveRoomSuite.h"
 #include "RoomTestSupport.h"
 #include "core/model/GlobalData.h"
+#include "media/MediaTestSupport.h"
+#include "media/QvAudioManager.h"
 #include "media/RtmpTestServer.h"
 #include "platform/ManualScheduler.h"
 #include "platform/NavigationController.h"
@@ -256,6 +259,55 @@ TEST_F(RoomScreen, ServerCallsStopAndStartTheStreamAndCloseOnALoginElsewhere) {
       pump([&] { return state.messages.toastTexts().contains(U("该账号已在其他地方登录！")); }));
   ASSERT_TRUE(pump([&] { return !ChatroomInfo::sharedInstance()->isInChatroom; }));
   EXPECT_EQ(ChatService::existingInstance(), nullptr);
+}
+
+// Leaving lets go of the audio output (the next entry opens it again and plays) and of every
+// widget of the room: what is alive after the first entry is alive after the third, no more.
+TEST_F(RoomScreen, LeavingLetsGoOfTheOutputAndTheWidgetsAndTheNextEntryPlays) {
+  QvAudioManager& audio = QvAudioManager::audioManager();
+  auto aliveWidgets = [] {
+    QStringList names;
+    for (QWidget* w : QApplication::allWidgets())
+      names << QString::fromLatin1(w->metaObject()->className()) + "/" + w->objectName();
+    names.sort();
+    return names;
+  };
+  QStringList afterFirst;
+  for (int entry = 1; entry <= 3; ++entry) {
+    SCOPED_TRACE(entry);
+    if (entry > 1) {
+      ChatroomInfo* room = enterRoomState();
+      room->isInChatroom = false;
+      room->roomId = "1234";
+    }
+    KAVChatRoomViewController* screen = open();
+    // The host's sound plays: the player's position in it moves on. The panes show their pages.
+    double heard = 0;
+    ASSERT_TRUE(pump(
+        [&] {
+          QvMovieView* player = screen->videoPlayerView();
+          if (!player || player->playedAudioPosition() <= 0) return false;
+          if (heard == 0) heard = player->playedAudioPosition();
+          return player->playedAudioPosition() >= heard + 0.3;
+        },
+        30000));
+    ASSERT_TRUE(pump([&] {
+      return screen->panes()->publicPane()->isReady() && screen->panes()->privatePane()->isReady();
+    }));
+    EXPECT_TRUE(audio.playing());
+    EXPECT_NE(audio.outputDeviceId(), 0u);
+    EXPECT_EQ(mediatest::sdlPlaybackThreads(), 1);
+
+    screen->didCloseRoom();
+    EXPECT_FALSE(audio.playing());
+    EXPECT_EQ(audio.outputDeviceId(), 0u);
+    EXPECT_FALSE(audio.hasOutputBlock());
+    EXPECT_EQ(mediatest::sdlPlaybackThreads(), 0);
+    delete nav.data();
+    testsupport::processEvents(300);
+    if (entry == 1) afterFirst = aliveWidgets();
+  }
+  EXPECT_EQ(aliveWidgets(), afterFirst);
 }
 
 TEST_F(RoomScreen, ATapOnThePlayingVideoTogglesTheBarsOnce) {

@@ -167,6 +167,21 @@ class RoomTest(unittest.TestCase):
         self.client('1', room='456')
         self.assertEqual(a.next_command(), ['userExist', 0.0, None, '1'])
 
+    def test_the_next_connection_stalls_after_its_connect_reply(self):
+        self.server.stall_after_connect = 1
+        a = self.client('1')
+        a.sock.settimeout(0.5)
+        a.call('getStreamInfo', '1')
+        self.server.wait_for('call', uid='1', method='getStreamInfo')
+        # Half a message, then nothing: no whole message, no answer.
+        with self.assertRaises(socket.timeout):
+            a.next_command()
+        self.assertEqual(len(self.server.events_of('stalled')), 1)
+        b = self.client('2')
+        txn = b.call('getStreamInfo', '2')
+        self.assertEqual(b.next_command()[:2], ['_result', float(txn)])
+        self.assertEqual(b.next_command(), ['getStreamInfo', 0.0, None, False])
+
     def test_a_held_window_waits_for_the_acknowledgement_and_floods_are_numbered(self):
         self.server.window = 4096
         self.server.hold_window = True

@@ -18,7 +18,8 @@ Controls (POST /__standin/<name>):
   room-flood    {"roomId", "calls", "rate", "perCall", "seeds": [...]}: numbered seeds ("{n}")
                 sent as "sendMsg" calls at a rate (calls a second, 0: at once); room-flood-status
                 {} tells how far the last flood got
-  room-server   {"hold_window", "window", "peer_bandwidth", "flood_on_join", ...}: settings
+  room-server   {"hold_window", "window", "peer_bandwidth", "flood_on_join",
+                "stall_after_connect", ...}: settings
                 of the room message server (room_server.RoomServer.control "config")
 """
 
@@ -146,6 +147,7 @@ def _reset(service):
         server.peer_bandwidth = None
         server.window = 2500000
         server.connect_mode = 'fms'
+        server.stall_after_connect = 0
     state = _st(service)
     with _lock:
         state["kicked"].clear()

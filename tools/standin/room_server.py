@@ -8,7 +8,8 @@ id, ...). The server keeps rooms of participants, relays "sendMsg" seeds among t
 ("userExist"). Tests drive it through RoomServer's methods: push any server call, choose the
 connect reply, inject faults (drop or stall in the middle of a chunk, malformed AMF0, a message
 dripped one byte at a time, a window that is held until the client acknowledges, a flood of
-calls before the connect reply) and flood a room with numbered seeds at a given rate.
+calls before the connect reply, the next connections stalled right after their connect reply)
+and flood a room with numbered seeds at a given rate.
 
 Standalone: python3 room_server.py --port N [--control]
 With --control, JSON commands on stdin ({"cmd": "push", ...}) are answered by one JSON line each
@@ -236,6 +237,9 @@ class RoomServer:
         self.flood_on_join = None
         self.flood_before_reply_s = 30.0
         self.floods = []
+        # This many of the next connections stall right after their connect reply: half a
+        # message, then nothing more is sent (their calls are still read and recorded).
+        self.stall_after_connect = 0
 
     # -- life ------------------------------------------------------------------------------
     def start(self):
@@ -555,6 +559,14 @@ class RoomServer:
             if o.room == p.room:
                 o.call('participantJoined', [p.uid or '', seed])
         self.record('joined', uid=p.uid, room=p.room)
+        with self._lock:
+            stall = self.stall_after_connect > 0
+            if stall:
+                self.stall_after_connect -= 1
+        if stall:
+            p.fault('stall_mid_chunk')
+            self.record('stalled', uid=p.uid, room=p.room)
+            return
         if self.flood_on_join:
             f = self.flood_on_join
             self.flood(p.room, f.get('calls', 1000), f.get('rate', 0), f.get('per_call', 1),
@@ -715,7 +727,7 @@ class RoomServer:
         if cmd == 'config':
             for key in ('connect_mode', 'send_onbwdone', 'chunk_size', 'window', 'stall_handshake',
                         'drip_interval', 'hold_window', 'peer_bandwidth', 'flood_on_join',
-                        'flood_before_reply_s'):
+                        'flood_before_reply_s', 'stall_after_connect'):
                 if key in command:
                     setattr(self, key, command[key])
             return {'ok': True}

@@ -52,8 +52,8 @@ class RoomPanel : public QObject,
   bool isReqStore() const override { return panel_ && panel_->isReqStore; }
   QWidget* makeComboView(QWidget* container) override {
     if (!panel_) return nullptr;
-    auto* combo = GiftLongPressView::instanceGiftLongPressView(container);
-    combo->giftPanel = panel_;
+    // The combo sends through the room's panel, and takes the free-gift stock from its request.
+    auto* combo = GiftLongPressView::instanceGiftLongPressView(container, panel_);
     combo->setDelegate(this);
     combo->show();
     combo_ = combo;
