@@ -76,6 +76,18 @@ const QByteArray kCardBody = R"({"requeststamp":"1","data":{"flag":"00001000","u
 
 class RequestLayer : public coretest::StandinSuite {
  protected:
+  // The shared JSON client's report of one card request: its failure, or "succeeded".
+  QString jsonClientFailure() {
+    std::optional<QString> failed;
+    bool succeeded = false;
+    (new JsonClient())
+        ->POST(
+            card(), QVariantMap{{"data", QVariantMap{{"uid", 10001}}}},
+            [&](const QVariant&) { succeeded = true; }, [&](const QString& why) { failed = why; });
+    if (!waitFor([&] { return failed.has_value() || succeeded; }, 120000)) return "no report";
+    return succeeded ? QString("succeeded") : failed.value_or(QString());
+  }
+
   void SetUp() override {
     coretest::freshDataDir();
     platform::Keychain::setString("KAVUUID", "0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0");
@@ -298,15 +310,7 @@ TEST_F(RequestLayer, AReplyThatNeverEndsIsCutOffAndFails) {
   EXPECT_TRUE(overlayGone());
 
   standin->fault({{"acid", 1075}, {"endless", true}, {"times", 1}});
-  std::optional<QString> failed;
-  bool succeeded = false;
-  (new JsonClient())
-      ->POST(
-          card(), QVariantMap{{"data", QVariantMap{{"uid", 10001}}}},
-          [&](const QVariant&) { succeeded = true; }, [&](const QString& why) { failed = why; });
-  ASSERT_TRUE(waitFor([&] { return failed.has_value() || succeeded; }, 120000));
-  EXPECT_FALSE(succeeded);
-  EXPECT_EQ(failed.value_or(QString()), tooLong);
+  EXPECT_EQ(jsonClientFailure(), tooLong);
 }
 
 // A reply of a stated length just over the longest the layer takes in: the report of its last
@@ -330,15 +334,7 @@ TEST_F(RequestLayer, AReplyJustOverTheLimitFailsThoughItsLastChunkEndsIt) {
   }
 
   standin->fault({{"acid", 1075}, {"length", over}, {"times", 1}});
-  std::optional<QString> failed;
-  bool succeeded = false;
-  (new JsonClient())
-      ->POST(
-          card(), QVariantMap{{"data", QVariantMap{{"uid", 10001}}}},
-          [&](const QVariant&) { succeeded = true; }, [&](const QString& why) { failed = why; });
-  ASSERT_TRUE(waitFor([&] { return failed.has_value() || succeeded; }, 120000));
-  EXPECT_FALSE(succeeded);
-  EXPECT_EQ(failed.value_or(QString()), tooLong);
+  EXPECT_EQ(jsonClientFailure(), tooLong);
 
   standin->fault({{"acid", 1075}, {"length", AppNetwork::kLongestReplyBytes}, {"times", 1}});
   ProbeScreen atLimit;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <limits>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -36,6 +37,17 @@ qint64 fileSize() { return QFileInfo(diskFile()).size(); }
 bool waitForOutput(qint64 bytes) {
   const qint64 start = fileSize();
   return testsupport::runUntil([&] { return fileSize() - start >= bytes; }, 5000);
+}
+
+// The last sample of what the device writes from now on, once it wrote some (NaN if it wrote
+// none in time).
+float latestSample() {
+  const float none = std::numeric_limits<float>::quiet_NaN();
+  if (!waitForOutput(4096)) return none;
+  const qint64 from = fileSize();
+  if (!waitForOutput(4096)) return none;
+  const auto played = mediatest::readS16(diskFile(), from);
+  return played.empty() ? none : played.back();
 }
 
 }  // namespace
@@ -211,12 +223,7 @@ TEST(AudioOutput, DeviceEventsMoveTheOutputAndKeepItsRate) {
   EXPECT_NE(audio.outputDeviceId(), 0u);
   EXPECT_EQ(audio.samplingRate(), rate);
   EXPECT_EQ(audio.numOutputChannels(), 2u);
-  ASSERT_TRUE(waitForOutput(4096));
-  const qint64 from = fileSize();
-  ASSERT_TRUE(waitForOutput(4096));
-  const auto played = mediatest::readS16(diskFile(), from);
-  ASSERT_FALSE(played.empty());
-  EXPECT_EQ(played.back(), 8191 / 32768.0f);
+  EXPECT_EQ(latestSample(), 8191 / 32768.0f);
   audio.pause();
   audio.setOutputBlock(nullptr);
 }
@@ -279,12 +286,7 @@ TEST(AudioOutput, ClosingLetsTheDeviceGoAndPlayOpensItAgain) {
   EXPECT_EQ(audio.samplingRate(), rate);
   EXPECT_EQ(audio.numOutputChannels(), 2u);
   EXPECT_EQ(audio.numBytesPerSample(), 2u);
-  ASSERT_TRUE(waitForOutput(4096));
-  const qint64 from = fileSize();
-  ASSERT_TRUE(waitForOutput(4096));
-  const auto played = mediatest::readS16(diskFile(), from);
-  ASSERT_FALSE(played.empty());
-  EXPECT_EQ(played.back(), 8191 / 32768.0f);
+  EXPECT_EQ(latestSample(), 8191 / 32768.0f);
   audio.pause();
   audio.setOutputBlock(nullptr);
 }
