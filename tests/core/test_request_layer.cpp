@@ -350,35 +350,51 @@ TEST_F(RequestLayer, AReplyJustOverTheLimitFailsThoughItsLastChunkEndsIt) {
 }
 
 // Once a screen has handled a long list and kept nothing of it, the process comes back near
-// where it was: the parse, many times the reply's size in small blocks, is given back.
+// where it was: the parse, many times the reply's size in small blocks, is given back. Both ways
+// a screen reads a reply: parsed by the connection, or read by the screen itself on a worker.
 TEST_F(RequestLayer, ALongReplyGivesItsMemoryBackOnceHandled) {
   signIn("SESSION-VIEWER01");
   struct Reader : KAVHttpViewController {
+    explicit Reader(bool itself) : itself(itself) {}
     void didFinishLoadingData(const std::optional<QByteArray>& data) override {
-      KAVHttpViewController::didFinishLoadingData(data);
-      rows = data ? Value::fromJson(*data).toMap().value("data").toList().size() : 0;
+      if (!itself) {
+        KAVHttpViewController::didFinishLoadingData(data);
+        rows = data ? Value::fromJson(*data).toMap().value("data").toList().size() : 0;
+        return;
+      }
+      readReplyInBackground(
+          data, "long list",
+          [](const QVariantMap& reply) { return QVariant(reply.value("data").toList().size()); },
+          [this](const std::optional<QVariantMap>& reply, const QVariant& count) {
+            rows = reply ? count.toLongLong() : 0;
+          });
     }
+    bool parsesLongRepliesItself() const override { return itself; }
+    const bool itself;
     qsizetype rows = -1;
   };
-  const auto load = [&](int rows) {
-    standin->fault({{"acid", 1075}, {"rows", rows}, {"times", 1}});
-    Reader screen;
-    screen.POSTDataWithHUD(card(), kCardBody, false);
-    return waitFor([&] { return screen.rows >= 0; }, 120000) && screen.rows == rows;
-  };
-  ASSERT_TRUE(load(20000));  // every path run once, its own memory in place
-  testsupport::runUntil([] { return false; }, 500);
-  const qint64 before = residentBytes();
-  ASSERT_TRUE(load(140000));  // about 20 MB, a parse of well over 100 MB
-  qint64 after = 0;
-  const bool back = waitFor(
-      [&] {
-        after = residentBytes();
-        return after < before + (40 << 20);
-      },
-      20000);
-  EXPECT_TRUE(back) << "resident " << (before >> 20) << " MB before, " << (after >> 20)
-                    << " MB after";
+  for (const bool itself : {false, true}) {
+    SCOPED_TRACE(itself ? "read by the screen" : "parsed by the connection");
+    const auto load = [&](int rows) {
+      standin->fault({{"acid", 1075}, {"rows", rows}, {"times", 1}});
+      Reader screen(itself);
+      screen.POSTDataWithHUD(card(), kCardBody, false);
+      return waitFor([&] { return screen.rows >= 0; }, 120000) && screen.rows == rows;
+    };
+    ASSERT_TRUE(load(20000));  // every path run once, its own memory in place
+    testsupport::runUntil([] { return false; }, 500);
+    const qint64 before = residentBytes();
+    ASSERT_TRUE(load(140000));  // about 20 MB, a parse of well over 100 MB
+    qint64 after = 0;
+    const bool back = waitFor(
+        [&] {
+          after = residentBytes();
+          return after < before + (40 << 20);
+        },
+        20000);
+    EXPECT_TRUE(back) << "resident " << (before >> 20) << " MB before, " << (after >> 20)
+                      << " MB after";
+  }
 }
 
 TEST_F(RequestLayer, AScreenThatLeavesTheDisplayNeverGetsItsReply) {

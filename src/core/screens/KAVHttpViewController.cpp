@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "core/api/AppNetwork.h"
+#include "core/api/HandledReply.h"
 #include "core/model/GlobalData.h"
 #include "core/model/HexColor.h"
 #include "core/api/HixProtocolHelper.h"
@@ -134,6 +135,9 @@ void KAVHttpViewController::readReplyInBackground(const std::optional<QByteArray
   platform::parseJsonReply(
       this, bytes,
       [guard, bytes, whatText, done](const QVariant& value, bool ok) {
+        // Posted for the next turn: by then the screen has made its rows and this reply's bytes
+        // and tree are gone, unless the screen kept them.
+        HandledReply::release(QVariant(), bytes.size());
         if (!guard) return;
         const BackgroundReply read = ok ? value.value<BackgroundReply>() : BackgroundReply();
         // The base reads the code alone: it gets just that, not the whole reply to parse again
