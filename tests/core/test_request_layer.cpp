@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include <unistd.h>
@@ -375,16 +376,20 @@ TEST_F(RequestLayer, ALongReplyGivesItsMemoryBackOnceHandled) {
   };
   for (const bool itself : {false, true}) {
     SCOPED_TRACE(itself ? "read by the screen" : "parsed by the connection");
+    std::unique_ptr<Reader> screen;
     const auto load = [&](int rows) {
       standin->fault({{"acid", 1075}, {"rows", rows}, {"times", 1}});
-      Reader screen(itself);
-      screen.POSTDataWithHUD(card(), kCardBody, false);
-      return waitFor([&] { return screen.rows >= 0; }, 120000) && screen.rows == rows;
+      screen = std::make_unique<Reader>(itself);
+      screen->POSTDataWithHUD(card(), kCardBody, false);
+      return waitFor([&] { return screen->rows >= 0; }, 120000) && screen->rows == rows;
     };
     ASSERT_TRUE(load(20000));  // every path run once, its own memory in place
+    screen.reset();
     testsupport::runUntil([] { return false; }, 500);
     const qint64 before = residentBytes();
-    ASSERT_TRUE(load(140000));  // about 20 MB, a parse of well over 100 MB
+    // About 20 MB, a parse of well over 100 MB; the screen stays open, so what comes back is
+    // what was freed once the reply was handled, not at its close.
+    ASSERT_TRUE(load(140000));
     qint64 after = 0;
     const bool back = waitFor(
         [&] {
@@ -395,6 +400,45 @@ TEST_F(RequestLayer, ALongReplyGivesItsMemoryBackOnceHandled) {
     EXPECT_TRUE(back) << "resident " << (before >> 20) << " MB before, " << (after >> 20)
                       << " MB after";
   }
+}
+
+// A screen that keeps a long reply's rows (made on a worker) frees them into that worker's heap
+// when it closes: that memory comes back too.
+TEST_F(RequestLayer, WhatAScreenKeptOfALongReplyGoesBackWhenItCloses) {
+  signIn("SESSION-VIEWER01");
+  struct Keeper : KAVHttpViewController {
+    void didFinishLoadingData(const std::optional<QByteArray>& data) override {
+      readReplyInBackground(
+          data, "long list", [](const QVariantMap& reply) { return reply.value("data"); },
+          [this](const std::optional<QVariantMap>&, const QVariant& rows) { kept = rows; });
+    }
+    bool parsesLongRepliesItself() const override { return true; }
+    QVariant kept;
+  };
+  const auto open = [&](int rows) {
+    standin->fault({{"acid", 1075}, {"rows", rows}, {"times", 1}});
+    auto screen = std::make_unique<Keeper>();
+    screen->POSTDataWithHUD(card(), kCardBody, false);
+    const bool read = waitFor([&] { return screen->kept.isValid(); }, 120000);
+    EXPECT_EQ(screen->kept.toList().size(), rows);
+    return read ? std::move(screen) : nullptr;
+  };
+  ASSERT_TRUE(open(20000));  // opened and closed once, its own memory in place
+  testsupport::runUntil([] { return false; }, 500);
+  const qint64 before = residentBytes();
+  std::unique_ptr<Keeper> screen = open(140000);
+  ASSERT_TRUE(screen);
+  ASSERT_GT(residentBytes(), before + (80 << 20));  // the kept rows themselves
+  screen.reset();
+  qint64 after = 0;
+  const bool back = waitFor(
+      [&] {
+        after = residentBytes();
+        return after < before + (40 << 20);
+      },
+      20000);
+  EXPECT_TRUE(back) << "resident " << (before >> 20) << " MB before, " << (after >> 20)
+                    << " MB after";
 }
 
 TEST_F(RequestLayer, AScreenThatLeavesTheDisplayNeverGetsItsReply) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QVariant>
 
 // A long reply's parse is many times its size in small blocks; once freed, glibc keeps their
@@ -15,5 +16,9 @@ constexpr qsizetype kGiveBackAfterBytes = 1024 * 1024;
 // wait for the next turn of the main thread, so that what the screen made of the reply on this
 // one, and the reply's own bytes, are freed first. Main thread only.
 void release(QVariant tree, qsizetype replyBytes);
+
+// What a screen keeps of a long reply (rows made on a worker) is freed into that worker's heap
+// when the screen goes: once owner is destroyed, that memory goes back too (armed once per owner).
+void giveBackWhenGone(QObject* owner);
 
 }  // namespace HandledReply

@@ -34,6 +34,14 @@ void HandledReply::release(QVariant tree, qsizetype replyBytes) {
   });
 }
 
+void HandledReply::giveBackWhenGone(QObject* owner) {
+  static constexpr char kArmed[] = "kavGivesMemoryBackWhenGone";
+  if (!owner || owner->property(kArmed).toBool()) return;
+  owner->setProperty(kArmed, true);
+  QObject::connect(owner, &QObject::destroyed,
+                   [] { release(QVariant(), kGiveBackAfterBytes + 1); });
+}
+
 URLConnection::~URLConnection() {
   if (reply_) {
     reply_->disconnect(this);

@@ -130,6 +130,7 @@ void KAVHttpViewController::readReplyInBackground(const std::optional<QByteArray
     if (done) done(std::nullopt, QVariant());
     return;
   }
+  if (data->size() > HandledReply::kGiveBackAfterBytes) HandledReply::giveBackWhenGone(this);
   QPointer<KAVHttpViewController> guard(this);
   const QByteArray bytes = *data;
   platform::parseJsonReply(
