@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include <unistd.h>
@@ -346,26 +347,85 @@ TEST_F(RequestLayer, AReplyJustOverTheLimitFailsThoughItsLastChunkEndsIt) {
 }
 
 // Once a screen has handled a long list and kept nothing of it, the process comes back near
-// where it was: the parse, many times the reply's size in small blocks, is given back.
+// where it was: the parse, many times the reply's size in small blocks, is given back. Both ways
+// a screen reads a reply: parsed by the connection, or read by the screen itself on a worker.
 TEST_F(RequestLayer, ALongReplyGivesItsMemoryBackOnceHandled) {
   signIn("SESSION-VIEWER01");
   struct Reader : KAVHttpViewController {
+    explicit Reader(bool itself) : itself(itself) {}
     void didFinishLoadingData(const std::optional<QByteArray>& data) override {
-      KAVHttpViewController::didFinishLoadingData(data);
-      rows = data ? Value::fromJson(*data).toMap().value("data").toList().size() : 0;
+      if (!itself) {
+        KAVHttpViewController::didFinishLoadingData(data);
+        rows = data ? Value::fromJson(*data).toMap().value("data").toList().size() : 0;
+        return;
+      }
+      readReplyInBackground(
+          data, "long list",
+          [](const QVariantMap& reply) { return QVariant(reply.value("data").toList().size()); },
+          [this](const std::optional<QVariantMap>& reply, const QVariant& count) {
+            rows = reply ? count.toLongLong() : 0;
+          });
     }
+    bool parsesLongRepliesItself() const override { return itself; }
+    const bool itself;
     qsizetype rows = -1;
   };
-  const auto load = [&](int rows) {
-    standin->fault({{"acid", 1075}, {"rows", rows}, {"times", 1}});
-    Reader screen;
-    screen.POSTDataWithHUD(card(), kCardBody, false);
-    return waitFor([&] { return screen.rows >= 0; }, 120000) && screen.rows == rows;
+  for (const bool itself : {false, true}) {
+    SCOPED_TRACE(itself ? "read by the screen" : "parsed by the connection");
+    std::unique_ptr<Reader> screen;
+    const auto load = [&](int rows) {
+      standin->fault({{"acid", 1075}, {"rows", rows}, {"times", 1}});
+      screen = std::make_unique<Reader>(itself);
+      screen->POSTDataWithHUD(card(), kCardBody, false);
+      return waitFor([&] { return screen->rows >= 0; }, 120000) && screen->rows == rows;
+    };
+    ASSERT_TRUE(load(20000));  // every path run once, its own memory in place
+    screen.reset();
+    testsupport::runUntil([] { return false; }, 500);
+    const qint64 before = residentBytes();
+    // About 20 MB, a parse of well over 100 MB; the screen stays open, so what comes back is
+    // what was freed once the reply was handled, not at its close.
+    ASSERT_TRUE(load(140000));
+    qint64 after = 0;
+    const bool back = waitFor(
+        [&] {
+          after = residentBytes();
+          return after < before + (40 << 20);
+        },
+        20000);
+    EXPECT_TRUE(back) << "resident " << (before >> 20) << " MB before, " << (after >> 20)
+                      << " MB after";
+  }
+}
+
+// A screen that keeps a long reply's rows (made on a worker) frees them into that worker's heap
+// when it closes: that memory comes back too.
+TEST_F(RequestLayer, WhatAScreenKeptOfALongReplyGoesBackWhenItCloses) {
+  signIn("SESSION-VIEWER01");
+  struct Keeper : KAVHttpViewController {
+    void didFinishLoadingData(const std::optional<QByteArray>& data) override {
+      readReplyInBackground(
+          data, "long list", [](const QVariantMap& reply) { return reply.value("data"); },
+          [this](const std::optional<QVariantMap>&, const QVariant& rows) { kept = rows; });
+    }
+    bool parsesLongRepliesItself() const override { return true; }
+    QVariant kept;
   };
-  ASSERT_TRUE(load(20000));  // every path run once, its own memory in place
+  const auto open = [&](int rows) {
+    standin->fault({{"acid", 1075}, {"rows", rows}, {"times", 1}});
+    auto screen = std::make_unique<Keeper>();
+    screen->POSTDataWithHUD(card(), kCardBody, false);
+    const bool read = waitFor([&] { return screen->kept.isValid(); }, 120000);
+    EXPECT_EQ(screen->kept.toList().size(), rows);
+    return read ? std::move(screen) : nullptr;
+  };
+  ASSERT_TRUE(open(20000));  // opened and closed once, its own memory in place
   testsupport::runUntil([] { return false; }, 500);
   const qint64 before = residentBytes();
-  ASSERT_TRUE(load(140000));  // about 20 MB, a parse of well over 100 MB
+  std::unique_ptr<Keeper> screen = open(140000);
+  ASSERT_TRUE(screen);
+  ASSERT_GT(residentBytes(), before + (80 << 20));  // the kept rows themselves
+  screen.reset();
   qint64 after = 0;
   const bool back = waitFor(
       [&] {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/api/AppNetwork.h"
+#include "core/api/HandledReply.h"
 #include "platform/Background.h"
 #include "platform/Memory.h"
 #include "platform/Scheduler.h"
@@ -16,14 +17,13 @@
 namespace {
 // What Qt may hold of a reply that this thread has not read yet.
 constexpr qint64 kReadBufferBytes = 256 * 1024;
-// A reply longer than this leaves enough in the allocator's heaps, once handled, to hand back.
-constexpr qsizetype kGiveBackAfterBytes = 1024 * 1024;
+}  // namespace
 
-// Frees what is left of a handled reply (the parsed tree, whatever the screen did not keep of it)
-// on a worker: freeing thousands of rows would hold the main thread as long as parsing them.
-// After a long reply, the pages the allocator kept go back to the system as well. Both wait for
-// the next turn, so that what the screen made of the reply on this one is freed first.
-void releaseReply(QVariant tree, bool wasLong) {
+URLConnection::URLConnection(QObject* parent) : QObject(parent) {}
+
+void HandledReply::release(QVariant tree, qsizetype replyBytes) {
+  const bool wasLong = replyBytes > kGiveBackAfterBytes;
+  if (!wasLong && !tree.isValid()) return;
   auto held = std::make_shared<QVariant>(std::move(tree));
   platform::postToMain([held, wasLong] {
     QThreadPool::globalInstance()->start(
@@ -33,9 +33,14 @@ void releaseReply(QVariant tree, bool wasLong) {
         });
   });
 }
-}  // namespace
 
-URLConnection::URLConnection(QObject* parent) : QObject(parent) {}
+void HandledReply::giveBackWhenGone(QObject* owner) {
+  static constexpr char kArmed[] = "kavGivesMemoryBackWhenGone";
+  if (!owner || owner->property(kArmed).toBool()) return;
+  owner->setProperty(kArmed, true);
+  QObject::connect(owner, &QObject::destroyed,
+                   [] { release(QVariant(), kGiveBackAfterBytes + 1); });
+}
 
 URLConnection::~URLConnection() {
   if (reply_) {
@@ -112,7 +117,7 @@ void URLConnection::onFinished(QNetworkReply* reply) {
   // itself is checked here too.
   const bool tooLong =
       AppNetwork::replyTooLong(reply) || (data && data->size() > AppNetwork::kLongestReplyBytes);
-  const bool wasLong = data && data->size() > kGiveBackAfterBytes;
+  const qsizetype replyBytes = data ? data->size() : 0;
   // An HTTP error status is still a loaded reply; only a failure without one is an error.
   if (!tooLong && gotHttpReply &&
       (error == QNetworkReply::NoError || error >= QNetworkReply::ContentAccessDenied)) {
@@ -132,12 +137,12 @@ void URLConnection::onFinished(QNetworkReply* reply) {
             p.value = Value::fromJson(bytes, &p.ok);
             return p;
           },
-          [this, generation, data, wasLong](Parsed& parsed) {
+          [this, generation, data, replyBytes](Parsed& parsed) {
             if (generation == generation_) {  // else cancelled or replaced meanwhile
               const Value::ParsedAhead ahead(*data, parsed.value, parsed.ok);
               if (delegate_) delegate_->didFinishLoadingData(data);
             }
-            releaseReply(std::move(parsed.value), wasLong);
+            HandledReply::release(std::move(parsed.value), replyBytes);
           });
       return;
     }
@@ -146,7 +151,7 @@ void URLConnection::onFinished(QNetworkReply* reply) {
     const QString why = tooLong ? AppNetwork::replyTooLongText() : reply->errorString();
     data.reset();
     if (delegate_) delegate_->didFailWithError(why);
-    if (wasLong) releaseReply(QVariant(), true);
+    HandledReply::release(QVariant(), replyBytes);
   }
 }
 

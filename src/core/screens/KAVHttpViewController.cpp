@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "core/api/AppNetwork.h"
+#include "core/api/HandledReply.h"
 #include "core/model/GlobalData.h"
 #include "core/model/HexColor.h"
 #include "core/api/HixProtocolHelper.h"
@@ -129,11 +130,15 @@ void KAVHttpViewController::readReplyInBackground(const std::optional<QByteArray
     if (done) done(std::nullopt, QVariant());
     return;
   }
+  if (data->size() > HandledReply::kGiveBackAfterBytes) HandledReply::giveBackWhenGone(this);
   QPointer<KAVHttpViewController> guard(this);
   const QByteArray bytes = *data;
   platform::parseJsonReply(
       this, bytes,
       [guard, bytes, whatText, done](const QVariant& value, bool ok) {
+        // Posted for the next turn: by then the screen has made its rows and this reply's bytes
+        // and tree are gone, unless the screen kept them.
+        HandledReply::release(QVariant(), bytes.size());
         if (!guard) return;
         const BackgroundReply read = ok ? value.value<BackgroundReply>() : BackgroundReply();
         // The base reads the code alone: it gets just that, not the whole reply to parse again
