@@ -62,6 +62,8 @@ class KAVHttpViewController : public platform::ViewController, public KAVURLConn
   // not touch the screen. With rowsFrom > 0 the reply's lists of at least that many objects
   // reach prepare as Value::Rows, read a row at a time: prepare keeps them as they are rather
   // than making a model of every row (the screen then says so with parsesLongRepliesItself).
+  // After a long reply, the memory its reading freed goes back to the system, and again once
+  // the screen is gone (what it kept was made on a worker, whose heap keeps it when freed).
   using ReplyPrepare = std::function<QVariant(const QVariantMap& reply)>;
   using ReplyDone =
       std::function<void(const std::optional<QVariantMap>& reply, const QVariant& prepared)>;
