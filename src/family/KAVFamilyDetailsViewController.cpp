@@ -269,6 +269,8 @@ void KAVFamilyDetailsViewController::popExitFamilyAlertView() {
   view->closePopView = [this] { closePopView(); };
   auto* dialog = new DialogView(window());
   dialog->setContainerView(view);
+  dialog->setDefaultButton(view->confirmButton);
+  dialog->setCancelButton(view->cancelButton);
   customAlertView_ = dialog;
   dialog->familyShow();
 }

@@ -540,6 +540,8 @@ void KAVFamilyHomeViewController::showExitConfirmation() {
   view->requestExitFamilyAndClosePopView = [this] { requestExitFamilyAndClosePopView(); };
   view->closePopView = [this] { closePopView(); };
   showDialog(view);
+  customAlertView_->setDefaultButton(view->confirmButton);
+  customAlertView_->setCancelButton(view->cancelButton);
 }
 
 void KAVFamilyHomeViewController::requestExitFamilyAndClosePopView() {

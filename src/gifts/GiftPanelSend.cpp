@@ -258,6 +258,8 @@ void GiftPanel::showGiftPackage() {
   giftPackageView_ = view;
   auto* dialog = new DialogView(window());
   dialog->setContainerView(view);
+  dialog->setDefaultButton(view->btnGet);
+  dialog->setCancelButton(view->btnClose);
   dialogView_ = dialog;
   dialog->show();
 }

@@ -11,6 +11,9 @@ bool KAVFirstPayOrNot::isFirstPayOrNot() {
   dialog_ = new DialogView();
   addAlertVew();
   dialog_->setContainerView(fView_);
+  // Its close button hands back the check the offer holds, so Esc presses it too.
+  dialog_->setDefaultButton(fView_->payButton());
+  dialog_->setCancelButton(fView_->closeButton());
   dialog_->familyShow();
   return true;
 }

@@ -118,6 +118,35 @@ TEST_F(FamilyDetails, ExitBarSlidesAndGuestVipGetsTheShortConfirmation) {
   EXPECT_TRUE(standin->requests(2146).isEmpty());
 }
 
+// The exit confirmation answers the keys: Esc is its 取消 (nothing sent), Enter its 确定.
+TEST_F(FamilyDetails, KeysOnTheExitConfirmation) {
+  signInViewer();
+  // Leaving may take the screen away.
+  QPointer<KAVFamilyDetailsViewController> details = openDetails(302, FamilyRoles::kGuestVip);
+  const struct {
+    const char* name;
+    Qt::Key key;
+    int sent;  // leave requests so far
+  } cases[] = {{"Esc", Qt::Key_Escape, 0}, {"Enter", Qt::Key_Return, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(details);
+    click(details->exitNavButton());
+    click(details->exitFamView()->exitButton);
+    testsupport::processEvents();
+    ASSERT_NE(details->customAlertView(), nullptr);
+    auto* confirm = details->customAlertView()->findChild<KAVExitFamilyPopAlertView*>();
+    ASSERT_NE(confirm, nullptr);
+    ASSERT_TRUE(waitFor([&] { return confirm->confirmButton->isVisible(); }));  // grown
+    QTest::keyClick(state->window.get(), c.key);
+    EXPECT_TRUE(waitFor([&] { return !details || details->customAlertView() == nullptr; }));
+    if (c.sent > 0)
+      ASSERT_TRUE(waitFor([&] { return int(standin->requests(2146).size()) == c.sent; }));
+    testsupport::processEvents(50);
+    EXPECT_EQ(standin->requests(2146).size(), c.sent);
+  }
+}
+
 TEST_F(FamilyDetails, LeavingTellsTheHomeBeforeTheDetailsGo) {
   signInWithFamily(301);
   KAVFamilyHomeViewController* home = openLoaded(301);

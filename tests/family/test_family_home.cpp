@@ -184,6 +184,33 @@ TEST_F(FamilyHome, ResidentHostLeavesAfterConfirming) {
   EXPECT_EQ(home->headerCell()->joinOrSignButton->text(), U("加入家族"));
 }
 
+// The exit confirmation answers the keys: Esc is its 取消 (nothing sent), Enter its 确定.
+TEST_F(FamilyHome, KeysOnTheExitConfirmation) {
+  setMembership(10001, hostResidentIn({301, 302}));
+  signInViewer();
+  KAVFamilyHomeViewController* home = openLoaded(301);
+  ASSERT_NE(home, nullptr);
+  const struct {
+    const char* name;
+    Qt::Key key;
+    int sent;  // leave requests so far
+  } cases[] = {{"Esc", Qt::Key_Escape, 0}, {"Enter", Qt::Key_Return, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    click(home->headerCell()->joinOrSignButton);
+    ASSERT_NE(home->customAlertView(), nullptr);
+    auto* confirm = home->customAlertView()->findChild<KAVExitFamilyPopAlertView*>();
+    ASSERT_NE(confirm, nullptr);
+    ASSERT_TRUE(waitFor([&] { return confirm->confirmButton->isVisible(); }));  // grown
+    QTest::keyClick(state->window.get(), c.key);
+    EXPECT_TRUE(waitFor([&] { return home->customAlertView() == nullptr; }));
+    if (c.sent > 0) ASSERT_TRUE(waitForReply(standin, home, 2146, c.sent));
+    testsupport::processEvents(50);
+    EXPECT_EQ(standin->requests(2146).size(), c.sent);
+  }
+  EXPECT_EQ(Standin::dataOf(standin->requests(2146)[0]).value("familyId").toInt(), 301);
+}
+
 TEST_F(FamilyHome, ReplyCodesAndMalformedRepliesLeaveThePageAsItWas) {
   signInWithFamily(301);
   KAVFamilyHomeViewController* home = openLoaded(301);

@@ -90,6 +90,35 @@ TEST_F(Entry, OfferCloseOnlyClosesAndPayGoesOnToTheScreen) {
   EXPECT_TRUE(testsupport::runUntil([&] { return offer() == nullptr && !check; }));
 }
 
+// The offer answers the keys: Esc is its close button, Enter and Space its "立刻充值".
+TEST_F(Entry, KeysOnTheOffer) {
+  signInNewbie();
+  const struct {
+    const char* name;
+    Qt::Key key;
+    bool pays;
+  } cases[] = {{"Esc", Qt::Key_Escape, false},
+               {"Enter", Qt::Key_Return, true},
+               {"Space", Qt::Key_Space, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RechargeEntry::openRecharge(root);
+    testsupport::processEvents();
+    ASSERT_NE(offer(), nullptr);
+    QPointer<KAVFirstPayOrNot> check = offer()->delegate();
+    ASSERT_TRUE(check);
+    QTest::keyClick(window.get(), c.key);
+    EXPECT_TRUE(testsupport::runUntil([&] { return offer() == nullptr && !check; }))
+        << "the offer and its check go";
+    testsupport::processEvents(20);
+    EXPECT_EQ(top<KAVNewPayViewController>() != nullptr, c.pays);
+    if (root->presentedViewController()) {
+      root->dismissViewController(false);
+      testsupport::processEvents();
+    }
+  }
+}
+
 TEST_F(Entry, AcceptingAfterTheCallerWentOpensNothing) {
   signInNewbie();
   auto* caller = new platform::ViewController();

@@ -15,6 +15,7 @@
 #include "core/AppStrings.h"
 #include "core/widgets/DialogView.h"
 #include "core/api/ServerConfig.h"
+#include "core/model/GlobalData.h"
 #include "platform/MainWindow.h"
 #include "platform/NavigationController.h"
 #include "platform/UserDefaults.h"
@@ -210,8 +211,8 @@ TEST_F(RoomControls, OneTapOnTheVideoShowsTheBarsAfterTheyHidThemselves) {
 }
 
 // Esc closes what is open over the room first and leaves the room only when nothing is: the
-// guard bar (with the title bar a tap brought), the guards' purchase dialog, the horn pane (whose
-// title bar's back button closes it too).
+// guard bar (with the title bar a tap brought), the guards' purchase dialog, the room's menu, the
+// horn pane (whose title bar's back button closes it too).
 TEST_F(RoomControls, EscClosesWhatIsOpenBeforeLeavingTheRoom) {
   platform::MainWindow window;
   KAVChatRoomViewController* screen = open(&window);
@@ -236,6 +237,15 @@ TEST_F(RoomControls, EscClosesWhatIsOpenBeforeLeavingTheRoom) {
          clock.advance(200);
        },
        [&] { return screen->extras()->dialogShown(); }},
+      {"room's menu",
+       [&] {
+         QTest::mouseClick(screen->extras()->shakeButton(), Qt::LeftButton);
+         clock.advance(600);
+       },
+       [&] {
+         KAVShakeMoreView* menu = screen->extras()->shakeMoreView();
+         return menu && menu->isShakeViewShow();
+       }},
       {"horn pane (opened from the room's menu, which it closes)",
        [&] {
          screen->extras()->showShakeFloatView();
@@ -265,6 +275,78 @@ TEST_F(RoomControls, EscClosesWhatIsOpenBeforeLeavingTheRoom) {
   EXPECT_TRUE(inRoom());
   esc();
   EXPECT_FALSE(inRoom());
+}
+
+// The room's dialogs with buttons of their own answer the keys: Enter goes ahead (the reminder's
+// 确定 buys, the guards' 购买 buys), Esc is their 取消 (the reminder's also empties the typed
+// text); the room stays either way.
+TEST_F(RoomControls, KeysOnTheRoomsDialogs) {
+  platform::MainWindow window;
+  KAVChatRoomViewController* screen = open(&window);
+  RoomChatInput* input = screen->chatInput();
+  QLineEdit* chat = input->facePanel()->iTextfieldChat();
+  QLineEdit* horn = input->hornFacelPanel()->hornTextField();
+  coretest::signInViewer(roomtest::kViewer, {{"vip", 2}});  // may send fly screens
+  GlobalData::sharedInstance()->setUserInfoBeanNum(100000);
+  const auto reminderUp = [&] { return input->dialogView() != nullptr; };
+  const auto guardUp = [&] { return screen->extras()->dialogShown(); };
+  struct Case {
+    const char* what;
+    std::function<void()> open;
+    std::function<bool()> isOpen;
+    Qt::Key key;
+    int acid;            // the purchase the key may send
+    int sent;            // how many of them by then
+    QLineEdit* emptied;  // the typed text the key clears, if any
+  } cases[] = {
+      {"horn reminder, Esc",
+       [&] {
+         horn->setText(U("大家好"));
+         input->hornSendChatBtnClicked();
+       },
+       reminderUp, Qt::Key_Escape, 2157, 0, horn},
+      {"horn reminder, Enter",
+       [&] {
+         horn->setText(U("大家好"));
+         input->hornSendChatBtnClicked();
+       },
+       reminderUp, Qt::Key_Return, 2157, 1, nullptr},
+      {"fly-screen reminder, Esc",
+       [&] {
+         chat->setText(U("飞起来"));
+         input->ibtnFlyPingClicked();
+       },
+       reminderUp, Qt::Key_Escape, 1098, 0, chat},
+      {"fly-screen reminder, Enter",
+       [&] {
+         chat->setText(U("飞起来"));
+         input->ibtnFlyPingClicked();
+       },
+       reminderUp, Qt::Key_Return, 1098, 1, nullptr},
+      {"guards' purchase dialog, Esc", [&] { screen->extras()->showBuyGuard(); }, guardUp,
+       Qt::Key_Escape, 2109, 0, nullptr},
+      {"guards' purchase dialog, Enter", [&] { screen->extras()->showBuyGuard(); }, guardUp,
+       Qt::Key_Return, 2109, 1, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.open();
+    clock.advance(200);  // grown into place
+    testsupport::processEvents();
+    ASSERT_TRUE(c.isOpen());
+    QTest::keyClick(&window, c.key);
+    testsupport::processEvents();
+    EXPECT_TRUE(pump([&] { return int(standin->requests(c.acid).size()) == c.sent; }));
+    EXPECT_TRUE(pump([&] { return !c.isOpen(); }));
+    if (c.emptied) EXPECT_TRUE(c.emptied->text().isEmpty());
+    EXPECT_EQ(nav->topViewController(), screen);
+  }
+  // Nothing more was bought once the answers were in.
+  clock.advance(1000);
+  testsupport::processEvents();
+  EXPECT_EQ(standin->requests(2157).size(), 1);
+  EXPECT_EQ(standin->requests(2109).size(), 1);
+  EXPECT_EQ(standin->requests(1098).size(), 1);
 }
 
 TEST_F(RoomControls, BannersStayUnderTheUserCardAndTheRoomsButtons) {

@@ -561,6 +561,8 @@ void RoomExtras::showBuyGuard() {
   connect(buy, &QPushButton::clicked, this,
           [this, buy] { buyGuard(buy->property("tag").toInt()); });
   openDialog(guardPopView_, false);
+  dialogView_->setDefaultButton(buy);
+  dialogView_->setCancelButton(guardPopView_->btnCancel);
 }
 
 void RoomExtras::cancelBuyGuard() {
@@ -762,6 +764,10 @@ void RoomExtras::addShakeMoreFloatView() {
   shakeMoreView_->setDelegate(this);
   shakeMoreView_->initSelf(room_->width(), room_->height());
   shakeMoreView_->hide();
+  // Esc closes the open menu as a tap beside it does, before it leaves the room.
+  platform::MainWindow::setEscapeAction(shakeMoreView_, [self = QPointer<RoomExtras>(this)] {
+    if (self) self->removePlaceView();
+  });
 }
 
 void RoomExtras::removeShakeMoreFloatView() {

@@ -39,15 +39,15 @@ RemindView::RemindView(QWidget* parent) : QWidget(parent) {
   selectOrNotBtn_->setIconSize(QSize(16, 16));
   v->addWidget(selectOrNotBtn_);
   auto* row = new QHBoxLayout;
-  auto* cancel = new QPushButton(U("取消"), this);
-  cancel->setObjectName("remindCancel");
-  auto* sure = new QPushButton(U("确定"), this);
-  sure->setObjectName("remindSure");
-  row->addWidget(cancel);
-  row->addWidget(sure);
+  cancelBtn_ = new QPushButton(U("取消"), this);
+  cancelBtn_->setObjectName("remindCancel");
+  sureBtn_ = new QPushButton(U("确定"), this);
+  sureBtn_->setObjectName("remindSure");
+  row->addWidget(cancelBtn_);
+  row->addWidget(sureBtn_);
   v->addLayout(row);
-  connect(cancel, &QPushButton::clicked, this, [this] { cancelBtn(); });
-  connect(sure, &QPushButton::clicked, this, [this] { sureBtn(); });
+  connect(cancelBtn_, &QPushButton::clicked, this, [this] { cancelBtn(); });
+  connect(sureBtn_, &QPushButton::clicked, this, [this] { sureBtn(); });
   connect(selectOrNotBtn_, &QPushButton::clicked, this, [this] { selectOrNotBtn(); });
   showSwitch(0);
 }

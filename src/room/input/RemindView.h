@@ -36,12 +36,16 @@ class RemindView : public QWidget {
   // The switch's picture name now.
   QString switchImage() const { return switchImage_; }
   QPushButton* switchButton() const { return selectOrNotBtn_; }
+  QPushButton* cancelButton() const { return cancelBtn_; }
+  QPushButton* sureButton() const { return sureBtn_; }
 
  private:
   void showSwitch(int value);
 
   QLabel* titleLabel_ = nullptr;
   QPushButton* selectOrNotBtn_ = nullptr;
+  QPushButton* cancelBtn_ = nullptr;
+  QPushButton* sureBtn_ = nullptr;
   QString typeStr_;
   int typeSelect_ = 0;
   QString switchImage_;

@@ -629,7 +629,11 @@ RemindView* RoomChatInput::addRemindView(const QString& type, int num) {
 void RoomChatInput::showReminder(const QString& type) {
   closeDialogView();
   auto* dialog = new DialogView(host_->roomView());
-  dialog->setContainerView(addRemindView(type, 0));
+  RemindView* view = addRemindView(type, 0);
+  dialog->setContainerView(view);
+  // Esc is its 取消, which also clears the typed text.
+  dialog->setDefaultButton(view->sureButton());
+  dialog->setCancelButton(view->cancelButton());
   dialog->familyShow();
   dialogView_ = dialog;
 }
