@@ -77,6 +77,20 @@ const QByteArray kCardBody = R"({"requeststamp":"1","data":{"flag":"00001000","u
 
 class RequestLayer : public coretest::StandinSuite {
  protected:
+  // The process's resident memory comes back within 40 MB of `before` (bounded wait: the give-back
+  // runs on a worker).
+  static void expectResidentBackNear(qint64 before) {
+    qint64 after = 0;
+    const bool back = waitFor(
+        [&] {
+          after = residentBytes();
+          return after < before + (40 << 20);
+        },
+        20000);
+    EXPECT_TRUE(back) << "resident " << (before >> 20) << " MB before, " << (after >> 20)
+                      << " MB after";
+  }
+
   // The shared JSON client's report of one card request: its failure, or "succeeded".
   QString jsonClientFailure() {
     std::optional<QString> failed;
@@ -386,15 +400,7 @@ TEST_F(RequestLayer, ALongReplyGivesItsMemoryBackOnceHandled) {
     // About 20 MB, a parse of well over 100 MB; the screen stays open, so what comes back is
     // what was freed once the reply was handled, not at its close.
     ASSERT_TRUE(load(140000));
-    qint64 after = 0;
-    const bool back = waitFor(
-        [&] {
-          after = residentBytes();
-          return after < before + (40 << 20);
-        },
-        20000);
-    EXPECT_TRUE(back) << "resident " << (before >> 20) << " MB before, " << (after >> 20)
-                      << " MB after";
+    expectResidentBackNear(before);
   }
 }
 
@@ -426,15 +432,7 @@ TEST_F(RequestLayer, WhatAScreenKeptOfALongReplyGoesBackWhenItCloses) {
   ASSERT_TRUE(screen);
   ASSERT_GT(residentBytes(), before + (80 << 20));  // the kept rows themselves
   screen.reset();
-  qint64 after = 0;
-  const bool back = waitFor(
-      [&] {
-        after = residentBytes();
-        return after < before + (40 << 20);
-      },
-      20000);
-  EXPECT_TRUE(back) << "resident " << (before >> 20) << " MB before, " << (after >> 20)
-                    << " MB after";
+  expectResidentBackNear(before);
 }
 
 TEST_F(RequestLayer, AScreenThatLeavesTheDisplayNeverGetsItsReply) {
