@@ -19,9 +19,10 @@
 // time, about the same at any length); reopen_rss_mb: the resident memory after the third
 // close against after the first, i.e. what each opening keeps once its screen is gone. Each
 // screen and size runs in a process of its own, each opening cut off after the time limit
-// ("timeout"). The screens are reached through their public API and generic Qt only (the
-// tallest visible QAbstractScrollArea inside the screen is the list), so the bench keeps
-// building as the screens change. Run by hand (pinned), then read the load average it prints:
+// ("timeout"). Before the first opening, the root screen has drawn a line of the program's
+// words, as the hall has before any of these screens opens. The screens are reached through
+// their public API and generic Qt only (the tallest visible QAbstractScrollArea inside the
+// screen is the list), so the bench keeps building as the screens change. Run by hand (pinned), then read the load average it prints:
 //
 //   QT_QPA_PLATFORM=offscreen bench/lists/bench_long_lists [sizes] [seconds per opening] [screens]
 //   e.g. taskset -c 6,7 bench/lists/bench_long_lists 100,1000,10000 60 gift_stars,hall_grid
@@ -31,6 +32,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QScrollBar>
@@ -448,6 +450,11 @@ int runOne(QApplication& app, const ScreenSpec& spec, int rows, int limitMs) {
   window.setRootViewController(nav);
   window.resize(375, 667);
   window.makeKeyAndVisible();
+  // The screen the user comes from (the hall, in the program) has drawn the program's words:
+  // the fonts' first loading is its cost, not that of the screens measured here.
+  auto* words = new QLabel(QString::fromUtf8("主播 日榜 周榜 月榜 家族 贡献 金豆 粉丝 0123456789"),
+                           nav->topViewController()->view());
+  words->show();
   for (int i = 0; i < 20; ++i) app.processEvents(QEventLoop::AllEvents, 5);
   Heartbeat heart;
 

@@ -10,4 +10,9 @@ namespace platform {
 // call.
 void giveFreedMemoryBack();
 
+// The same, on a worker once the main thread's current turn is over (so what is freed with the
+// caller's work is freed first). Calls made before it ran are one call. Safe on any thread;
+// nothing without an application object.
+void giveFreedMemoryBackSoon();
+
 }  // namespace platform

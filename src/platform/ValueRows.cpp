@@ -1,6 +1,7 @@
 #include "platform/ValueRows.h"
 
 #include "platform/Value.h"
+#include "platform/Memory.h"
 
 #include <charconv>
 #include <cmath>
@@ -201,6 +202,20 @@ class Reader {
     return true;
   }
 
+  // The starts of a list kept as rows. The rows of a long reply are what a screen keeps of it;
+  // once the last of them goes, the allocator's heaps hold the freed reply and rows (glibc
+  // keeps such pages), so they are handed back then.
+  std::shared_ptr<const std::vector<qsizetype>> keptStarts(std::vector<qsizetype> starts) const {
+    constexpr qsizetype kLongReplyBytes = 1024 * 1024;
+    if (bytes_.size() <= kLongReplyBytes)
+      return std::make_shared<const std::vector<qsizetype>>(std::move(starts));
+    return std::shared_ptr<const std::vector<qsizetype>>(
+        new std::vector<qsizetype>(std::move(starts)), [](const std::vector<qsizetype>* kept) {
+          delete kept;
+          platform::giveFreedMemoryBackSoon();
+        });
+  }
+
   bool array(QVariant* out) {
     QVariantList list;
     std::vector<qsizetype> starts;
@@ -243,8 +258,7 @@ class Reader {
     if (!out) return true;
     if (lazy) {
       starts.shrink_to_fit();  // kept as long as the rows: up to half of it would be spare
-      *out = QVariant::fromValue(
-          Rows(bytes_, std::make_shared<const std::vector<qsizetype>>(std::move(starts))));
+      *out = QVariant::fromValue(Rows(bytes_, keptStarts(std::move(starts))));
     } else
       *out = list;
     return true;

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/api/AppNetwork.h"
@@ -425,6 +426,15 @@ void KAVGiftStarViewController::addPages() {
   addChildViewController(thisWVC_);
   thisWVC_->setGeometry(rect());
   thisWVC_->show();
+  thisWVC_->loadViewIfNeeded();
+  // Building both periods' pages in one turn held the window as long as both together.
+  QPointer<KAVGiftStarThisWeekVController> shown(thisWVC_);
+  QTimer::singleShot(0, this, [this, shown] {
+    if (shown && shown == thisWVC_ && !lastWVC_) addLastWeekPage();
+  });
+}
+
+void KAVGiftStarViewController::addLastWeekPage() {
   lastWVC_ = new KAVGiftStarLastWeekVController();
   lastWVC_->setDataAry(lastWeekData_);
   addChildViewController(lastWVC_);
@@ -432,7 +442,6 @@ void KAVGiftStarViewController::addPages() {
   lastWVC_->loadViewIfNeeded();
   lastWVC_->hide();
   lastWVC_->raise();
-  thisWVC_->loadViewIfNeeded();
 }
 
 void KAVGiftStarViewController::resizeEvent(QResizeEvent* event) {
@@ -458,5 +467,6 @@ void KAVGiftStarViewController::choosePeriod(int period) {
   index_ = period;
   if (sheet_) sheet_->done();
   if (thisWVC_) thisWVC_->setVisible(period == 0);
+  if (period == 1 && !lastWVC_ && thisWVC_) addLastWeekPage();
   if (lastWVC_) lastWVC_->setVisible(period == 1);
 }

@@ -168,6 +168,8 @@ class KAVGiftStarViewController : public KAVHttpViewController {
 
  private:
   void addPages();
+  // The hidden period's page: built on the turn after the shown one, or when chosen.
+  void addLastWeekPage();
   void replyRead(const QVariantMap& reply, const QVariant& prepared);
 
   QList<GiftStarThisWeekInfo> thisWeekData_;

@@ -10,8 +10,34 @@
 #include <unistd.h>
 
 #include "platform/Memory.h"
+#include "platform/ValueRows.h"
+#include "support/TestSupport.h"
 
 namespace {
+
+// Small blocks in the heap, freed behind a fence (a block after them that holds the top of the
+// heap where it is, so they cannot go back by the heap shrinking on its own).
+class FreedBlocks {
+ public:
+  static constexpr size_t kBlock = 512, kBlocks = 128 * 1024;
+  static constexpr qint64 kTotal = qint64(kBlock * kBlocks);
+  FreedBlocks() {
+    std::vector<char*> blocks;
+    blocks.reserve(kBlocks);
+    for (size_t i = 0; i < kBlocks; ++i) {
+      char* p = static_cast<char*>(std::malloc(kBlock));
+      std::memset(p, int(i), kBlock);
+      blocks.push_back(p);
+    }
+    fence_ = static_cast<char*>(std::malloc(kBlock));
+    std::memset(fence_, 1, kBlock);
+    for (char* p : blocks) std::free(p);
+  }
+  ~FreedBlocks() { std::free(fence_); }
+
+ private:
+  char* fence_ = nullptr;
+};
 
 // Resident bytes of this process (/proc/self/statm, second field, in pages).
 qint64 residentBytes() {
@@ -49,4 +75,37 @@ TEST(Memory, FreedSmallBlocksGoBackToTheSystem) {
   // Freeing alone kept most of it; giving back returned most of it.
   EXPECT_GT(freed, held - kTotal / 4);
   EXPECT_LT(given, freed - kTotal / 2);
+}
+
+// The rows of a long reply are what a screen keeps of it: when the last of them goes, the freed
+// memory the heaps hold goes back, without the screen asking.
+TEST(Memory, TheLastRowsOfALongReplyHandFreedMemoryBack) {
+  QByteArray reply = "[";
+  for (int i = 0; i < 20000; ++i)
+    reply += QByteArray(i ? "," : "") + R"({"uid":)" + QByteArray::number(i) +
+             R"(,"nickname":"a long enough name for a row of a ranking"})";
+  reply += "]";
+  ASSERT_GT(reply.size(), 1024 * 1024);
+  bool ok = false;
+  QVariant rows = Value::fromJsonWithRows(reply, &ok, 200);
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(Value::Rows::of(rows).size(), 20000);
+  reply.clear();
+  Value::Rows copy = Value::Rows::of(rows);
+
+  FreedBlocks freed;
+  testsupport::processEvents(100);
+  const qint64 held = residentBytes();
+  rows = QVariant();  // a copy is left: nothing to give back yet
+  testsupport::processEvents(200);
+  EXPECT_GT(residentBytes(), held - FreedBlocks::kTotal / 4);
+  copy = Value::Rows();
+  qint64 now = held;
+  EXPECT_TRUE(testsupport::runUntil(
+      [&] {
+        now = residentBytes();
+        return now < held - FreedBlocks::kTotal / 2;
+      },
+      20000))
+      << (held >> 20) << " MB before, " << (now >> 20) << " MB after";
 }

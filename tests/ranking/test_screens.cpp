@@ -173,7 +173,7 @@ TEST_F(Rankings, CombinedBoardOfAnotherKindOpensAProfileWithoutTitle) {
 TEST_F(Rankings, GiftStarsShowThisWeekAndLastWeekAndOpenProfilesThroughTheScreen) {
   auto* stars = new KAVGiftStarViewController();
   open(stars);
-  ASSERT_TRUE(waitFor([&] { return stars->thisWVC() != nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return stars->thisWVC() && stars->lastWVC(); }));
   EXPECT_EQ(Standin::dataOf(standin->requests(2048)[0]).value("uid"), -1);
   KAVGiftStarThisWeekVController* thisWeek = stars->thisWVC();
   ASSERT_FALSE(thisWeek->isHidden());

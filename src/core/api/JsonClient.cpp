@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "core/api/AppNetwork.h"
+#include "core/api/HandledReply.h"
 #include "core/model/GlobalData.h"
 #include "platform/Background.h"
 #include "platform/Value.h"
@@ -53,8 +54,10 @@ void JsonClient::POST(const QString& url, const QVariant& params, Success succes
         // A long list's reply is parsed on a worker (this client lives until the answer is given).
         platform::parseJsonReply(
             this, body,
-            [this, success, failure](const QVariant& parsed, bool ok) {
+            [this, success, failure, replyBytes = body.size()](const QVariant& parsed, bool ok) {
               deleteLater();
+              // What the parse and the reply's buffers left in the heaps, once handled.
+              HandledReply::release(QVariant(), replyBytes);
               if (!ok) {
                 if (failure) failure(QStringLiteral("reply is not JSON"));
                 return;

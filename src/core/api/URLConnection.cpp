@@ -17,6 +17,10 @@
 namespace {
 // What Qt may hold of a reply that this thread has not read yet.
 constexpr qint64 kReadBufferBytes = 256 * 1024;
+// What one turn of this thread takes in. Qt may hold megabytes all the same (its bound is not
+// kept once the headers are in), and copying them into fresh pages costs milliseconds a
+// megabyte where pages are slow to come: many megabytes in one turn held the window.
+constexpr qint64 kReadStepBytes = 1024 * 1024;
 }  // namespace
 
 URLConnection::URLConnection(QObject* parent) : QObject(parent) {}
@@ -78,14 +82,30 @@ void URLConnection::start(QNetworkReply* reply) {
   connect(reply, &QNetworkReply::metaDataChanged, this,
           [reply] { reply->setReadBufferSize(kReadBufferBytes); });
   AppNetwork::limitReplyLength(reply);
-  connect(reply, &QNetworkReply::readyRead, this, [this, reply] { readAvailable(reply); });
+  connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
+    if (readAvailable(reply)) readRestLater();
+  });
   connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
 }
 
-void URLConnection::readAvailable(QNetworkReply* reply) {
-  if (reply != reply_) return;
-  const qint64 available = reply->bytesAvailable();
-  if (available <= 0) return;
+void URLConnection::readRestLater() {
+  if (readingLater_) return;
+  readingLater_ = true;
+  // The reply running then (a cancelled one is no longer read).
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        readingLater_ = false;
+        if (reply_ && readAvailable(reply_)) readRestLater();
+      },
+      Qt::QueuedConnection);
+}
+
+bool URLConnection::readAvailable(QNetworkReply* reply) {
+  if (reply != reply_) return false;
+  const qint64 waiting = reply->bytesAvailable();
+  if (waiting <= 0) return false;
+  const qint64 available = std::min(waiting, kReadStepBytes);
   if (!received_) {
     received_ = QByteArray();
     // A long reply of a known length is gathered in one buffer of that size: grown by
@@ -101,12 +121,25 @@ void URLConnection::readAvailable(QNetworkReply* reply) {
   received_->resize(at + qsizetype(available));
   const qint64 got = reply->read(received_->data() + at, available);
   received_->resize(at + qsizetype(std::max<qint64>(got, 0)));
+  return got > 0 && reply->bytesAvailable() > 0;
 }
 
 void URLConnection::onFinished(QNetworkReply* reply) {
+  if (reply != reply_) {  // a cancelled request never reports
+    reply->deleteLater();
+    return;
+  }
+  // What is still to read is read a step a turn; the reply ends after its last byte.
+  if (readAvailable(reply)) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, reply = QPointer<QNetworkReply>(reply)] {
+          if (reply) onFinished(reply);
+        },
+        Qt::QueuedConnection);
+    return;
+  }
   reply->deleteLater();
-  if (reply != reply_) return;  // a cancelled request never reports
-  readAvailable(reply);
   const bool gotHttpReply = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
   const QNetworkReply::NetworkError error = reply->error();
   std::optional<QByteArray> data = std::move(received_);

@@ -51,12 +51,16 @@ class URLConnection : public QObject {
  private:
   quint64 generation_ = 0;  // requests started or cancelled; a late parse of an older one is dropped
   void start(QNetworkReply* reply);
-  void readAvailable(QNetworkReply* reply);
+  // Takes in at most one step of what the reply holds; true when more is left to read.
+  bool readAvailable(QNetworkReply* reply);
+  // Reads the rest on later turns of this thread, one step each.
+  void readRestLater();
   void onFinished(QNetworkReply* reply);
 
   URLConnectionDelegate* delegate_ = nullptr;
   QPointer<QNetworkReply> reply_;
   std::optional<QByteArray> received_;
+  bool readingLater_ = false;  // a later step of reading is posted
 };
 
 // The connection of the request screens.
