@@ -4,8 +4,6 @@
 #include <QThreadPool>
 #include <atomic>
 
-#include "platform/Scheduler.h"
-
 // malloc_trim is glibc's; the header itself says whether the C library is glibc (__GLIBC__ is
 // only defined once one of its headers is in).
 #if __has_include(<malloc.h>)
@@ -23,14 +21,18 @@ void giveFreedMemoryBack() {
 
 void giveFreedMemoryBackSoon() {
   static std::atomic<bool> pending{false};
-  if (!QCoreApplication::instance() || pending.exchange(true)) return;
-  postToMain([] {
-    QThreadPool::globalInstance()->start([] {
-      // Cleared first: what is freed while this runs asks again.
-      pending = false;
-      giveFreedMemoryBack();
-    });
-  });
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || pending.exchange(true)) return;
+  QMetaObject::invokeMethod(
+      app,
+      [] {
+        QThreadPool::globalInstance()->start([] {
+          // Cleared first: what is freed while this runs asks again.
+          pending = false;
+          giveFreedMemoryBack();
+        });
+      },
+      Qt::QueuedConnection);
 }
 
 }  // namespace platform
