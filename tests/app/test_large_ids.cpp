@@ -49,14 +49,7 @@ class LargeIds : public giftstest::PanelSuite {
   // A gift panel for the signed-in viewer (its store fetch is the panel's "logged in" check).
   void openPanel() {
     delete host;
-    fetchCatalogue();
-    host = new QWidget();
-    host->resize(375, 667);
-    panel = new GiftPanel(host);
-    panel->initInstance();
-    panel->move(0, host->height() - panel->height());
-    panel->isShow = true;
-    host->show();
+    buildPanel();
   }
 
   // The avatar upload as the profile screen sends it; returns the query the stand-in received.

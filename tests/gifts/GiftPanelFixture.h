@@ -54,12 +54,8 @@ class PanelSuite : public coretest::StandinSuite {
       return !platform::UserDefaults::standard().arrayForKey("clientGiftData").isEmpty();
     }));
   }
-  // A room-sized host with a built panel slid up into view.
-  void makePanel(bool signedIn = true) {
-    if (signedIn) {
-      coretest::signInViewer(10001, {{"richLevel", 5}});
-      GlobalData::sharedInstance()->setUserInfoBeanNum(8800);
-    }
+  // A room-sized host with a panel built for whoever is signed in now, slid up into view.
+  void buildPanel() {
     fetchCatalogue();
     host = new QWidget();
     host->resize(375, 667);
@@ -68,6 +64,14 @@ class PanelSuite : public coretest::StandinSuite {
     panel->move(0, host->height() - panel->height());
     panel->isShow = true;
     host->show();
+  }
+  // A room-sized host with a built panel slid up into view.
+  void makePanel(bool signedIn = true) {
+    if (signedIn) {
+      coretest::signInViewer(10001, {{"richLevel", 5}});
+      GlobalData::sharedInstance()->setUserInfoBeanNum(8800);
+    }
+    buildPanel();
     if (signedIn) waitFor(1101, 1);
     waitFor(2179, 1);
     testsupport::processEvents(50);

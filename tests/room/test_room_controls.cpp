@@ -290,6 +290,14 @@ TEST_F(RoomControls, KeysOnTheRoomsDialogs) {
   GlobalData::sharedInstance()->setUserInfoBeanNum(100000);
   const auto reminderUp = [&] { return input->dialogView() != nullptr; };
   const auto guardUp = [&] { return screen->extras()->dialogShown(); };
+  const auto typeHorn = [&] {
+    horn->setText(U("大家好"));
+    input->hornSendChatBtnClicked();
+  };
+  const auto typeFlyScreen = [&] {
+    chat->setText(U("飞起来"));
+    input->ibtnFlyPingClicked();
+  };
   struct Case {
     const char* what;
     std::function<void()> open;
@@ -299,30 +307,10 @@ TEST_F(RoomControls, KeysOnTheRoomsDialogs) {
     int sent;            // how many of them by then
     QLineEdit* emptied;  // the typed text the key clears, if any
   } cases[] = {
-      {"horn reminder, Esc",
-       [&] {
-         horn->setText(U("大家好"));
-         input->hornSendChatBtnClicked();
-       },
-       reminderUp, Qt::Key_Escape, 2157, 0, horn},
-      {"horn reminder, Enter",
-       [&] {
-         horn->setText(U("大家好"));
-         input->hornSendChatBtnClicked();
-       },
-       reminderUp, Qt::Key_Return, 2157, 1, nullptr},
-      {"fly-screen reminder, Esc",
-       [&] {
-         chat->setText(U("飞起来"));
-         input->ibtnFlyPingClicked();
-       },
-       reminderUp, Qt::Key_Escape, 1098, 0, chat},
-      {"fly-screen reminder, Enter",
-       [&] {
-         chat->setText(U("飞起来"));
-         input->ibtnFlyPingClicked();
-       },
-       reminderUp, Qt::Key_Return, 1098, 1, nullptr},
+      {"horn reminder, Esc", typeHorn, reminderUp, Qt::Key_Escape, 2157, 0, horn},
+      {"horn reminder, Enter", typeHorn, reminderUp, Qt::Key_Return, 2157, 1, nullptr},
+      {"fly-screen reminder, Esc", typeFlyScreen, reminderUp, Qt::Key_Escape, 1098, 0, chat},
+      {"fly-screen reminder, Enter", typeFlyScreen, reminderUp, Qt::Key_Return, 1098, 1, nullptr},
       {"guards' purchase dialog, Esc", [&] { screen->extras()->showBuyGuard(); }, guardUp,
        Qt::Key_Escape, 2109, 0, nullptr},
       {"guards' purchase dialog, Enter", [&] { screen->extras()->showBuyGuard(); }, guardUp,
