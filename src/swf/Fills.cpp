@@ -1,5 +1,6 @@
 #include "swf/Fills.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -235,6 +236,13 @@ inline RGBI SampleOne(const RColor* f, int32_t u, int32_t v) {
                           : ReadPixel(f->bitmap.image, u >> 16, v >> 16);
 }
 
+// The position i steps of d from base. A matrix from the file can put it beyond 32 bits; there
+// it stays at the far end, outside any bitmap, where a clipped fill reads its edge.
+inline int32_t StepTo(int32_t base, int32_t i, int32_t d) {
+  const int64_t at = int64_t{base} + int64_t{i} * d;
+  return static_cast<int32_t>(std::clamp<int64_t>(at, INT32_MIN, INT32_MAX));
+}
+
 // Samples [first, first + n) of row `row` into out, or with direct set copies straight into
 // the destination row (pixels that need the clamped readers go through writeSpan).
 void SampleBitmap(RColor* f, int32_t first, int32_t n, int32_t row, RGBI* out, bool direct) {
@@ -246,11 +254,11 @@ void SampleBitmap(RColor* f, int32_t first, int32_t n, int32_t row, RGBI* out, b
   if (f->bitmap.fillType & 1) {
     bool bilinear = f->bitmap.smooth;
     int32_t a = 0, b = n;
-    while (a < b && !ClippedInside(f, u + a * du, v + a * dv, bilinear)) ++a;
-    while (b > a && !ClippedInside(f, u + (b - 1) * du, v + (b - 1) * dv, bilinear)) --b;
+    while (a < b && !ClippedInside(f, StepTo(u, a, du), StepTo(v, a, dv), bilinear)) ++a;
+    while (b > a && !ClippedInside(f, StepTo(u, b - 1, du), StepTo(v, b - 1, dv), bilinear)) --b;
     RGBI edge[kChunk];
-    for (int32_t i = 0; i < a; ++i) edge[i] = SampleOne(f, u + i * du, v + i * dv);
-    for (int32_t i = b; i < n; ++i) edge[i] = SampleOne(f, u + i * du, v + i * dv);
+    for (int32_t i = 0; i < a; ++i) edge[i] = SampleOne(f, StepTo(u, i, du), StepTo(v, i, dv));
+    for (int32_t i = b; i < n; ++i) edge[i] = SampleOne(f, StepTo(u, i, du), StepTo(v, i, dv));
     if (map) {
       for (int32_t i = 0; i < a; ++i) MapPixel(map, &edge[i]);
       for (int32_t i = b; i < n; ++i) MapPixel(map, &edge[i]);
@@ -258,12 +266,12 @@ void SampleBitmap(RColor* f, int32_t first, int32_t n, int32_t row, RGBI* out, b
     if (direct) {
       if (a > 0) r->writeSpan(r, first, a, edge);
       if (b < n) r->writeSpan(r, first + b, n - b, edge + b);
-      if (b > a) f->bitmap.directCopy(f, u + a * du, v + a * dv, b - a, first + a);
+      if (b > a) f->bitmap.directCopy(f, StepTo(u, a, du), StepTo(v, a, dv), b - a, first + a);
     } else {
       for (int32_t i = 0; i < a; ++i) out[i] = edge[i];
       for (int32_t i = b; i < n; ++i) out[i] = edge[i];
       if (b > a) {
-        f->bitmap.reader(f, u + a * du, v + a * dv, b - a, out + a);
+        f->bitmap.reader(f, StepTo(u, a, du), StepTo(v, a, dv), b - a, out + a);
         if (map)
           for (int32_t i = a; i < b; ++i) MapPixel(map, &out[i]);
       }
