@@ -25,6 +25,7 @@
 #include "platform/ImageLoader.h"
 #include "support/swf/SwfBuilder.h"
 #include "swf/NativePlayerWnd.h"
+#include "platform/Memory.h"
 
 namespace {
 
@@ -106,6 +107,7 @@ swfb::Bytes giftMovie() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::keepOneHeap();  // as the program: before any thread
   setenv("LP_NUM_THREADS", "1", 0);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);

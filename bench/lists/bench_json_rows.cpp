@@ -11,6 +11,7 @@
 
 #include "platform/Value.h"
 #include "platform/ValueRows.h"
+#include "platform/Memory.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ double ms(QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::keepOneHeap();  // as the program: before any thread
   const QStringList sizes = QString(argc > 1 ? argv[1] : "1000,10000").split(',');
   for (const QString& size : sizes) {
     const QByteArray bytes = reply(size.toInt());

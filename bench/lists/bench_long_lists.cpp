@@ -76,6 +76,7 @@
 #include "support/core/ScreenState.h"
 #include "support/core/StandinFixture.h"
 #include "support/core/WidgetTestSupport.h"
+#include "platform/Memory.h"
 
 namespace {
 
@@ -576,6 +577,7 @@ int runOne(QApplication& app, const ScreenSpec& spec, int rows, int limitMs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::keepOneHeap();  // as the program: before any thread
   qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
   // The build's pictures, as the tests find them.
   if (qEnvironmentVariableIsEmpty("KAVUNO_BUILD_DIR")) qputenv("KAVUNO_BUILD_DIR", KAVUNO_BUILD_DIR);

@@ -28,6 +28,7 @@
 #include "platform/Value.h"
 #include "support/core/ScreenState.h"
 #include "support/core/StandinFixture.h"
+#include "platform/Memory.h"
 
 namespace {
 
@@ -116,6 +117,7 @@ int runOne(int rows) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::keepOneHeap();  // as the program: before any thread
   QApplication app(argc, argv);
   const QStringList args = app.arguments();
   if (args.value(1) == "--one") return runOne(args.value(2).toInt());

@@ -37,6 +37,7 @@
 #include "media/QvMovieDecoder.h"
 #include "media/QvMovieView.h"
 #include "media/RtmpTestServer.h"
+#include "platform/Memory.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -148,6 +149,7 @@ void randomPause() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::keepOneHeap();  // as the program: before any thread
   av_log_set_level(AV_LOG_ERROR);
   if (argc == 3 && QByteArray(argv[1]) == "--decode")
     return decodeChild(QString::fromLocal8Bit(argv[2]));

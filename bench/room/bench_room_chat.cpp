@@ -23,6 +23,7 @@
 #include "room/ChatroomInfo.h"
 #include "room/RoomChatPanes.h"
 #include "room/SeedDispatcher.h"
+#include "platform/Memory.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ class Panes : public RoomChatPanes {};
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::keepOneHeap();  // as the program: before any thread
   qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox --enable-precise-memory-info");
   QApplication app(argc, argv);
   const int total = argc > 1 ? atoi(argv[1]) : 10000;

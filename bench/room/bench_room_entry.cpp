@@ -50,6 +50,7 @@
 #include "room/ChatroomInfo.h"
 #include "room/KAVChatRoomViewController.h"
 #include "shell/Composition.h"
+#include "platform/Memory.h"
 
 namespace {
 
@@ -144,6 +145,7 @@ long rssKb() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::keepOneHeap();  // as the program: before any thread
   qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
   qputenv("SDL_AUDIODRIVER",
           qgetenv("SDL_AUDIODRIVER").isEmpty() ? "dummy" : qgetenv("SDL_AUDIODRIVER"));

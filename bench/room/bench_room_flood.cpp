@@ -31,6 +31,7 @@
 #include "room/RoomChatPanes.h"
 #include "room/SeedDispatcher.h"
 #include "support/rtmp_peer/ChildProcess.h"
+#include "platform/Memory.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ class Panes : public RoomChatPanes {};
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::keepOneHeap();  // as the program: before any thread
   qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
   QApplication app(argc, argv);
   QStringList args;

@@ -17,6 +17,7 @@
 #include "platform/WindowScale.h"
 #include "swf/SwfLog.h"
 #include "rtmp/RtmpLog.h"
+#include "platform/Memory.h"
 
 namespace {
 
@@ -53,6 +54,8 @@ void chooseWindowScale(int argc, char** argv) {
 // Starts the application loop with AppDelegate as the application's delegate. The service
 // address override (KAVUNO_SERVICE_BASE) is read by the server configuration.
 int main(int argc, char** argv) {
+  // Before any thread: freed memory can then all be handed back.
+  platform::keepOneHeap();
   // Web views share GL contexts with the widgets; Qt WebEngine needs this before QApplication.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   chooseWindowScale(argc, argv);

@@ -19,6 +19,12 @@ void giveFreedMemoryBack() {
 #endif
 }
 
+void keepOneHeap() {
+#if defined(__GLIBC__)
+  mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
 void giveFreedMemoryBackSoon() {
   static std::atomic<bool> pending{false};
   QCoreApplication* app = QCoreApplication::instance();

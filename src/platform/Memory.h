@@ -15,4 +15,12 @@ void giveFreedMemoryBack();
 // nothing without an application object.
 void giveFreedMemoryBackSoon();
 
+// Makes every thread allocate from the one main heap, so that giveFreedMemoryBack reaches all
+// freed memory: glibc gives each busy thread a heap of its own, and the free space at the top of
+// such a heap is never handed back by the call (tens of MB after a long reply parsed on a
+// worker, kept until the next parse there). Call first thing in main, before any thread starts:
+// threads that allocated before keep their heaps. Does nothing where the allocator has no such
+// setting.
+void keepOneHeap();
+
 }  // namespace platform

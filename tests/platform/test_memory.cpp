@@ -5,6 +5,7 @@
 #include <QFile>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -75,6 +76,33 @@ TEST(Memory, FreedSmallBlocksGoBackToTheSystem) {
   // Freeing alone kept most of it; giving back returned most of it.
   EXPECT_GT(freed, held - kTotal / 4);
   EXPECT_LT(given, freed - kTotal / 2);
+}
+
+// A long reply is parsed and freed on a worker thread: its blocks, of the smallest sizes, end as
+// free space at the top of the heap that thread allocated from, and that goes back too. (The
+// program and this test's main keep every thread on one heap: glibc never hands back the top of
+// a thread's own heap.)
+TEST(Memory, WhatAWorkerThreadFreedGoesBackToo) {
+  constexpr size_t kBlock = 40, kBlocks = 1024 * 1024;
+  constexpr qint64 kTotal = qint64(kBlock * kBlocks);
+  qint64 held = 0;
+  std::thread worker([&] {
+    std::vector<char*> blocks;
+    blocks.reserve(kBlocks);
+    for (size_t i = 0; i < kBlocks; ++i) {
+      char* p = static_cast<char*>(std::malloc(kBlock));
+      std::memset(p, int(i), kBlock);
+      blocks.push_back(p);
+    }
+    held = residentBytes();
+    for (char* p : blocks) std::free(p);
+  });
+  worker.join();
+  platform::giveFreedMemoryBack();
+  const qint64 given = residentBytes();
+  ASSERT_GT(held, kTotal);
+  EXPECT_LT(given, held - kTotal / 2) << (held >> 20) << " MB before, " << (given >> 20)
+                                      << " MB after";
 }
 
 // The rows of a long reply are what a screen keeps of it: when the last of them goes, the freed

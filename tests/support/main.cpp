@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/ImageLoader.h"
+#include "platform/Memory.h"
 
 // Tests that touch widgets, timers or the network need one QApplication for the whole run.
 int main(int argc, char** argv) {
+  platform::keepOneHeap();  // as the program: before any thread
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // Web views share GL contexts with the widgets; Qt WebEngine needs this before QApplication.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
