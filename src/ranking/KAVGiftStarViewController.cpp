@@ -427,11 +427,17 @@ void KAVGiftStarViewController::addPages() {
   thisWVC_->setGeometry(rect());
   thisWVC_->show();
   thisWVC_->loadViewIfNeeded();
-  // Building both periods' pages in one turn held the window as long as both together.
+  // Building both periods' pages in one turn held the window as long as both together. A timer
+  // object, not a queued call: a call queued now runs in this same batch of queued events, before
+  // the window draws the shown page or takes input.
   QPointer<KAVGiftStarThisWeekVController> shown(thisWVC_);
-  QTimer::singleShot(0, this, [this, shown] {
+  auto* later = new QTimer(this);
+  later->setSingleShot(true);
+  connect(later, &QTimer::timeout, this, [this, shown, later] {
+    later->deleteLater();
     if (shown && shown == thisWVC_ && !lastWVC_) addLastWeekPage();
   });
+  later->start(0);
 }
 
 void KAVGiftStarViewController::addLastWeekPage() {
