@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -16,6 +17,19 @@
 
 namespace {
 
+// count blocks of block bytes, each written to (so its pages are resident); nullptr where the
+// allocation failed.
+std::vector<char*> writtenBlocks(size_t block, size_t count) {
+  std::vector<char*> blocks;
+  blocks.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    char* p = static_cast<char*>(std::malloc(block));
+    if (p) std::memset(p, int(i), block);
+    blocks.push_back(p);
+  }
+  return blocks;
+}
+
 // Small blocks in the heap, freed behind a fence (a block after them that holds the top of the
 // heap where it is, so they cannot go back by the heap shrinking on its own).
 class FreedBlocks {
@@ -23,13 +37,7 @@ class FreedBlocks {
   static constexpr size_t kBlock = 512, kBlocks = 128 * 1024;
   static constexpr qint64 kTotal = qint64(kBlock * kBlocks);
   FreedBlocks() {
-    std::vector<char*> blocks;
-    blocks.reserve(kBlocks);
-    for (size_t i = 0; i < kBlocks; ++i) {
-      char* p = static_cast<char*>(std::malloc(kBlock));
-      std::memset(p, int(i), kBlock);
-      blocks.push_back(p);
-    }
+    const std::vector<char*> blocks = writtenBlocks(kBlock, kBlocks);
     fence_ = static_cast<char*>(std::malloc(kBlock));
     std::memset(fence_, 1, kBlock);
     for (char* p : blocks) std::free(p);
@@ -53,14 +61,8 @@ TEST(Memory, FreedSmallBlocksGoBackToTheSystem) {
   // 64 MB in blocks of the size of a parsed list's strings and nodes.
   constexpr size_t kBlock = 512, kBlocks = 128 * 1024;
   constexpr qint64 kTotal = qint64(kBlock * kBlocks);
-  std::vector<char*> blocks;
-  blocks.reserve(kBlocks);
-  for (size_t i = 0; i < kBlocks; ++i) {
-    char* p = static_cast<char*>(std::malloc(kBlock));
-    ASSERT_NE(p, nullptr);
-    std::memset(p, int(i), kBlock);
-    blocks.push_back(p);
-  }
+  const std::vector<char*> blocks = writtenBlocks(kBlock, kBlocks);
+  ASSERT_EQ(std::count(blocks.begin(), blocks.end(), nullptr), 0);
   // A block after them holds the top of the heap where it is: the freed ones cannot go back by
   // the heap shrinking on its own.
   char* fence = static_cast<char*>(std::malloc(kBlock));
@@ -87,13 +89,7 @@ TEST(Memory, WhatAWorkerThreadFreedGoesBackToo) {
   constexpr qint64 kTotal = qint64(kBlock * kBlocks);
   qint64 held = 0;
   std::thread worker([&] {
-    std::vector<char*> blocks;
-    blocks.reserve(kBlocks);
-    for (size_t i = 0; i < kBlocks; ++i) {
-      char* p = static_cast<char*>(std::malloc(kBlock));
-      std::memset(p, int(i), kBlock);
-      blocks.push_back(p);
-    }
+    const std::vector<char*> blocks = writtenBlocks(kBlock, kBlocks);
     held = residentBytes();
     for (char* p : blocks) std::free(p);
   });
