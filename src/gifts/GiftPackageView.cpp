@@ -7,6 +7,7 @@
 
 #include "core/model/HixHelper.h"
 #include "gifts/GiftConfig.h"
+#include "platform/Html.h"
 #include "platform/ImageLoader.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
@@ -208,9 +209,11 @@ void KAVZuoQiBadgeView::initZuoQiDataWithCarId(const QVariantMap& entry, int car
     // A price without a period names none.
     if (days.isValid() && !Value::isNull(days))
       getMethodLabel->setText(
-          U("价值：%1金豆/%2天").arg(Value::text(method.value("gold")), Value::text(days)));
+          U("价值：%1金豆/%2天")
+              .arg(platform::isolated(Value::text(method.value("gold"))),
+                   platform::isolated(Value::text(days))));
     else
-      getMethodLabel->setText(U("价值：%1金豆").arg(Value::text(method.value("gold"))));
+      getMethodLabel->setText(U("价值：%1金豆").arg(platform::isolated(Value::text(method.value("gold")))));
   } else {
     if (buyBtn) buyBtn->hide();
     getMethodLabel->setText(textOr(method.value("remark")));

@@ -11,6 +11,7 @@
 #include "core/model/GlobalData.h"
 #include "hall/AnchorInfo.h"
 #include "hall/HallUi.h"
+#include "platform/Html.h"
 #include "platform/DeviceProfile.h"
 #include "platform/ImageLoader.h"
 #include "platform/ImageView.h"
@@ -448,7 +449,7 @@ void KAVDailyAttendanceViewController::readMonth(const QVariantMap& data) {
       awardContentArr_.append(SignInListContent::initWithDictionary(entry.toMap()));
   for (int k = 0; k < 4 && k < awardContentArr_.size(); ++k) {
     boxes_[k].accumuDay->setText(
-        QString::fromUtf8("%1天").arg(Value::text(awardContentArr_[k].accumuDay)));
+        QString::fromUtf8("%1天").arg(platform::isolated(Value::text(awardContentArr_[k].accumuDay))));
     platform::setOneLineText(boxes_[k].awardCount, Value::text(awardContentArr_[k].awardCount));
   }
   arrList_.clear();

@@ -6,8 +6,8 @@ namespace platform {
 // them: a long reply's parse, hundreds of thousands of small blocks, stays resident once freed
 // because its heaps only shrink from the top. It walks every heap, holding each one while it does
 // (about 60 ms for 300 MB freed in small blocks; with keepOneHeap other threads' allocations wait
-// for it), so it is for after a long reply, off the main thread, not for every frame. Safe on any thread. Does nothing where the allocator has no such
-// call.
+// for it), so it is for after a long reply, off the main thread, not for every frame. Safe on any
+// thread. Does nothing where the allocator has no such call.
 void giveFreedMemoryBack();
 
 // The same, on a worker once the main thread's current turn is over (so what is freed with the

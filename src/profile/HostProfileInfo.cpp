@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/model/StringCommon.h"
+#include "platform/Html.h"
 #include "platform/Value.h"
 #include "platform/ValueNumber.h"
 #include "platform/ValueText.h"
@@ -81,7 +82,8 @@ int garageRows(int cars) { return cars <= 0 ? 0 : (cars + 1) / 2; }
 namespace {
 
 QString pair(const QVariant& a, const QVariant& b) {
-  return QStringLiteral("%1/%2").arg(Value::text(a), Value::text(b));
+  return QStringLiteral("%1/%2").arg(platform::isolated(Value::text(a)),
+                                       platform::isolated(Value::text(b)));
 }
 
 LevelRow hostRow(const HostProfileInfo& info) {

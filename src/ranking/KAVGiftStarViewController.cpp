@@ -12,6 +12,7 @@
 #include "core/widgets/UserMessages.h"
 #include "core/widgets/XQCustomActionSheet.h"
 #include "core/widgets/ZvScrollTabbarView.h"
+#include "platform/Html.h"
 #include "platform/DeviceProfile.h"
 #include "platform/ImageLoader.h"
 #include "platform/Label.h"
@@ -164,7 +165,7 @@ void KAVGSLastWeekVController::viewDidLoad() {
   headImageView_->setImageWithURL(QUrl(Value::text(dataInfo_.avatar)),
                                   platform::imageNamed("kav_profile_listHead"));
   platform::setOneLineText(nameLabel_, Value::text(dataInfo_.nickname));
-  countLabel_->setText(QString::fromUtf8("%1个").arg(Value::text(dataInfo_.giftCount)));
+  countLabel_->setText(QString::fromUtf8("%1个").arg(platform::isolated(Value::text(dataInfo_.giftCount))));
 }
 
 QList<QWidget*> KAVGSLastWeekVController::fanCells() const {
@@ -186,7 +187,7 @@ QWidget* KAVGSLastWeekVController::cellForRow(platform::ListView* view,
   cell->head->setImageWithURL(QUrl(Value::text(fan.avatar)),
                               platform::imageNamed("kav_profile_listHead"));
   platform::setOneLineText(cell->name, Value::text(fan.nickname));
-  cell->count->setText(QString::fromUtf8("%1个").arg(Value::text(fan.count)));
+  cell->count->setText(QString::fromUtf8("%1个").arg(platform::isolated(Value::text(fan.count))));
   return cell;
 }
 

@@ -659,10 +659,10 @@ void KAVChatRoomViewController::didCloseRoom() {
   releaseMemnory();
   platform::NotificationCenter::defaultCenter().removeObserver(this);
   coveredObservers_ = false;
-  // What the room's threads (the stream's decoding, the message connection) freed stays in their
-  // heaps, resident, where a few live blocks keep glibc from trimming them: the program grew by
-  // about a megabyte with every room left.
-  platform::giveFreedMemoryBack();
+  // What the room (the stream's decoding, the message connection, its screens) freed stays
+  // resident until handed back: the program grew by about a megabyte with every room left. The
+  // hand-back walks the whole heap, so it runs on a worker once this turn is over.
+  platform::giveFreedMemoryBackSoon();
 }
 
 void KAVChatRoomViewController::releaseMemnory() {
@@ -1098,7 +1098,6 @@ void KAVChatRoomViewController::showTitleBar() {
     titlebarTimer_ = 0;
     hideTitleBar();
     hideVideoFunctionView();
-    if (extras_) extras_->dropIdleTapCatcher();
   });
 }
 
@@ -1139,6 +1138,7 @@ void KAVChatRoomViewController::hideTitleBar() {
   if (!titleBarShown_) return;
   titleBarShown_ = false;
   layoutRoom();
+  if (extras_) extras_->dropIdleTapCatcher();
 }
 
 void KAVChatRoomViewController::didTapToHide() {
@@ -1250,6 +1250,9 @@ void KAVChatRoomViewController::setGiftPanel() {
   host.panel.toLogin = [this] { toLogin(); };
   host.addPlaceholdView = [this](int height, int y) {
     if (extras_) extras_->addPlaceholdViewWithHeight(height, y);
+  };
+  host.panelHidden = [this] {
+    if (extras_) extras_->dropIdleTapCatcher();
   };
   gifting_ = new RoomGifting(this, std::move(host));
   gifting_->setGiftPanel();

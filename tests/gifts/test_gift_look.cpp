@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "platform/Html.h"
 #include "GiftPanelFixture.h"
 #include "gifts/GiftPackageView.h"
 #include "gifts/MountDownload.h"
@@ -142,6 +143,20 @@ TEST_F(GiftLook, MountCards) {
   }));
   testsupport::renderToPng(&board, "gifts/mount_cards.png");
   MountDownload::resetSharedInstance();
+}
+
+// A period from the service that turns the direction of text (an override left open) stays
+// inside its own place: the card's words around it keep their order.
+TEST_F(GiftLook, AMountCardsPeriodCannotTurnItsWordsAround) {
+  const QString days = QString::fromUtf16(u"\u202e30");
+  ASSERT_NE(platform::isolated(days), days);
+  KAVZuoQiBadgeView card;
+  card.initZuoQiDataWithCarId(
+      {{"name", U("自行车")},
+       {"getMethod", QVariantMap{{"canBuy", 1}, {"gold", 30000}, {"days", days}}}},
+      1);
+  EXPECT_EQ(card.getMethodLabel->text(),
+            U("价值：30000金豆/") + platform::isolated(days) + U("天"));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/Alerts.h"
 #include "platform/MainWindow.h"
 #include "platform/NavigationController.h"
+#include "platform/UserDefaults.h"
 #include "platform/WebView.h"
 #include "room/ChatService.h"
 #include "room/KAVChatRoomViewController.h"
@@ -141,13 +142,16 @@ TEST_F(GiftPanelInTheRoom, SendingAGiftLowersTheBalanceAndBringsItsSeedIntoTheCh
   EXPECT_GE(panel->y(), screen->height());
 }
 
-// Esc with the panel up (a panel filled by its pages) closes the panel and the room stays; the
-// next Esc leaves the room.
+// Esc with the panel up (a panel filled by its pages) closes the panel and the room stays, with
+// no tap catcher left to swallow the next tap: a click on the 观众 tab turns it. The next Esc
+// leaves the room.
 TEST_F(GiftPanelInTheRoom, EscClosesThePanelBeforeLeavingTheRoom) {
   // No stream plays here: its failure alert, which would take the keys, is left unshown.
   const platform::AlertPresenter previous =
       platform::setAlertPresenter([](QWidget*, const QString&, const QString&, const QStringList&,
                                      std::function<void(int)>) {});
+  // This installation has seen the one-time guide: taps go to the room.
+  platform::UserDefaults::standard().setObject("1.0", "isShowNewGuideDailyNew");
   {
     platform::MainWindow window;
     KAVChatRoomViewController* screen = open(true, &window);
@@ -156,10 +160,23 @@ TEST_F(GiftPanelInTheRoom, EscClosesThePanelBeforeLeavingTheRoom) {
     ASSERT_TRUE(pump([&] { return window.isActiveWindow() && screen->isVisible(); }));
     screen->findChild<QPushButton*>("ibtnSendGift")->click();
     ASSERT_TRUE(panel->isShow);
+    ASSERT_TRUE(screen->findChild<QWidget*>("placeholdView"));
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_FALSE(panel->isShow);
     EXPECT_GE(panel->y(), screen->height());
     EXPECT_EQ(nav->topViewController(), screen);
+    testsupport::processEvents();
+    QPushButton* audience = nullptr;
+    for (QPushButton* b : screen->findChildren<QPushButton*>())
+      if (b->text().startsWith(U("观众"))) audience = b;
+    ASSERT_NE(audience, nullptr);
+    // Clicked where the user clicks: on whatever the window shows at the tab's centre.
+    const QPoint at = audience->mapTo(&window, audience->rect().center());
+    QWidget* hit = window.childAt(at);
+    ASSERT_NE(hit, nullptr);
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&window, at));
+    testsupport::processEvents();
+    EXPECT_EQ(screen->currentTabIndex(), 2);
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_NE(nav->topViewController(), screen);
     clock.advance(400);

@@ -277,6 +277,95 @@ TEST_F(RoomControls, EscClosesWhatIsOpenBeforeLeavingTheRoom) {
   EXPECT_FALSE(inRoom());
 }
 
+// Whatever opened a tap catcher and however it closes (Esc, a tap beside it, its own buttons, its
+// timer, the horn composer opened from the menu), the next tap in the room reaches what it hits:
+// the 观众 tab turns, and a first tap on ☰ opens the menu.
+TEST_F(RoomControls, TheFirstTapAfterAPanelClosesReachesTheRoom) {
+  platform::MainWindow window;
+  KAVChatRoomViewController* screen = open(&window);
+  RoomExtras* extras = screen->extras();
+  RoomChatInput* input = screen->chatInput();
+  coretest::signInViewer(roomtest::kViewer, {{"vip", 2}});
+  GlobalData::sharedInstance()->setUserInfoBeanNum(100000);
+  const QPoint video(187, 120);
+  const auto esc = [&] {
+    QTest::keyClick(&window, Qt::Key_Escape);
+    testsupport::processEvents();
+  };
+  const auto openMenu = [&] {
+    QTest::mouseClick(extras->shakeButton(), Qt::LeftButton);
+    clock.advance(600);
+    ASSERT_TRUE(extras->shakeMoreView()->isShakeViewShow());
+  };
+  const auto openHorn = [&] {
+    openMenu();
+    input->ibtnSendLaba();
+    clock.advance(600);
+    ASSERT_TRUE(input->isShowSendLaba());
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> open;
+    std::function<void()> close;
+  } cases[] = {
+      {"guard bar, Esc", [&] { clickAt(screen, video); }, esc},
+      {"guard bar, a tap beside it", [&] { clickAt(screen, video); },
+       [&] { clickAt(screen, video); }},
+      {"guard bar, its own timer", [&] { clickAt(screen, video); },
+       [&] { clock.advance(5100); }},
+      {"menu, Esc", openMenu, esc},
+      {"menu, a tap beside it", openMenu, [&] { clickAt(screen, video); }},
+      {"menu, ☰ again", openMenu,
+       [&] { QTest::mouseClick(extras->shakeButton(), Qt::LeftButton); }},
+      {"horn pane, Esc", openHorn, esc},
+      {"horn pane, its back button", openHorn,
+       [&] {
+         QTest::mouseClick(input->hornBar()->findChild<QPushButton*>("kav_main_back"),
+                           Qt::LeftButton);
+       }},
+      {"horn pane, 发送 then Esc on the cost reminder", openHorn,
+       [&] {
+         input->hornFacelPanel()->hornTextField()->setText(U("大家好"));
+         input->hornSendChatBtnClicked();
+         clock.advance(200);
+         ASSERT_TRUE(input->dialogView());
+         esc();
+         clock.advance(600);
+         ASSERT_FALSE(input->dialogView());
+         // 取消 there closes the composer with the reminder.
+         ASSERT_FALSE(input->isShowSendLaba());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.open();
+    c.close();
+    clock.advance(600);  // slid away
+    testsupport::processEvents();
+    ASSERT_EQ(nav->topViewController(), screen);
+    ASSERT_FALSE(extras->shakeMoreView()->isShakeViewShow());
+    ASSERT_FALSE(input->isShowSendLaba());
+    ASSERT_FALSE(extras->guardBar()->isShow && screen->titleBarShown());
+    // The catcher went with what it closed, when nothing else is up.
+    if (!screen->titleBarShown() && !extras->guardBar()->isShow)
+      EXPECT_EQ(extras->placeholdView(), nullptr);
+    QPushButton* audience = nullptr;
+    for (QPushButton* b : screen->findChildren<QPushButton*>())
+      if (b->text().startsWith(U("观众"))) audience = b;
+    ASSERT_NE(audience, nullptr);
+    clickAt(screen, audience->mapTo(screen, audience->rect().center()));
+    EXPECT_EQ(screen->currentTabIndex(), 2);
+    QTest::mouseClick(extras->shakeButton(), Qt::LeftButton);
+    clock.advance(600);
+    EXPECT_TRUE(extras->shakeMoreView()->isShakeViewShow());
+    // Back to where the next case starts: menu down, bars down, the public tab.
+    extras->removePlaceView();
+    clock.advance(5100);
+    screen->didRoomClickTabButtonAction(0);
+    testsupport::processEvents();
+  }
+}
+
 // The room's dialogs with buttons of their own answer the keys: Enter goes ahead (the reminder's
 // 确定 buys, the guards' 购买 buys), Esc is their 取消 (the reminder's also empties the typed
 // text); the room stays either way.

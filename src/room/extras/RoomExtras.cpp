@@ -14,6 +14,7 @@
 #include "core/model/GlobalData.h"
 #include "core/model/HixHelper.h"
 #include "core/widgets/UserMessages.h"
+#include "platform/Html.h"
 #include "platform/Animation.h"
 #include "platform/ImageLoader.h"
 #include "platform/Label.h"
@@ -290,7 +291,7 @@ void RoomExtras::requestBuyZuoQi() {
       toast(self->room_, U("购买成功"));
       self->closeDialogView();
     } else {
-      toast(self->room_, U("购买失败:%1").arg(Value::text(body.value("msg"))));
+      toast(self->room_, U("购买失败:%1").arg(platform::isolated(Value::text(body.value("msg")))));
     }
   });
 }
@@ -615,7 +616,6 @@ void RoomExtras::showGuardBar() {
   guardHideTimer_ = s.after(this, 5000, [this] {
     guardHideTimer_ = 0;
     hideGuardBar();
-    dropIdleTapCatcher();
   });
 }
 
@@ -623,6 +623,7 @@ void RoomExtras::hideGuardBar() {
   if (!guardBar_ || !guardBar_->isShow) return;
   slideTo(guardBar_, room_->height());
   guardBar_->isShow = false;
+  dropIdleTapCatcher();
 }
 
 void RoomExtras::guardBarSlide() {
@@ -912,6 +913,7 @@ void RoomExtras::hideShakeFloatView() {
   if (!shakeMoreView_ || !shakeMoreView_->isShakeViewShow()) return;
   slideTo(shakeMoreView_, room_->height());
   shakeMoreView_->setIsShakeViewShow(false);
+  dropIdleTapCatcher();
 }
 
 void RoomExtras::saveServerVersion() {

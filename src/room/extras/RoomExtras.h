@@ -135,8 +135,9 @@ class RoomExtras : public QObject,
   // ---- tap catcher ----
   void addPlaceholdViewWithHeight(int height, int y);
   void removePlaceView();
-  // Takes the tap catcher down when nothing it closes is open any more (the bars hid themselves):
-  // left up, it would swallow the next tap on the video.
+  // Takes the tap catcher down when nothing it closes is open any more: every way a panel goes
+  // down (Esc, its own buttons, its timer, a screen opened from it) ends here, since a catcher
+  // left up would swallow the next tap in the room.
   void dropIdleTapCatcher();
   QWidget* placeholdView() const { return placeholdView_; }
 

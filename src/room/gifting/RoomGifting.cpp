@@ -62,6 +62,7 @@ void RoomGifting::hideGiftPanel() {
   if (!panel_ || !panel_->isShow()) return;
   panel_->setShow(false);
   layoutPanel();
+  if (host_.panelHidden) host_.panelHidden();
 }
 
 bool RoomGifting::giftPanelShown() const { return panel_ && panel_->isShow(); }

@@ -16,6 +16,8 @@ class RoomGifting : public QObject {
     RoomGiftPanelHost panel;
     // Lays the tap catcher over the room (height, y).
     std::function<void(int height, int y)> addPlaceholdView;
+    // The panel went down: the catcher goes too unless something else it closes is open.
+    std::function<void()> panelHidden;
   };
   // viewRoot receives the panel; the object is its child.
   RoomGifting(QWidget* viewRoot, Host host);
