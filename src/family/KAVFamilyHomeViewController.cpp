@@ -566,7 +566,7 @@ void KAVFamilyHomeViewController::closeDialog() {
 
 void KAVFamilyHomeViewController::setButton(const QString& title, bool enabled) {
   if (!header_) return;
-  header_->joinOrSignButton->setText(title);
+  header_->joinOrSignButton->setText(platform::buttonText(title));
   header_->joinOrSignButton->setEnabled(enabled);
 }
 

@@ -277,7 +277,7 @@ KAVDailyTaskViewCell::KAVDailyTaskViewCell(QWidget* parent) : QWidget(parent) {
 void KAVDailyTaskViewCell::setButton(const QString& title, const QString& background,
                                      bool enabled) {
   buttonBackground_ = background;
-  if (!title.isNull()) receiveButton_->setText(title);
+  if (!title.isNull()) receiveButton_->setText(platform::buttonText(title));
   receiveButton_->setEnabled(enabled);
   const QString path = platform::imagePathNamed(background);
   receiveButton_->setStyleSheet(QString("QPushButton { color: white; font-size: 13px; border: none;"

@@ -416,7 +416,7 @@ void KAVPersonListViewController::fillCell(KAVCareListTableViewCell* cell, int r
   cell->careLabel->setVisible(kind_ != Kind::Follows);
   cell->careLabel->setText(followed);
   const QString action = actionTitle(person, followed);
-  cell->actionButton->setText(action);
+  cell->actionButton->setText(platform::buttonText(action));
   cell->actionButton->setVisible(!action.isEmpty());
 }
 

@@ -1227,7 +1227,7 @@ void KAVChatRoomViewController::setExtras() {
   KAVAudienceViewController* audience = extras_->audience();
   audience->setParent(viewTabbarContent_);
   audience->refreshAudienceNum = [this](int n) {
-    tabButtons_[2]->setText(QString::fromUtf8("观众(%1)").arg(n));
+    tabButtons_[2]->setText(platform::buttonText(QString::fromUtf8("观众(%1)").arg(n)));
   };
   audience->loadViewIfNeeded();
   audiencePane_ = audience;

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Checks that every label of src/ is a platform::Label and that no label guesses its format.
+"""Checks that every label of src/ is a platform::Label, that no label guesses its format, and
+that a button is given a value only as button text.
 
 A QLabel guesses: text that looks like markup is drawn as markup, so a name from the service
 could restyle a screen. Labels are made as platform::Label (plain text); markup reaches one only
@@ -14,6 +15,12 @@ offending line (file:line: what) otherwise:
     QString::fromUtf8(...), QStringLiteral(...), tr(...), a choice between them): a tool tip
     reads text that looks like markup as markup, so a value goes through
     platform::setPlainToolTip
+  - setText on a button with anything but the program's own words (as above, or QString()) or
+    platform::buttonText(...): a button takes an "&" of its text for a shortcut mark. A button is
+    told by its name (btn..., ...Btn, ...Button, ...Buttons, with or without a trailing _) or by
+    a declaration of the name with a button type (Q...Button, QCheckBox, a class of src/ derived
+    from one) in the file, its header or source of the same name, or a header of src/ it
+    includes
 
     check_labels.py <source root>
 """
@@ -88,12 +95,89 @@ def argument(code, open_paren):
     return code[open_paren + 1:]
 
 
-def own_words(arg):
-    """Whether a tool tip's text is the program's own: its words, or a choice between them."""
+def own_words(arg, allowed=lambda part: OWN_WORDS.fullmatch(part) is not None):
+    """Whether a text is the program's own: its words, or a choice between them."""
     if "?" in arg:
         arg = arg.split("?", 1)[1]
-        return all(OWN_WORDS.fullmatch(part) for part in re.split(r"(?<!:):(?!:)", arg))
-    return OWN_WORDS.fullmatch(arg) is not None
+        return all(allowed(part) for part in re.split(r"(?<!:):(?!:)", arg))
+    return allowed(arg)
+
+
+BUTTON_TEXT_CALL = re.compile(r"\s*(?:platform::)?buttonText\s*\(")
+
+
+def button_words(part):
+    """Whether a button's text is the program's own words or a value made into button text."""
+    if OWN_WORDS.fullmatch(part) or re.fullmatch(r"\s*QString\s*\(\s*\)\s*", part):
+        return True
+    m = BUTTON_TEXT_CALL.match(part)
+    return bool(m) and not part[m.end() + len(argument(part, m.end() - 1)) + 1:].strip()
+
+
+# Button types: Qt's, and the classes derived from them (found across src/).
+QT_BUTTONS = {"QAbstractButton", "QPushButton", "QToolButton", "QRadioButton", "QCheckBox",
+              "QCommandLinkButton"}
+DERIVED = re.compile(r"\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?:\s*(?:(?:public|protected|private)\s+)?(?:\w+::)*(\w+)")
+BUTTON_NAME = re.compile(r"(?i:^i?(?:btn|button)|(?:btn|button)s?_?$)")
+SET_TEXT = re.compile(r"(?:->|\.)\s*setText\s*\(")
+# The name a call is made on: "name->", "name()->", "name[i]->".
+RECEIVER = re.compile(r"(\w+)\s*(?:\(\s*\)|\[[^\]]*\])?\s*$")
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+
+
+def button_types(codes):
+    """Qt's button types and every class of the code derived from one, however deep."""
+    types = set(QT_BUTTONS)
+    grown = True
+    while grown:
+        grown = False
+        for code in codes:
+            for m in DERIVED.finditer(code):
+                if m.group(2) in types and m.group(1) not in types:
+                    types.add(m.group(1))
+                    grown = True
+    return types
+
+
+def declared_buttons(code, types):
+    """The names the code declares with a button type: "QPushButton* a = x, *b;",
+    "QPointer<QPushButton> c", "QList<QPushButton*> d", "e = new QPushButton(...)"."""
+    alt = "|".join(sorted(types))
+    names = set(m.group(1) for m in re.finditer(rf"(\w+)\s*=\s*new\s+(?:{alt})\b", code))
+    for m in re.finditer(rf"\b(?:{alt})\s*[*&]*\s*>?\s*(?:const\s*)?[*&]*\s*(\w+)", code):
+        names.add(m.group(1))
+        # The further names of a declaration list, up to its end.
+        depth, i = 0, m.end()
+        while i < len(code) and depth >= 0:
+            c = code[i]
+            if c in "([{<":
+                depth += 1
+            elif c in ")]}" or (c == ">" and code[i - 1] != "-"):
+                depth -= 1
+            elif c in ";{" and depth == 0:
+                break
+            elif c == "," and depth == 0:
+                more = re.match(r"\s*[*&]*\s*(\w+)", code[i + 1:])
+                if more:
+                    names.add(more.group(1))
+            i += 1
+    return names
+
+
+def button_problems(code, buttons):
+    """(line, what) for a button's setText given a value not made into button text."""
+    out = []
+    for m in SET_TEXT.finditer(code):
+        receiver = RECEIVER.search(code, max(0, m.start() - 200), m.start())
+        if not receiver:
+            continue
+        name = receiver.group(1)
+        if not (BUTTON_NAME.search(name) or name in buttons):
+            continue
+        if not own_words(argument(code, m.end() - 1), button_words):
+            out.append((code.count("\n", 0, receiver.start()) + 1,
+                        f"{name}->setText with a value (use platform::buttonText)"))
+    return out
 
 
 def call_problems(code):
@@ -114,7 +198,7 @@ def call_problems(code):
 
 
 def check(src_root):
-    problems = []
+    texts, lines, codes, stems = {}, {}, {}, {}
     for dirpath, dirs, files in os.walk(src_root):
         dirs.sort()
         for name in sorted(files):
@@ -122,22 +206,35 @@ def check(src_root):
                 continue
             path = os.path.join(dirpath, name)
             rel = os.path.relpath(path, src_root)
-            if rel in OWN:
-                continue
             with open(path, encoding="utf-8", errors="replace") as f:
-                text = f.read()
-            lines = list(code_lines(text))
-            named = set()
-            for number, line in lines:
-                for rule, what in RULES:
-                    if rule.search(line):
-                        problems.append(f"src/{rel}:{number}: {what} (use platform::Label / setRichText)")
-                        named.add(number)
-                        break
-            for number, what in call_problems("\n".join(line for _, line in lines)):
-                if number not in named:
-                    problems.append(f"src/{rel}:{number}: {what}")
+                texts[rel] = f.read()
+            lines[rel] = list(code_lines(texts[rel]))
+            codes[rel] = "\n".join(line for _, line in lines[rel])
+            stems.setdefault(os.path.splitext(rel)[0], set()).add(rel)
+    types = button_types(codes.values())
+    declared = {rel: declared_buttons(code, types) for rel, code in codes.items()}
+
+    def buttons_seen_in(rel):
+        near = stems[os.path.splitext(rel)[0]] | {
+            os.path.normpath(inc) for inc in INCLUDE.findall(texts[rel])}
+        return set().union(*(declared.get(other, set()) for other in near))
+
+    problems = []
+    for rel in sorted(codes):
+        if rel in OWN:
+            continue
+        named = set()
+        for number, line in lines[rel]:
+            for rule, what in RULES:
+                if rule.search(line):
+                    problems.append(f"src/{rel}:{number}: {what} (use platform::Label / setRichText)")
                     named.add(number)
+                    break
+        found = call_problems(codes[rel]) + button_problems(codes[rel], buttons_seen_in(rel))
+        for number, what in sorted(found):
+            if number not in named:
+                problems.append(f"src/{rel}:{number}: {what}")
+                named.add(number)
     return problems
 
 
@@ -149,9 +246,9 @@ def main(argv):
     for p in problems:
         print(p)
     if problems:
-        print(f"{len(problems)} label line(s) outside platform::Label")
+        print(f"{len(problems)} label or button line(s) showing text the unsafe way")
         return 1
-    print("labels: every label is a platform::Label")
+    print("labels: every label is a platform::Label, every button's value is button text")
     return 0
 
 

@@ -1,5 +1,5 @@
 """The label check: it passes on the tree and names a label made or formatted outside
-platform::Label."""
+platform::Label, and a button given a value not made into button text."""
 import os
 import subprocess
 import sys
@@ -49,6 +49,13 @@ class Labels(unittest.TestCase):
             ("hall/o.cpp", "  nameLab_->setToolTip(name);\n", 1, "setToolTip"),
             ("hall/p.cpp", "  b->setToolTip(U(\"主播：\") +\n               name);\n", 1, "setToolTip"),
             ("hall/q.cpp", "  b->setToolTip(on ? U(\"开\") : name);\n", 1, "setToolTip"),
+            ("room/r.cpp", "  facePanel_->btnChat()->setText(user.nickName);\n", 1, "btnChat->setText"),
+            ("room/s.cpp", "  tabButtons_[2]->setText(\n      U(\"观众(%1)\").arg(n));\n", 1, "buttonText"),
+            ("hall/t.cpp", "  receiveButton_->setText(on ? U(\"领取\") : title);\n", 1, "buttonText"),
+            ("hall/u.cpp", "  ibtnSend\n      ->setText(platform::buttonText(a) + name);\n", 1, "buttonText"),
+            ("gifts/v.cpp", "void f() {\n  QPushButton *a = nullptr, *tag = new QPushButton;\n"
+                            "  tag->setText(name);\n}\n", 3, "tag->setText"),
+            ("gifts/w.cpp", "void f(QPointer<QToolButton> more) { more->setText(name); }\n", 1, "more->setText"),
         ]
         for path, text, line, message in cases:
             with self.subTest(path=path):
@@ -56,6 +63,20 @@ class Labels(unittest.TestCase):
                 self.assertEqual(result.returncode, 1, result.stdout)
                 self.assertIn(f"src/{path}:{line}:", result.stdout)
                 self.assertIn(message, result.stdout)
+
+    def test_a_button_known_by_its_declaration_elsewhere_is_named(self):
+        files = {
+            # A class of our own derived from a button, declared in a header the file includes.
+            "core/Pill.h": "class Pill : public QPushButton {};\nclass BigPill final : Pill {};\n",
+            "room/Bar.h": '#include "core/Pill.h"\nclass Bar {\n public:\n  BigPill* more() const;\n};\n',
+            "room/Bar.cpp": "void Bar::f() { tag_->setText(name); }\n",
+            "room/Panel.cpp": '#include "room/Bar.h"\nvoid f(Bar* bar) { bar->more()->setText(name); }\n',
+        }
+        files["room/Bar.h"] = files["room/Bar.h"].replace("};", " private:\n  QCheckBox* tag_;\n};")
+        result = run(tree(files))
+        self.assertEqual(result.returncode, 1, result.stdout)
+        self.assertIn("src/room/Bar.cpp:1: tag_->setText", result.stdout)
+        self.assertIn("src/room/Panel.cpp:2: more->setText", result.stdout)
 
     def test_labels_made_the_one_way_and_mentions_in_text_pass(self):
         files = {
@@ -75,9 +96,18 @@ class Labels(unittest.TestCase):
                 "  l->setToolTip(U(kNames[i]));\n"
                 '  l->setToolTip(tr("x"));\n'
                 "  platform::setPlainToolTip(l, name);\n"
+                "  btnChat_->setText(platform::buttonText(\n"
+                "      platform::elidedLine(name, btnChat_->font(), btnChat_->width() - 8)));\n"
+                '  btnPrivateBox_->setText(on ? U("☑") : QStringLiteral("☐"));\n'
+                '  closeButton_->setText(QString::fromUtf8("关闭"));\n'
+                "  cancelBtn->setText(QString());\n"
+                "  button->setText(buttonText(name));\n"
+                "  nameLabel_->setText(name);\n"
+                "  tag->setText(name);  // a label here; a button in a file this one does not include\n"
                 "  return qobject_cast<QLabel*>(l);\n"
                 "}\n"
             ),
+            "hall/c.cpp": "void f() { auto* tag = new QPushButton; }\n",
             "hall/b.h": "class QLabel;\nclass B : public platform::Label {\n  QLabel* label_ = nullptr;\n};\n",
             "platform/Label.cpp": "Label::Label(QWidget* p) : QLabel(p) {}\n"
                                   "void f(QLabel* l) { l->setTextFormat(Qt::RichText); }\n",

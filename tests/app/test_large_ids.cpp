@@ -1,8 +1,8 @@
 // User ids past 31 and 32 bits, whole on every path that reads, keeps or sends one: the viewer's
 // uid in the Yeepay parameters, the service pages' user query, the avatar upload, the gift
 // panel's store fetch and sends, the drawer's card request and the "logged in" checks; the
-// room's member and card records and the gift receiver. Requests go to the stand-in over
-// loopback and the test reads what it received. One table: a row per id.
+// room's member and card records, the audience refresh's merge and the gift receiver. Requests
+// go to the stand-in over loopback and the test reads what it received. One table: a row per id.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -30,6 +30,7 @@ struct Id {
 
 const Id kIds[] = {
     {"2^31 + 1", (qint64(1) << 31) + 1},
+    {"2^32", qint64(1) << 32},
     {"2^32 + 10001", (qint64(1) << 32) + 10001},
     {"53 bits", (qint64(1) << 53) - 1},
 };
@@ -148,6 +149,32 @@ TEST_F(LargeIds, EveryPathKeepsTheWholeId) {
       EXPECT_EQ(audience.userIdAt(1), row.id);
       EXPECT_EQ(audience.rowOfUser(row.id), 1);
       EXPECT_EQ(audience.at(1).userId, row.id);
+    }
+
+    // The timed refresh merging its first page into a scrolled-down audience: the user is
+    // matched by the whole id, never taken for user 10001 (whose low 32 bits it may share) nor
+    // dropped as a member without a uid (2^32's low bits are 0).
+    {
+      auto member = [](const QVariant& uid, const char* name) {
+        return QVariant(QVariantMap{{"uid", uid}, {"nickName", U(name)}});
+      };
+      auto shown = [](const AudienceRows& rows) {
+        QStringList out;
+        for (const UserInfo& user : rows) out << QString::number(user.userId) + " " + user.nickName;
+        return out.join(" | ").toStdString();
+      };
+      AudienceRows newcomer = AudienceRows::fromList(QVariantList{member(10001, "老友")});
+      EXPECT_EQ(newcomer.takeInFirstPage(AudienceRows::fromList(
+                    QVariantList{member(text, "新来的"), member(10001, "老友")})),
+                1);
+      EXPECT_EQ(shown(newcomer), (text + U(" 新来的 | 10001 老友")).toStdString());
+
+      AudienceRows listed = AudienceRows::fromList(
+          QVariantList{member(10001, "老友"), member(row.id, "旧名")});
+      EXPECT_EQ(listed.takeInFirstPage(AudienceRows::fromList(
+                    QVariantList{member(row.id, "新名"), member(10001, "老友改名")})),
+                0);
+      EXPECT_EQ(shown(listed), (U("10001 老友改名 | ") + text + U(" 新名")).toStdString());
     }
   }
 }

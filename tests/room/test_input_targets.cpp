@@ -1,14 +1,18 @@
 // Chat targets, private chat and whisper permissions, and sending typed lines.
 
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QUrl>
 
 #include "InputTestSupport.h"
 #include "core/model/GlobalData.h"
+#include "platform/Label.h"
 #include "platform/ListView.h"
 
 namespace {
@@ -219,6 +223,78 @@ TEST_F(Input, TargetPopover) {
   input->didClickChatUserList();
   input->selectTargetRow(0);
   EXPECT_FALSE(box()->isChecked());
+}
+
+// What a button draws: its text with the shortcut marks taken out ("&&" draws "&").
+QString drawnText(const QPushButton* button) {
+  const QString text = button->text();
+  QString out;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && ++i >= text.size()) break;
+    out += text[i];
+  }
+  return out;
+}
+
+// The target button shows the name as typed, on one line, and cut with "…" to the button's
+// width, whichever way the target was set: a user's private chat or a row of the pop-over.
+TEST_F(Input, TheTargetButtonShowsTheNameOnOneLineWithinTheButton) {
+  QPushButton* button = input->facePanel()->btnChat();
+  const QChar ellipsis(0x2026);
+  enum Fit { Whole, Cut, Either };  // Either: whether it fits depends on the font
+  struct Case {
+    const char* name;
+    const char* drawn;  // the whole text drawn, or how the cut one begins
+    Fit fit;
+  };
+  const Case cases[] = {
+      {"阿狸", "阿狸", Whole},
+      {"A&B", "A&B", Whole},
+      {"A\nB", "A B", Whole},
+      {"A\r\nB\u2028C", "A B C", Whole},
+      {"名&字&A", "名&字", Either},
+      {"用户30103", "用户", Cut},
+      {"一个名字很长很长很长的用户", "一个", Cut},
+  };
+  for (const bool fromPopover : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (fromPopover ? " (pop-over)" : " (private chat)"));
+      const RoomChatTarget user{555, U(c.name)};
+      if (fromPopover) {
+        host.list = {{-1, U("所有人")}, user, {-2, U("更多...")}};
+        input->selectTargetRow(1);
+      } else {
+        input->facePanelCancelBtnClicked();
+        input->onPrivateChatSelect(user);
+      }
+      ASSERT_EQ(host.current.userId, 555);
+      // No "&" of the name marks a shortcut; the button draws the name on one line, whole or
+      // its beginning and "…".
+      EXPECT_TRUE(QKeySequence::mnemonic(button->text()).isEmpty());
+      const QString drawn = drawnText(button);
+      const QString line = platform::oneLine(U(c.name));
+      if (c.fit == Whole) {
+        EXPECT_EQ(drawn, U(c.drawn));
+      } else if (c.fit == Cut) {
+        EXPECT_TRUE(drawn.endsWith(ellipsis)) << drawn.toStdString();
+      }
+      EXPECT_TRUE(drawn.startsWith(U(c.drawn))) << drawn.toStdString();
+      EXPECT_TRUE(drawn == line || (drawn.endsWith(ellipsis) && line.startsWith(drawn.chopped(1))))
+          << drawn.toStdString();
+      // Within the space the style draws the label in, in the font the style sheet gives.
+      button->ensurePolished();
+      QStyleOptionButton option;
+      option.initFrom(button);
+      const int room =
+          button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+      EXPECT_GT(room, 0);
+      EXPECT_LE(room, button->width());
+      EXPECT_LE(QFontMetrics(button->font()).horizontalAdvance(drawn), room);
+    }
+  }
+  // Back to everybody.
+  input->facePanelCancelBtnClicked();
+  EXPECT_EQ(button->text(), U("所有人"));
 }
 
 TEST_F(Input, SendingTypedLines) {

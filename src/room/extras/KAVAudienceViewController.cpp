@@ -125,15 +125,15 @@ void AudienceRows::append(const AudienceRows& more) {
 }
 
 qsizetype AudienceRows::takeInFirstPage(const AudienceRows& page) {
-  QHash<qint32, qsizetype> rowOfUser;
+  QHash<qint64, qsizetype> rowOfUser;
   rowOfUser.reserve(size());
   for (qsizetype row = size() - 1; row >= 0; --row)  // the first row of a user wins
     if (userIds_[size_t(row)] != 0) rowOfUser.insert(userIds_[size_t(row)], row);
   std::vector<qsizetype> fromPage(size_t(size()), -1);
   std::vector<qsizetype> onTop;
-  QSet<qint32> taken;
+  QSet<qint64> taken;
   for (qsizetype j = 0; j < page.size(); ++j) {
-    const qint32 uid = page.userIds_[size_t(j)];
+    const qint64 uid = page.userIds_[size_t(j)];
     if (uid == 0 || taken.contains(uid)) continue;
     taken.insert(uid);
     const auto it = rowOfUser.constFind(uid);

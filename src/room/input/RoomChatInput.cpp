@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
 
 #include "core/api/HixProtocolHelper.h"
@@ -220,7 +222,17 @@ void RoomChatInput::insertUser(const RoomChatTarget& user) {
 }
 
 void RoomChatInput::refreshTargetButton() {
-  facePanel_->btnChat()->setText(host_->currentUserInfo().nickName);
+  // The name on one line, cut with "…" to the button's fixed width (measured in the style
+  // sheet's font, which the button has once polished), its "&"s shown rather than taken for a
+  // shortcut mark.
+  QPushButton* button = facePanel_->btnChat();
+  button->ensurePolished();
+  QStyleOptionButton option;
+  option.initFrom(button);
+  const int width =
+      button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+  button->setText(platform::buttonText(
+      platform::elidedLine(host_->currentUserInfo().nickName, button->font(), width)));
 }
 
 bool RoomChatInput::mayAddressPrivately(quint64 richLevel, int vip) {
@@ -267,7 +279,7 @@ void RoomChatInput::selectTargetRow(int index) {
       host_->openTab(2);
     } else {
       host_->setCurrentUserInfo(picked);
-      facePanel_->btnChat()->setText(picked.nickName);
+      refreshTargetButton();
       if (picked.userId == -1) facePanel_->btnPrivateBox()->setChecked(false);
     }
   }
