@@ -223,6 +223,12 @@ TEST_F(Input, TargetPopover) {
   input->didClickChatUserList();
   input->selectTargetRow(0);
   EXPECT_FALSE(box()->isChecked());
+  // A row shows its name on one line.
+  host.list[1].nickName = QString::fromUtf8("主播\n甜甜");
+  input->didClickChatUserList();
+  testsupport::processEvents();
+  list = input->popover()->findChild<platform::ListView*>("targetList");
+  EXPECT_EQ(list->cellForRow({0, 1})->findChild<QLabel*>()->text(), U("主播 甜甜"));
 }
 
 // What a button draws: its text with the shortcut marks taken out ("&&" draws "&").

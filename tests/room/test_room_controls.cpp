@@ -18,6 +18,7 @@
 #include "core/model/GlobalData.h"
 #include "platform/MainWindow.h"
 #include "platform/NavigationController.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "platform/WebView.h"
 #include "room/ChatService.h"
@@ -25,6 +26,7 @@
 #include "room/extras/GuardViews.h"
 #include "room/extras/KAVShakeMoreView.h"
 #include "room/SeedDispatcher.h"
+#include "room/Notifications.h"
 #include "room/extras/RoomExtras.h"
 #include "room/input/MyHornView.h"
 #include "room/input/RoomChatInput.h"
@@ -364,6 +366,19 @@ TEST_F(RoomControls, TheFirstTapAfterAPanelClosesReachesTheRoom) {
     screen->didRoomClickTabButtonAction(0);
     testsupport::processEvents();
   }
+}
+
+// 秀一把 posts the viewer's standing to everyone: the target button says so too.
+TEST_F(RoomControls, ShowingTheStandingPutsTheTargetBackToEveryone) {
+  KAVChatRoomViewController* screen = open();
+  coretest::signInViewer(roomtest::kViewer, {{"vip", 2}});
+  RoomChatInput* input = screen->chatInput();
+  input->onPrivateChatSelect({555, U("阿狸")});
+  ASSERT_EQ(input->facePanel()->btnChat()->text(), U("阿狸"));
+  platform::NotificationCenter::defaultCenter().post(RoomNotifications::kShowRanking, {},
+                                                     {{"currontTemplate", U("我在本房间排第1名")}});
+  testsupport::processEvents();
+  EXPECT_EQ(input->facePanel()->btnChat()->text(), U("所有人"));
 }
 
 // The room's dialogs with buttons of their own answer the keys: Enter goes ahead (the reminder's

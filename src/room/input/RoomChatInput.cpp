@@ -105,7 +105,7 @@ class TargetPopover : public QWidget, private platform::ListViewDataSource {
   int numberOfRows(platform::ListView*, int) override { return int(targets_.size()); }
   QWidget* cellForRow(platform::ListView* view, const platform::IndexPath& path) override {
     auto* cell = static_cast<TargetCell*>(view->dequeueReusableCell("TargetCell", path));
-    cell->name->setText(targets_.value(path.row).nickName);
+    cell->name->setOneLineText(targets_.value(path.row).nickName);
     return cell;
   }
   void didSelectRow(platform::ListView*, const platform::IndexPath& path) override {

@@ -132,6 +132,8 @@ class RoomChatInput : public QObject,
   // The room closes: timers and pending answers stop.
   void stop();
   bool requestPending() const { return hornPending_ || flyPending_; }
+  // The target button shows the host's current target (its name cut to the button).
+  void refreshTargetButton();
 
  signals:
   void hornTapped();
@@ -140,7 +142,6 @@ class RoomChatInput : public QObject,
   void toast(const QString& text, double seconds);
   void screenToast(const QString& text);
   void showReminder(const QString& type);
-  void refreshTargetButton();
   void makeHornBar(QWidget* root);
 
   RoomInputHost* host_;
