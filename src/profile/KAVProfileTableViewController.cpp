@@ -441,6 +441,8 @@ void KAVProfileTableViewController::fillHeader(KAVUserProfileHeaderTableViewCell
   cell->userHeadImageView->setImageWithURL(QUrl(ProfileRules::text(info.userAvatarUrl)),
                                            platform::imageNamed("kav_profile_header_default"));
   platform::setOneLineText(cell->userNameLabel, ProfileRules::text(info.userNickname));
+  const ProfileRules::IdLine id = ProfileRules::idLine(info);
+  cell->setIdText(id.pretty ? id.text : plainId());
   const qint32 vip = Value::intValue(info.vip);
   if (vip != 0) {
     cell->makeIdFrameWithVip(false);
@@ -449,8 +451,6 @@ void KAVProfileTableViewController::fillHeader(KAVUserProfileHeaderTableViewCell
   } else {
     cell->makeIdFrameWithVip(true);
   }
-  const ProfileRules::IdLine id = ProfileRules::idLine(info);
-  cell->userIdLabel->setText(id.pretty ? id.text : plainId());
   if (id.pretty) {
     cell->makeBeautifulFrame(false);
     cell->beautifulImageView->setImage(platform::imageNamed(id.markImage));

@@ -126,9 +126,9 @@ void KAVUserProfileHeaderTableViewCell::makeIdFrameWithVip(bool noVip) {
   if (noVip) {
     userLevelImageView->hide();
     beautifulImageView->setGeometry(o.x(), o.y(), 12, 12);
-    userIdLabel->setGeometry(o.x(), o.y(), 80, 13);
+    placeId(o.x());
   } else {
-    userIdLabel->setGeometry(o.x() + 40, o.y(), 80, 13);
+    placeId(o.x() + 40);
   }
 }
 
@@ -136,7 +136,20 @@ void KAVUserProfileHeaderTableViewCell::makeBeautifulFrame(bool noPretty) {
   if (noPretty) return;
   const QPoint o = userLevelImageView->pos();
   beautifulImageView->show();
-  userIdLabel->setGeometry(o.x() + 55, o.y(), 80, 13);
+  placeId(o.x() + 55);
+}
+
+void KAVUserProfileHeaderTableViewCell::setIdText(const QString& id) {
+  platform::setOneLineText(userIdLabel, id);
+  placeId(userIdLabel->x());
+}
+
+void KAVUserProfileHeaderTableViewCell::placeId(int x) {
+  // As wide as the id, so that a long one is shown whole; it stops short of the button beside
+  // it (both buttons share one place), cut with "…" only if it could not fit there at all.
+  userIdLabel->ensurePolished();
+  const int room = qMax(0, changeUserInfoButton->x() - kIdGap - x);
+  userIdLabel->setGeometry(x, kLevelFrame.y(), qMin(userIdLabel->sizeHint().width(), room), 13);
 }
 
 QList<platform::ImageView*> KAVUserProfileHeaderTableViewCell::makeBadgeIdsImageView() const {

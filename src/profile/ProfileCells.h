@@ -49,6 +49,8 @@ class KAVUserProfileHeaderTableViewCell : public ProfileCells::Row {
   void makeIdFrameWithVip(bool noVip);
   // With a pretty number (NO): shows the mark and moves the id 55 points right of the origin.
   void makeBeautifulFrame(bool noPretty);
+  // The id line's text; the label is as wide as it, short of the button on the right.
+  void setIdText(const QString& id);
   // The seven badge places, left to right.
   QList<platform::ImageView*> makeBadgeIdsImageView() const;
   // Back to the cell as made: nothing shown, the id line where it starts, both buttons shown
@@ -63,6 +65,10 @@ class KAVUserProfileHeaderTableViewCell : public ProfileCells::Row {
   QPushButton* changeUserInfoButton;  // tag 100
   QPushButton* isCareButton;          // tag 101
   QList<platform::ImageView*> badgeIdImageViews;
+
+ private:
+  static constexpr int kIdGap = 8;  // between the id and the button on its right
+  void placeId(int x);
 };
 
 // A level row: title, "reached/target", the level picture pair and the progress bar.
