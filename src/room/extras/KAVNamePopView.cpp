@@ -197,12 +197,12 @@ KAVNamePopView::KAVNamePopView(Variant variant, QWidget* parent)
   close->setGeometry(kWidth - 32, 8, 24, 24);
   close->setStyleSheet("border: none; color: #8a8598; font-size: 16px;");
   connect(close, &QPushButton::clicked, this, [this] { closePopDetailView(); });
-  auto* chat = new QPushButton(U("公聊"), this);
-  chat->setObjectName("btnSendChat");
-  chat->setGeometry(kWidth - 84, 46, 64, 26);
-  chat->setStyleSheet(
+  chatButton_ = new QPushButton(U("公聊"), this);
+  chatButton_->setObjectName("btnSendChat");
+  chatButton_->setGeometry(kWidth - 84, 46, 64, 26);
+  chatButton_->setStyleSheet(
       "background: #ff5955; color: white; border: none; border-radius: 13px; font-size: 13px;");
-  connect(chat, &QPushButton::clicked, this, [this] { btnSendChat(); });
+  connect(chatButton_, &QPushButton::clicked, this, [this] { btnSendChat(); });
 
   auto* clip = new QWidget(this);
   clip->setGeometry(38, 92, 240, 210);
@@ -272,15 +272,25 @@ void KAVNamePopView::personalCardLoadData(const std::optional<KAVPersonCardInfo>
                                      : QStringLiteral("kav_profile_beautiful");
     vipLavelLabel->setPixmap(RoomPictures::fitted(platform::imageNamed(goodnumMark_), 18));
     vipLavelLabel->show();
-    idLabel->setGeometry(122, 55, 100, 18);
-    idLabel->setText(number);
+    platform::setOneLineText(idLabel, number);
+    placeId(122, 122);  // right of the mark
   } else {
     goodnumMark_.clear();
     vipLavelLabel->hide();
-    idLabel->setGeometry(165, 55, 79, 18);
-    idLabel->setText(QString::number(info->userId));
+    platform::setOneLineText(idLabel, QString::number(info->userId));
+    placeId(165, nameLabel->x());
   }
   first_->initInstanceWithData(*info);
+}
+
+void KAVNamePopView::placeId(int x, int leftmost) {
+  // The whole id, as wide as its text: a long one moves left (no further than leftmost) rather
+  // than run under the 公聊 button, and is cut with "…" only where even that is too little.
+  idLabel->ensurePolished();
+  const int right = chatButton_->x() - kIdGap;
+  const int wanted = idLabel->sizeHint().width();
+  x = qMax(leftmost, qMin(x, right - wanted));
+  idLabel->setGeometry(x, 55, qBound(0, wanted, right - x), 18);
 }
 
 void KAVNamePopView::sendTab(int index) {

@@ -85,6 +85,8 @@ class KAVNamePopView : public QWidget {
   QString goodnumMark() const { return vipLavelLabel->isHidden() ? QString() : goodnumMark_; }
 
  private:
+  static constexpr int kIdGap = 6;  // between the id and the 公聊 button
+  void placeId(int x, int leftmost);
   void sendTab(int index);
 
   Variant variant_;
@@ -97,6 +99,7 @@ class KAVNamePopView : public QWidget {
   QList<QPushButton*> dots_;
   QPushButton* prev_ = nullptr;
   QPushButton* next_ = nullptr;
+  QPushButton* chatButton_ = nullptr;
   int page_ = 0;
   QString goodnumMark_;
 };
