@@ -198,7 +198,17 @@ void RankRowCell::updateLayout() {
   rankImage->setGeometry(10, (h - 26) / 2, 26, 26);
   avatar->setGeometry(44, 8, side, side);
   const int x = 44 + side + 10;
-  const int nameW = qMin(nameLabel->sizeHint().width() + 4, qMax(40, w - x - 150));
+  // The name takes what the row leaves free: up to the count's text when there is one, less
+  // the pretty number and its mark behind the name when shown.
+  for (QLabel* l : {nameLabel, beautifulLabel, countLabel}) l->ensurePolished();
+  const bool counted = !countLabel->isHidden() && !countLabel->text().isEmpty();
+  const int countW =
+      counted ? qMin(countLabel->fontMetrics().horizontalAdvance(countLabel->text()), 100) : 0;
+  const int right = counted ? w - 10 - countW - 10 : w - 10;
+  const bool pretty = !beautifulImg->isHidden() || !beautifulLabel->isHidden();
+  const int prettyW = qMin(beautifulLabel->sizeHint().width(), 70);
+  const int behind = pretty ? 22 + prettyW : 0;
+  const int nameW = qMin(nameLabel->sizeHint().width() + 4, qMax(40, right - x - behind));
   nameLabel->setGeometry(x, h / 2 - 18, nameW, 20);
   int lx = x;
   for (TapImageView* v : {levelImage, hostLevelImage, vipImage}) {
@@ -207,7 +217,7 @@ void RankRowCell::updateLayout() {
     lx += 40;
   }
   beautifulImg->setGeometry(x + nameW + 4, h / 2 - 16, 16, 16);
-  beautifulLabel->setGeometry(x + nameW + 22, h / 2 - 18, 70, 20);
+  beautifulLabel->setGeometry(x + nameW + 22, h / 2 - 18, prettyW, 20);
   countLabel->setGeometry(w - 110, 0, 100, h);
 }
 
