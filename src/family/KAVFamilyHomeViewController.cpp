@@ -535,8 +535,7 @@ void KAVFamilyHomeViewController::onLoginSuccessWithUidWithAmount(const QVariant
 
 void KAVFamilyHomeViewController::showExitConfirmation() {
   auto* view = new KAVExitFamilyPopAlertView();
-  platform::setOneLineText(view->currentFamilyName,
-                           page_ ? FamilyRules::text(page_->baseInfo.familyName) : QString());
+  view->setFamilyName(page_ ? FamilyRules::text(page_->baseInfo.familyName) : QString());
   view->requestExitFamilyAndClosePopView = [this] { requestExitFamilyAndClosePopView(); };
   view->closePopView = [this] { closePopView(); };
   showDialog(view);

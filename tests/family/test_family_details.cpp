@@ -109,9 +109,7 @@ TEST_F(FamilyDetails, ExitBarSlidesAndGuestVipGetsTheShortConfirmation) {
   ASSERT_NE(confirm, nullptr);
   EXPECT_FALSE(confirm->exitTipOne->isVisibleTo(confirm));
   EXPECT_FALSE(confirm->exitTipFour->isVisibleTo(confirm));
-  EXPECT_EQ(confirm->exitTipFive->geometry(), QRect(30, 22, 96, 21));
-  EXPECT_EQ(confirm->currentFamilyName->geometry(), QRect(121, 22, 87, 21));
-  EXPECT_EQ(confirm->currentFamilyName->text(), U("月光"));
+  expectConfirmationTextInMargins(confirm, U("月光"));
   testsupport::renderToPng(state->window.get(), "family/details_exit_guest.png");
   click(confirm->cancelButton);
   testsupport::processEvents(50);
@@ -171,6 +169,7 @@ TEST_F(FamilyDetails, LeavingTellsTheHomeBeforeTheDetailsGo) {
   auto* confirm = details->customAlertView()->findChild<KAVExitFamilyPopAlertView*>();
   ASSERT_NE(confirm, nullptr);
   EXPECT_TRUE(confirm->exitTipOne->isVisibleTo(confirm));  // the full confirmation
+  expectConfirmationTextInMargins(confirm, U("星河"));
   click(confirm->confirmButton);
   ASSERT_TRUE(waitFor([&] { return state->nav->topViewController() == home; }));
   EXPECT_TRUE(onStack);

@@ -165,7 +165,7 @@ TEST_F(FamilyHome, ResidentHostLeavesAfterConfirming) {
   auto* confirm = home->customAlertView() ? home->customAlertView()->findChild<KAVExitFamilyPopAlertView*>()
                                           : nullptr;
   ASSERT_NE(confirm, nullptr);
-  EXPECT_EQ(confirm->currentFamilyName->text(), U("星河"));
+  expectConfirmationTextInMargins(confirm, U("星河"));
   testsupport::renderToPng(state->window.get(), "family/home_exit_confirm.png");
   click(confirm->cancelButton);  // cancel: nothing sent
   testsupport::processEvents(50);
