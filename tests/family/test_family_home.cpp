@@ -433,7 +433,8 @@ TEST_F(FamilyHome, LeaveReportedByTheDetailsByMemberType) {
       EXPECT_EQ(home->familyPageInfo()->emceesMAry.size(), 2);
       EXPECT_EQ(home->emceeCells().size(), 1);
     }
-    EXPECT_EQ(standin->requests(2141).size(), 1);  // no reload for a reported leave
+    // Then the page is asked for again, its rows as the service has them.
+    EXPECT_TRUE(waitForReply(standin, home, 2141, 2));
   }
 }
 
