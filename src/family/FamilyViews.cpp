@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include "family/FamilyModels.h"
 #include "family/Notifications.h"
@@ -118,26 +119,31 @@ KAVInviteMemberView::KAVInviteMemberView(QWidget* parent) : QWidget(parent) {
 
 KAVExitFamilyPopAlertView::KAVExitFamilyPopAlertView(QWidget* parent) : QWidget(parent) {
   setObjectName("KAVExitFamilyPopAlertView");
-  resize(216, 107);
+  resize(kWidth, kButtonsTop + kButtonHeight);
   setAttribute(Qt::WA_StyledBackground, true);
   setStyleSheet("KAVExitFamilyPopAlertView { background: white; border-radius: 6px; }");
-  exitTipOne = label(this, U("退出后你在家族的贡献将清零，"), QRect(8, 4, 200, 14), 11, "#666666");
-  exitTipTwo = label(this, U("家族徽章将被收回，"), QRect(8, 18, 200, 14), 11, "#666666");
-  exitTipThree = label(this, U("家族特权随之失效，"), QRect(8, 32, 200, 14), 11, "#666666");
-  exitTipFour = label(this, U("请谨慎操作。"), QRect(8, 46, 200, 14), 11, "#666666");
-  exitTipFive = label(this, U("确定退出"), QRect(8, 60, 80, 14), 12, "#333333",
-                      Qt::AlignVCenter | Qt::AlignRight);
-  currentFamilyName = label(this, QString(), QRect(90, 60, 118, 14), 12, "#d31f1e",
-                            Qt::AlignVCenter | Qt::AlignLeft);
+  const int textWidth = kWidth - 2 * kMargin;
+  const auto tip = [&](const char* text, int line) {
+    return label(this, U(text), QRect(kMargin, kMargin + line * kTipHeight, textWidth, kTipHeight),
+                 11, "#666666");
+  };
+  exitTipOne = tip("退出后你在家族的贡献将清零，", 0);
+  exitTipTwo = tip("家族徽章将被收回，", 1);
+  exitTipThree = tip("家族特权随之失效，", 2);
+  exitTipFour = tip("请谨慎操作。", 3);
+  // Sized to their texts and centred as a pair by placeConfirmLine.
+  exitTipFive = label(this, U("确定退出"), QRect(), 12, "#333333", Qt::AlignVCenter | Qt::AlignLeft);
+  currentFamilyName = label(this, QString(), QRect(), 12, "#d31f1e", Qt::AlignVCenter | Qt::AlignLeft);
   currentFamilyName->setObjectName("currentFamilyName");
+  placeConfirmLine();
   auto* line = new QWidget(this);
-  line->setGeometry(0, 76, 216, 1);
+  line->setGeometry(0, kButtonsTop - 1, kWidth, 1);
   line->setStyleSheet("background: #e5e5e5;");
-  cancelButton = button(this, U("取消"), QRect(0, 77, 108, 30),
+  cancelButton = button(this, U("取消"), QRect(0, kButtonsTop, kWidth / 2, kButtonHeight),
                         "QPushButton { color: #666666; background: transparent; border: none;"
                         " font-size: 14px; }");
   cancelButton->setObjectName("cancelExitFamClick");
-  confirmButton = button(this, U("确定"), QRect(108, 77, 108, 30),
+  confirmButton = button(this, U("确定"), QRect(kWidth / 2, kButtonsTop, kWidth / 2, kButtonHeight),
                          "QPushButton { color: #d31f1e; background: transparent; border: none;"
                          " font-size: 14px; }");
   confirmButton->setObjectName("confirmExitFamClick");
@@ -147,6 +153,37 @@ KAVExitFamilyPopAlertView::KAVExitFamilyPopAlertView(QWidget* parent) : QWidget(
   connect(cancelButton, &QPushButton::clicked, this, [this] {
     if (closePopView) closePopView();
   });
+}
+
+void KAVExitFamilyPopAlertView::setFamilyName(const QString& name) {
+  familyName_ = name;
+  platform::setOneLineText(currentFamilyName, name);
+  placeConfirmLine();
+}
+
+void KAVExitFamilyPopAlertView::showConfirmLineOnly() {
+  for (QLabel* tip : {exitTipOne, exitTipTwo, exitTipThree, exitTipFour}) tip->hide();
+  lineOnly_ = true;
+  placeConfirmLine();
+}
+
+void KAVExitFamilyPopAlertView::placeConfirmLine() {
+  // The line under the tips, or alone in the middle of the text's place; a long name is cut
+  // with "…" within the margins.
+  const int y = lineOnly_ ? (kButtonsTop - 1 - kConfirmHeight) / 2
+                          : kMargin + 4 * kTipHeight + kConfirmGap;
+  // Measured from the texts, not the labels' hints: the name's label may still be too narrow
+  // for any of the name, and a label's hint then is not its text's width.
+  const auto width = [](QLabel* label, const QString& text) {
+    label->ensurePolished();
+    return qCeil(QFontMetricsF(label->font()).horizontalAdvance(platform::oneLine(text))) + 1;
+  };
+  const int leadW = width(exitTipFive, exitTipFive->text());
+  const int nameW =
+      qMin(width(currentFamilyName, familyName_), kWidth - 2 * kMargin - leadW - kConfirmSpace);
+  const int x = (kWidth - (leadW + kConfirmSpace + nameW)) / 2;
+  exitTipFive->setGeometry(x, y, leadW, kConfirmHeight);
+  currentFamilyName->setGeometry(x + leadW + kConfirmSpace, y, nameW, kConfirmHeight);
 }
 
 KAVExitFamilyView::KAVExitFamilyView(QWidget* parent) : QWidget(parent) {

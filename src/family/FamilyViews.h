@@ -47,7 +47,14 @@ class KAVInviteMemberView : public QWidget {
 class KAVExitFamilyPopAlertView : public QWidget {
   Q_OBJECT
  public:
+  static constexpr int kWidth = 216;
+  static constexpr int kMargin = 10;  // around the text, as the dialog's edges and the line
   explicit KAVExitFamilyPopAlertView(QWidget* parent = nullptr);
+  // The family named on the "确定退出" line, the two centred together.
+  void setFamilyName(const QString& name);
+  // Only the "确定退出" line, in the middle of the text's place (the tips hidden).
+  void showConfirmLineOnly();
+
   QLabel* currentFamilyName = nullptr;
   QLabel* exitTipOne = nullptr;
   QLabel* exitTipTwo = nullptr;
@@ -58,6 +65,16 @@ class KAVExitFamilyPopAlertView : public QWidget {
   QPushButton* cancelButton = nullptr;
   std::function<void()> requestExitFamilyAndClosePopView;
   std::function<void()> closePopView;
+
+ private:
+  static constexpr int kTipHeight = 14;
+  static constexpr int kConfirmHeight = 17, kConfirmGap = 4, kConfirmSpace = 4;
+  static constexpr int kButtonsTop =
+      kMargin + 4 * kTipHeight + kConfirmGap + kConfirmHeight + kMargin + 1;
+  static constexpr int kButtonHeight = 30;
+  void placeConfirmLine();
+  QString familyName_;
+  bool lineOnly_ = false;
 };
 
 // The exit bar of the family details: its button posts "POPEXITALERTVIEW".

@@ -258,13 +258,8 @@ void KAVFamilyDetailsViewController::hideExitFamilyView() {
 void KAVFamilyDetailsViewController::popExitFamilyAlertView() {
   hideExitFamilyView();
   auto* view = new KAVExitFamilyPopAlertView();
-  if (familyMemberStatus_ == 2) {
-    for (QLabel* tip : {view->exitTipOne, view->exitTipTwo, view->exitTipThree, view->exitTipFour})
-      tip->hide();
-    view->exitTipFive->setGeometry(30, 22, 96, 21);
-    view->currentFamilyName->setGeometry(121, 22, 87, 21);
-  }
-  platform::setOneLineText(view->currentFamilyName, FamilyRules::text(detail_.familyName));
+  if (familyMemberStatus_ == 2) view->showConfirmLineOnly();
+  view->setFamilyName(FamilyRules::text(detail_.familyName));
   view->requestExitFamilyAndClosePopView = [this] { requestExitFamilyAndClosePopView(); };
   view->closePopView = [this] { closePopView(); };
   auto* dialog = new DialogView(window());

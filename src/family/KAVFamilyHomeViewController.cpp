@@ -535,8 +535,7 @@ void KAVFamilyHomeViewController::onLoginSuccessWithUidWithAmount(const QVariant
 
 void KAVFamilyHomeViewController::showExitConfirmation() {
   auto* view = new KAVExitFamilyPopAlertView();
-  platform::setOneLineText(view->currentFamilyName,
-                           page_ ? FamilyRules::text(page_->baseInfo.familyName) : QString());
+  view->setFamilyName(page_ ? FamilyRules::text(page_->baseInfo.familyName) : QString());
   view->requestExitFamilyAndClosePopView = [this] { requestExitFamilyAndClosePopView(); };
   view->closePopView = [this] { closePopView(); };
   showDialog(view);
@@ -682,6 +681,9 @@ void KAVFamilyHomeViewController::exitFamilyId(const QVariant& familyId) {
   // The button now joins: a host who left must not be offered the leave again.
   familyEmcee_ = kFamilyEmceeNo;
   setButton(U("加入家族"), true);
+  // The page's rows as the service has them now: the viewer may be in any of them (a member
+  // host among the hosts, a family VIP among the VIPs), not only where the role says.
+  familyPageRequest();
 }
 
 // ---- screens opened ----------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <memory>
 
@@ -131,6 +132,35 @@ inline QUrl rememberAFailedPicture(Standin* standin) {
 }
 
 inline void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+
+// Every line a leave confirmation shows sits inside its margins and is centred on it ("确定退出"
+// and the family's name as one line), the name whole.
+inline void expectConfirmationTextInMargins(KAVExitFamilyPopAlertView* view,
+                                            const QString& familyName) {
+  ASSERT_NE(view, nullptr);
+  const int margin = KAVExitFamilyPopAlertView::kMargin;
+  const auto textRect = [](QLabel* l) {
+    const QSize size = l->fontMetrics().size(Qt::TextSingleLine, l->text());
+    return QStyle::alignedRect(l->layoutDirection(), l->alignment(), size, l->contentsRect())
+        .translated(l->pos());
+  };
+  QList<QLabel*> shown;
+  for (QLabel* tip : {view->exitTipOne, view->exitTipTwo, view->exitTipThree, view->exitTipFour})
+    if (tip->isVisibleTo(view)) shown << tip;
+  QList<QRect> lines;
+  for (QLabel* tip : shown) lines << textRect(tip);
+  lines << (textRect(view->exitTipFive) | textRect(view->currentFamilyName));
+  for (int i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GE(lines[i].left(), margin);
+    EXPECT_LE(lines[i].right(), view->width() - margin);
+    EXPECT_NEAR(lines[i].center().x(), view->width() / 2, 2);
+  }
+  QLabel* top = shown.isEmpty() ? view->exitTipFive : shown.first();
+  EXPECT_GE(top->y(), margin);
+  EXPECT_LE(view->exitTipFive->geometry().bottom(), view->confirmButton->y() - margin);
+  EXPECT_EQ(view->currentFamilyName->text(), familyName);
+}
 
 // Types text into the focused widget as one key press carrying it (QTest's key clicks take only
 // Latin-1 characters).

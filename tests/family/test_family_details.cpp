@@ -109,9 +109,7 @@ TEST_F(FamilyDetails, ExitBarSlidesAndGuestVipGetsTheShortConfirmation) {
   ASSERT_NE(confirm, nullptr);
   EXPECT_FALSE(confirm->exitTipOne->isVisibleTo(confirm));
   EXPECT_FALSE(confirm->exitTipFour->isVisibleTo(confirm));
-  EXPECT_EQ(confirm->exitTipFive->geometry(), QRect(30, 22, 96, 21));
-  EXPECT_EQ(confirm->currentFamilyName->geometry(), QRect(121, 22, 87, 21));
-  EXPECT_EQ(confirm->currentFamilyName->text(), U("月光"));
+  expectConfirmationTextInMargins(confirm, U("月光"));
   testsupport::renderToPng(state->window.get(), "family/details_exit_guest.png");
   click(confirm->cancelButton);
   testsupport::processEvents(50);
@@ -147,40 +145,78 @@ TEST_F(FamilyDetails, KeysOnTheExitConfirmation) {
   }
 }
 
+// The home the details were opened from lists the viewer in a row of its page (a family VIP
+// among the VIPs, a member host among the hosts); after the leave it shows the page as the
+// service has it, without the viewer.
 TEST_F(FamilyDetails, LeavingTellsTheHomeBeforeTheDetailsGo) {
-  signInWithFamily(301);
-  KAVFamilyHomeViewController* home = openLoaded(301);
-  ASSERT_NE(home, nullptr);
-  ASSERT_EQ(home->memberType(), FamilyRoles::kFamilyVip);
-  click(home->headerCell()->familyheaderImageView);
-  testsupport::processEvents();
-  auto* details = qobject_cast<KAVFamilyDetailsViewController*>(state->nav->topViewController());
-  ASSERT_NE(details, nullptr);
-  ASSERT_TRUE(waitForReply(standin, details, 2145, 1));
-  // The delegate the home set, watched: it must run while the details are still on the stack.
-  bool onStack = false;
-  QPointer<KAVFamilyHomeViewController> homeGuard = home;
-  QPointer<KAVFamilyDetailsViewController> detailsGuard = details;
-  details->setDelegate([&, homeGuard, detailsGuard](const QVariant& id) {
-    onStack = state->nav->viewControllers().contains(detailsGuard.data());
-    if (homeGuard) homeGuard->exitFamilyId(id);
-  });
-  click(details->exitNavButton());
-  click(details->exitFamView()->exitButton);
-  testsupport::processEvents();
-  auto* confirm = details->customAlertView()->findChild<KAVExitFamilyPopAlertView*>();
-  ASSERT_NE(confirm, nullptr);
-  EXPECT_TRUE(confirm->exitTipOne->isVisibleTo(confirm));  // the full confirmation
-  click(confirm->confirmButton);
-  ASSERT_TRUE(waitFor([&] { return state->nav->topViewController() == home; }));
-  EXPECT_TRUE(onStack);
-  // A family VIP who left is a guest VIP still; the own family is gone from the record.
-  EXPECT_EQ(home->memberType(), FamilyRoles::kGuestVip);
-  EXPECT_EQ(GlobalData::sharedInstance()->getUserInfo().value("hasFamily").toInt(), 0);
-  EXPECT_EQ(home->popViewDataMAry().size(), 1);
-  EXPECT_EQ(home->headerCell()->joinOrSignButton->text(), U("加入家族"));
-  // The home does not reload for it.
-  EXPECT_EQ(standin->requests(2141).size(), 1);
+  const struct {
+    const char* name;
+    QVariantMap membership;  // of 10001; none: the world's (a family VIP of 301, guest of 302)
+    QVariantList hosts;      // of 301, when changed
+    int memberType;
+    int rowsAfter;  // the switch pop-up's rows once the page is back
+  } cases[] = {
+      {"family VIP", {}, {}, FamilyRoles::kFamilyVip, 1},
+      {"member host",
+       {{"hasFamily", 1}, {"familyId", 301}, {"isFamilyGuest", 0}, {"isEmcee", 1},
+        {"guest", QVariantList{}}},
+       {20001, 10001, 20002},
+       FamilyRoles::kMember,
+       0},
+  };
+  const auto listed = [](KAVFamilyHomeViewController* home) {
+    QList<qint64> uids;
+    for (const KAVFamilyPageVipsInfo& v : home->familyPageInfo()->vipsMAry)
+      uids << FamilyRules::integer(v.userId);
+    for (const KAVFamilyPageEmceesInfo& e : home->familyPageInfo()->emceesMAry)
+      uids << FamilyRules::integer(e.uid);
+    return uids;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    restart();
+    if (!c.membership.isEmpty()) setMembership(10001, c.membership);
+    if (!c.hosts.isEmpty())
+      standin->control("family-page", {{"familyId", 301}, {"hosts", c.hosts}});
+    signInWithFamily(301);
+    KAVFamilyHomeViewController* home = openLoaded(301);
+    ASSERT_NE(home, nullptr);
+    ASSERT_EQ(home->memberType(), c.memberType);
+    ASSERT_TRUE(listed(home).contains(10001));
+    click(home->headerCell()->familyheaderImageView);
+    testsupport::processEvents();
+    auto* details = qobject_cast<KAVFamilyDetailsViewController*>(state->nav->topViewController());
+    ASSERT_NE(details, nullptr);
+    ASSERT_TRUE(waitForReply(standin, details, 2145, 1));
+    // The delegate the home set, watched: it must run while the details are still on the stack.
+    bool onStack = false;
+    QPointer<KAVFamilyHomeViewController> homeGuard = home;
+    QPointer<KAVFamilyDetailsViewController> detailsGuard = details;
+    details->setDelegate([&, homeGuard, detailsGuard](const QVariant& id) {
+      onStack = state->nav->viewControllers().contains(detailsGuard.data());
+      if (homeGuard) homeGuard->exitFamilyId(id);
+    });
+    click(details->exitNavButton());
+    click(details->exitFamView()->exitButton);
+    testsupport::processEvents();
+    auto* confirm = details->customAlertView()->findChild<KAVExitFamilyPopAlertView*>();
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_TRUE(confirm->exitTipOne->isVisibleTo(confirm));  // the full confirmation
+    expectConfirmationTextInMargins(confirm, U("星河"));
+    click(confirm->confirmButton);
+    ASSERT_TRUE(waitFor([&] { return state->nav->topViewController() == home; }));
+    EXPECT_TRUE(onStack);
+    EXPECT_EQ(GlobalData::sharedInstance()->getUserInfo().value("hasFamily").toInt(), 0);
+    EXPECT_EQ(home->headerCell()->joinOrSignButton->text(), U("加入家族"));
+    // The page and the viewer's state asked for again: the viewer is in none of its rows.
+    ASSERT_TRUE(waitForReply(standin, home, 2142, 2));
+    EXPECT_EQ(standin->requests(2141).size(), 2);
+    EXPECT_FALSE(listed(home).contains(10001));
+    EXPECT_FALSE(listed(home).isEmpty());
+    EXPECT_EQ(home->memberType(), FamilyRoles::kNone);
+    EXPECT_EQ(home->popViewDataMAry().size(), c.rowsAfter);
+    EXPECT_EQ(home->headerCell()->joinOrSignButton->text(), U("加入家族"));
+  }
 }
 
 TEST_F(FamilyDetails, PlusPhoneAndEmptyFamily) {

@@ -165,7 +165,7 @@ TEST_F(FamilyHome, ResidentHostLeavesAfterConfirming) {
   auto* confirm = home->customAlertView() ? home->customAlertView()->findChild<KAVExitFamilyPopAlertView*>()
                                           : nullptr;
   ASSERT_NE(confirm, nullptr);
-  EXPECT_EQ(confirm->currentFamilyName->text(), U("星河"));
+  expectConfirmationTextInMargins(confirm, U("星河"));
   testsupport::renderToPng(state->window.get(), "family/home_exit_confirm.png");
   click(confirm->cancelButton);  // cancel: nothing sent
   testsupport::processEvents(50);
@@ -433,7 +433,8 @@ TEST_F(FamilyHome, LeaveReportedByTheDetailsByMemberType) {
       EXPECT_EQ(home->familyPageInfo()->emceesMAry.size(), 2);
       EXPECT_EQ(home->emceeCells().size(), 1);
     }
-    EXPECT_EQ(standin->requests(2141).size(), 1);  // no reload for a reported leave
+    // Then the page is asked for again, its rows as the service has them.
+    EXPECT_TRUE(waitForReply(standin, home, 2141, 2));
   }
 }
 

@@ -121,6 +121,42 @@ TEST_F(ProfileScreen, BigViewerIdIsSentWhole) {
   EXPECT_EQ(Standin::dataOf(standin->requests(1025)[0]).value("uid").toLongLong(), big);
 }
 
+// An id of ten digits is shown whole in each place the header's id line takes (the VIP
+// picture's place without VIP, right of the VIP picture, right of the pretty number's mark),
+// and ends before the follow button beside it.
+TEST_F(ProfileScreen, LongIdsShowWholeBesideTheFollowButton) {
+  signInViewer();
+  const struct {
+    qint64 uid;  // made-up viewers of the stand-in
+    const char* id;
+    bool vip, pretty;
+  } cases[] = {
+      {4294967298, "4294967298", false, false},
+      {4294967297, "4294967297", true, false},
+      {4294967296, "123456", true, true},
+  };
+  int opened = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    KAVHostProfileViewController* screen = state->open(c.uid, false);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(waitForReply(standin, screen, 1005, ++opened));
+    auto* header = cell<KAVUserProfileHeaderTableViewCell>(screen, 0, 0);
+    ASSERT_NE(header, nullptr);
+    QLabel* id = header->userIdLabel;
+    EXPECT_EQ(id->text(), c.id);
+    EXPECT_GE(id->width(), QFontMetrics(id->font()).horizontalAdvance(c.id));
+    ASSERT_TRUE(header->isCareButton->isVisible());
+    EXPECT_LT(id->geometry().right(), header->isCareButton->geometry().left());
+    EXPECT_EQ(header->userLevelImageView->isVisible(), c.vip);
+    EXPECT_EQ(header->beautifulImageView->isVisible(), c.pretty);
+    for (platform::ImageView* before : {header->userLevelImageView, header->beautifulImageView})
+      if (before->isVisible()) {
+        EXPECT_GT(id->x(), before->geometry().right());
+      }
+  }
+}
+
 TEST_F(ProfileScreen, FollowWhileLoggedOutLogsInThenFollows) {
   NotificationRecorder posts({ProfileNotifications::kRefreshAttentionAnchor});
   KAVHostProfileViewController* screen = openLoaded(20001, true);

@@ -3,6 +3,7 @@
 // each name opens the right profile, and bad replies end in a message, never a half-drawn screen.
 #include <gtest/gtest.h>
 
+#include "platform/Label.h"
 #include "platform/ScreenFactory.h"
 
 #include <QApplication>
@@ -127,6 +128,78 @@ TEST_F(Rankings, CombinedRankingSwitchesAllBoardsTogetherAndOpensProfilesByBoard
   clickRow(complex->listController(0)->mTableView(), 0);
   ASSERT_EQ(profiles.size(), 2);
   EXPECT_TRUE(profiles[1].isHost);
+}
+
+// A combined row shows neither count nor pretty number: a host's long name is shown whole.
+TEST_F(Rankings, CombinedRowShowsALongNameWhole) {
+  const QString name = U("夜空中最亮的星星主播");  // a host of the stand-in's hall
+  auto* complex = new ComplexViewController();
+  complex->setCodeString(1001);
+  open(complex);
+  ASSERT_TRUE(waitFor([&] { return complex->board(1).rows.size() == 20; }));
+  int board = -1, row = -1;
+  for (int b = 0; b < 2 && row < 0; ++b)
+    for (int r = 0; r < complex->board(b).rows.size() && row < 0; ++r)
+      if (complex->board(b).rows[r].nickname.toString() == name) board = b, row = r;
+  ASSERT_GE(row, 0) << "the name is on no host board";
+  complex->tabSlideView()->setSelectedIndex(board);
+  testsupport::processEvents(50);
+  RankTable* table = complex->listController(board)->mTableView();
+  ASSERT_TRUE(waitFor([&] { return table->rowCount() == 20; }));
+  RankRowCell* cell = cellAt(table, row);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->nameLabel->text(), name);
+  EXPECT_LE(cell->nameLabel->geometry().right(), cell->width());
+}
+
+// The name takes the room the row leaves it: up to the count's text, less the pretty number
+// and its mark; whole where that is enough, else cut and reaching what follows it, never under it.
+TEST_F(Rankings, RowNameLeavesRoomForTheCountAndThePrettyNumber) {
+  const QString name = U("夜空中最亮的星星主播");
+  const QString longer = U("夜空中最亮的星星主播今晚也在唱歌直到天亮");
+  const struct {
+    const char* what;
+    QString name, count, pretty;
+  } cases[] = {
+      {"nothing after the name", name, "", ""},
+      {"a count", name, "1234567", ""},
+      {"a pretty number and a count", name, "1234567", "12345678"},
+      {"a pretty number and a count, longer name", longer, "1234567", "12345678"},
+      {"longer than the row", longer + longer, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RankRowCell cell("ComplexTableViewCell", 60);
+    cell.resize(375, 60);
+    platform::setOneLineText(cell.nameLabel, c.name);
+    cell.countLabel->setText(c.count);
+    cell.beautifulImg->setVisible(!c.pretty.isEmpty());
+    cell.beautifulLabel->setVisible(!c.pretty.isEmpty());
+    cell.beautifulLabel->setText(c.pretty);
+    cell.show();
+    cell.updateLayout();
+    // Where the next text begins: the pretty number's mark, the count's right-aligned text, or
+    // the row's end.
+    const QRect count = cell.countLabel->geometry();
+    const int countLeft =
+        c.count.isEmpty() ? cell.width()
+                          : count.right() + 1 - cell.countLabel->fontMetrics().horizontalAdvance(c.count);
+    const int next = c.pretty.isEmpty() ? countLeft : cell.beautifulImg->x();
+    const QRect shown = cell.nameLabel->geometry();
+    EXPECT_LT(shown.right(), next);
+    if (!c.pretty.isEmpty()) {
+      EXPECT_LT(cell.beautifulLabel->geometry().right(), countLeft);
+      EXPECT_GE(cell.beautifulLabel->width(),
+                cell.beautifulLabel->fontMetrics().horizontalAdvance(c.pretty));
+    }
+    if (cell.nameLabel->text() != c.name) {
+      EXPECT_TRUE(cell.nameLabel->text().endsWith(QChar(0x2026)));
+      EXPECT_GE(shown.right(), next - 16) << "cut while room was left";
+    }
+    if (c.name == name && c.pretty.isEmpty()) {
+      EXPECT_EQ(cell.nameLabel->text(), name);
+    }
+  }
 }
 
 TEST_F(Rankings, CombinedRankingWithFewerBoardsAndNoIsEmceeShowsWhatThereIs) {

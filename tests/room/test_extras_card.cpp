@@ -98,23 +98,41 @@ TEST_F(Card, VariantsFollowTheLastAudienceTapAndTheHonours) {
 
 TEST_F(Card, BadgeSlotsVanityNumberAndFolders) {
   struct Case {
-    int goodnum;
+    qint64 userId;
+    qint32 goodnum;
     QString mark, id;
-    QRect idFrame;
+    int x;  // where the id starts; -1: left of its own place, so that it ends before 公聊
   } cases[] = {
-      {123456, "kav_profile_beautiful_other", "123456", QRect(122, 55, 100, 18)},
-      {12345, "kav_profile_beautiful", "12345", QRect(122, 55, 100, 18)},
-      {0, "", "30009", QRect(165, 55, 79, 18)},
+      {30009, 123456, "kav_profile_beautiful_other", "123456", 122},  // right of the mark
+      {30009, 12345, "kav_profile_beautiful", "12345", 122},
+      {30009, 2147483647, "kav_profile_beautiful_other", "2147483647", 122},
+      {30009, 0, "", "30009", 165},
+      {4294967297, 0, "", "4294967297", -1},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.id.toStdString());
     KAVNamePopView card(KAVNamePopView::Variant::Both);
     KAVPersonCardInfo info;
-    info.userId = 30009;
+    info.userId = c.userId;
     info.goodnum = c.goodnum;
     card.personalCardLoadData(info);
     EXPECT_EQ(card.goodnumMark(), c.mark);
     EXPECT_EQ(card.idLabel->text(), c.id);
-    EXPECT_EQ(card.idLabel->geometry(), c.idFrame);
+    // The whole id, clear of the mark and of the 公聊 button beside it.
+    const QRect id = card.idLabel->geometry();
+    EXPECT_GE(id.width(), QFontMetrics(card.idLabel->font()).horizontalAdvance(c.id));
+    auto* chat = card.findChild<QPushButton*>("btnSendChat");
+    ASSERT_NE(chat, nullptr);
+    EXPECT_LT(id.right(), chat->geometry().left());
+    if (c.goodnum != 0) {
+      EXPECT_GT(id.left(), card.vipLavelLabel->geometry().right());
+    }
+    if (c.x >= 0) {
+      EXPECT_EQ(id.x(), c.x);
+    } else {
+      EXPECT_LT(id.x(), 165);
+      EXPECT_GE(id.x(), card.nameLabel->x());
+    }
   }
 
   // Eleven ids, VIP 3, wealth 25: the VIP badge first, ten slots shown, 130 left out.

@@ -59,6 +59,29 @@ class Families(ServiceCase):
         self.assertEqual(self.state()["hasFamily"], 0)
         self.assertEqual(self.state()["gustFamilyIds"], [])
 
+    def test_who_left_is_gone_from_the_page_and_the_details(self):
+        # 10001: family VIP and badge member of 301, here also one of its deputies and hosts.
+        fam = api_family._st(self.service)["families"]["301"]
+        fam["deputies"].append(10001)
+        fam["hosts"].append(10001)
+
+        def listed():
+            page = self.call(2141, {"uid": 10001, "familyId": 301}, VIEWER)["data"]
+            details = self.call(2145, {"uid": 10001, "familyId": 301}, VIEWER)["data"]
+            return {"vips": [v["userId"] for v in page["familyVips"]],
+                    "hosts": [h["uid"] for h in page["familyEmcees"]],
+                    "members": [m["userId"] for m in details["members"]],
+                    "deputies": [d["userId"] for d in details["deputy"]]}
+
+        for where, uids in listed().items():
+            with self.subTest("before", where=where):
+                self.assertIn(10001, uids)
+        self.assertEqual(self.call(2146, {"uid": 10001, "familyId": 301}, VIEWER)["code"], 200)
+        for where, uids in listed().items():
+            with self.subTest("after", where=where):
+                self.assertNotIn(10001, uids)
+                self.assertTrue(uids)  # the others stay
+
     def test_owner_cannot_leave(self):
         self.set_membership({"hasFamily": 1, "familyId": 301, "isEmcee": 0, "guest": []})
         api_family._st(self.service)["families"]["301"]["owner"] = 10001

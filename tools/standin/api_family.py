@@ -265,8 +265,9 @@ def leave(ctx, data):
         if m.get("hasFamily") == 1 and m.get("familyId") == family_id:
             m["hasFamily"] = 0
             m.pop("familyId", None)
-            if ctx.uid in fam["members"]:
-                fam["members"].remove(ctx.uid)
+            for key in ("members", "deputies"):
+                if ctx.uid in fam[key]:
+                    fam[key].remove(ctx.uid)
         m["guest"] = [g for g in m.get("guest", []) if g[0] != family_id]
         for key in ("vips", "hosts"):
             if ctx.uid in fam[key]:
