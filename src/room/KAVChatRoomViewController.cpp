@@ -372,6 +372,7 @@ void KAVChatRoomViewController::observeCovered(bool observe) {
                        if (Value::longLongValue(GlobalData::sharedInstance()->userId()) < 1) return;
                        currentUserInfo_ = listUser_.first();
                        isQiaoQiaoHua_ = false;
+                       if (chatInput_) chatInput_->refreshTargetButton();
                        didRoomClickTabButtonAction(0);
                        sendChatMsg(Value::describe(n.userInfo.value("currontTemplate")));
                      });
