@@ -82,16 +82,7 @@ inline QString shownText(const QLabel* label) {
   return doc.toPlainText();
 }
 
-// What a button draws: its text with the shortcut marks taken out ("&&" draws "&").
-inline QString drawnText(const QAbstractButton* button) {
-  const QString text = button->text();
-  QString out;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == '&' && ++i >= text.size()) break;
-    out += text[i];
-  }
-  return out;
-}
+using widgettest::drawnText;
 
 // Every button under root that carries the text draws it as typed: no "&" of it taken for a
 // shortcut mark.

@@ -231,16 +231,6 @@ TEST_F(Input, TargetPopover) {
   EXPECT_EQ(list->cellForRow({0, 1})->findChild<QLabel*>()->text(), U("主播 甜甜"));
 }
 
-// What a button draws: its text with the shortcut marks taken out ("&&" draws "&").
-QString drawnText(const QPushButton* button) {
-  const QString text = button->text();
-  QString out;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == '&' && ++i >= text.size()) break;
-    out += text[i];
-  }
-  return out;
-}
 
 // The target button shows the name as typed, on one line, and cut with "…" to the button's
 // width, whichever way the target was set: a user's private chat or a row of the pop-over.
@@ -277,7 +267,7 @@ TEST_F(Input, TheTargetButtonShowsTheNameOnOneLineWithinTheButton) {
       // No "&" of the name marks a shortcut; the button draws the name on one line, whole or
       // its beginning and "…".
       EXPECT_TRUE(QKeySequence::mnemonic(button->text()).isEmpty());
-      const QString drawn = drawnText(button);
+      const QString drawn = widgettest::drawnText(button);
       const QString line = platform::oneLine(U(c.name));
       if (c.fit == Whole) {
         EXPECT_EQ(drawn, U(c.drawn));

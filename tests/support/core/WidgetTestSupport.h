@@ -3,6 +3,7 @@
 // Set-up shared by the widget tests: the generated resources, a fresh data folder, a manual
 // clock, and a key window of the default phone size.
 
+#include <QAbstractButton>
 #include <QWidget>
 #include <memory>
 
@@ -47,5 +48,16 @@ class WindowFixture {
   testsupport::ManualClock clock;
   std::unique_ptr<platform::MainWindow> window;
 };
+
+// What a button draws: its text with the shortcut marks taken out ("&&" draws "&").
+inline QString drawnText(const QAbstractButton* button) {
+  const QString text = button->text();
+  QString out;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && ++i >= text.size()) break;
+    out += text[i];
+  }
+  return out;
+}
 
 }  // namespace widgettest
