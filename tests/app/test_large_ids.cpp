@@ -144,6 +144,8 @@ TEST_F(LargeIds, EveryPathKeepsTheWholeId) {
     for (const QVariant& sent : {QVariant(row.id), QVariant(text)}) {
       EXPECT_EQ(UserInfo::initWithDic({{"uid", sent}}).userId, row.id);
       EXPECT_EQ(KAVPersonCardInfo::initWithDic({{"userId", sent}}).userId, row.id);
+      // A pretty number stands for the id on the card.
+      EXPECT_EQ(KAVPersonCardInfo::initWithDic({{"goodnum", sent}}).goodnum, row.id);
       const AudienceRows audience = AudienceRows::fromList(
           QVariantList{QVariantMap{{"uid", 10001}}, QVariantMap{{"uid", sent}}});
       EXPECT_EQ(audience.userIdAt(1), row.id);

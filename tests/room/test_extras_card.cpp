@@ -99,13 +99,14 @@ TEST_F(Card, VariantsFollowTheLastAudienceTapAndTheHonours) {
 TEST_F(Card, BadgeSlotsVanityNumberAndFolders) {
   struct Case {
     qint64 userId;
-    qint32 goodnum;
+    qint64 goodnum;
     QString mark, id;
     int x;  // where the id starts; -1: left of its own place, so that it ends before 公聊
   } cases[] = {
       {30009, 123456, "kav_profile_beautiful_other", "123456", 122},  // right of the mark
       {30009, 12345, "kav_profile_beautiful", "12345", 122},
       {30009, 2147483647, "kav_profile_beautiful_other", "2147483647", 122},
+      {30009, 4294967297, "kav_profile_beautiful_other", "4294967297", 122},
       {30009, 0, "", "30009", 165},
       {4294967297, 0, "", "4294967297", -1},
   };

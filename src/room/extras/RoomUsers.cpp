@@ -27,7 +27,8 @@ KAVPersonCardInfo KAVPersonCardInfo::initWithDic(const QVariantMap& data) {
   c.richLevel = roomIntValue(data.value("richLevel"));
   c.vipLevel = roomIntValue(data.value("vipLevel"));
   c.car = roomIntValue(data.value("car"));
-  c.goodnum = roomIntValue(data.value("goodnum"));
+  // A pretty number stands for the id: as wide as an id.
+  c.goodnum = Value::integer(data.value("goodnum")).value_or(0);
   if (data.contains("badgeIds")) c.badgeIds = Value::text(data.value("badgeIds"));
   if (data.contains("nickName")) c.nickName = Value::text(data.value("nickName"));
   if (data.contains("avatar")) c.avatar = Value::text(data.value("avatar"));

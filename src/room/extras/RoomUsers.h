@@ -35,7 +35,7 @@ struct KAVPersonCardInfo {
   qint32 richLevel = 0;
   qint32 vipLevel = 0;
   qint32 car = 0;
-  qint32 goodnum = 0;
+  qint64 goodnum = 0;
   QString badgeIds;  // null when the reply had none
   QString nickName;
   QString avatar;
