@@ -31,6 +31,7 @@ class OverlayKeys : public QObject {
   explicit OverlayKeys(QWidget* overlay) : QObject(overlay), overlay_(overlay) {}
   QWidget* overlay() const { return overlay_; }
   std::function<void()> close;
+  std::function<bool()> shown;
   std::function<void()> activate;
   bool modal = false;
 
@@ -63,13 +64,20 @@ bool hides(const QWidget* sibling, const QRect& r) {
 // Shows in window: visible, not moved wholly out of its parent or any ancestor (panels slide
 // out of sight rather than hide), and not under a screen presented over it. Read from the
 // overlay's own area, not from what its children leave uncovered: a panel filled with opaque
-// children shows all the same.
-bool showsIn(const QWidget* overlay, const QWidget* window) {
+// children shows all the same. Anywhere: the overlay itself may lie beyond its parent's edge
+// (sliding in); it is then judged at the nearest point of its parent.
+bool showsIn(const QWidget* overlay, const QWidget* window, bool anywhere = false) {
   if (overlay->window() != window || !overlay->isVisible()) return false;
   QRect r = overlay->rect();
   for (const QWidget* w = overlay; !w->isWindow(); w = w->parentWidget()) {
     const QWidget* parent = w->parentWidget();
-    r = r.translated(w->pos()) & parent->rect();
+    const QRect placed = r.translated(w->pos());
+    r = placed & parent->rect();
+    if (r.isEmpty() && anywhere && w == overlay && !parent->rect().isEmpty()) {
+      const QPoint c = placed.center();
+      r = QRect(qBound(0, c.x(), parent->width() - 1), qBound(0, c.y(), parent->height() - 1), 1,
+                1);
+    }
     if (r.isEmpty()) return false;
     const QObjectList& siblings = parent->children();
     for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(w)) + 1; i < siblings.size(); ++i) {
@@ -107,7 +115,8 @@ OverlayKeys* topmostIn(const QWidget* window, bool modalOnly) {
   OverlayKeys* top = nullptr;
   for (const QPointer<OverlayKeys>& k : all) {
     if ((modalOnly && !k->modal) || (!modalOnly && !k->close)) continue;
-    if (!showsIn(k->overlay(), window)) continue;
+    if (k->shown && !k->shown()) continue;
+    if (!showsIn(k->overlay(), window, bool(k->shown))) continue;
     if (!top || !isAbove(top->overlay(), k->overlay())) top = k;
   }
   return top;
@@ -170,6 +179,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
   setPalette(pal);
   setWindowTitle(QStringLiteral("kavuno"));
   auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  // A held Esc would otherwise close one layer after another, then the screen under them.
+  esc->setAutoRepeat(false);
   connect(esc, &QShortcut::activated, this, [this] { escape(); });
   // Keys meant for widgets behind a modal overlay are seen before they arrive.
   qApp->installEventFilter(this);
@@ -207,7 +218,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (forField) return false;
   if (type == QEvent::KeyRelease) return !inside || isEscape || isActivate;
   if (isEscape) {
-    escape();
+    if (!key->isAutoRepeat()) escape();
     return true;
   }
   if (isActivate) {
@@ -220,8 +231,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   return !inside;
 }
 
-void MainWindow::setEscapeAction(QWidget* overlay, std::function<void()> close) {
-  if (overlay) keysOf(overlay)->close = std::move(close);
+void MainWindow::setEscapeAction(QWidget* overlay, std::function<void()> close,
+                                 std::function<bool()> shown) {
+  if (!overlay) return;
+  OverlayKeys* keys = keysOf(overlay);
+  keys->close = std::move(close);
+  keys->shown = std::move(shown);
 }
 
 void MainWindow::setModalKeys(QWidget* overlay, std::function<void()> activate) {

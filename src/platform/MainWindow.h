@@ -15,6 +15,8 @@ namespace platform {
 // panel), else the screen seen (a pushed screen is popped, a presented one dismissed, an open
 // drawer closed). Overlays register once; which is on top is read from the widget tree (a
 // child over its parent, a later sibling over an earlier one), so each needs no key code.
+// A held Esc closes what its first press closed and nothing more: the key's repeats do nothing,
+// as a desktop dialog ignores them.
 //
 // A modal overlay (alert, dialog, action sheet) takes the keyboard while it shows: Enter and
 // Space run its default action, Esc its escape action, and no key or shortcut reaches what is
@@ -39,7 +41,11 @@ class MainWindow : public QWidget {
   static MainWindow* keyWindow();
 
   // Esc closes overlay with close while overlay shows: visible and not moved out of its parent.
-  static void setEscapeAction(QWidget* overlay, std::function<void()> close);
+  // With shown, while it is visible and shown() holds, wherever it lies: a panel that slides
+  // takes Esc from the moment it is asked to show (still beyond the edge) and no longer once it
+  // is asked to hide (still sliding out); a field takes it only while it is being typed in.
+  static void setEscapeAction(QWidget* overlay, std::function<void()> close,
+                              std::function<bool()> shown = {});
   // Makes overlay modal for the keyboard; activate (may be empty) is what Enter and Space do.
   static void setModalKeys(QWidget* overlay, std::function<void()> activate);
   // What Esc does; false when there was nothing to leave.

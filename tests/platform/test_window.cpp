@@ -173,6 +173,82 @@ TEST(WindowKeys, EscapePassesOverPanelsUnderAPresentedScreen) {
   EXPECT_FALSE(w.window.escape());
 }
 
+// A panel that says whether it shows takes Esc from the moment it is asked to show, though it
+// still lies below its parent's edge, and no longer once asked to hide, though it still shows
+// while it slides out.
+TEST(WindowKeys, APanelThatSaysItShowsTakesEscWhereverItLies) {
+  ShownWindow w;
+  QStringList closed;
+  auto* room = new QWidget(w.root);
+  room->setGeometry(w.root->rect());
+  room->show();
+  MainWindow::setEscapeAction(room, [&] { closed << "room"; });
+  auto* panel = new QWidget(room);
+  panel->setGeometry(0, room->height(), 375, 200);  // below the room, about to slide in
+  bool shown = true;
+  MainWindow::setEscapeAction(
+      panel,
+      [&] {
+        closed << "panel";
+        shown = false;
+      },
+      [&] { return shown; });
+  panel->show();
+  QTest::keyClick(&w.window, Qt::Key_Escape);
+  EXPECT_EQ(closed, QStringList{"panel"});
+  panel->move(0, 467);  // still in place, sliding out
+  QTest::keyClick(&w.window, Qt::Key_Escape);
+  EXPECT_EQ(closed, QStringList({"panel", "room"}));
+  // Under a screen presented over it, it is passed over wherever it lies.
+  shown = true;
+  panel->move(0, room->height());
+  closed.clear();
+  w.root->presentViewController(new platform::ViewController, false);
+  QTest::keyClick(&w.window, Qt::Key_Escape);
+  EXPECT_TRUE(closed.isEmpty());
+  EXPECT_EQ(w.root->presentedViewController(), nullptr);
+}
+
+// Esc held down closes what its first press closed and nothing more: the key's repeats (a
+// release and a press, both marked as repeats, as the system sends them) neither reach the layer
+// under it through the window's shortcut nor close anything through a modal overlay.
+TEST(WindowKeys, AHeldEscClosesOnlyWhatItsFirstPressClosed) {
+  ShownWindow w;
+  QStringList closed;
+  auto* room = new QWidget(w.root);
+  room->setGeometry(w.root->rect());
+  room->show();
+  MainWindow::setEscapeAction(room, [&] { closed << "room"; });
+  auto* panel = new QWidget(room);
+  panel->setGeometry(0, 467, 375, 200);
+  MainWindow::setEscapeAction(panel, [&] {
+    closed << "panel";
+    panel->hide();
+  });
+  panel->show();
+  auto* alert = new QWidget(&w.window);
+  alert->setGeometry(w.window.rect());
+  MainWindow::setEscapeAction(alert, [&] { closed << "alert"; });  // fades out, still shown
+  MainWindow::setModalKeys(alert, {});
+  alert->show();
+  alert->raise();
+  const auto hold = [&](int repeats) {
+    QTest::keyPress(&w.window, Qt::Key_Escape);
+    for (int i = 0; i < repeats; ++i) {
+      QTest::simulateEvent(&w.window, false, Qt::Key_Escape, {}, QString(), true);
+      QTest::simulateEvent(&w.window, true, Qt::Key_Escape, {}, QString(), true);
+    }
+    QTest::keyRelease(&w.window, Qt::Key_Escape);
+  };
+  hold(3);  // through the modal alert
+  EXPECT_EQ(closed, QStringList{"alert"});
+  alert->hide();  // faded
+  hold(3);  // through the window's shortcut
+  EXPECT_EQ(closed, QStringList({"alert", "panel"}));
+  hold(0);
+  EXPECT_EQ(closed, QStringList({"alert", "panel", "room"}));
+}
+
 // A modal overlay holds the keyboard: the focused button behind gets no Space, a window
 // shortcut does not fire, Enter and Space run its default once per press, Esc closes it; a
 // field inside it types its spaces.
