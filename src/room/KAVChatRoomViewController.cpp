@@ -649,6 +649,10 @@ void KAVChatRoomViewController::quitRoom() {
 }
 
 void KAVChatRoomViewController::didCloseRoom() {
+  // Asked again while it slides out (its close button, Esc, a kick, a login elsewhere): the
+  // quit and the release have run.
+  if (closed_) return;
+  closed_ = true;
   isLoginning_ = false;
   if (auto* nav = navigationController()) {
     if (nav->topViewController() == this && nav->viewControllers().size() > 1)

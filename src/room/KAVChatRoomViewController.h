@@ -228,6 +228,7 @@ class KAVChatRoomViewController : public KAVHttpViewController,
   QWidget* titleBar_ = nullptr;
   QPushButton* btnClose_ = nullptr;
   bool escapeRegistered_ = false;
+  bool closed_ = false;
   QPushButton* btnNickName_ = nullptr;
   QLabel* ivLevel_ = nullptr;
   QWidget* tabBar_ = nullptr;

@@ -3,6 +3,8 @@
 // stay on screen for its whole time although its page is still loading when it starts.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -20,6 +22,7 @@
 #include "hall/HallTabs.h"
 #include "hall/LiveHallViewController.h"
 #include "platform/Alerts.h"
+#include "platform/Animation.h"
 #include "platform/MainWindow.h"
 #include "platform/NavigationController.h"
 #include "platform/UserDefaults.h"
@@ -27,7 +30,12 @@
 #include "room/ChatService.h"
 #include "room/ChatroomInfo.h"
 #include "room/KAVChatRoomViewController.h"
+#include "room/extras/GuardViews.h"
+#include "room/extras/KAVShakeMoreView.h"
+#include "room/extras/RoomExtras.h"
 #include "room/extras/RoomOverlays.h"
+#include "room/gifting/RoomGifting.h"
+#include "room/input/RoomChatInput.h"
 #include "shell/AppDelegate.h"
 #include "shell/LeftViewController.h"
 #include "support/ManualClock.h"
@@ -229,6 +237,157 @@ TEST_F(RoomOverlays, FirstGifEffectKeepsItsTimeWhileItsPageLoads) {
   clock.advance(200);
   ASSERT_TRUE(testsupport::runUntil([&] { return ended.contains(token); }, 5000));
   EXPECT_TRUE(testsupport::runUntil([&] { return countCopies() == 0; }, 10000));
+}
+
+// Esc closes the room's topmost layer and nothing more, however it comes: a press once the
+// layer is up, a press held down (the key's repeats, as the system sends them, close nothing
+// further, even after a sliding panel has gone), a press right after the layer was asked to show
+// (a sliding panel still below the room). The room stays and so does the text typed in the chat
+// field; the next Esc, with nothing open, leaves the room, whose close runs once however often
+// it is asked while it slides away.
+TEST_F(RoomOverlays, EscClosesTheTopmostLayerOnlyThenLeavesTheRoom) {
+  using coretest::U;
+  // This installation has seen the one-time guide: the keys and taps go to the room.
+  platform::UserDefaults::standard().setObject("1.0", "isShowNewGuideDailyNew");
+  launch();
+  QWidget* window = app->window();
+  using Room = KAVChatRoomViewController;
+  const QString typed = U("还没发出去的话");
+  const auto field = [](Room* r) { return r->chatInput()->facePanel()->iTextfieldChat(); };
+  // A key goes where the system sends it: to the focused widget, else the window.
+  const auto keyTarget = [&]() -> QWidget* {
+    QWidget* focus = QApplication::focusWidget();
+    return focus && focus->window() == window ? focus : window;
+  };
+  const auto pressEsc = [&] {
+    QTest::keyClick(keyTarget(), Qt::Key_Escape);
+    testsupport::processEvents();
+  };
+  // Held for 0.9 s: the press, then a repeat every 0.1 s (a release and a press, both marked
+  // as repeats), then the release.
+  const auto holdEsc = [&] {
+    QTest::keyPress(keyTarget(), Qt::Key_Escape);
+    testsupport::processEvents();
+    for (int i = 0; i < 8; ++i) {
+      clock.advance(100);
+      testsupport::processEvents();
+      QTest::simulateEvent(keyTarget(), false, Qt::Key_Escape, {}, QString(), true);
+      QTest::simulateEvent(keyTarget(), true, Qt::Key_Escape, {}, QString(), true);
+    }
+    QTest::keyRelease(keyTarget(), Qt::Key_Escape);
+    testsupport::processEvents();
+  };
+  const QPoint video(187, 120);
+  struct Layer {
+    const char* what;
+    std::function<void(Room*)> open;
+    std::function<bool(Room*)> isOpen;
+    std::function<QWidget*(Room*)> slides;  // the panel that slides in, if it does
+  } layers[] = {
+      {"emoji panel", [](Room* r) { r->chatInput()->facePanel()->ibtnFace()->click(); },
+       [](Room* r) { return r->inputMode() == RoomLayout::InputMode::Emotions; }, nullptr},
+      {"chat target pop-over",
+       [](Room* r) {
+         QTest::mouseClick(r->chatInput()->facePanel()->btnChat(), Qt::LeftButton);
+       },
+       [](Room* r) { return r->chatInput()->popover() != nullptr; }, nullptr},
+      {"gift panel",
+       [](Room* r) { QTest::mouseClick(r->findChild<QPushButton*>("ibtnSendGift"), Qt::LeftButton); },
+       [](Room* r) { return r->gifting()->giftPanelShown(); }, nullptr},
+      {"room's menu",
+       [](Room* r) { QTest::mouseClick(r->extras()->shakeButton(), Qt::LeftButton); },
+       [](Room* r) {
+         KAVShakeMoreView* menu = r->extras()->shakeMoreView();
+         return menu && menu->isShakeViewShow();
+       },
+       [](Room* r) -> QWidget* { return r->extras()->shakeMoreView(); }},
+      {"guard bar",
+       [&](Room* r) {
+         QWidget* hit = window->childAt(r->mapTo(window, video));
+         QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(r, video));
+       },
+       [](Room* r) { return r->extras()->guardBar()->isShow || r->titleBarShown(); },
+       [](Room* r) -> QWidget* { return r->extras()->guardBar(); }},
+      {"horn pane", [](Room* r) { r->chatInput()->ibtnSendLaba(); },
+       [](Room* r) { return r->chatInput()->isShowSendLaba(); }, nullptr},
+      {"user card",
+       [&](Room* r) {
+         r->showPopView("", 30002);
+         ASSERT_TRUE(testsupport::runUntil([&] { return r->extras()->dialogShown(); }, 20000));
+       },
+       [](Room* r) { return r->extras()->dialogShown(); }, nullptr},
+      {"seal panel",
+       [](Room* r) { r->extras()->tabSelectedForUser(UserInfo::make(30002, U("月影")), 5); },
+       [](Room* r) { return r->extras()->dialogShown(); }, nullptr},
+      {"chat field with text in it",
+       [&](Room* r) {
+         QTest::mouseClick(field(r), Qt::LeftButton);
+         field(r)->setFocus();
+       },
+       [&](Room* r) { return field(r)->hasFocus(); }, nullptr},
+  };
+  enum class Press { Once, Held, Early };
+  const auto noSlideRunning = [](QWidget* in) {
+    for (auto* a : in->findChildren<QVariantAnimation*>())
+      if (a->state() == QAbstractAnimation::Running) return false;
+    return true;
+  };
+  const auto tryLayer = [&](const Layer& layer, Room* room) {
+    for (Press press : {Press::Once, Press::Held, Press::Early}) {
+      SCOPED_TRACE(press == Press::Once ? "pressed" : press == Press::Held ? "held" : "early");
+      // Early: the panels slide as on screen (in real time), and Esc comes before the first
+      // frame of the slide.
+      platform::setAnimationsInstant(press != Press::Early);
+      layer.open(room);
+      if (press == Press::Early) {
+        if (layer.slides) ASSERT_GE(layer.slides(room)->y(), room->height()) << "already in";
+      } else {
+        testsupport::processEvents();
+        clock.advance(600);  // grown into place
+        testsupport::processEvents();
+      }
+      ASSERT_TRUE(layer.isOpen(room));
+      press == Press::Held ? holdEsc() : pressEsc();
+      clock.advance(600);  // faded away
+      EXPECT_TRUE(testsupport::runUntil([&] { return noSlideRunning(window); }, 10000));
+      platform::setAnimationsInstant(true);
+      testsupport::processEvents();
+      ASSERT_EQ(hallNav()->topViewController(), room) << "the room was left";
+      EXPECT_FALSE(layer.isOpen(room));
+      if (layer.slides) EXPECT_GE(layer.slides(room)->y(), room->height()) << "still in view";
+      EXPECT_EQ(field(room)->text(), typed);
+      // The bars a tap brought hide by themselves; nothing is left open for the next press.
+      clock.advance(5100);
+      testsupport::processEvents();
+    }
+    // Nothing open: Esc leaves the room (sliding away as on screen); asked again while it
+    // slides (another press, its close button), its close does not run again: the state of the
+    // room entered next stays.
+    platform::setAnimationsInstant(false);
+    QPointer<Room> leaving(room);
+    pressEsc();
+    EXPECT_NE(hallNav()->topViewController(), room);
+    ChatroomInfo::sharedInstance()->roomId = "5678";
+    ASSERT_TRUE(leaving) << "gone before its slide";
+    pressEsc();
+    if (leaving) leaving->closeButton()->click();
+    EXPECT_EQ(ChatroomInfo::sharedInstance()->roomId, "5678");
+  };
+  for (const Layer& layer : layers) {
+    SCOPED_TRACE(layer.what);
+    Room* room = enterRoom();
+    ASSERT_NE(room, nullptr);
+    QApplication::setActiveWindow(window);
+    testsupport::processEvents();
+    field(room)->setText(typed);
+    tryLayer(layer, room);
+    // Back in the hall for the next layer, whatever happened.
+    EXPECT_TRUE(testsupport::runUntil([&] { return noSlideRunning(window); }, 10000));
+    platform::setAnimationsInstant(true);
+    if (hallNav()->topViewController() == room) room->didCloseRoom();
+    ASSERT_TRUE(pump([&] { return hallNav()->topViewController() == hall(); }));
+    testsupport::processEvents();
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // message server, with a second participant in the room: the seed the bar sends, whisper
 // rules, audience paging and its refresh, and the card's actions each on its own user.
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -423,6 +424,44 @@ TEST_F(FruitSocial, TheMountPurchaseSendsTheSessionInTheQuery) {
   EXPECT_TRUE(mall.value("path").toString().endsWith("&sessionId=SESSION-VIEWER01"))
       << mall.value("path").toString().toStdString();
   EXPECT_TRUE(mall.value("headers").toMap().value("sessionId").toString().isEmpty());
+}
+
+// Esc in the chat field with text in it closes the open bar and keeps the text, pressed or held
+// down (its repeats do nothing more); the next Esc leaves the room.
+TEST_F(FruitSocial, EscInTheChatFieldKeepsTheTextBeforeLeaving) {
+  openReady();
+  QLineEdit* field = bar()->iTextfieldChat();
+  QApplication::setActiveWindow(window.get());
+  for (bool held : {false, true}) {
+    SCOPED_TRACE(held ? "held" : "pressed");
+    QTest::mouseClick(field, Qt::LeftButton);
+    field->setFocus();
+    testsupport::processEvents();
+    if (field->text().isEmpty()) field->insert(U("没发的话"));
+    ASSERT_TRUE(field->hasFocus());
+    ASSERT_TRUE(fruit->barOpen());
+    if (held) {
+      QTest::keyPress(field, Qt::Key_Escape);
+      for (int i = 0; i < 8; ++i) {
+        clock.advance(100);
+        testsupport::processEvents();
+        QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+        QTest::simulateEvent(to, false, Qt::Key_Escape, {}, QString(), true);
+        QTest::simulateEvent(to, true, Qt::Key_Escape, {}, QString(), true);
+      }
+      QTest::keyRelease(window.get(), Qt::Key_Escape);
+    } else {
+      QTest::keyClick(field, Qt::Key_Escape);
+    }
+    testsupport::processEvents();
+    EXPECT_EQ(field->text(), U("没发的话"));
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_FALSE(fruit->barOpen());
+    ASSERT_NE(root->presentedViewController(), nullptr);
+  }
+  QTest::keyClick(window.get(), Qt::Key_Escape);
+  testsupport::processEvents();
+  EXPECT_TRUE(!fruit || fruit->isViewFinishing());
 }
 
 }  // namespace

@@ -381,6 +381,49 @@ TEST_F(RoomControls, ShowingTheStandingPutsTheTargetBackToEveryone) {
   EXPECT_EQ(input->facePanel()->btnChat()->text(), U("所有人"));
 }
 
+// After a whisper or a private chat to one user, the target set next decides the field's hint
+// and the fly-screen button: public chat (the card's 公聊 for another user, the pop-over's 所有人)
+// has no hint and may fly.
+TEST_F(RoomControls, TheHintAndTheFlyScreenFollowTheTargetNowSet) {
+  KAVChatRoomViewController* screen = open();
+  coretest::signInViewer(roomtest::kViewer, {{"vip", 2}});
+  RoomExtras* extras = screen->extras();
+  RoomChatInput* input = screen->chatInput();
+  FacePanel* bar = input->facePanel();
+  QLineEdit* field = bar->iTextfieldChat();
+  const UserInfo first = UserInfo::make(30001, U("星河")), other = UserInfo::make(30002, U("月影"));
+  struct Case {
+    const char* what;
+    int cardTab;  // 15 whisper, 1 private chat
+    std::function<void()> then;
+    QString target;
+  } cases[] = {
+      {"whisper, then the card's 公聊 for another user", 15,
+       [&] { extras->tabSelectedForUser(other, 0); }, U("月影")},
+      {"private chat, then the card's 公聊 for another user", 1,
+       [&] { extras->tabSelectedForUser(other, 0); }, U("月影")},
+      {"whisper, then 所有人 from the pop-over", 15,
+       [&] {
+         input->didClickChatUserList();
+         input->selectTargetRow(0);
+       },
+       U("所有人")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    extras->tabSelectedForUser(first, c.cardTab);
+    ASSERT_TRUE(field->placeholderText().contains(U("星河")));
+    ASSERT_FALSE(bar->ibtnFlyPing()->isEnabled());
+    c.then();
+    testsupport::processEvents();
+    EXPECT_EQ(bar->btnChat()->text(), c.target);
+    EXPECT_FALSE(bar->btnPrivateBox()->isChecked());
+    EXPECT_EQ(field->placeholderText(), QString());
+    EXPECT_TRUE(bar->ibtnFlyPing()->isEnabled());
+    EXPECT_EQ(bar->flyPingImage(), "btn_feiping_clicked");
+  }
+}
+
 // The room's dialogs with buttons of their own answer the keys: Enter goes ahead (the reminder's
 // 确定 buys, the guards' 购买 buys), Esc is their 取消 (the reminder's also empties the typed
 // text); the room stays either way.

@@ -53,16 +53,21 @@ class TapCatcher : public QObject {
   std::function<void()> fn_;
 };
 
-// Slides a widget's top edge to y in 0.5 s.
+// Slides a widget's top edge to y in 0.5 s, from where it is. A slide still running stops
+// where it got: a panel closed while it was still coming in must not come in after all.
 void slideTo(QWidget* w, int y) {
   if (!w) return;
+  for (auto* running : w->findChildren<QVariantAnimation*>("slide", Qt::FindDirectChildrenOnly))
+    running->stop();
   const int from = w->y();
   QPointer<QWidget> target(w);
-  platform::animate(w, 500, true,
-                    [target, from, y](double t) {
-                      if (target) target->move(target->x(), int(from + (y - from) * t));
-                    },
-                    {});
+  QPointer<QVariantAnimation> slide =
+      platform::animate(w, 500, true,
+                        [target, from, y](double t) {
+                          if (target) target->move(target->x(), int(from + (y - from) * t));
+                        },
+                        {});
+  if (slide) slide->setObjectName("slide");
 }
 
 }  // namespace
@@ -520,10 +525,15 @@ GuardBarView* RoomExtras::guardBar() {
     guardBar_->btnGuard->setBlock([self = QPointer<RoomExtras>(this)](MyBlockButton*) {
       if (self) self->showBuyGuard();
     });
-    // Esc closes the open bar as a tap beside it does, before it leaves the room.
-    platform::MainWindow::setEscapeAction(guardBar_, [self = QPointer<RoomExtras>(this)] {
-      if (self) self->removePlaceView();
-    });
+    // Esc closes the open bar as a tap beside it does, before it leaves the room; from the
+    // moment it is asked to show, while it still lies below the room.
+    GuardBarView* bar = guardBar_;
+    platform::MainWindow::setEscapeAction(
+        bar,
+        [self = QPointer<RoomExtras>(this)] {
+          if (self) self->removePlaceView();
+        },
+        [bar] { return bar->isShow; });
   }
   return guardBar_;
 }
@@ -765,10 +775,15 @@ void RoomExtras::addShakeMoreFloatView() {
   shakeMoreView_->setDelegate(this);
   shakeMoreView_->initSelf(room_->width(), room_->height());
   shakeMoreView_->hide();
-  // Esc closes the open menu as a tap beside it does, before it leaves the room.
-  platform::MainWindow::setEscapeAction(shakeMoreView_, [self = QPointer<RoomExtras>(this)] {
-    if (self) self->removePlaceView();
-  });
+  // Esc closes the open menu as a tap beside it does, before it leaves the room (sliding in
+  // too).
+  KAVShakeMoreView* menu = shakeMoreView_;
+  platform::MainWindow::setEscapeAction(
+      menu,
+      [self = QPointer<RoomExtras>(this)] {
+        if (self) self->removePlaceView();
+      },
+      [menu] { return menu->isShakeViewShow(); });
 }
 
 void RoomExtras::removeShakeMoreFloatView() {

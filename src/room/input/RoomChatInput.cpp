@@ -87,7 +87,8 @@ class TargetPopover : public QWidget, private platform::ListViewDataSource {
       : QWidget(parent), targets_(targets), picked_(std::move(picked)) {
     setObjectName("TargetPopover");
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet("#TargetPopover { background: rgba(20, 18, 32, 0.94); border-radius: 6px; }");
+    // Opaque: the chat behind would otherwise show through its rows.
+    setStyleSheet("#TargetPopover { background: rgb(20, 18, 32); border-radius: 6px; }");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 20, 0, 20);
     list_ = new platform::ListView(this);
@@ -145,6 +146,16 @@ RoomChatInput::RoomChatInput(RoomInputHost* host, QObject* parent) : QObject(par
     privateBoxTapped();
   });
   connect(facePanel_->btnPrivate(), &QPushButton::clicked, this, [this] { privateBoxTapped(); });
+  // Esc lowers the open emotions as a tap beside them does, and leaves a field with text in it
+  // (keeping the text) before it leaves the room.
+  const auto lower = [self = QPointer<RoomChatInput>(this)] {
+    if (self) self->host_->lowerInput();
+  };
+  platform::MainWindow::setEscapeAction(facePanel_->facePage(), lower);
+  QLineEdit* field = facePanel_->iTextfieldChat();
+  platform::MainWindow::setEscapeAction(field, lower, [field] {
+    return field->hasFocus() && !field->text().isEmpty();
+  });
 
   // The horn composer waits below the screen with its own picker.
   hornFacelPanel_ = new KAVHornFacePanel(root);
@@ -261,6 +272,9 @@ void RoomChatInput::didClickChatUserList() {
   pop->show();
   pop->raise();
   popover_ = pop;
+  platform::MainWindow::setEscapeAction(pop, [self = QPointer<RoomChatInput>(this)] {
+    if (self) self->closePopover();
+  });
 }
 
 QWidget* RoomChatInput::popover() const { return popover_; }
@@ -280,13 +294,19 @@ void RoomChatInput::selectTargetRow(int index) {
     } else {
       host_->setCurrentUserInfo(picked);
       refreshTargetButton();
-      if (picked.userId == -1) facePanel_->btnPrivateBox()->setChecked(false);
+      if (picked.userId == -1) onPublicChatSelect();
     }
   }
   closePopover();
 }
 
-void RoomChatInput::onPublicChatSelect() { facePanel_->btnPrivateBox()->setChecked(false); }
+void RoomChatInput::onPublicChatSelect() {
+  // Public chat, to everybody or to a user: no private hint, and the fly screen may go.
+  facePanel_->btnPrivateBox()->setChecked(false);
+  facePanel_->iTextfieldChat()->setPlaceholderText(QString());
+  facePanel_->ibtnFlyPing()->setEnabled(true);
+  facePanel_->setFlyPingImage("btn_feiping_clicked");
+}
 
 void RoomChatInput::onPrivateChatSelect(const RoomChatTarget& user) {
   if (customAlertView_.showLoginAlertViewWithTag(0)) return;
