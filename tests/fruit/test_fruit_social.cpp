@@ -454,10 +454,10 @@ TEST_F(FruitSocial, EscInTheChatFieldKeepsTheTextBeforeLeaving) {
       QTest::keyClick(field, Qt::Key_Escape);
     }
     testsupport::processEvents();
+    ASSERT_TRUE(fruit && !fruit->isViewFinishing()) << "the room was left";
     EXPECT_EQ(field->text(), U("没发的话"));
     EXPECT_FALSE(field->hasFocus());
     EXPECT_FALSE(fruit->barOpen());
-    ASSERT_NE(root->presentedViewController(), nullptr);
   }
   QTest::keyClick(window.get(), Qt::Key_Escape);
   testsupport::processEvents();
