@@ -16,7 +16,10 @@
 // the key-frame period: the median of the rounds' ratios. The resident memory before the first
 // round and after the rounds. With --soak SECONDS: one room open with the lively room talking,
 // the resident memory sampled every 30 s. With --entries N: the room entered (until its first
-// picture) and left N times, the resident memory after each (what each entry keeps).
+// picture) and left N times, the resident memory after each (what each entry keeps), and the
+// longest stall of the UI thread in the second after each close: a 1 ms timer on it notes how
+// late it comes. Each tick allocates a little, as any frame does, so a stall that only a frame
+// would meet (the UI thread waiting for the heap's lock) shows too.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,9 +28,11 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #if defined(__GLIBC__)
@@ -133,6 +138,35 @@ double heapInUseMb() {
   return -1;
 #endif
 }
+
+// A precise 1 ms timer on the calling thread, for a while: the most it came late (ms) beyond
+// its interval.
+class StallProbe {
+ public:
+  explicit StallProbe(int forMs) {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(kIntervalMs);
+    QObject::connect(&timer_, &QTimer::timeout, [this, forMs] {
+      const int64_t now = steadyNs();
+      worstMs_ = std::max(worstMs_, (now - last_) / 1e6 - kIntervalMs);
+      last_ = now;
+      // What a frame allocates: with one heap this waits while another thread holds it.
+      void* volatile frame = std::malloc(256);
+      std::free(frame);
+      if (now - started_ >= int64_t(forMs) * 1000000) timer_.stop();
+    });
+    started_ = last_ = steadyNs();
+    timer_.start();
+  }
+  bool running() const { return timer_.isActive(); }
+  double worstMs() const { return worstMs_; }
+
+ private:
+  static constexpr int kIntervalMs = 1;
+  QTimer timer_;
+  int64_t started_ = 0, last_ = 0;
+  double worstMs_ = 0;
+};
 
 long rssKb() {
   QFile f("/proc/self/status");
@@ -290,13 +324,15 @@ int main(int argc, char** argv) {
   }
 
   // Entered and left, one after another: what stays resident.
-  auto enterAndLeave = [&](Setting& setting) {
+  // afterClose: called once the close's own turn is over.
+  auto enterAndLeave = [&](Setting& setting, const std::function<void()>& afterClose = {}) {
     QvMovieView* player = nullptr;
     platform::NavigationController* nav = nullptr;
     const Entry e = enterOnce(setting, &player, &nav);
     auto* screen = static_cast<KAVChatRoomViewController*>(nav->topViewController());
     screen->didCloseRoom();
     delete nav;
+    if (afterClose) afterClose();
     app.processEvents();
     return e;
   };
@@ -318,19 +354,23 @@ int main(int argc, char** argv) {
       }
       return std::pair<int, int>{all, quick};
     };
-    std::printf("entry  rss_MB  heap_MB  widgets  render_widgets  picture_ms\n");
+    std::printf("entry  rss_MB  heap_MB  widgets  render_widgets  picture_ms  stall_ms\n");
     std::printf("%5d  %6.1f  %7.1f  %7d  %14d\n", 0, before / 1024.0, heapInUseMb(),
                 widgets().first, widgets().second);
     long afterFirst = before;
+    std::vector<double> stalls;
     for (int i = 1; i <= entryCount; ++i) {
-      const Entry e = enterAndLeave(setting);
-      // What the entry left behind settles (deferred deletions, the connection's worker).
+      std::unique_ptr<StallProbe> probe;
+      const Entry e = enterAndLeave(setting, [&] { probe = std::make_unique<StallProbe>(1000); });
+      // What the entry left behind settles (deferred deletions, the connection's worker, any
+      // hand-back of freed memory) while the probe runs.
       spin(
-          app, [] { return false; }, 500);
+          app, [&] { return !probe->running(); }, 5000);
+      stalls.push_back(probe->worstMs());
       if (i == 1) afterFirst = rssKb();
       const auto [all, quick] = widgets();
-      std::printf("%5d  %6.1f  %7.1f  %7d  %14d  %.0f\n", i, rssKb() / 1024.0, heapInUseMb(), all,
-                  quick, e.picture);
+      std::printf("%5d  %6.1f  %7.1f  %7d  %14d  %10.0f  %8.1f\n", i, rssKb() / 1024.0,
+                  heapInUseMb(), all, quick, e.picture, probe->worstMs());
       std::fflush(stdout);
     }
     const long after = rssKb();
@@ -341,6 +381,9 @@ int main(int argc, char** argv) {
         "%d entries and leaves (%.2f MB an entry after the first), load %.1f..%.1f\n",
         before / 1024.0, afterFirst / 1024.0, after / 1024.0, entryCount,
         (after - afterFirst) / 1024.0 / std::max(1, entryCount - 1), load0, loadAverage());
+    std::printf("UI thread's longest stall in the second after a close: max %.1f ms, median %.1f "
+                "ms (goal <= 16)\n",
+                range(stalls).second, median(stalls));
     stopSetting(setting);
     return 0;
   }

@@ -22,6 +22,12 @@ void giveFreedMemoryBack() {
 void keepOneHeap() {
 #if defined(__GLIBC__)
   mallopt(M_ARENA_MAX, 1);
+  // glibc's own starting values; setting them keeps glibc from raising them after a large
+  // block is freed.
+  constexpr int kMmapThreshold = 128 * 1024;
+  constexpr int kTrimThreshold = 128 * 1024;
+  mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
+  mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
 #endif
 }
 

@@ -664,10 +664,9 @@ void KAVChatRoomViewController::didCloseRoom() {
   releaseMemnory();
   platform::NotificationCenter::defaultCenter().removeObserver(this);
   coveredObservers_ = false;
-  // What the room (the stream's decoding, the message connection, its screens) freed stays
-  // resident until handed back: the program grew by about a megabyte with every room left. The
-  // hand-back walks the whole heap, so it runs on a worker once this turn is over.
-  platform::giveFreedMemoryBackSoon();
+  // No hand-back of freed memory here: the heap gives what the room freed back by itself (see
+  // platform::keepOneHeap), and a whole-heap hand-back held the heap, and with it the UI
+  // thread, for 30-130 ms after every room left.
 }
 
 void KAVChatRoomViewController::releaseMemnory() {

@@ -57,6 +57,42 @@ qint64 residentBytes() {
 
 }  // namespace
 
+// What a room or a reply frees goes back without a hand-back of the whole heap, even once a
+// larger block was freed before: left alone, glibc then raises its bounds to that block's size
+// (here 16 MB, twice that for the heap's top) and keeps what is freed below them resident.
+// First in this file: a block another test's worker allocates meanwhile could hold the top.
+TEST(Memory, TheHeapGivesBackByItselfAfterALargerBlockWasFreed) {
+  {
+    const std::vector<char*> large = writtenBlocks(16 << 20, 1);
+    ASSERT_TRUE(large.front());
+    std::free(large.front());
+  }
+  struct Case {
+    const char* what;
+    size_t block, count;
+    bool fenced;  // a block after them keeps the heap's top where it is
+  };
+  const Case cases[] = {
+      {"a 4 MB block, a live block after it", size_t(4) << 20, 1, true},
+      {"8 MB of 512-byte blocks at the heap's top", 512, 16 * 1024, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    residentBytes();  // what it makes on first use is made before the blocks, not above them
+    const qint64 total = qint64(c.block * c.count);
+    const std::vector<char*> blocks = writtenBlocks(c.block, c.count);
+    ASSERT_EQ(std::count(blocks.begin(), blocks.end(), nullptr), 0);
+    const std::vector<char*> fence = writtenBlocks(512, c.fenced ? 1 : 0);
+    const qint64 held = residentBytes();
+    for (char* p : blocks) std::free(p);
+    const qint64 freed = residentBytes();
+    for (char* p : fence) std::free(p);
+    ASSERT_GT(held, total);
+    EXPECT_LT(freed, held - total / 2) << (held >> 20) << " MB held, " << (freed >> 20)
+                                       << " MB once freed";
+  }
+}
+
 TEST(Memory, FreedSmallBlocksGoBackToTheSystem) {
   // 64 MB in blocks of the size of a parsed list's strings and nodes.
   constexpr size_t kBlock = 512, kBlocks = 128 * 1024;
