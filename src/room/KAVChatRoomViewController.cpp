@@ -22,7 +22,6 @@
 #include "platform/Animation.h"
 #include "platform/Label.h"
 #include "platform/MainWindow.h"
-#include "platform/Memory.h"
 #include "platform/DeviceProfile.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
