@@ -351,6 +351,8 @@ TEST_F(Settings, BindingThenSettingAPasswordForASocialAccount) {
   ASSERT_NE(bind->bindPhoneNumberAlertView(), nullptr);
   EXPECT_EQ(Standin::dataOf(standin->requests(Acid::kBindPhone).first()).value("uid").toInt(),
             10001);
+  // The reward is claimed once the binding is answered: counted when its reply has come.
+  ASSERT_TRUE(waitFor([&] { return !bind->commonUrlConnection()->isRunning(); }));
   EXPECT_EQ(standin->requests(Acid::kMissionReward).size(), 1);
   bind->bindPhoneNumberAlertView()->confirmButton()->click();
   testsupport::processEvents();

@@ -65,8 +65,10 @@ TEST_F(RoomScreen, EnterWatchChatAndLeave) {
   standin->control("room-seeds", {{"roomId", "1234"}, {"kinds", QStringList{"public chat"}}});
   KAVChatPaneBase* pub = screen->panes()->publicPane();
   ASSERT_TRUE(pump([&] { return paneTexts(pub).join("\n").contains(U("路人甲说：大家好")); }));
-  EXPECT_TRUE(
-      paneTexts(screen->panes()->privatePane()).join("\n").contains(U("谢谢你来看我的直播")));
+  // The private pane's page may be ready later than the public one's.
+  EXPECT_TRUE(pump([&] {
+    return paneTexts(screen->panes()->privatePane()).join("\n").contains(U("谢谢你来看我的直播"));
+  }));
   EXPECT_EQ(screen->badgeNum(), 1);
   EXPECT_TRUE(screen->unreadMarkShown());
 

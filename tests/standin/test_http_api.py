@@ -9,6 +9,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 import urllib.error
@@ -228,6 +229,59 @@ class Faults(ServiceCase):
         with urllib.request.urlopen(self.service.base + "/__standin/requests", timeout=5) as r:
             log = json.loads(r.read())["requests"]
         self.assertEqual([e["acid"] for e in log], [1075])
+
+
+class ResetAfterEarlierRequests(ServiceCase):
+    """A reset over HTTP empties the log only once what reached the service before it is in."""
+
+    def reset_in_background(self):
+        done, reply = threading.Event(), {}
+
+        def run():
+            req = urllib.request.Request(self.service.base + "/__standin/reset", data=b"{}",
+                                         method="POST")
+            with urllib.request.urlopen(req, timeout=30) as r:
+                reply.update(json.loads(r.read()))
+            done.set()
+
+        threading.Thread(target=run, daemon=True).start()
+        return done, reply
+
+    def half_sent_request(self):
+        """A connection with a request's head and half its body sent; returns it and the rest."""
+        body = json.dumps({"requeststamp": "1", "data": {"flag": "0", "uid": -1}}).encode()
+        head = ("POST %s?ACID=1075&VERS=4.0 HTTP/1.1\r\nHost: x\r\nsessionId: default\r\n"
+                "Content-Length: %d\r\n\r\n" % (http_api.API_PATH, len(body))).encode()
+        conn = socket.create_connection(("127.0.0.1", self.service.port), timeout=10)
+        self.addCleanup(conn.close)
+        conn.sendall(head + body[:10])
+        return conn, body[10:]
+
+    def test_waits_for_a_request_that_was_coming_in(self):
+        conn, rest = self.half_sent_request()
+        done, reply = self.reset_in_background()
+        self.assertFalse(done.wait(0.3), "reset before the request was in")
+        conn.sendall(rest)
+        self.assertTrue(conn.recv(4096).startswith(b"HTTP/1.1 200"))
+        self.assertTrue(done.wait(10))
+        self.assertEqual(reply, {"ok": True, "quiet": True})
+        self.assertEqual(self.service.requests, [])  # logged before the reset, not after it
+
+    def test_idle_connections_do_not_hold_it_up_and_a_stuck_one_only_for_a_while(self):
+        # A kept-alive connection between requests, as the client's connections mostly are.
+        idle = http.client.HTTPConnection("127.0.0.1", self.service.port, timeout=10)
+        self.addCleanup(idle.close)
+        idle.request("GET", "/__standin/requests")
+        idle.getresponse().read()
+        done, reply = self.reset_in_background()
+        self.assertTrue(done.wait(10))
+        self.assertEqual(reply, {"ok": True, "quiet": True})
+        # A request that never ends delays it by the bound alone, and says so.
+        self.service.QUIET_BOUND_S = 0.2
+        self.half_sent_request()
+        done, reply = self.reset_in_background()
+        self.assertTrue(done.wait(10))
+        self.assertEqual(reply, {"ok": True, "quiet": False})
 
 
 class CommandLine(unittest.TestCase):

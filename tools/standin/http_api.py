@@ -24,6 +24,7 @@ HTTP through /__standin/... (see ControlHandler below).
 import json
 import os
 import posixpath
+import select
 import socket
 import sys
 import threading
@@ -225,6 +226,11 @@ class StandinService:
         self._faults = []
         self._lock = threading.Lock()
         self.requests = []  # every API request seen: dicts of acid, version, headers, body
+        # The open client connections: socket -> True while its handler waits for the next
+        # request with nothing of it read yet; and accepts under way. See wait_until_quiet.
+        self._traffic = threading.Condition()
+        self._connections = {}
+        self._accepting = 0
         self._server = None
         self._thread = None
         self.room_server = None  # the room message server, when standin.py started one
@@ -234,6 +240,7 @@ class StandinService:
     def start(self):
         handler = _make_handler(self)
         self._server = _Server((self.host, self.requested_port), handler)
+        self._server.service = self
         self._server.daemon_threads = True
         self._thread = threading.Thread(target=self._server.serve_forever,
                                         kwargs={"poll_interval": 0.1}, daemon=True)
@@ -281,6 +288,48 @@ class StandinService:
         self.world.reload()
         for hook in RESET_HOOKS:
             hook(self)
+
+    # How long a reset waits for the other connections at most: a request held on purpose (a
+    # delay fault, an endless reply) must not hold up the next test for ever.
+    QUIET_BOUND_S = 5.0
+
+    def wait_until_quiet(self, own=None, bound_s=QUIET_BOUND_S):
+        """Waits until no connection but `own` has a request coming in or being handled, and
+        none is waiting to be accepted; False when bound_s passed first.
+
+        A request whose bytes reached the service before this was called is then in the log:
+        its connection was waiting in the listen queue, being accepted, holding unread bytes
+        (or the end), or its handler was busy, and each of those is watched here. What a
+        client sends later is not."""
+        deadline = time.monotonic() + bound_s
+        while True:
+            if self._quiet(own):
+                return True
+            if time.monotonic() >= deadline:
+                return False
+            time.sleep(0.002)
+
+    def _quiet(self, own):
+        # The order matters: the listener before the accepts and connections, a connection's
+        # bytes before its handler's state (a handler marks itself busy before it reads).
+        if _readable([self._server.socket], 0):
+            return False
+        with self._traffic:
+            if self._accepting:
+                return False
+            others = [c for c in self._connections if c is not own]
+        try:
+            if others and _readable(others, 0):
+                return False
+        except (OSError, ValueError):  # one closed meanwhile: look again
+            return False
+        with self._traffic:
+            return all(self._connections.get(c, True) for c in others)
+
+    def _set_settled(self, connection, settled):
+        with self._traffic:
+            if connection in self._connections:
+                self._connections[connection] = settled
 
     def take_fault(self, acid):
         with self._lock:
@@ -347,7 +396,38 @@ class StandinService:
         return reply
 
 
+def _readable(sockets, timeout_ms=None):
+    """The events of those sockets that have bytes to read, their end, or an error; waits up to
+    timeout_ms (None: until one has)."""
+    poller = select.poll()
+    for s in sockets:
+        poller.register(s, select.POLLIN)
+    return poller.poll(timeout_ms)
+
+
 class _Server(ThreadingHTTPServer):
+    service = None  # the StandinService, which watches the connections
+
+    def get_request(self):
+        # Counted from before the accept until the connection is known, so that a reset never
+        # sees it in neither place.
+        traffic = self.service._traffic
+        with traffic:
+            self.service._accepting += 1
+        try:
+            connection, address = super().get_request()
+            with traffic:
+                self.service._connections[connection] = False  # unsettled until its handler waits
+            return connection, address
+        finally:
+            with traffic:
+                self.service._accepting -= 1
+
+    def shutdown_request(self, request):
+        with self.service._traffic:
+            self.service._connections.pop(request, None)
+        super().shutdown_request(request)
+
     def handle_error(self, request, client_address):
         # A client that went away mid-reply (a cancelled request) is normal here.
         if isinstance(sys.exc_info()[1], (ConnectionError, TimeoutError)):
@@ -366,6 +446,31 @@ def _make_handler(service):
 
         def log_message(self, fmt, *args):  # quiet: tests read the request log instead
             pass
+
+        def handle_one_request(self):
+            # Settled only while blocked with nothing of the next request read, and unsettled
+            # again before reading it: a reset can then tell a connection with a request coming
+            # in (bytes unread, or its handler busy) from one with none (see wait_until_quiet).
+            if not self._holds_bytes():
+                service._set_settled(self.connection, True)
+                try:
+                    _readable([self.connection])
+                except (OSError, ValueError):
+                    pass
+                service._set_settled(self.connection, False)
+            super().handle_one_request()
+
+        def _holds_bytes(self):
+            """Whether the reader already holds bytes of the next request (a client that sends
+            before its last reply came). Reads what the socket has without waiting; the
+            connection is still unsettled here."""
+            self.connection.setblocking(False)
+            try:
+                return bool(self.rfile.peek(1))
+            except OSError:
+                return False
+            finally:
+                self.connection.setblocking(True)
 
         # -- plumbing ----------------------------------------------------------------------
 
@@ -569,8 +674,11 @@ def _make_handler(service):
                 service.clear_faults()
                 self._send_json({"ok": True})
             elif what == "reset":
+                # What a test left on its way lands before the log is emptied, not in the next
+                # test's count.
+                quiet = service.wait_until_quiet(own=self.connection)
                 service.reset()
-                self._send_json({"ok": True})
+                self._send_json({"ok": True, "quiet": quiet})
             elif what == "expire" and self.command == "POST":
                 ok = service.world.expire_session(args.get("sessionId", ""))
                 self._send_json({"ok": ok})

@@ -11,8 +11,10 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <memory>
 
+#include "core/api/AppNetwork.h"
 #include "core/api/ServerConfig.h"
 #include "platform/Value.h"
 #include "support/TestSupport.h"
@@ -79,7 +81,50 @@ class Standin {
   }
 
   void fault(const QVariantMap& args) { control("fault", args); }
-  void reset() { control("reset"); }
+  // Clears the faults, empties the request log and reloads the world, once what an earlier test
+  // left on its way has landed: a request that came later would count in the wrong test.
+  void reset() {
+    settleProgramRequests();
+    // The service first handles whatever reached it (it waits a bounded time).
+    if (!control("reset").value("quiet").toBool())
+      qWarning("stand-in reset: a request was still being handled");
+  }
+
+  // The requests of the program's one access manager (the API's, the fruit game's, the avatar
+  // upload's) are all answered, or out for good: its replies still running are let finish, and
+  // what their handlers do next (on this thread, or after a parse on a worker), until a turn of
+  // the event loop after them starts nothing; then its HTTP thread is stopped, so that a
+  // request it had started and was then told to abort (a screen gone) has reached the service
+  // by then or never will.
+  static void settleProgramRequests() {
+    QNetworkAccessManager& nam = AppNetwork::manager();
+    auto running = [&nam] {
+      QList<QNetworkReply*> out;
+      for (QNetworkReply* r : nam.findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly))
+        if (r->isRunning()) out.append(r);
+      return out;
+    };
+    auto idle = [&] {
+      return running().isEmpty() && QThreadPool::globalInstance()->activeThreadCount() == 0;
+    };
+    const bool settled = testsupport::runUntil(
+        [&] {
+          if (!idle()) return false;
+          // What the finished work queued, and the screens given to deleteLater (which abort
+          // their requests), may start more.
+          testsupport::processEvents();
+          return idle();
+        },
+        10000);
+    if (!settled) {
+      // Held on purpose by a fault, say: the test that asked for it is over.
+      const QList<QNetworkReply*> left = running();
+      qWarning("stand-in reset: still busy after 10 s; %d request(s) aborted", int(left.size()));
+      for (QNetworkReply* r : left) r->abort();
+      testsupport::processEvents();
+    }
+    nam.clearConnectionCache();
+  }
 
   // A loopback port with nothing listening.
   static int closedPort() {
