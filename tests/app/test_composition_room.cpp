@@ -363,14 +363,14 @@ TEST_F(RoomOverlays, EscClosesTheTopmostLayerOnlyThenLeavesTheRoom) {
     // Nothing open: Esc leaves the room (sliding away as on screen); asked again while it
     // slides (another press, its close button), its close does not run again: the state of the
     // room entered next stays.
+    // No turn of the event loop between the asks: the room is still on screen, sliding.
     platform::setAnimationsInstant(false);
-    QPointer<Room> leaving(room);
-    pressEsc();
+    QTest::keyClick(keyTarget(), Qt::Key_Escape);
     EXPECT_NE(hallNav()->topViewController(), room);
     ChatroomInfo::sharedInstance()->roomId = "5678";
-    ASSERT_TRUE(leaving) << "gone before its slide";
-    pressEsc();
-    if (leaving) leaving->closeButton()->click();
+    QTest::keyClick(keyTarget(), Qt::Key_Escape);
+    room->closeButton()->click();
+    testsupport::processEvents();
     EXPECT_EQ(ChatroomInfo::sharedInstance()->roomId, "5678");
   };
   for (const Layer& layer : layers) {

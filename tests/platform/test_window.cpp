@@ -99,6 +99,14 @@ struct ShownWindow {
     window.activateWindow();
     testsupport::runUntil([&] { return window.isActiveWindow(); }, 2000);
   }
+  // A room over the whole root screen whose Esc is logged as "room" in closed.
+  QWidget* addRoom(QStringList& closed) {
+    auto* room = new QWidget(root);
+    room->setGeometry(root->rect());
+    room->show();
+    MainWindow::setEscapeAction(room, [&closed] { closed << "room"; });
+    return room;
+  }
 };
 
 }  // namespace
@@ -179,10 +187,7 @@ TEST(WindowKeys, EscapePassesOverPanelsUnderAPresentedScreen) {
 TEST(WindowKeys, APanelThatSaysItShowsTakesEscWhereverItLies) {
   ShownWindow w;
   QStringList closed;
-  auto* room = new QWidget(w.root);
-  room->setGeometry(w.root->rect());
-  room->show();
-  MainWindow::setEscapeAction(room, [&] { closed << "room"; });
+  QWidget* room = w.addRoom(closed);
   auto* panel = new QWidget(room);
   panel->setGeometry(0, room->height(), 375, 200);  // below the room, about to slide in
   bool shown = true;
@@ -215,10 +220,7 @@ TEST(WindowKeys, APanelThatSaysItShowsTakesEscWhereverItLies) {
 TEST(WindowKeys, AHeldEscClosesOnlyWhatItsFirstPressClosed) {
   ShownWindow w;
   QStringList closed;
-  auto* room = new QWidget(w.root);
-  room->setGeometry(w.root->rect());
-  room->show();
-  MainWindow::setEscapeAction(room, [&] { closed << "room"; });
+  QWidget* room = w.addRoom(closed);
   auto* panel = new QWidget(room);
   panel->setGeometry(0, 467, 375, 200);
   MainWindow::setEscapeAction(panel, [&] {

@@ -267,12 +267,21 @@ class ResetAfterEarlierRequests(ServiceCase):
         self.assertEqual(reply, {"ok": True, "quiet": True})
         self.assertEqual(self.service.requests, [])  # logged before the reset, not after it
 
-    def test_idle_connections_do_not_hold_it_up_and_a_stuck_one_only_for_a_while(self):
+    def test_idle_and_held_connections_do_not_hold_it_up_and_a_stuck_one_only_for_a_while(self):
         # A kept-alive connection between requests, as the client's connections mostly are.
         idle = http.client.HTTPConnection("127.0.0.1", self.service.port, timeout=10)
         self.addCleanup(idle.close)
         idle.request("GET", "/__standin/requests")
         idle.getresponse().read()
+        # A logged request whose reply a delay fault holds back past the bound.
+        self.service.QUIET_BOUND_S = 1.0
+        self.service.add_fault(acid=1075, delay=3, times=1)
+        held, rest = self.half_sent_request()
+        held.sendall(rest)
+        deadline = time.monotonic() + 10
+        while not self.service.requests and time.monotonic() < deadline:
+            time.sleep(0.01)
+        self.assertEqual(len(self.service.requests), 1)
         done, reply = self.reset_in_background()
         self.assertTrue(done.wait(10))
         self.assertEqual(reply, {"ok": True, "quiet": True})

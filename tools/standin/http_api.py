@@ -226,8 +226,8 @@ class StandinService:
         self._faults = []
         self._lock = threading.Lock()
         self.requests = []  # every API request seen: dicts of acid, version, headers, body
-        # The open client connections: socket -> True while its handler waits for the next
-        # request with nothing of it read yet; and accepts under way. See wait_until_quiet.
+        # The open client connections: socket -> BUSY, WAITING or HELD; and accepts under way.
+        # See wait_until_quiet.
         self._traffic = threading.Condition()
         self._connections = {}
         self._accepting = 0
@@ -289,19 +289,24 @@ class StandinService:
         for hook in RESET_HOOKS:
             hook(self)
 
-    # How long a reset waits for the other connections at most: a request held on purpose (a
-    # delay fault, an endless reply) must not hold up the next test for ever.
+    # A connection's state: its handler reads or handles a request (BUSY), waits for the next
+    # one with nothing of it read (WAITING), or holds back the reply of a logged one on purpose,
+    # a delay fault (HELD).
+    BUSY, WAITING, HELD = "busy", "waiting", "held"
+    # How long a reset waits for the other connections at most: a slow action or an endless
+    # reply must not hold up the next test for ever.
     QUIET_BOUND_S = 5.0
 
-    def wait_until_quiet(self, own=None, bound_s=QUIET_BOUND_S):
+    def wait_until_quiet(self, own=None, bound_s=None):
         """Waits until no connection but `own` has a request coming in or being handled, and
-        none is waiting to be accepted; False when bound_s passed first.
+        none is waiting to be accepted; False when bound_s (QUIET_BOUND_S) passed first.
 
         A request whose bytes reached the service before this was called is then in the log:
         its connection was waiting in the listen queue, being accepted, holding unread bytes
-        (or the end), or its handler was busy, and each of those is watched here. What a
-        client sends later is not."""
-        deadline = time.monotonic() + bound_s
+        (or the end), or its handler was busy, and each of those is watched here. A HELD
+        connection is not waited for: its request is logged, only its reply (and the action
+        behind it) comes after. What a client sends later is not seen either."""
+        deadline = time.monotonic() + (self.QUIET_BOUND_S if bound_s is None else bound_s)
         while True:
             if self._quiet(own):
                 return True
@@ -317,19 +322,21 @@ class StandinService:
         with self._traffic:
             if self._accepting:
                 return False
-            others = [c for c in self._connections if c is not own]
+            others = [c for c, state in self._connections.items()
+                      if c is not own and state != self.HELD]
         try:
             if others and _readable(others, 0):
                 return False
         except (OSError, ValueError):  # one closed meanwhile: look again
             return False
         with self._traffic:
-            return all(self._connections.get(c, True) for c in others)
+            return all(self._connections.get(c, self.WAITING) in (self.WAITING, self.HELD)
+                       for c in others)
 
-    def _set_settled(self, connection, settled):
+    def _set_state(self, connection, state):
         with self._traffic:
             if connection in self._connections:
-                self._connections[connection] = settled
+                self._connections[connection] = state
 
     def take_fault(self, acid):
         with self._lock:
@@ -417,7 +424,7 @@ class _Server(ThreadingHTTPServer):
         try:
             connection, address = super().get_request()
             with traffic:
-                self.service._connections[connection] = False  # unsettled until its handler waits
+                self.service._connections[connection] = StandinService.BUSY  # until it waits
             return connection, address
         finally:
             with traffic:
@@ -448,22 +455,22 @@ def _make_handler(service):
             pass
 
         def handle_one_request(self):
-            # Settled only while blocked with nothing of the next request read, and unsettled
-            # again before reading it: a reset can then tell a connection with a request coming
-            # in (bytes unread, or its handler busy) from one with none (see wait_until_quiet).
+            # WAITING only while blocked with nothing of the next request read, and BUSY again
+            # before reading it: a reset can then tell a connection with a request coming in
+            # (bytes unread, or its handler busy) from one with none (see wait_until_quiet).
             if not self._holds_bytes():
-                service._set_settled(self.connection, True)
+                service._set_state(self.connection, service.WAITING)
                 try:
                     _readable([self.connection])
                 except (OSError, ValueError):
                     pass
-                service._set_settled(self.connection, False)
+                service._set_state(self.connection, service.BUSY)
             super().handle_one_request()
 
         def _holds_bytes(self):
             """Whether the reader already holds bytes of the next request (a client that sends
             before its last reply came). Reads what the socket has without waiting; the
-            connection is still unsettled here."""
+            connection is still BUSY here."""
             self.connection.setblocking(False)
             try:
                 return bool(self.rfile.peek(1))
@@ -609,7 +616,9 @@ def _make_handler(service):
                             "path": self.path, "headers": headers, "body": body})
             fault = service.take_fault(acid)
             if fault and fault.delay:
+                service._set_state(self.connection, service.HELD)
                 time.sleep(fault.delay)
+                service._set_state(self.connection, service.BUSY)
             if fault and fault.drop:
                 self._drop()
                 return
@@ -659,7 +668,9 @@ def _make_handler(service):
 
         def _control(self, what, body):
             """POST fault {acid, delay, drop, nonJson, code, message, times, body, status,
-            contentType, endless, length, rows}; POST clear-faults; POST reset; POST expire {sessionId};
+            contentType, endless, length, rows}; POST clear-faults; POST reset (once the other
+            connections are quiet, see wait_until_quiet; {"quiet": false} when it gave up waiting);
+            POST expire {sessionId};
             GET requests (the log, bodies as text); and the modules' own (CONTROLS)."""
             try:
                 args = json.loads(body.decode("utf-8")) if body else {}
