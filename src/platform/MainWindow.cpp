@@ -12,6 +12,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QList>
 #include <QShortcut>
@@ -45,9 +46,14 @@ QList<QPointer<OverlayKeys>>& overlayKeys() {
   return all;
 }
 
-OverlayKeys* keysOf(QWidget* overlay) {
+OverlayKeys* findKeys(const QWidget* overlay) {
   for (const QPointer<OverlayKeys>& k : overlayKeys())
     if (k && k->overlay() == overlay) return k;
+  return nullptr;
+}
+
+OverlayKeys* keysOf(QWidget* overlay) {
+  if (OverlayKeys* found = findKeys(overlay)) return found;
   auto* made = new OverlayKeys(overlay);
   overlayKeys().append(made);
   return made;
@@ -145,6 +151,26 @@ bool isTextInput(const QWidget* w) {
          qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
 }
 
+// What a field holds that Esc must not drop; spin boxes hold a value, not typing.
+bool holdsTypingKind(const QWidget* w) {
+  return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+         qobject_cast<const QPlainTextEdit*>(w);
+}
+
+bool holdsTyping(const QWidget* w) {
+  if (auto* line = qobject_cast<const QLineEdit*>(w)) return !line->text().isEmpty();
+  if (auto* text = qobject_cast<const QTextEdit*>(w)) return !text->document()->isEmpty();
+  if (auto* plain = qobject_cast<const QPlainTextEdit*>(w)) return !plain->document()->isEmpty();
+  return false;
+}
+
+// Whether w lies in a modal overlay (a dialog, whose Esc is its cancel).
+bool insideModal(const QWidget* w) {
+  for (; w && !w->isWindow(); w = w->parentWidget())
+    if (OverlayKeys* k = findKeys(w); k && k->modal) return true;
+  return false;
+}
+
 // A pushed screen goes back, an open drawer closes; looks into the drawer's centre.
 bool goBackWithin(ViewController* screen) {
   if (auto* drawer = qobject_cast<DrawerController*>(screen)) {
@@ -184,6 +210,21 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
   connect(esc, &QShortcut::activated, this, [this] { escape(); });
   // Keys meant for widgets behind a modal overlay are seen before they arrive.
   qApp->installEventFilter(this);
+  // A field being typed in is a layer of its own: Esc first lets go of its focus and keeps
+  // what it holds, then leaves what is under it. One that registered its own close keeps it;
+  // one in a dialog leaves Esc to the dialog.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (!now || now->window() != this || !holdsTypingKind(now)) return;
+    OverlayKeys* keys = keysOf(now);
+    if (keys->close) return;
+    QPointer<QWidget> field(now);
+    keys->close = [field] {
+      if (field) field->clearFocus();
+    };
+    keys->shown = [field] {
+      return field && field->hasFocus() && holdsTyping(field) && !insideModal(field);
+    };
+  });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -16,7 +16,8 @@ namespace platform {
 // drawer closed). Overlays register once; which is on top is read from the widget tree (a
 // child over its parent, a later sibling over an earlier one), so each needs no key code.
 // A held Esc closes what its first press closed and nothing more: the key's repeats do nothing,
-// as a desktop dialog ignores them.
+// as a desktop dialog ignores them. A text field with typing in it is a layer while it has the
+// focus: Esc lets go of the focus and keeps the text (outside dialogs, whose Esc is theirs).
 //
 // A modal overlay (alert, dialog, action sheet) takes the keyboard while it shows: Enter and
 // Space run its default action, Esc its escape action, and no key or shortcut reaches what is

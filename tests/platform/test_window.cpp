@@ -251,6 +251,53 @@ TEST(WindowKeys, AHeldEscClosesOnlyWhatItsFirstPressClosed) {
   EXPECT_EQ(closed, QStringList({"alert", "panel", "room"}));
 }
 
+// A field with typing in it, on any screen, is a layer while it has the focus: Esc lets go of
+// the focus and keeps the text, and the next Esc leaves the screen. An empty field is no layer,
+// nor is one in a dialog, whose Esc closes the dialog.
+TEST(WindowKeys, EscLetsGoOfAFieldWithTypingBeforeLeavingTheScreen) {
+  ShownWindow w;
+  auto* nav = new platform::NavigationController(new platform::ViewController);
+  w.window.setRootViewController(nav);
+  auto* screen = new platform::ViewController;
+  nav->pushViewController(screen, false);
+  auto* field = new QLineEdit(screen);
+  field->show();
+  testsupport::processEvents();
+  const auto escInField = [&] {
+    field->setFocus();
+    testsupport::processEvents();
+    EXPECT_TRUE(field->hasFocus());
+    QTest::keyClick(field, Qt::Key_Escape);
+    testsupport::processEvents();
+  };
+  field->setText("typed, not sent");
+  escInField();
+  EXPECT_FALSE(field->hasFocus());
+  EXPECT_EQ(field->text(), "typed, not sent");
+  EXPECT_EQ(nav->topViewController(), screen);
+  field->clear();
+  escInField();
+  EXPECT_NE(nav->topViewController(), screen);
+
+  // In a dialog: Esc is the dialog's.
+  bool closed = false;
+  auto* dialog = new QWidget(&w.window);
+  dialog->setGeometry(w.window.rect());
+  auto* inDialog = new QLineEdit(dialog);
+  MainWindow::setEscapeAction(dialog, [&] {
+    closed = true;
+    dialog->hide();
+  });
+  MainWindow::setModalKeys(dialog, {});
+  dialog->show();
+  dialog->raise();
+  inDialog->setText("code");
+  inDialog->setFocus();
+  testsupport::processEvents();
+  QTest::keyClick(inDialog, Qt::Key_Escape);
+  EXPECT_TRUE(closed);
+}
+
 // A modal overlay holds the keyboard: the focused button behind gets no Space, a window
 // shortcut does not fire, Enter and Space run its default once per press, Esc closes it; a
 // field inside it types its spaces.

@@ -425,8 +425,8 @@ TEST_F(RoomControls, TheHintAndTheFlyScreenFollowTheTargetNowSet) {
 }
 
 // The room's dialogs with buttons of their own answer the keys: Enter goes ahead (the reminder's
-// 确定 buys, the guards' 购买 buys), Esc is their 取消 (the reminder's also empties the typed
-// text); the room stays either way.
+// 确定 buys, the guards' 购买 buys), Esc closes them as their 取消 does, but keeps the typed text
+// that the reminder's 取消 empties; the room stays either way.
 TEST_F(RoomControls, KeysOnTheRoomsDialogs) {
   platform::MainWindow window;
   KAVChatRoomViewController* screen = open(&window);
@@ -452,7 +452,7 @@ TEST_F(RoomControls, KeysOnTheRoomsDialogs) {
     Qt::Key key;
     int acid;            // the purchase the key may send
     int sent;            // how many of them by then
-    QLineEdit* emptied;  // the typed text the key clears, if any
+    QLineEdit* kept;  // the typed text the key leaves as it was, if any
   } cases[] = {
       {"horn reminder, Esc", typeHorn, reminderUp, Qt::Key_Escape, 2157, 0, horn},
       {"horn reminder, Enter", typeHorn, reminderUp, Qt::Key_Return, 2157, 1, nullptr},
@@ -473,9 +473,20 @@ TEST_F(RoomControls, KeysOnTheRoomsDialogs) {
     testsupport::processEvents();
     EXPECT_TRUE(pump([&] { return int(standin->requests(c.acid).size()) == c.sent; }));
     EXPECT_TRUE(pump([&] { return !c.isOpen(); }));
-    if (c.emptied) EXPECT_TRUE(c.emptied->text().isEmpty());
+    if (c.kept) EXPECT_FALSE(c.kept->text().isEmpty());
     EXPECT_EQ(nav->topViewController(), screen);
   }
+  // The reminder's own 取消 empties what was typed.
+  typeFlyScreen();
+  clock.advance(200);
+  testsupport::processEvents();
+  ASSERT_TRUE(reminderUp());
+  auto* remind = input->dialogView()->findChild<RemindView*>();
+  ASSERT_NE(remind, nullptr);
+  QTest::mouseClick(remind->cancelButton(), Qt::LeftButton);
+  testsupport::processEvents();
+  EXPECT_TRUE(chat->text().isEmpty());
+  EXPECT_TRUE(pump([&] { return !reminderUp(); }));
   // Nothing more was bought once the answers were in.
   clock.advance(1000);
   testsupport::processEvents();

@@ -367,15 +367,11 @@ void RoomChatInput::privateBoxTapped() {
 }
 
 void RoomChatInput::facePanelCancelBtnClicked() {
-  facePanel_->btnPrivateBox()->setChecked(false);
   host_->setCurrentUserInfo({-1, U(kEverybody)});
   refreshTargetButton();
   facePanel_->cancelBtn()->hide();
-  facePanel_->iTextfieldChat()->setPlaceholderText(QString());
-  facePanel_->ibtnFlyPing()->setEnabled(true);
-  facePanel_->setFlyPingImage("btn_feiping_clicked");
   host_->openTab(0);
-  onPublicChatSelect();
+  onPublicChatSelect();  // box, hint and fly-screen button
 }
 
 bool RoomChatInput::isQiaoQiaoHua() const { return facePanel_->btnPrivateBox()->isChecked(); }
@@ -663,9 +659,9 @@ void RoomChatInput::showReminder(const QString& type) {
   auto* dialog = new DialogView(host_->roomView());
   RemindView* view = addRemindView(type, 0);
   dialog->setContainerView(view);
-  // Esc is its 取消, which also clears the typed text.
+  // Enter is its 确定. Esc closes it as its 取消 does but keeps the typed text, which 取消
+  // empties: a key must not drop what was typed.
   dialog->setDefaultButton(view->sureButton());
-  dialog->setCancelButton(view->cancelButton());
   dialog->familyShow();
   dialogView_ = dialog;
 }
