@@ -28,11 +28,11 @@ function(kavuno_add_library)
   set_property(GLOBAL APPEND PROPERTY KAVUNO_LIBRARIES ${L_NAME})
 endfunction()
 
-# The environment every test runs in: no display, no sound card, no GPU.
+# The environment every test runs in: no display, no sound card, no GPU. The web engine's
+# sandbox is the program's own choice (off only as root), as when it runs.
 set(KAVUNO_TEST_ENV
   "QT_QPA_PLATFORM=offscreen"
-  "QTWEBENGINE_DISABLE_SANDBOX=1"
-  "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --no-sandbox"
+  "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu"
   "SDL_AUDIODRIVER=dummy"
   "KAVUNO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
   "KAVUNO_BUILD_DIR=${PROJECT_BINARY_DIR}"

@@ -61,6 +61,7 @@
 #include "hall/KAVNewMissonViewController.h"
 #include "hall/KAVSearchAnchorViewController.h"
 #include "hall/LiveHallViewController.h"
+#include "platform/WebSandbox.h"
 #include "platform/ImageLoader.h"
 #include "platform/MainWindow.h"
 #include "platform/NavigationController.h"
@@ -578,7 +579,8 @@ int runOne(QApplication& app, const ScreenSpec& spec, int rows, int limitMs) {
 
 int main(int argc, char** argv) {
   platform::keepOneHeap();  // as the program: before any thread
-  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+  platform::chooseWebSandboxForUser();  // as the program
   // The build's pictures, as the tests find them.
   if (qEnvironmentVariableIsEmpty("KAVUNO_BUILD_DIR")) qputenv("KAVUNO_BUILD_DIR", KAVUNO_BUILD_DIR);
   QApplication app(argc, argv);

@@ -15,6 +15,7 @@
 
 #include "core/api/ServerConfig.h"
 #include "core/model/HixHelper.h"
+#include "platform/WebSandbox.h"
 #include "platform/AppPaths.h"
 #include "platform/ImageLoader.h"
 #include "platform/UserDefaults.h"
@@ -70,7 +71,8 @@ class Panes : public RoomChatPanes {};
 
 int main(int argc, char** argv) {
   platform::keepOneHeap();  // as the program: before any thread
-  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox --enable-precise-memory-info");
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --enable-precise-memory-info");
+  platform::chooseWebSandboxForUser();  // as the program
   QApplication app(argc, argv);
   const int total = argc > 1 ? atoi(argv[1]) : 10000;
   const int perCall = argc > 2 ? atoi(argv[2]) : 40;

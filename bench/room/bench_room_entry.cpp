@@ -47,6 +47,7 @@
 #include "core/api/ServerConfig.h"
 #include "core/model/GlobalData.h"
 #include "media/RtmpTestServer.h"
+#include "platform/WebSandbox.h"
 #include "platform/AppPaths.h"
 #include "platform/ImageLoader.h"
 #include "platform/NavigationController.h"
@@ -180,7 +181,8 @@ long rssKb() {
 
 int main(int argc, char** argv) {
   platform::keepOneHeap();  // as the program: before any thread
-  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+  platform::chooseWebSandboxForUser();  // as the program
   qputenv("SDL_AUDIODRIVER",
           qgetenv("SDL_AUDIODRIVER").isEmpty() ? "dummy" : qgetenv("SDL_AUDIODRIVER"));
   QApplication app(argc, argv);

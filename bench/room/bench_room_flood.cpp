@@ -22,6 +22,7 @@
 
 #include "core/api/ServerConfig.h"
 #include "core/model/HixHelper.h"
+#include "platform/WebSandbox.h"
 #include "platform/AppPaths.h"
 #include "platform/ImageLoader.h"
 #include "platform/UserDefaults.h"
@@ -67,7 +68,8 @@ class Panes : public RoomChatPanes {};
 
 int main(int argc, char** argv) {
   platform::keepOneHeap();  // as the program: before any thread
-  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+  platform::chooseWebSandboxForUser();  // as the program
   QApplication app(argc, argv);
   QStringList args;
   bool tunnel = false, drip = false;

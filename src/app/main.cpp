@@ -14,6 +14,7 @@
 #include "platform/DeviceProfile.h"
 #include "platform/GraphicsDefaults.h"
 #include "platform/WebView.h"
+#include "platform/WebSandbox.h"
 #include "platform/WindowScale.h"
 #include "swf/SwfLog.h"
 #include "rtmp/RtmpLog.h"
@@ -56,6 +57,8 @@ void chooseWindowScale(int argc, char** argv) {
 int main(int argc, char** argv) {
   // Before any thread: freed memory can then all be handed back.
   platform::keepOneHeap();
+  // Before the web engine starts: as root it runs only without its sandbox.
+  platform::chooseWebSandboxForUser();
   // Web views share GL contexts with the widgets; Qt WebEngine needs this before QApplication.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   chooseWindowScale(argc, argv);

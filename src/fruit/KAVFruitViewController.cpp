@@ -103,6 +103,14 @@ void KAVFruitViewController::viewDidLoad() {
   KAVFruitBaseViewController::viewDidLoad();
   if (navigationController()) navigationController()->setNavigationBarHidden(true);
   kavReqACID_ = 1004;
+  // Esc leaves the room as 退出 does (layers over it take Esc first), from the moment it is
+  // pushed or presented, sliding in; covered by a screen pushed over it, Esc is that screen's.
+  platform::MainWindow::setEscapeAction(
+      this, [this] { didCloseRoom(); },
+      [this] {
+        const platform::NavigationController* nav = navigationController();
+        return !isViewFinishing_ && (!nav || nav->topViewController() == this);
+      });
   ChatroomInfo* room = ChatroomInfo::sharedInstance();
   room->roomId = QString::fromLatin1(kRoomId);
   room->uid = Value::longLongValue(GlobalData::sharedInstance()->getUserInfo().value("uid"));
@@ -452,6 +460,10 @@ void KAVFruitViewController::initTableView() {
     moreRows_ << row;
   }
   tableViewMore_->hide();
+  // Esc closes the open menu as its button does.
+  platform::MainWindow::setEscapeAction(tableViewMore_, [self = QPointer<QWidget>(tableViewMore_)] {
+    if (self) self->hide();
+  });
   layoutViews();
 }
 
@@ -947,6 +959,14 @@ void KAVFruitViewController::setGiftPanel() {
   // Parked just below the bottom edge until shown.
   panel->setGeometry(0, height(), width(), FruitPanel::kHeight);
   panel->hide();
+  // Esc closes the open panel as its close button does (a field in it first lets go of what
+  // is typed there, keeping it).
+  platform::MainWindow::setEscapeAction(
+      panel,
+      [self = QPointer<KAVFruitViewController>(this)] {
+        if (self) self->hideExchangePanel();
+      },
+      [panel] { return panel->isShow; });
 }
 
 void KAVFruitViewController::showExChangePanel() {
@@ -1021,7 +1041,6 @@ void KAVFruitViewController::toLogin() {
 void KAVFruitViewController::viewWillAppear(bool animated) {
   KAVFruitBaseViewController::viewWillAppear(animated);
   if (navigationController()) navigationController()->setNavigationBarHidden(true);
-  platform::MainWindow::setEscapeAction(this, [this] { didCloseRoom(); });
   auto& center = platform::NotificationCenter::defaultCenter();
   center.addObserver(this, FruitNotifications::kFruitRoomRemoteNotificationThird,
                      [this](const platform::Notification& n) {

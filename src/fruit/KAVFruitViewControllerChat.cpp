@@ -15,6 +15,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/ScreenFactory.h"
 #include "platform/Scheduler.h"
+#include "platform/TapBeside.h"
 #include "platform/Value.h"
 #include "platform/WebView.h"
 #include "room/ChatroomInfo.h"
@@ -286,8 +287,18 @@ void KAVFruitViewController::setFacePanel() {
       layoutTabArea();
     }
   }));
-  // A tap on the game closes the emotions and the exchange panel.
-  viewFruit_->installEventFilter(new EventWatch(this, QEvent::MouseButtonPress, [this] { hideAll(); }));
+  // A tap on the game closes the emotions and the exchange panel (the game still takes the
+  // tap), and so does Esc while either is open.
+  platform::closeOnTapBeside(
+      viewFruit_,
+      [self = QPointer<KAVFruitViewController>(this)] {
+        if (self) self->hideAll();
+      },
+      [self = QPointer<KAVFruitViewController>(this)] {
+        return self && (self->barMode_ == BarMode::Emotions ||
+                        (self->fruitPanel_ && self->fruitPanel_->isShow));
+      },
+      true);
 }
 
 void KAVFruitViewController::didClickFaceButton() {

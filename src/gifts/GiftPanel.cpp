@@ -18,6 +18,7 @@
 #include "platform/ImageLoader.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
+#include "platform/MainWindow.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/ScrollIndicator.h"
@@ -433,6 +434,10 @@ void GiftPanel::showPopover(KAVPopoverTableViewController* list, QPushButton* fr
   popover_->setGeometry(x, y, size.width(), size.height());
   popover_->show();
   popover_->raise();
+  // Esc closes the list before the panel under it.
+  platform::MainWindow::setEscapeAction(popover_, [self = QPointer<GiftPanel>(this)] {
+    if (self) self->closePopover();
+  });
 }
 
 void GiftPanel::closePopover() {

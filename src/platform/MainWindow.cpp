@@ -70,8 +70,8 @@ bool hides(const QWidget* sibling, const QRect& r) {
 // Shows in window: visible, not moved wholly out of its parent or any ancestor (panels slide
 // out of sight rather than hide), and not under a screen presented over it. Read from the
 // overlay's own area, not from what its children leave uncovered: a panel filled with opaque
-// children shows all the same. Anywhere: the overlay itself may lie beyond its parent's edge
-// (sliding in); it is then judged at the nearest point of its parent.
+// children shows all the same. Anywhere: the overlay, or a container it is in, may lie beyond
+// its parent's edge (sliding in); it is then judged at the nearest point of that parent.
 bool showsIn(const QWidget* overlay, const QWidget* window, bool anywhere = false) {
   if (overlay->window() != window || !overlay->isVisible()) return false;
   QRect r = overlay->rect();
@@ -79,7 +79,7 @@ bool showsIn(const QWidget* overlay, const QWidget* window, bool anywhere = fals
     const QWidget* parent = w->parentWidget();
     const QRect placed = r.translated(w->pos());
     r = placed & parent->rect();
-    if (r.isEmpty() && anywhere && w == overlay && !parent->rect().isEmpty()) {
+    if (r.isEmpty() && anywhere && !parent->rect().isEmpty()) {
       const QPoint c = placed.center();
       r = QRect(qBound(0, c.x(), parent->width() - 1), qBound(0, c.y(), parent->height() - 1), 1,
                 1);
@@ -239,9 +239,21 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return false;
   auto* target = qobject_cast<QWidget*>(watched);
   if (!target || target->window() != this) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (key->key() == Qt::Key_Escape) {
+    // A held key repeats as a release and a press. The system marks the pair as repeats only
+    // when the press is already queued behind the release; otherwise the press comes unmarked,
+    // with the very time of the release before it. Such a press is a repeat too: it does
+    // nothing, here or through the Esc shortcut.
+    if (type == QEvent::KeyRelease) {
+      if (!key->isAutoRepeat()) escReleasedAt_ = key->timestamp();
+    } else if (key->timestamp() != 0 && key->timestamp() == escReleasedAt_) {
+      key->accept();
+      return true;
+    }
+  }
   OverlayKeys* top = topmostIn(this, true);
   if (!top) return false;
-  auto* key = static_cast<QKeyEvent*>(event);
   const int k = key->key();
   const bool isEscape = k == Qt::Key_Escape;
   const bool isActivate = k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space;

@@ -16,8 +16,9 @@ namespace platform {
 // drawer closed). Overlays register once; which is on top is read from the widget tree (a
 // child over its parent, a later sibling over an earlier one), so each needs no key code.
 // A held Esc closes what its first press closed and nothing more: the key's repeats do nothing,
-// as a desktop dialog ignores them. A text field with typing in it is a layer while it has the
-// focus: Esc lets go of the focus and keeps the text (outside dialogs, whose Esc is theirs).
+// as a desktop dialog ignores them, whether or not the system marks them as repeats. A text
+// field with typing in it is a layer while it has the focus: Esc lets go of the focus and keeps
+// the text (outside dialogs, whose Esc is theirs).
 //
 // A modal overlay (alert, dialog, action sheet) takes the keyboard while it shows: Enter and
 // Space run its default action, Esc its escape action, and no key or shortcut reaches what is
@@ -43,8 +44,9 @@ class MainWindow : public QWidget {
 
   // Esc closes overlay with close while overlay shows: visible and not moved out of its parent.
   // With shown, while it is visible and shown() holds, wherever it lies: a panel that slides
-  // takes Esc from the moment it is asked to show (still beyond the edge) and no longer once it
-  // is asked to hide (still sliding out); a field takes it only while it is being typed in.
+  // (or a screen in a container that slides) takes Esc from the moment it is asked to show
+  // (still beyond the edge) and no longer once it is asked to hide (still sliding out); a field
+  // takes it only while it is being typed in.
   static void setEscapeAction(QWidget* overlay, std::function<void()> close,
                               std::function<bool()> shown = {});
   // Makes overlay modal for the keyboard; activate (may be empty) is what Enter and Space do.
@@ -61,6 +63,7 @@ class MainWindow : public QWidget {
  private:
   QPointer<ViewController> root_;
   bool onScreen_ = false;
+  quint64 escReleasedAt_ = 0;  // when Esc was last let go (event time), to tell its repeats
 };
 
 }  // namespace platform

@@ -92,6 +92,15 @@ void KAVChatRoomViewController::viewDidLoad() {
   userId_ = room->uid;
   kavReqACID_ = 1004;
   initVar();
+  // Esc leaves the room the way its close button does (panels over it take Esc first), from the
+  // moment it is pushed: sliding in, it is already the room the viewer is entering. Covered by a
+  // screen pushed over it, Esc is that screen's.
+  platform::MainWindow::setEscapeAction(
+      this, [this] { didCloseRoom(); },
+      [this] {
+        const platform::NavigationController* nav = navigationController();
+        return !closed_ && (!nav || nav->topViewController() == this);
+      });
 
   viewVideo_ = new QWidget(this);
   viewVideo_->setAutoFillBackground(true);
@@ -392,11 +401,8 @@ void KAVChatRoomViewController::viewWillAppear(bool animated) {
 
 void KAVChatRoomViewController::viewDidAppear(bool animated) {
   KAVHttpViewController::viewDidAppear(animated);
-  // Esc leaves the room the way its close button does (panels over it take Esc first).
-  if (!escapeRegistered_) {
-    escapeRegistered_ = true;
-    platform::MainWindow::setEscapeAction(this, [this] { didCloseRoom(); });
-  }
+  // Left while it was still sliding in: nothing of the room starts.
+  if (closed_) return;
   if (gifting_) gifting_->giftLongPressView(giftView_);
   // The one-time guide marks the follow button where it shows when the title bar is down.
   if (!guideMade_ && extras_) {
@@ -425,6 +431,12 @@ void KAVChatRoomViewController::viewDidAppear(bool animated) {
 
 void KAVChatRoomViewController::viewWillDisappear(bool animated) {
   KAVHttpViewController::viewWillDisappear(animated);
+  // Taken off its stack some other way than its own close (a back step, a pop to the hall):
+  // the room is left all the same, or its state and message connection would outlive it.
+  if (!closed_) {
+    const platform::NavigationController* nav = navigationController();
+    if (nav && !nav->viewControllers().contains(this)) leaveRoom();
+  }
   observeCovered(false);
   if (extras_) extras_->removeShakeMoreFloatView();
 }
@@ -443,6 +455,8 @@ void KAVChatRoomViewController::requestGotoChatroom(const QVariant& uid, const Q
 void KAVChatRoomViewController::didFinishLoadingData(const std::optional<QByteArray>& data) {
   KAVHttpViewController::didFinishLoadingData(data);
   UserMessages::current().hideLoading(this);
+  // An entry answered after the room was left enters nothing.
+  if (closed_) return;
   bool ok = false;
   const QVariant parsed = data ? Value::fromJson(*data, &ok) : QVariant();
   const QVariantMap reply = ok ? parsed.toMap() : QVariantMap();
@@ -652,13 +666,21 @@ void KAVChatRoomViewController::didCloseRoom() {
   // quit and the release have run.
   if (closed_) return;
   closed_ = true;
-  isLoginning_ = false;
   if (auto* nav = navigationController()) {
     if (nav->topViewController() == this && nav->viewControllers().size() > 1)
       nav->popViewController(true);
     else if (nav->presentingViewController())
       nav->dismissViewController(true);
   }
+  leaveRoom();
+}
+
+void KAVChatRoomViewController::leaveRoom() {
+  if (left_) return;
+  left_ = true;
+  closed_ = true;
+  isLoginning_ = false;
+  UserMessages::current().hideLoading(this);
   quitRoom();
   releaseMemnory();
   platform::NotificationCenter::defaultCenter().removeObserver(this);

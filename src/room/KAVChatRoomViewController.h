@@ -56,6 +56,9 @@ class KAVChatRoomViewController : public KAVHttpViewController,
   void kickOut() override;
   void quitRoom();
   void didCloseRoom() override;
+  // Leaves the room (its video, message connection, state and timers) without taking the
+  // screen away; its close does both. Runs once, however the room is left.
+  void leaveRoom();
   void releaseMemnory();
   void onLoginSuccess();
   void receivedRomoteNotification(const QVariantMap& payload);
@@ -227,8 +230,8 @@ class KAVChatRoomViewController : public KAVHttpViewController,
   QWidget* viewVideo_ = nullptr;
   QWidget* titleBar_ = nullptr;
   QPushButton* btnClose_ = nullptr;
-  bool escapeRegistered_ = false;
   bool closed_ = false;
+  bool left_ = false;
   QPushButton* btnNickName_ = nullptr;
   QLabel* ivLevel_ = nullptr;
   QWidget* tabBar_ = nullptr;

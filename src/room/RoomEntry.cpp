@@ -12,6 +12,7 @@
 #include "platform/NavigationController.h"
 #include "platform/ScreenFactory.h"
 #include "room/ChatService.h"
+#include "room/KAVChatRoomViewController.h"
 #include "room/ChatroomInfo.h"
 
 namespace {
@@ -59,12 +60,27 @@ platform::ViewController* pushRoomScreen(platform::ViewController* entry) {
     qWarning().noquote() << "==> room entry without a navigation controller; no room opened";
     return nullptr;
   }
-  // One room at a time: the room opened before leaves its stack first.
+  // One room at a time: the room opened before leaves its stack first. Leaving, it clears the
+  // shared room state, which already names the room to enter: that target is kept across.
   if (platform::ViewController* old = openRoom()) {
     if (platform::NavigationController* oldNav = old->navigationController()) {
       const QList<platform::ViewController*> stack = oldNav->viewControllers();
       const int at = stack.indexOf(old);
-      if (at > 0) oldNav->popToViewController(stack[at - 1], false);
+      if (at > 0) {
+        ChatroomInfo* state = ChatroomInfo::sharedInstance();
+        const qint64 uid = state->uid;
+        const QString roomId = state->roomId;
+        const quint64 hostId = state->hostId, level = state->zLevel;
+        const QString nickName = state->zNickName;
+        // Under other screens it hears of no pop: it is left first.
+        if (auto* room = qobject_cast<KAVChatRoomViewController*>(old)) room->leaveRoom();
+        oldNav->popToViewController(stack[at - 1], false);
+        state->uid = uid;
+        state->roomId = roomId;
+        state->hostId = hostId;
+        state->zLevel = level;
+        state->zNickName = nickName;
+      }
     }
   }
   platform::ViewController* screen = platform::ScreenFactory::instantiate("ChatRoom", "ChatRoom");

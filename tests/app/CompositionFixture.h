@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <functional>
@@ -29,6 +31,40 @@
 #include "support/core/WidgetTestSupport.h"
 
 namespace apptest {
+
+// A key as the system hands it in, at an event time: a press goes first to the shortcuts (unless
+// the focused widget overrides them), as Qt does with the window system's keys.
+inline void sendKeyAt(QWidget* to, QEvent::Type type, int key, ulong time, bool markedRepeat) {
+  if (type == QEvent::KeyPress &&
+      qt_sendShortcutOverrideEvent(to, time, key, Qt::NoModifier, QString(), markedRepeat))
+    return;
+  QKeyEvent event(type, key, Qt::NoModifier, QString(), markedRepeat);
+  event.setTimestamp(time);
+  QApplication::sendEvent(to, &event);
+}
+
+// Esc held down for 0.9 s, sent to where the system sends keys (target(): the focused widget,
+// else the window): the press, then a repeat every 0.1 s (tick() moves the clock), a release and
+// a press as the system sends them: both marked as repeats, or both unmarked at the one event
+// time (when the press was not yet queued behind the release); then the release. time is the
+// event time, moved on.
+inline void holdEscape(const std::function<QWidget*()>& target, ulong& time,
+                       const std::function<void()>& tick) {
+  time += 10000;
+  sendKeyAt(target(), QEvent::KeyPress, Qt::Key_Escape, time, false);
+  testsupport::processEvents();
+  for (int i = 0; i < 8; ++i) {
+    tick();
+    time += 100;
+    const bool marked = i % 2 == 1;
+    sendKeyAt(target(), QEvent::KeyRelease, Qt::Key_Escape, time, marked);
+    sendKeyAt(target(), QEvent::KeyPress, Qt::Key_Escape, time, marked);
+    testsupport::processEvents();
+  }
+  time += 100;
+  sendKeyAt(target(), QEvent::KeyRelease, Qt::Key_Escape, time, false);
+  testsupport::processEvents();
+}
 
 // A stand-in suite on the manual clock.
 class ClockedSuite : public coretest::StandinSuite {

@@ -9,8 +9,12 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QVariantAnimation>
 
+#include "CompositionFixture.h"
 #include "core/model/GlobalData.h"
+#include "core/widgets/AlertView.h"
+#include "platform/Animation.h"
 #include "fruit/FruitPanel.h"
 #include "fruit/KAVFruitViewController.h"
 #include "fruit/Notifications.h"
@@ -266,6 +270,137 @@ TEST_F(FruitComposition, ALineTypedInTheFruitRoomReachesTheRoomAndANameOpensTheC
   QTest::mouseClick(fruit->quitButton(), Qt::LeftButton);
   testsupport::processEvents(100);
   EXPECT_EQ(drawer()->presentedViewController(), nullptr);
+}
+
+// Esc closes the fruit room's topmost layer and nothing more, as a tap beside it or its own
+// close would, however it comes: pressed once the layer is up, held down (its repeats, as the
+// system sends them, do nothing more), pressed right after the layer was asked to show. The
+// room stays, and so does what was typed; a layer over another closes first and the next Esc
+// closes the one under it. With nothing open Esc leaves the room, also while it still comes in.
+TEST_F(FruitComposition, EscClosesTheTopmostLayerOnlyThenLeavesTheRoom) {
+  coretest::signInViewer();
+  standin->control("room-lively", {{"on", false}});
+  standin->control("fruit", {{"status", 4}, {"remaining", 600}});
+  QPointer<KAVFruitViewController> fruit = openFruitFromDrawer();
+  ASSERT_NE(fruit, nullptr);
+  ASSERT_TRUE(waitFor([&] {
+    return ChatService::existingInstance() && ChatService::existingInstance()->isChatConnect();
+  }));
+  QWidget* window = app->window();
+  QApplication::setActiveWindow(window);
+  FacePanel* bar = fruit->chatInput()->facePanel();
+  QLineEdit* field = bar->iTextfieldChat();
+  QLineEdit* count = fruit->fruitPanel()->tfFruitNum;
+  const QString typed = U("还没发出去的话");
+  field->setText(typed);
+  const auto keyTarget = [&]() -> QWidget* {
+    QWidget* focus = QApplication::focusWidget();
+    return focus && focus->window() == window ? focus : window;
+  };
+  ulong eventTime = 1000;
+  const auto typeIn = [](QLineEdit* into, const QString& text) {
+    QTest::mouseClick(into, Qt::LeftButton);
+    into->setFocus();
+    if (into->text().isEmpty()) into->setText(text);
+    testsupport::processEvents();
+  };
+  QPointer<QWidget> alert;
+  struct Layer {
+    const char* what;
+    std::function<void()> open;
+    std::function<bool()> isOpen;
+    std::function<bool()> under = {};  // a layer under it, which the next Esc closes
+  } layers[] = {
+      {"options menu", [&] { QTest::mouseClick(fruit->moreButton(), Qt::LeftButton); },
+       [&] { return fruit->optionsMenu()->isVisible(); }},
+      {"gift exchange panel", [&] { QTest::mouseClick(bar->ibtnSendGift(), Qt::LeftButton); },
+       [&] { return fruit->fruitPanel()->isShow; }},
+      {"兑换数量 with a number typed in it",
+       [&] {
+         QTest::mouseClick(bar->ibtnSendGift(), Qt::LeftButton);
+         typeIn(count, "12");
+       },
+       [&] { return count->hasFocus(); }, [&] { return fruit->fruitPanel()->isShow; }},
+      {"emoji panel", [&] { QTest::mouseClick(bar->ibtnFace(), Qt::LeftButton); },
+       [&] { return fruit->barOpen(); }},
+      {"chat field with text in it", [&] { typeIn(field, typed); },
+       [&] { return field->hasFocus(); }},
+      {"user card",
+       [&] {
+         fruit->showPopView("", 30002);
+         ASSERT_TRUE(waitFor([&] { return fruit->extras()->dialogShown(); }));
+       },
+       [&] { return fruit->extras()->dialogShown(); }},
+      {"alert",
+       [&] {
+         auto* a = new AlertView(U("提示"), U("网速不给力"), {U("取消"), U("重新连接")}, {});
+         a->showIn(window);
+         alert = a;
+       },
+       [&] { return alert && alert->isVisible(); }},
+  };
+  enum class Press { Once, Held, Early };
+  const auto settle = [&] {
+    waitFor([&] {
+      for (auto* a : window->findChildren<QVariantAnimation*>())
+        if (a->state() == QAbstractAnimation::Running) return false;
+      return true;
+    });
+    platform::setAnimationsInstant(true);
+    testsupport::processEvents();
+  };
+  for (const Layer& layer : layers) {
+    SCOPED_TRACE(layer.what);
+    for (Press press : {Press::Once, Press::Held, Press::Early}) {
+      SCOPED_TRACE(press == Press::Once ? "pressed" : press == Press::Held ? "held" : "early");
+      platform::setAnimationsInstant(press != Press::Early);
+      layer.open();
+      if (press != Press::Early) testsupport::processEvents(20);
+      ASSERT_TRUE(layer.isOpen());
+      if (press == Press::Held)
+        apptest::holdEscape(keyTarget, eventTime, [] { testsupport::processEvents(); });
+      else
+        QTest::keyClick(keyTarget(), Qt::Key_Escape);
+      settle();
+      ASSERT_TRUE(fruit && !fruit->isViewFinishing()) << "the room was left";
+      // A dialog fades away on the program's clock.
+      EXPECT_TRUE(waitFor([&] { return !layer.isOpen(); }));
+      ASSERT_TRUE(fruit && !fruit->isViewFinishing()) << "the room was left";
+      EXPECT_EQ(field->text(), typed);
+      if (layer.under) {
+        EXPECT_EQ(count->text(), "12");
+        EXPECT_TRUE(layer.under()) << "the layer under it closed with it";
+        QTest::keyClick(keyTarget(), Qt::Key_Escape);
+        settle();
+        ASSERT_TRUE(fruit && !fruit->isViewFinishing()) << "the room was left";
+        EXPECT_FALSE(layer.under());
+      }
+    }
+  }
+  // Nothing open: Esc leaves the room, whose close runs.
+  QTest::keyClick(keyTarget(), Qt::Key_Escape);
+  settle();
+  EXPECT_TRUE(!fruit || fruit->isViewFinishing());
+  ASSERT_TRUE(waitFor([&] { return drawer()->presentedViewController() == nullptr; }));
+  EXPECT_FALSE(ChatService::existingInstance() && ChatService::existingInstance()->isChatConnect());
+
+  // Esc the moment the room is opened, while it still comes in: the room is left whole.
+  platform::setAnimationsInstant(false);
+  drawer()->openDrawerSide(platform::DrawerController::Side::Left, false);
+  testsupport::processEvents();
+  QListWidget* list = app->leftVC()->leftTabView();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(4)).center());
+  auto* presented =
+      qobject_cast<platform::NavigationController*>(drawer()->presentedViewController());
+  ASSERT_NE(presented, nullptr);
+  fruit = qobject_cast<KAVFruitViewController*>(presented->topViewController());
+  ASSERT_NE(fruit, nullptr);
+  QTest::keyClick(keyTarget(), Qt::Key_Escape);
+  EXPECT_TRUE(fruit->isViewFinishing());
+  settle();
+  ASSERT_TRUE(waitFor([&] { return drawer()->presentedViewController() == nullptr; }));
+  EXPECT_FALSE(ChatService::existingInstance() && ChatService::existingInstance()->isChatConnect());
 }
 
 }  // namespace

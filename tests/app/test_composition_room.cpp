@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "CompositionFixture.h"
+#include "core/widgets/AlertView.h"
 #include "gifts/GiftDownload.h"
 #include "gifts/GiftEffectQueue.h"
 #include "gifts/GiftLongPressView.h"
@@ -242,9 +243,10 @@ TEST_F(RoomOverlays, FirstGifEffectKeepsItsTimeWhileItsPageLoads) {
 // Esc closes the room's topmost layer and nothing more, however it comes: a press once the
 // layer is up, a press held down (the key's repeats, as the system sends them, close nothing
 // further, even after a sliding panel has gone), a press right after the layer was asked to show
-// (a sliding panel still below the room). The room stays and so does the text typed in the chat
-// field; the next Esc, with nothing open, leaves the room, whose close runs once however often
-// it is asked while it slides away.
+// (a sliding panel still below the room, a dialog still growing). The room stays and so does the
+// text typed in the chat field; a layer that lies over another closes first, and the next Esc
+// closes the one under it. Then Esc, with nothing open, leaves the room, whose close runs once
+// however often it is asked while it slides away.
 TEST_F(RoomOverlays, EscClosesTheTopmostLayerOnlyThenLeavesTheRoom) {
   using coretest::U;
   // This installation has seen the one-time guide: the keys and taps go to the room.
@@ -263,36 +265,95 @@ TEST_F(RoomOverlays, EscClosesTheTopmostLayerOnlyThenLeavesTheRoom) {
     QTest::keyClick(keyTarget(), Qt::Key_Escape);
     testsupport::processEvents();
   };
-  // Held for 0.9 s: the press, then a repeat every 0.1 s (a release and a press, both marked
-  // as repeats), then the release.
+  ulong eventTime = 1000;
   const auto holdEsc = [&] {
-    QTest::keyPress(keyTarget(), Qt::Key_Escape);
-    testsupport::processEvents();
-    for (int i = 0; i < 8; ++i) {
+    apptest::holdEscape(keyTarget, eventTime, [&] {
       clock.advance(100);
       testsupport::processEvents();
-      QTest::simulateEvent(keyTarget(), false, Qt::Key_Escape, {}, QString(), true);
-      QTest::simulateEvent(keyTarget(), true, Qt::Key_Escape, {}, QString(), true);
-    }
-    QTest::keyRelease(keyTarget(), Qt::Key_Escape);
-    testsupport::processEvents();
+    });
   };
   const QPoint video(187, 120);
+  const auto giftPanel = [](Room* r) { return r->findChild<GiftPanel*>(); };
+  const auto openGiftPanel = [](Room* r) {
+    if (!r->gifting()->giftPanelShown())
+      QTest::mouseClick(r->findChild<QPushButton*>("ibtnSendGift"), Qt::LeftButton);
+  };
+  const auto listOpen = [&](Room* r) {
+    GiftPanel* panel = giftPanel(r);
+    for (QWidget* list : panel ? panel->findChildren<QWidget*>("giftPopover") : QList<QWidget*>())
+      if (list->isVisible()) return true;
+    return false;
+  };
+  const auto dialogUp = [](Room* r) {
+    return r->extras()->dialogShown() ||
+           (r->chatInput()->dialogView() && r->chatInput()->dialogView()->dialogView());
+  };
+  const auto openCard = [](Room* r) {
+    r->showPopView("", 30002);
+    ASSERT_TRUE(testsupport::runUntil([&] { return r->extras()->dialogShown(); }, 20000));
+  };
+  QPointer<QWidget> alert;
   struct Layer {
     const char* what;
     std::function<void(Room*)> open;
     std::function<bool(Room*)> isOpen;
     std::function<QWidget*(Room*)> slides;  // the panel that slides in, if it does
+    std::function<bool(Room*)> under = {};  // a layer under it, which the next Esc closes
   } layers[] = {
+      {"gift panel's count list",
+       [&](Room* r) {
+         openGiftPanel(r);
+         giftPanel(r)->btnGiftNum->click();
+       },
+       listOpen, nullptr, [](Room* r) { return r->gifting()->giftPanelShown(); }},
+      {"gift panel's receiver list",
+       [&](Room* r) {
+         openGiftPanel(r);
+         giftPanel(r)->btnGiftReceiver->click();
+       },
+       listOpen, nullptr, [](Room* r) { return r->gifting()->giftPanelShown(); }},
+      {"one-time guide",
+       [](Room* r) {
+         platform::UserDefaults::standard().removeObjectForKey("isShowNewGuideDailyNew");
+         NewGuideView::instanceNewGuideView()->addNewGuideWithFocusFrame(r, r->followButtonFrame());
+       },
+       [](Room* r) {
+         for (NewGuideView* g : r->findChildren<NewGuideView*>())
+           if (g->isVisible() && g->tapTime() < 3) return true;
+         return false;
+       },
+       nullptr},
+      {"guard purchase", [](Room* r) { r->extras()->showBuyGuard(); }, dialogUp, nullptr},
+      {"badge details", [](Room* r) { r->extras()->postBadgeIdToBadgeView(7); }, dialogUp, nullptr},
+      {"mount details",
+       [&](Room* r) {
+         openCard(r);
+         r->extras()->popZuoQiBadgeView();
+       },
+       dialogUp, nullptr},
+      {"horn's cost reminder",
+       [](Room* r) {
+         r->chatInput()->ibtnSendLaba();
+         r->chatInput()->hornFacelPanel()->hornTextField()->setText(U("大家好"));
+         r->chatInput()->hornSendChatBtnClicked();
+       },
+       dialogUp, nullptr},
+      {"alert",
+       [&](Room*) {
+         auto* a = new AlertView(U("提示"), U("一条提示"), {U("取消"), U("确定")}, {});
+         a->showIn(window);
+         alert = a;
+       },
+       [&](Room*) { return alert && alert->isVisible(); }, nullptr},
       {"emoji panel", [](Room* r) { r->chatInput()->facePanel()->ibtnFace()->click(); },
        [](Room* r) { return r->inputMode() == RoomLayout::InputMode::Emotions; }, nullptr},
       {"chat target pop-over",
-       [](Room* r) {
-         QTest::mouseClick(r->chatInput()->facePanel()->btnChat(), Qt::LeftButton);
-       },
+       [](Room* r) { QTest::mouseClick(r->chatInput()->facePanel()->btnChat(), Qt::LeftButton); },
        [](Room* r) { return r->chatInput()->popover() != nullptr; }, nullptr},
       {"gift panel",
-       [](Room* r) { QTest::mouseClick(r->findChild<QPushButton*>("ibtnSendGift"), Qt::LeftButton); },
+       [](Room* r) {
+         QTest::mouseClick(r->findChild<QPushButton*>("ibtnSendGift"), Qt::LeftButton);
+       },
        [](Room* r) { return r->gifting()->giftPanelShown(); }, nullptr},
       {"room's menu",
        [](Room* r) { QTest::mouseClick(r->extras()->shakeButton(), Qt::LeftButton); },
@@ -310,12 +371,7 @@ TEST_F(RoomOverlays, EscClosesTheTopmostLayerOnlyThenLeavesTheRoom) {
        [](Room* r) -> QWidget* { return r->extras()->guardBar(); }},
       {"horn pane", [](Room* r) { r->chatInput()->ibtnSendLaba(); },
        [](Room* r) { return r->chatInput()->isShowSendLaba(); }, nullptr},
-      {"user card",
-       [&](Room* r) {
-         r->showPopView("", 30002);
-         ASSERT_TRUE(testsupport::runUntil([&] { return r->extras()->dialogShown(); }, 20000));
-       },
-       [](Room* r) { return r->extras()->dialogShown(); }, nullptr},
+      {"user card", openCard, [](Room* r) { return r->extras()->dialogShown(); }, nullptr},
       {"seal panel",
        [](Room* r) { r->extras()->tabSelectedForUser(UserInfo::make(30002, U("月影")), 5); },
        [](Room* r) { return r->extras()->dialogShown(); }, nullptr},
@@ -356,6 +412,15 @@ TEST_F(RoomOverlays, EscClosesTheTopmostLayerOnlyThenLeavesTheRoom) {
       EXPECT_FALSE(layer.isOpen(room));
       if (layer.slides) EXPECT_GE(layer.slides(room)->y(), room->height()) << "still in view";
       EXPECT_EQ(field(room)->text(), typed);
+      if (layer.under) {
+        EXPECT_TRUE(layer.under(room)) << "the layer under it closed with it";
+        pressEsc();
+        clock.advance(600);
+        testsupport::processEvents();
+        ASSERT_EQ(hallNav()->topViewController(), room) << "the room was left";
+        EXPECT_FALSE(layer.under(room));
+        EXPECT_FALSE(layer.isOpen(room)) << "found open again under the layer closed";
+      }
       // The bars a tap brought hide by themselves; nothing is left open for the next press.
       clock.advance(5100);
       testsupport::processEvents();
@@ -387,6 +452,62 @@ TEST_F(RoomOverlays, EscClosesTheTopmostLayerOnlyThenLeavesTheRoom) {
     if (hallNav()->topViewController() == room) room->didCloseRoom();
     ASSERT_TRUE(pump([&] { return hallNav()->topViewController() == hall(); }));
     testsupport::processEvents();
+  }
+}
+
+// Esc the moment a room is opened, while it still slides in: the room is left whole (its close
+// runs: no room state or message connection stays behind, and an entry answered late enters
+// nothing), and the next room opens whole: its entry request, its title and its player.
+TEST_F(RoomOverlays, EscWhileTheRoomSlidesInLeavesItWholeAndTheNextRoomOpens) {
+  platform::UserDefaults::standard().setObject("1.0", "isShowNewGuideDailyNew");
+  launch();
+  QWidget* window = app->window();
+  AllViewController* all = hall()->allVC();
+  ASSERT_TRUE(pump([&] { return !all->cards().isEmpty() && !all->isRequestRunning(); }));
+  for (bool byKey : {true, false}) {
+    SCOPED_TRACE(byKey ? "Esc" : "the window's back step");
+    standin->reset();
+    platform::setAnimationsInstant(false);
+    HallCollectionView* grid = all->collectionView();
+    QTest::mouseClick(
+        grid->viewport(), Qt::LeftButton, {},
+        grid->rectForItem(0).translated(0, -grid->verticalScrollBar()->value()).center());
+    auto* room = dynamic_cast<KAVChatRoomViewController*>(hallNav()->topViewController());
+    ASSERT_NE(room, nullptr);
+    ASSERT_GT(room->x(), 0) << "no longer sliding in";
+    QPointer<KAVChatRoomViewController> left(room);
+    if (byKey) {
+      QTest::keyClick(window, Qt::Key_Escape);
+    } else {
+      // A way out that is not the room's own: the stack pops under it.
+      hallNav()->popToRootViewController(true);
+    }
+    EXPECT_TRUE(testsupport::runUntil(
+        [&] {
+          for (auto* a : window->findChildren<QVariantAnimation*>())
+            if (a->state() == QAbstractAnimation::Running) return false;
+          return true;
+        },
+        10000));
+    platform::setAnimationsInstant(true);
+    ASSERT_TRUE(pump([&] { return hallNav()->topViewController() == hall(); }));
+    // Whatever entry went out is answered into a room that is gone.
+    clock.advance(1000);
+    testsupport::processEvents(20);
+    EXPECT_FALSE(ChatroomInfo::sharedInstance()->isInChatroom);
+    EXPECT_TRUE(ChatroomInfo::sharedInstance()->roomId.isEmpty());
+    EXPECT_FALSE(ChatService::existingInstance() &&
+                 ChatService::existingInstance()->isChatConnect());
+    EXPECT_TRUE(pump([&] { return left.isNull(); }));
+
+    standin->reset();
+    KAVChatRoomViewController* next = enterRoom();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(standin->requests(1004).size(), 1);
+    EXPECT_TRUE(pump([&] { return !next->titleText().isEmpty(); }));
+    EXPECT_TRUE(pump([&] { return next->videoPlayerView() != nullptr; }));
+    next->didCloseRoom();
+    ASSERT_TRUE(pump([&] { return hallNav()->topViewController() == hall(); }));
   }
 }
 

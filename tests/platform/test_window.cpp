@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -234,21 +235,43 @@ TEST(WindowKeys, AHeldEscClosesOnlyWhatItsFirstPressClosed) {
   MainWindow::setModalKeys(alert, {});
   alert->show();
   alert->raise();
-  const auto hold = [&](int repeats) {
-    QTest::keyPress(&w.window, Qt::Key_Escape);
-    for (int i = 0; i < repeats; ++i) {
-      QTest::simulateEvent(&w.window, false, Qt::Key_Escape, {}, QString(), true);
-      QTest::simulateEvent(&w.window, true, Qt::Key_Escape, {}, QString(), true);
-    }
-    QTest::keyRelease(&w.window, Qt::Key_Escape);
+  // Repeats come as a release and a press, both marked as repeats, or (when the press was not
+  // yet queued behind the release) unmarked, at the very event time of the release.
+  ulong time = 1000;
+  const auto key = [&](QEvent::Type type, bool marked) {
+    if (type == QEvent::KeyPress &&
+        qt_sendShortcutOverrideEvent(&w.window, time, Qt::Key_Escape, {}, QString(), marked))
+      return;
+    QKeyEvent event(type, Qt::Key_Escape, Qt::NoModifier, QString(), marked);
+    event.setTimestamp(time);
+    QApplication::sendEvent(&w.window, &event);
   };
-  hold(3);  // through the modal alert
-  EXPECT_EQ(closed, QStringList{"alert"});
-  alert->hide();  // faded
-  hold(3);  // through the window's shortcut
-  EXPECT_EQ(closed, QStringList({"alert", "panel"}));
-  hold(0);
-  EXPECT_EQ(closed, QStringList({"alert", "panel", "room"}));
+  const auto hold = [&](int repeats, bool marked) {
+    time += 1000;
+    key(QEvent::KeyPress, false);
+    for (int i = 0; i < repeats; ++i) {
+      time += 30;
+      key(QEvent::KeyRelease, marked);
+      key(QEvent::KeyPress, marked);
+    }
+    time += 30;
+    key(QEvent::KeyRelease, false);
+  };
+  for (bool marked : {true, false}) {
+    SCOPED_TRACE(marked ? "repeats marked" : "repeats unmarked");
+    closed.clear();
+    panel->show();
+    alert->show();
+    alert->raise();
+    hold(3, marked);  // through the modal alert
+    EXPECT_EQ(closed, QStringList{"alert"});
+    alert->hide();    // faded
+    hold(3, marked);  // through the window's shortcut
+    EXPECT_EQ(closed, QStringList({"alert", "panel"}));
+    // Pressed again (at a time of its own), Esc acts again.
+    hold(0, marked);
+    EXPECT_EQ(closed, QStringList({"alert", "panel", "room"}));
+  }
 }
 
 // A field with typing in it, on any screen, is a layer while it has the focus: Esc lets go of

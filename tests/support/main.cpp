@@ -3,11 +3,14 @@
 
 #include "platform/ImageLoader.h"
 #include "platform/Memory.h"
+#include "platform/WebSandbox.h"
 
 // Tests that touch widgets, timers or the network need one QApplication for the whole run.
 int main(int argc, char** argv) {
   platform::keepOneHeap();  // as the program: before any thread
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The program's own choice of the web engine's sandbox, so that web views run here as there.
+  platform::chooseWebSandboxForUser();
   // Web views share GL contexts with the widgets; Qt WebEngine needs this before QApplication.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);

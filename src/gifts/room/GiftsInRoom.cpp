@@ -38,7 +38,10 @@ class RoomPanel : public QObject,
   QWidget* view() override { return panel_; }
   bool isShow() const override { return panel_ && panel_->isShow; }
   void setShow(bool shown) override {
-    if (panel_) panel_->isShow = shown;
+    if (!panel_) return;
+    panel_->isShow = shown;
+    // An open count or receiver list goes down with the panel, not to be found open again.
+    if (!shown) panel_->closePopover();
   }
   void setBeanText(const QString& text) override {
     if (panel_) panel_->lblMyGoldBean->setText(text);

@@ -19,6 +19,7 @@
 #include "platform/ImageLoader.h"
 #include "platform/Label.h"
 #include "platform/MainWindow.h"
+#include "platform/TapBeside.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Value.h"
 #include "platform/ValueNumber.h"
@@ -36,22 +37,6 @@ QVariantMap record() { return GlobalData::sharedInstance()->getUserInfo(); }
 
 // The screen's toast.
 void toast(QWidget* view, const QString& text) { UserMessages::current().showToast(text, view); }
-
-// Taps on a view call fn.
-class TapCatcher : public QObject {
- public:
-  TapCatcher(QObject* parent, std::function<void()> fn) : QObject(parent), fn_(std::move(fn)) {}
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::MouseButtonRelease) {
-      fn_();
-      return true;
-    }
-    return false;
-  }
-
- private:
-  std::function<void()> fn_;
-};
 
 // Slides a widget's top edge to y in 0.5 s, from where it is. A slide still running stops
 // where it got: a panel closed while it was still coming in must not come in after all.
@@ -650,7 +635,10 @@ void RoomExtras::addPlaceholdViewWithHeight(int height, int y) {
   placeholdView_ = new QWidget(room_);
   placeholdView_->setObjectName("placeholdView");
   placeholdView_->setGeometry(0, y, room_->width(), qMax(0, height));
-  placeholdView_->installEventFilter(new TapCatcher(placeholdView_, [this] { removePlaceView(); }));
+  // Esc closes what a tap here closes.
+  platform::closeOnTapBeside(placeholdView_, [self = QPointer<RoomExtras>(this)] {
+    if (self) self->removePlaceView();
+  });
   placeholdView_->show();
   placeholdView_->raise();
 }

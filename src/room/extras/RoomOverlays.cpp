@@ -10,6 +10,7 @@
 #include "core/model/GlobalData.h"
 #include "core/widgets/UserMessages.h"
 #include "platform/Animation.h"
+#include "platform/MainWindow.h"
 #include "platform/ImageLoader.h"
 #include "platform/UserDefaults.h"
 #include "platform/Value.h"
@@ -164,6 +165,15 @@ void NewGuideView::addNewGuideWithFocusFrame(QWidget* screen, const QRect& focus
   show();
   raise();
   watchScreen(screen);
+  // Esc takes the guide away as its last tap does; the room stays. Once going, the guide
+  // leaves Esc to what is under it.
+  QPointer<NewGuideView> self(this);
+  platform::MainWindow::setEscapeAction(
+      this,
+      [self] {
+        if (self) self->leave();
+      },
+      [self] { return self && self->tapTime_ < 3; });
   defaults.setObject(AppInfo::bundleShortVersion(), kGuideKey);
   defaults.synchronize();
 }
@@ -288,6 +298,28 @@ void NewGuideView::fade(int out, int in) {
 }
 
 void NewGuideView::mousePressEvent(QMouseEvent* event) { event->accept(); }
+
+void NewGuideView::leave() {
+  if (tapTime_ >= 3) return;
+  tapTime_ = 3;
+  // A step still fading in or out stops where it is; whatever shows fades out with the guide.
+  for (auto* running : findChildren<QVariantAnimation*>(Qt::FindDirectChildrenOnly))
+    running->stop();
+  QList<double> from;
+  for (int step = 0; step < 3; ++step) from << static_cast<GuidePicture*>(pictures_[step])->alpha;
+  QPointer<NewGuideView> self(this);
+  platform::animate(
+      this, kStepFadeMs, true,
+      [self, from](double t) {
+        if (!self) return;
+        for (int step = 0; step < 3; ++step) self->setStepAlpha(step, from[step] * (1.0 - t));
+      },
+      [self] {
+        if (!self) return;
+        self->hide();
+        self->deleteLater();
+      });
+}
 
 void NewGuideView::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();

@@ -75,6 +75,8 @@ class NewGuideView : public QWidget {
   // Where the gift button is (in screen's coordinates): the second step rings it. Without one
   // the step shows in the middle.
   void setGiftButtonFrame(const QRect& giftFrame);
+  // Takes the guide away at once, as its last tap does (Esc).
+  void leave();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
