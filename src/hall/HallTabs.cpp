@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "core/api/AppNetwork.h"
 #include "core/api/HixProtocolHelper.h"
 #include "core/api/JsonClient.h"
+#include "core/api/ReplyCodes.h"
 #include "core/model/GlobalData.h"
 #include "core/widgets/UserMessages.h"
 #include "hall/HallCells.h"
@@ -119,6 +121,14 @@ qsizetype takeInFirstPage(AnchorCards& cards, QSet<qint64>& listed, const Prepar
   return onTop;
 }
 
+// The service refused the ask because its session is not (or no longer) a signed-in one.
+bool refusedAsSignedOut(qint64 code) {
+  if (code < std::numeric_limits<int>::min() || code > std::numeric_limits<int>::max())
+    return false;
+  const ReplyCodes::Kind kind = ReplyCodes::classify(int(code));
+  return kind == ReplyCodes::Kind::NotLoggedIn || kind == ReplyCodes::Kind::SessionExpired;
+}
+
 }  // namespace
 
 bool hallUsesThreeColumns() {
@@ -168,7 +178,15 @@ void HallListViewController::viewDidLoad() {
   grid_->setFooterView(footer);
   addRefreshHeaderAndFooterView(grid_);
   layoutPage();
+  center().addObserver(this, HallNotifications::kAutomaticLoginRefresh,
+                       [this](const platform::Notification&) { automaticLoginSucceeded(); });
   loadFirstPage();
+}
+
+void HallListViewController::automaticLoginSucceeded() {
+  ++automaticLogins_;
+  if (const std::optional<Ask> ask = std::exchange(signedOutAsk_, std::nullopt))
+    loadPage(ask->page, ask->silent, ask->keepPlace);
 }
 
 void HallListViewController::layoutPage() {
@@ -228,15 +246,17 @@ void HallListViewController::loadPage(qint64 page, bool silent, bool keepPlace) 
   const QVariantMap envelope =
       HixProtocolHelper::JSONForLiveHallWithUidTabIdPageNum(uidText, tabId_, QString::number(page));
   running_ = true;
+  signedOutAsk_.reset();
   const quint64 generation = ++generation_;
   const bool network = AppNetwork::hasNetwork();
   const bool overlay = network && !silent && showsOverlay();
   QPointer<HallListViewController> self(this);
   getAfManager()->POST(
       *url, envelope,
-      [self, generation, page, keepPlace, overlay](const QVariant& reply) {
+      [self, generation, ask = Ask{page, silent, keepPlace}, logins = automaticLogins_,
+       overlay](const QVariant& reply) {
         if (overlay) UserMessages::current().hideLoading(nullptr);
-        if (self) self->handleReply(generation, page, keepPlace, reply);
+        if (self) self->handleReply(generation, ask, logins, reply);
       },
       [self, generation, overlay](const QString& error) {
         qWarning().noquote() << "==> hall page request failed:" << error;
@@ -251,10 +271,12 @@ void HallListViewController::loadPage(qint64 page, bool silent, bool keepPlace) 
     endRefreshControlLoading();
 }
 
-void HallListViewController::handleReply(quint64 generation, qint64 page, bool keepPlace,
+void HallListViewController::handleReply(quint64 generation, const Ask& ask, quint64 loginsAtAsk,
                                          const QVariant& reply) {
   if (generation != generation_) return;  // a newer first page superseded this request
   running_ = false;
+  const qint64 page = ask.page;
+  const bool keepPlace = ask.keepPlace;
   // The page is this handler's alone (it is called once), so its cards are moved, not copied.
   const auto prepared = reply.value<std::shared_ptr<PreparedPage>>();
   PreparedPage empty;
@@ -313,6 +335,13 @@ void HallListViewController::handleReply(quint64 generation, qint64 page, bool k
     showToast(Value::text(read.message));
   }
   endRefreshControlLoading();
+  if (refusedAsSignedOut(code)) {
+    // Sent with the session the automatic login has since replaced: ask again with the new one.
+    if (loginsAtAsk != automaticLogins_)
+      loadPage(ask.page, ask.silent, ask.keepPlace);
+    else
+      signedOutAsk_ = ask;
+  }
 }
 
 void HallListViewController::clearCards() {

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QVariantMap>
+#include <optional>
 
 #include "account/LoginViewController.h"
 #include "core/screens/KAVMainListViewController.h"
@@ -41,6 +42,11 @@ void registerHallCells(HallCollectionView* grid);
 // One request per list runs at a time: a next page asked for while one runs is not sent again,
 // and a first-page load supersedes a running request, whose reply is then dropped. So a reply
 // never replaces a newer list, and a page is appended once.
+//
+// The first page goes out before the automatic login at start-up has answered, with the stored
+// session; when the service no longer knows that session the ask is refused as not signed in.
+// Such an ask is made again, once, when the automatic login succeeds (at once when it succeeded
+// while the ask was out). Other refusals are not asked again.
 class HallListViewController : public KAVMainListViewController,
                                public HallCollectionViewDataSource {
   Q_OBJECT
@@ -105,8 +111,15 @@ class HallListViewController : public KAVMainListViewController,
   void clearCards();
 
  private:
+  // How a page was asked for, to ask for it again the same way.
+  struct Ask {
+    qint64 page = 1;
+    bool silent = false;
+    bool keepPlace = false;
+  };
   void loadPage(qint64 page, bool silent, bool keepPlace = false);
-  void handleReply(quint64 generation, qint64 page, bool keepPlace, const QVariant& reply);
+  void handleReply(quint64 generation, const Ask& ask, quint64 loginsAtAsk, const QVariant& reply);
+  void automaticLoginSucceeded();
   void handleFailure(quint64 generation);
 
   void updateEmptyLabel();
@@ -120,6 +133,9 @@ class HallListViewController : public KAVMainListViewController,
   // Where the grid's next reload puts the viewer back (an invalid path: nowhere).
   platform::ListPlace keptPlace_;
   quint64 generation_ = 0;
+  // The last ask, when it was refused as not signed in.
+  std::optional<Ask> signedOutAsk_;
+  quint64 automaticLogins_ = 0;  // successful automatic logins seen
   int lastSelected_ = -1;
 };
 

@@ -26,5 +26,7 @@ inline constexpr char kGoWeChatLogin[] = "GOWECHATLOGIN";
 inline constexpr char kShowRegisterBottom[] = "SHOWREGISTERBOTTOM";
 // A login or registration succeeded: the guest bar hides.
 inline constexpr char kInitLiveHall[] = "INITLIVEHALL";
+// The automatic login at start-up succeeded: a tab refused as not signed in asks again.
+inline constexpr char kAutomaticLoginRefresh[] = "AUTOMATICLOGINREFRESH";
 
 }  // namespace HallNotifications
