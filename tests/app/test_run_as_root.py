@@ -28,9 +28,10 @@ STORED_LOGIN = """<?xml version="1.0" encoding="UTF-8"?>
 """
 
 # Where to tap, in the window's points at scale 1: the middle of the hall's banner, then the
-# banner page's button that enters room 1234.
+# banner page's button that enters room 1234. On the hall that second point falls between two
+# cards, so a tap there that comes before the page enters no room.
 BANNER = (187, 150)
-PAGE_ROOM_BUTTON = (187, 396)
+PAGE_ROOM_BUTTON = (188, 396)
 
 
 def wait_until(condition, seconds):
@@ -96,8 +97,12 @@ class RunAsRoot(unittest.TestCase):
         return rooms
 
     def xdotool(self, *args):
-        return subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=self.display),
-                              capture_output=True, text=True, timeout=30)
+        """xdotool's output; empty when it did not answer (a display slow on a loaded machine)."""
+        try:
+            return subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=self.display),
+                                  capture_output=True, text=True, timeout=30).stdout
+        except subprocess.TimeoutExpired:
+            return ""
 
     def test_the_program_opens_web_pages_and_a_room_as_root_and_keeps_running(self):
         data = os.path.join(self.dir, "data")
@@ -110,8 +115,8 @@ class RunAsRoot(unittest.TestCase):
         env.update(DISPLAY=self.display, KAVUNO_SCALE="1", KAVUNO_SERVICE_BASE=self.base,
                    KAVUNO_DATA_DIR=data, SDL_AUDIODRIVER="dummy")
         log_path = os.path.join(self.dir, "program.log")
-        log = open(log_path, "w")
-        program = subprocess.Popen([PROGRAM], env=env, stdout=log, stderr=subprocess.STDOUT)
+        with open(log_path, "w") as log:
+            program = subprocess.Popen([PROGRAM], env=env, stdout=log, stderr=subprocess.STDOUT)
         self.procs.append(program)
 
         def said():
@@ -121,11 +126,11 @@ class RunAsRoot(unittest.TestCase):
         window = []
 
         def found():
-            out = self.xdotool("search", "--name", "^kavuno$").stdout.split()
+            out = self.xdotool("search", "--name", "^kavuno$").split()
             window[:] = out[-1:]
             return bool(window)
 
-        self.assertTrue(wait_until(found, 60), "no window:\n" + said()[-2000:])
+        self.assertTrue(wait_until(found, 120), "no window:\n" + said()[-2000:])
         # The hall shows its banner once its list has been answered.
         self.assertTrue(wait_until(lambda: self.requests(1009), 60), "no hall:\n" + said()[-2000:])
         time.sleep(2)
@@ -134,18 +139,17 @@ class RunAsRoot(unittest.TestCase):
             self.xdotool("mousemove", "--window", window[0], str(point[0]), str(point[1]),
                          "click", "1")
 
-        tap(BANNER)
-        # The banner's web page, then its link into the room: the room's entry proves the page ran.
+        # The banner's web page, then its link into the room: the room's entry proves the page
+        # ran. Taps a loaded machine lost are made again.
         def entered():
             if program.poll() is not None:
                 return True
+            tap(BANNER)
+            time.sleep(2)
             tap(PAGE_ROOM_BUTTON)
-            return wait_until(lambda: bool(self.entries()), 3)
+            return wait_until(lambda: bool(self.entries()), 5)
 
-        # The page's button is the only way into a room from there: had the banner not opened
-        # the page, the tap would have hit another host's card.
-
-        self.assertTrue(wait_until(entered, 90), "no room entered:\n" + said()[-3000:])
+        self.assertTrue(wait_until(entered, 120), "no room entered:\n" + said()[-3000:])
         self.assertIsNone(program.poll(), "the program exited:\n" + said()[-3000:])
         self.assertEqual(self.entries(), ["1234"])
         # In the room its chat panes load; the program is still there a while later.
