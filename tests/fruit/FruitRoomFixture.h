@@ -24,7 +24,6 @@ namespace fruittest {
 
 using namespace coretest;
 
-
 inline const QString kRoom = QString::fromLatin1(KAVFruitViewController::kRoomId);
 
 class FruitRoom : public StandinSuite {
