@@ -42,8 +42,7 @@ class FruitSocial : public FruitRoom {
     pin({{"status", 4}, {"remaining", 20}});
     open();
     ASSERT_TRUE(waitRequests(300, 1));
-    ASSERT_TRUE(testsupport::runUntil(
-        [&] { return fruit->publicPane()->isReady() && fruit->privatePane()->isReady(); }, 30000));
+    ASSERT_TRUE(panesReady());
     settle();
   }
   bool pump(const std::function<bool()>& done) {
