@@ -8,13 +8,17 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include "fruit/KAVFruitViewController.h"
 #include "platform/MainWindow.h"
 #include "platform/NavigationController.h"
 #include "platform/Value.h"
+#include "platform/WebView.h"
 #include "room/ChatService.h"
 #include "room/ChatroomInfo.h"
+#include "room/KAVChatPanes.h"
 #include "support/ManualClock.h"
 #include "support/core/ScreenState.h"
 #include "support/core/StandinFixture.h"
@@ -23,7 +27,6 @@
 namespace fruittest {
 
 using namespace coretest;
-
 
 inline const QString kRoom = QString::fromLatin1(KAVFruitViewController::kRoomId);
 
@@ -51,6 +54,33 @@ class FruitRoom : public StandinSuite {
     fruit = new KAVFruitViewController();
     root->presentViewController(new platform::NavigationController(fruit), false);
     testsupport::processEvents();
+  }
+  // Waits until the room's two chat panes have loaded their page. A busy machine's web engine
+  // takes its time (tens of seconds with two cores kept busy), so the wait follows the loads, not
+  // a clock: it ends when both pages are ready, or at once when a load fails or a page's renderer
+  // goes. The bound only catches a load that never ends.
+  ::testing::AssertionResult panesReady() {
+    const std::pair<const char*, KAVChatPaneBase*> panes[] = {{"public", fruit->publicPane()},
+                                                              {"private", fruit->privatePane()}};
+    const auto ready = [&] { return panes[0].second->isReady() && panes[1].second->isReady(); };
+    QString failed;
+    QObject watch;
+    for (const auto& [name, pane] : panes) {
+      if (!pane->webView())
+        return ::testing::AssertionFailure() << "the " << name << " pane has no page";
+      QWebEnginePage* page = pane->webView()->engineView()->page();
+      QObject::connect(page, &QWebEnginePage::loadFinished, &watch, [&failed, name](bool ok) {
+        if (!ok && failed.isEmpty()) failed = QString("the %1 pane's page did not load").arg(name);
+      });
+      QObject::connect(page, &QWebEnginePage::renderProcessTerminated, &watch, [&failed, name] {
+        if (failed.isEmpty()) failed = QString("the %1 pane's renderer went").arg(name);
+      });
+    }
+    testsupport::runUntil([&] { return ready() || !failed.isEmpty(); }, 120000);
+    if (ready()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << (failed.isEmpty() ? QString("the panes' pages still load after 120 s") : failed)
+                  .toStdString();
   }
   QVariantList fruitRequests(int op = 0) {
     QVariantList out;

@@ -42,8 +42,7 @@ class FruitSocial : public FruitRoom {
     pin({{"status", 4}, {"remaining", 20}});
     open();
     ASSERT_TRUE(waitRequests(300, 1));
-    ASSERT_TRUE(testsupport::runUntil(
-        [&] { return fruit->publicPane()->isReady() && fruit->privatePane()->isReady(); }, 30000));
+    ASSERT_TRUE(panesReady());
     settle();
   }
   bool pump(const std::function<bool()>& done) {
@@ -92,8 +91,8 @@ TEST_F(FruitSocial, TheBarSendsTheSeedAnotherUserGetsAndWhisperFollowsThePermiss
   const QVariantMap first = other.seedsWith(U("第一句")).first();
   QStringList keys = first.keys();
   keys.sort();
-  EXPECT_EQ(keys, QStringList({"act", "code", "fi", "fn", "info", "msg", "ti", "timestamp", "tn",
-                               "type"}));
+  EXPECT_EQ(keys, QStringList(
+                      {"act", "code", "fi", "fn", "info", "msg", "ti", "timestamp", "tn", "type"}));
   EXPECT_EQ(first.value("type").toInt(), 2);
   EXPECT_EQ(first.value("act").toInt(), 0);
   EXPECT_EQ(first.value("code").toInt(), 0);
@@ -103,7 +102,8 @@ TEST_F(FruitSocial, TheBarSendsTheSeedAnotherUserGetsAndWhisperFollowsThePermiss
   EXPECT_EQ(first.value("tn").toString(), U("所有人"));
   EXPECT_EQ(first.value("info").toString(), "");
   // The first message of the visit carries the signature, the second does not.
-  EXPECT_TRUE(decoded(first).startsWith(U("第一句 (来自望岚秀场iPhone版："))) << qPrintable(decoded(first));
+  EXPECT_TRUE(decoded(first).startsWith(U("第一句 (来自望岚秀场iPhone版：")))
+      << qPrintable(decoded(first));
   EXPECT_TRUE(bar()->iTextfieldChat()->text().isEmpty());
   typeAndSend(U("第二句"));
   ASSERT_TRUE(pump([&] { return !other.seedsWith(U("第二句")).isEmpty(); }));
@@ -130,7 +130,8 @@ TEST_F(FruitSocial, TheBarSendsTheSeedAnotherUserGetsAndWhisperFollowsThePermiss
   room->richLevel = 3;
   room->vip = 1;
   fruit->extras()->tabSelectedForUser(UserInfo::make(30002, U("阿紫")), 15);
-  EXPECT_TRUE(state.messages.centerToastTexts().contains(U("衙役或VIP2以上才可以发悄悄话，加油升级吧!")));
+  EXPECT_TRUE(
+      state.messages.centerToastTexts().contains(U("衙役或VIP2以上才可以发悄悄话，加油升级吧!")));
   typeAndSend(U("没有悄悄"));
   ASSERT_TRUE(pump([&] { return !other.seedsWith(U("没有悄悄")).isEmpty(); }));
   seed = other.seedsWith(U("没有悄悄")).first();
@@ -249,11 +250,15 @@ TEST_F(FruitSocial, AudiencePagesByBeginAndRefreshesEvery30sOnlyWhileShown) {
   ASSERT_TRUE(testsupport::runUntil([&] { return list->rows().size() == 30; }, 10000));
   // A seal seed updates its row; one for a user not listed changes nothing.
   const qint64 second = list->rows()[2].userId;
-  fruit->recvSeed(QString::fromUtf8(Value::toJson(QVariantMap{
-      {"code", 26}, {"fi", 9002}, {"fn", U("云游商人")}, {"ti", second}, {"tn", "x"}, {"msg", "4003"}})));
+  fruit->recvSeed(QString::fromUtf8(Value::toJson(QVariantMap{{"code", 26},
+                                                              {"fi", 9002},
+                                                              {"fn", U("云游商人")},
+                                                              {"ti", second},
+                                                              {"tn", "x"},
+                                                              {"msg", "4003"}})));
   EXPECT_EQ(list->rows()[2].seal, 4003);
-  fruit->recvSeed(QString::fromUtf8(Value::toJson(QVariantMap{
-      {"code", 26}, {"fi", 9002}, {"ti", 99999}, {"tn", "x"}, {"msg", "4004"}})));
+  fruit->recvSeed(QString::fromUtf8(Value::toJson(
+      QVariantMap{{"code", 26}, {"fi", 9002}, {"ti", 99999}, {"tn", "x"}, {"msg", "4004"}})));
   for (const UserInfo& u : list->rows()) EXPECT_NE(u.seal, 4004);
   // Back to the public chat: the ticks stop reloading.
   QTest::mousePress(fruit->tabButton(0), Qt::LeftButton);
@@ -283,10 +288,8 @@ TEST_F(FruitSocial, CardActionsEachOnTheirOwnUser) {
     int tab;
     bool reloads;
   } rows[] = {
-      {"gag", 105, 2186, U("禁言成功"), 2, false},
-      {"kick", 106, 2187, U("踢人成功"), 2, true},
-      {"public chat", 0, 0, "", 0, false},
-      {"private chat", 103, 0, "", 1, false},
+      {"gag", 105, 2186, U("禁言成功"), 2, false}, {"kick", 106, 2187, U("踢人成功"), 2, true},
+      {"public chat", 0, 0, "", 0, false},         {"private chat", 103, 0, "", 1, false},
       {"whisper", 104, 0, "", 1, false},
   };
   int row = 3;
@@ -296,16 +299,23 @@ TEST_F(FruitSocial, CardActionsEachOnTheirOwnUser) {
     const UserInfo decoy = list->rows()[row], target = list->rows()[row + 1];
     list->didSelectRow(row);
     ASSERT_TRUE(testsupport::runUntil(
-        [&] { return fruit->extras()->personCardInfo() && fruit->extras()->personCardInfo()->userId == decoy.userId; },
+        [&] {
+          return fruit->extras()->personCardInfo() &&
+                 fruit->extras()->personCardInfo()->userId == decoy.userId;
+        },
         10000));
     fruit->extras()->closeNamePOPView();
     // The card from the audience list comes without its gift button.
     list->didSelectRow(row + 1);
     row += 2;
     ASSERT_TRUE(fruit->extras()->personCardView());
-    EXPECT_TRUE(fruit->extras()->personCardView()->secondPageView()->buttonWithTag(102)->isHidden());
+    EXPECT_TRUE(
+        fruit->extras()->personCardView()->secondPageView()->buttonWithTag(102)->isHidden());
     ASSERT_TRUE(testsupport::runUntil(
-        [&] { return fruit->extras()->personCardInfo() && fruit->extras()->personCardInfo()->userId == target.userId; },
+        [&] {
+          return fruit->extras()->personCardInfo() &&
+                 fruit->extras()->personCardInfo()->userId == target.userId;
+        },
         10000));
     const int asksBefore = int(audienceAsks().size());
     const int sentBefore = r.acid ? int(standin->requests(r.acid).size()) : 0;
@@ -370,11 +380,14 @@ TEST_F(FruitSocial, BadRepliesOfTheAudienceAndTheCardEndCleanly) {
     QVariantMap fault;
   } cases[] = {
       {"not JSON", {{"nonJson", true}}},
-      {"wrong types", {{"body", "{\"code\":200,\"userTotal\":\"x\",\"data\":{\"infoList\":7,"
-                                "\"userId\":[],\"nickName\":{}}}"}}},
+      {"wrong types",
+       {{"body",
+         "{\"code\":200,\"userTotal\":\"x\",\"data\":{\"infoList\":7,"
+         "\"userId\":[],\"nickName\":{}}}"}}},
       {"no data", {{"body", "{\"code\":200}"}}},
-      {"huge", {{"body", "{\"code\":200,\"data\":{\"infoList\":[],\"nickName\":\"" +
-                             QString(2 * 1024 * 1024, 'x') + "\"}}"}}},
+      {"huge",
+       {{"body", "{\"code\":200,\"data\":{\"infoList\":[],\"nickName\":\"" +
+                     QString(2 * 1024 * 1024, 'x') + "\"}}"}}},
       {"server error", {{"status", 500}}},
       {"dropped", {{"drop", true}}},
   };
@@ -411,7 +424,8 @@ TEST_F(FruitSocial, TheMountPurchaseSendsTheSessionInTheQuery) {
   openReady();
   standin->control("mount-buy", {{"result", 1}, {"msg", "OK"}});
   fruit->showPopView(U("星河"), 30001);
-  ASSERT_TRUE(testsupport::runUntil([&] { return bool(fruit->extras()->personCardInfo()); }, 10000));
+  ASSERT_TRUE(
+      testsupport::runUntil([&] { return bool(fruit->extras()->personCardInfo()); }, 10000));
   const int before = int(standin->requests().size());
   fruit->extras()->requestBuyZuoQi();
   ASSERT_TRUE(testsupport::runUntil(

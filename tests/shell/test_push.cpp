@@ -2,7 +2,10 @@
 // the drawer root ("host" opens a room, "activity" a web page).
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include "ShellTestSupport.h"
 #include "room/ChatService.h"
@@ -42,11 +45,38 @@ class Push : public ::testing::Test {
   std::unique_ptr<AppDelegate> app;
 };
 
+// Qt's application state belongs to the process, and the offscreen platform makes it active
+// when a window first shows and never inactive again (a window that goes takes the focus with it
+// unannounced). So a test of the program's start runs itself again alone in a process of its
+// own, in which no window has shown yet, whatever ran before it here and however often.
+constexpr char kOwnProcess[] = "KAVUNO_TEST_IN_OWN_PROCESS";
+
+void runInOwnProcess() {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const QString name = QString::fromLatin1(test->test_suite_name()) + '.' + test->name();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  // Neither this run's repeats, order nor report files.
+  for (const QString& key : env.keys())
+    if (key.startsWith("GTEST_")) env.remove(key);
+  env.insert(kOwnProcess, "1");
+  QProcess child;
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + name});
+  ASSERT_TRUE(child.waitForFinished(-1)) << child.errorString().toStdString();
+  const QString out = QString::fromLocal8Bit(child.readAll());
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << out.toStdString();
+  EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+  EXPECT_TRUE(out.contains("[       OK ] " + name)) << out.toStdString();
+}
+
 // Before its window is active the program is not active: a push then is one the user opened.
 // Once the window is active, pushes go to the open rooms.
 TEST_F(Push, StateIsReadFromQtAtStartAndFollowsIt) {
-  // The offscreen platform never deactivates the program once a window was active, so this
-  // test comes first in its program.
+  if (!qEnvironmentVariableIsSet(kOwnProcess)) {
+    runInOwnProcess();
+    return;
+  }
   ASSERT_EQ(QGuiApplication::applicationState(), Qt::ApplicationInactive);
   signInViewer();
   app = std::make_unique<AppDelegate>();
