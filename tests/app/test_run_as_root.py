@@ -2,6 +2,7 @@
 about the web engine's sandbox in its environment. In a real window (Xvfb), a tap on the hall's
 banner opens its web page, whose link enters room 1234, whose chat panes are web pages too; the
 program keeps running, and says once that its web pages run without the sandbox."""
+import faulthandler
 import os
 import shutil
 import subprocess
@@ -105,6 +106,9 @@ class RunAsRoot(unittest.TestCase):
             return ""
 
     def test_the_program_opens_web_pages_and_a_room_as_root_and_keeps_running(self):
+        # Should anything here hang, where it hangs is printed before the run's time limit.
+        faulthandler.dump_traceback_later(540, exit=True)
+        self.addCleanup(faulthandler.cancel_dump_traceback_later)
         data = os.path.join(self.dir, "data")
         os.makedirs(os.path.join(data, "Documents"))
         with open(os.path.join(data, "Documents", "userinfo.plist"), "w") as f:
@@ -130,9 +134,16 @@ class RunAsRoot(unittest.TestCase):
             window[:] = out[-1:]
             return bool(window)
 
+        started = time.monotonic()
+
+        def phase(what):
+            print("%6.1f s  %s" % (time.monotonic() - started, what), flush=True)
+
         self.assertTrue(wait_until(found, 120), "no window:\n" + said()[-2000:])
+        phase("window")
         # The hall shows its banner once its list has been answered.
         self.assertTrue(wait_until(lambda: self.requests(1009), 60), "no hall:\n" + said()[-2000:])
+        phase("hall")
         time.sleep(2)
 
         def tap(point):
@@ -150,6 +161,7 @@ class RunAsRoot(unittest.TestCase):
             return wait_until(lambda: bool(self.entries()), 5)
 
         self.assertTrue(wait_until(entered, 120), "no room entered:\n" + said()[-3000:])
+        phase("room entered")
         self.assertIsNone(program.poll(), "the program exited:\n" + said()[-3000:])
         self.assertEqual(self.entries(), ["1234"])
         # In the room its chat panes load; the program is still there a while later.
