@@ -58,7 +58,8 @@ class FruitRoom : public StandinSuite {
   // Waits until the room's two chat panes have loaded their page. A busy machine's web engine
   // takes its time (tens of seconds with two cores kept busy), so the wait follows the loads, not
   // a clock: it ends when both pages are ready, or at once when a load fails or a page's renderer
-  // goes. The bound only catches a load that never ends.
+  // goes. The bound only catches a load that never ends; the message then says whether the
+  // engine started a renderer for the page at all.
   ::testing::AssertionResult panesReady() {
     const std::pair<const char*, KAVChatPaneBase*> panes[] = {{"public", fruit->publicPane()},
                                                               {"private", fruit->privatePane()}};
@@ -78,9 +79,15 @@ class FruitRoom : public StandinSuite {
     }
     testsupport::runUntil([&] { return ready() || !failed.isEmpty(); }, 120000);
     if (ready()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << (failed.isEmpty() ? QString("the panes' pages still load after 120 s") : failed)
-                  .toStdString();
+    if (!failed.isEmpty()) return ::testing::AssertionFailure() << failed.toStdString();
+    ::testing::AssertionResult result = ::testing::AssertionFailure() << "after 120 s";
+    for (const auto& [name, pane] : panes) {
+      if (pane->isReady()) continue;
+      result << ", the " << name << " pane's page still loads";
+      if (pane->webView()->engineView()->page()->renderProcessPid() == 0)
+        result << " (no renderer process started)";
+    }
+    return result;
   }
   QVariantList fruitRequests(int op = 0) {
     QVariantList out;

@@ -71,7 +71,7 @@ class FruitSocial : public FruitRoom {
 };
 
 TEST_F(FruitSocial, TheBarSendsTheSeedAnotherUserGetsAndWhisperFollowsThePermission) {
-  openReady();
+  ASSERT_NO_FATAL_FAILURE(openReady());
   ASSERT_TRUE(pump([&] {
     return ChatService::existingInstance() && ChatService::existingInstance()->isChatConnect();
   }));
@@ -164,7 +164,7 @@ TEST_F(FruitSocial, TheBarSendsTheSeedAnotherUserGetsAndWhisperFollowsThePermiss
 // shows, whatever the rank; the rank only decides the private box, and a refusal speaks of
 // whispering as the bar's own box does.
 TEST_F(FruitSocial, TheCardsPrivateChatTargetsTheUserAndChecksTheWhisperRank) {
-  openReady();
+  ASSERT_NO_FATAL_FAILURE(openReady());
   // The room's host is a chat target from the start.
   ASSERT_GE(fruit->listUser().size(), 3);
   EXPECT_EQ(fruit->listUser()[1].userId, 9002);
@@ -206,7 +206,7 @@ TEST_F(FruitSocial, TheCardsPrivateChatTargetsTheUserAndChecksTheWhisperRank) {
 }
 
 TEST_F(FruitSocial, AudiencePagesByBeginAndRefreshesEvery30sOnlyWhileShown) {
-  openReady();
+  ASSERT_NO_FATAL_FAILURE(openReady());
   ASSERT_TRUE(testsupport::runUntil([&] { return audienceAsks().size() == 1; }, 10000));
   KAVAudienceViewController* list = fruit->audiencePane();
   ASSERT_TRUE(testsupport::runUntil([&] { return list->rows().size() == 30; }, 10000));
@@ -276,7 +276,7 @@ TEST_F(FruitSocial, AudiencePagesByBeginAndRefreshesEvery30sOnlyWhileShown) {
 
 // Each card action on the user the card was opened for, after a card for another user.
 TEST_F(FruitSocial, CardActionsEachOnTheirOwnUser) {
-  openReady();
+  ASSERT_NO_FATAL_FAILURE(openReady());
   KAVAudienceViewController* list = fruit->audiencePane();
   ASSERT_TRUE(testsupport::runUntil([&] { return list->rows().size() == 30; }, 10000));
   fruit->didRoomClickTabButtonAction(2);
@@ -346,7 +346,7 @@ TEST_F(FruitSocial, CardActionsEachOnTheirOwnUser) {
 // The public pane's links open cards without the gift button; after the private tab the
 // private pane's open it with the button, whose tap only closes the card.
 TEST_F(FruitSocial, CardLayoutFollowsWhereItWasOpened) {
-  openReady();
+  ASSERT_NO_FATAL_FAILURE(openReady());
   auto link = [](const QString& text) {
     return QUrl("file:///pane/" + QString::fromLatin1(QUrl::toPercentEncoding(text)));
   };
@@ -391,7 +391,7 @@ TEST_F(FruitSocial, BadRepliesOfTheAudienceAndTheCardEndCleanly) {
       {"server error", {{"status", 500}}},
       {"dropped", {{"drop", true}}},
   };
-  openReady();
+  ASSERT_NO_FATAL_FAILURE(openReady());
   KAVAudienceViewController* list = fruit->audiencePane();
   ASSERT_TRUE(testsupport::runUntil([&] { return list->rows().size() == 30; }, 10000));
   fruit->didRoomClickTabButtonAction(2);
@@ -421,7 +421,7 @@ TEST_F(FruitSocial, BadRepliesOfTheAudienceAndTheCardEndCleanly) {
 // The mount purchase from a card: the session goes in the query, as the mall reads it (the
 // stand-in mall, like the real one, looks nowhere else).
 TEST_F(FruitSocial, TheMountPurchaseSendsTheSessionInTheQuery) {
-  openReady();
+  ASSERT_NO_FATAL_FAILURE(openReady());
   standin->control("mount-buy", {{"result", 1}, {"msg", "OK"}});
   fruit->showPopView(U("星河"), 30001);
   ASSERT_TRUE(
@@ -443,7 +443,7 @@ TEST_F(FruitSocial, TheMountPurchaseSendsTheSessionInTheQuery) {
 // Esc in the chat field with text in it closes the open bar and keeps the text, pressed or held
 // down (its repeats do nothing more); the next Esc leaves the room.
 TEST_F(FruitSocial, EscInTheChatFieldKeepsTheTextBeforeLeaving) {
-  openReady();
+  ASSERT_NO_FATAL_FAILURE(openReady());
   QLineEdit* field = bar()->iTextfieldChat();
   QApplication::setActiveWindow(window.get());
   for (bool held : {false, true}) {
