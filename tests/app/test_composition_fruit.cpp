@@ -60,6 +60,9 @@ class FruitComposition : public coretest::StandinSuite {
     testsupport::processEvents();
   }
   bool waitFor(const std::function<bool()>& cond) { return testsupport::runUntil(cond, 10000); }
+  static bool chatConnected() {
+    return ChatService::existingInstance() && ChatService::existingInstance()->isChatConnect();
+  }
   int fruitInits() {
     QNetworkAccessManager nam;
     QNetworkReply* r = nam.get(QNetworkRequest(QUrl(standin->base() + "/__standin/fruit-log")));
@@ -283,9 +286,7 @@ TEST_F(FruitComposition, EscClosesTheTopmostLayerOnlyThenLeavesTheRoom) {
   standin->control("fruit", {{"status", 4}, {"remaining", 600}});
   QPointer<KAVFruitViewController> fruit = openFruitFromDrawer();
   ASSERT_NE(fruit, nullptr);
-  ASSERT_TRUE(waitFor([&] {
-    return ChatService::existingInstance() && ChatService::existingInstance()->isChatConnect();
-  }));
+  ASSERT_TRUE(waitFor(chatConnected));
   QWidget* window = app->window();
   QApplication::setActiveWindow(window);
   FacePanel* bar = fruit->chatInput()->facePanel();
@@ -382,7 +383,7 @@ TEST_F(FruitComposition, EscClosesTheTopmostLayerOnlyThenLeavesTheRoom) {
   settle();
   EXPECT_TRUE(!fruit || fruit->isViewFinishing());
   ASSERT_TRUE(waitFor([&] { return drawer()->presentedViewController() == nullptr; }));
-  EXPECT_FALSE(ChatService::existingInstance() && ChatService::existingInstance()->isChatConnect());
+  EXPECT_FALSE(chatConnected());
 
   // Esc the moment the room is opened, while it still comes in: the room is left whole.
   platform::setAnimationsInstant(false);
@@ -400,7 +401,7 @@ TEST_F(FruitComposition, EscClosesTheTopmostLayerOnlyThenLeavesTheRoom) {
   EXPECT_TRUE(fruit->isViewFinishing());
   settle();
   ASSERT_TRUE(waitFor([&] { return drawer()->presentedViewController() == nullptr; }));
-  EXPECT_FALSE(ChatService::existingInstance() && ChatService::existingInstance()->isChatConnect());
+  EXPECT_FALSE(chatConnected());
 }
 
 }  // namespace
