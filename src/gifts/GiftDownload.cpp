@@ -14,6 +14,7 @@
 #include <QPointer>
 
 #include "core/api/HixProtocolHelper.h"
+#include "core/api/ServerConfig.h"
 #include "core/model/HixHelper.h"
 #include "platform/AppPaths.h"
 #include "platform/Background.h"
@@ -27,6 +28,15 @@ namespace {
 GiftDownload* g_instance = nullptr;
 constexpr int kFileTimeoutMs = 30000;
 const char* kNoVersion = "0.0.0";
+// The user default naming the service the stored catalogue came from, kept with "giftVersion".
+const char* kServiceKey = "giftService";
+
+// Whether the stored catalogue came from the service in force. Its folder addresses point into
+// the service that gave it, and its version compares only with that service's: one from another
+// service (or stored by a program that did not record it) counts as none stored.
+bool storedForThisService() {
+  return platform::UserDefaults::standard().stringForKey(kServiceKey) == ServerConfig::origin();
+}
 
 QString stringValue(const QVariantMap& map, const QString& key) {
   const QVariant v = map.value(key);
@@ -109,8 +119,13 @@ void GiftDownload::loadGiftPlist() {
       },
       [this](bool& readable) {
         --busy_;
-        if (!readable) {
-          // A file that is gone or cannot be read is asked for whole.
+        const bool thisService = storedForThisService();
+        if (readable && !thisService)
+          qInfo().noquote() << "==> gift catalogue stored for another service; asking for the "
+                               "whole catalogue";
+        if (!readable || !thisService) {
+          // A file that is gone, cannot be read or belongs to another service is asked for
+          // whole.
           platform::UserDefaults::standard().setObject(QString(kNoVersion), "giftVersion");
           platform::UserDefaults::standard().synchronize();
         }
@@ -152,11 +167,15 @@ void GiftDownload::didFinishLoadingData(const std::optional<QByteArray>& data) {
     Catalogue catalogue;
   };
   const QString localVersion = platform::UserDefaults::standard().stringForKey("giftVersion");
+  // A version equal to that of a catalogue from another service says nothing: the reply is
+  // taken whole, as a new version is.
+  const bool sameService = storedForThisService();
+  const QString origin = ServerConfig::origin();
   const int generation = ++generation_;
   ++busy_;
   platform::runInBackground<Outcome>(
       this,
-      [bytes = *data, localVersion] {
+      [bytes = *data, localVersion, sameService] {
         Outcome out;
         const QVariant parsed = Value::fromJson(bytes);
         if (!Value::isDictionary(parsed)) return out;
@@ -165,7 +184,7 @@ void GiftDownload::didFinishLoadingData(const std::optional<QByteArray>& data) {
         if (HixHelper::intForKey(reply, "code") != 200) return out;
         out.accepted = true;
         out.serverVersion = stringValue(reply, "version");
-        out.sameVersion = out.serverVersion == localVersion;
+        out.sameVersion = sameService && out.serverVersion == localVersion;
         if (!out.sameVersion) {
           out.catalogue = prepareCatalogue(reply);
           return out;
@@ -181,7 +200,7 @@ void GiftDownload::didFinishLoadingData(const std::optional<QByteArray>& data) {
         out.catalogue = prepareCatalogue(stored);
         return out;
       },
-      [this, generation, localVersion](Outcome& out) {
+      [this, generation, localVersion, origin](Outcome& out) {
         --busy_;
         if (!out.accepted) return;
         // A later reply is on its way through the same steps: it is the one kept.
@@ -205,10 +224,11 @@ void GiftDownload::didFinishLoadingData(const std::optional<QByteArray>& data) {
         const bool storeVersion = !out.sameVersion;
         applyCatalogue(
             std::move(out.catalogue),
-            [version, storeVersion](bool written) {
+            [version, storeVersion, origin](bool written) {
               if (!written || !storeVersion) return;
               auto& d = platform::UserDefaults::standard();
               d.setObject(version, "giftVersion");
+              d.setObject(origin, kServiceKey);
               d.synchronize();
             },
             !out.unchanged);
@@ -290,10 +310,12 @@ bool GiftDownload::downLoadWithServerPathLocalPath(const QString& serverPath,
 
 void GiftDownload::downloadGiftCompletion(const GiftInfo& gift, std::function<void()> completion) {
   // The stored file is read once; after that result_ is what the file holds (every catalogue
-  // kept is written from it).
+  // kept is written from it). One from another service names that service's folders: it counts
+  // as missing.
   if (!storedKnown_) {
     bool readable = false;
-    const QVariantMap stored = readStoredCatalogue(&readable);
+    const QVariantMap stored =
+        storedForThisService() ? readStoredCatalogue(&readable) : QVariantMap();
     if (readable) {
       result_ = stored;
       storedKnown_ = true;

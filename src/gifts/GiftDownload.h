@@ -14,7 +14,11 @@
 // is kept in "<Documents>/gift/giftConfig.plist", in the user defaults "giftVersion" and
 // "clientGiftData", and in memory (giftArray). The version is stored only once the file that
 // goes with it was written, so a failed write is asked for again at the next check; a stored
-// file that cannot be read counts as missing and never empties what is kept.
+// file that cannot be read counts as missing and never empties what is kept. With the version
+// goes the service it came from (the user default "giftService"): a catalogue stored for another
+// service, whose folder addresses point into that service, counts as missing too, and the next
+// reply is taken whole, as a new version is. Gift files already fetched stay, as across a new
+// version.
 //
 // Gift files are fetched on demand on a worker of their own per call, each into its folder
 // under Documents; a file is written (atomically) only from a 2xx reply with a body.
@@ -28,7 +32,7 @@ class GiftDownload : public CommonNavigationController {
   static void resetSharedInstance();
 
   // The hall's check: the resource icons into the 64-pixel folder, the version reset when the
-  // stored file is missing or unreadable, then the request.
+  // stored file is missing, unreadable or from another service, then the request.
   void loadGiftPlist();
   void getGiftList();
   void didFinishLoadingData(const std::optional<QByteArray>& data) override;
@@ -52,7 +56,8 @@ class GiftDownload : public CommonNavigationController {
   static const QStringList& resourceIcons();
 
   // Fetches the missing files of one catalogue gift, then runs completion (may be empty) on
-  // the fetch's worker. A gift the stored catalogue does not list fetches nothing.
+  // the fetch's worker. A gift the stored catalogue does not list fetches nothing; before the
+  // first catalogue of the process, a stored one from another service lists nothing.
   void downloadGiftCompletion(const GiftInfo& gift, std::function<void()> completion);
   void downloadAllGift();
   // Fetches one file unless the local file exists; answers whether the local file exists
@@ -78,7 +83,7 @@ class GiftDownload : public CommonNavigationController {
   GiftList giftArray_;
   QVariantMap result_;
   QVariantMap giftListInfo_;
-  bool askedAgain_ = false;  // the unreadable-file retry of this check has been made
+  bool askedAgain_ = false;   // the unreadable-file retry of this check has been made
   bool storedKnown_ = false;  // result_ is what the stored file holds
   int generation_ = 0;        // catalogue replies received; only the newest is kept
   int busy_ = 0;

@@ -88,6 +88,7 @@ bool MountDownload::setMountInfoWithDicVersion(const QVariantList& carInfos,
   QVariantMap dict = ok && Value::isDictionary(stored) ? stored.toMap() : QVariantMap();
   dict.insert("mountData", carInfos);
   dict.insert("version", version);
+  CatalogueVersion::markCurrentService(dict);
   return platform::writePropertyList(*path, dict);
 }
 

@@ -7,9 +7,10 @@
 #include <optional>
 
 // The mount catalogue on the device: "<Documents>/mountInfoPlist" with "mountData" (the
-// server's "carInfos") and "version". The hall asks for it (action 2184) shortly after it
-// loads; a reply is stored only when its version is newer than the stored one. The cache is
-// read from the file once and kept for the process. Main thread only.
+// server's "carInfos"), "version" and the service it came from. The hall asks for it (action
+// 2184) shortly after it loads; a reply is stored only when its version is newer than the stored
+// one, or the stored one came from another service (then it counts as none). The cache is read
+// from the file once and kept for the process. Main thread only.
 class MountDownload : public QObject {
   Q_OBJECT
  public:

@@ -107,10 +107,15 @@ bool UserBadgeDownload::setMountInfoWithDicVersion(const QVariant& badges,
   bool ok = false;
   const QVariant stored = platform::readPropertyList(*path, &ok);
   QVariantMap dict = ok && Value::isDictionary(stored) ? stored.toMap() : QVariantMap();
-  if (badges.isValid()) dict.insert("badgeData", badges);
-  else dict.remove("badgeData");
-  if (version.isValid()) dict.insert("version", version);
-  else dict.remove("version");
+  if (badges.isValid())
+    dict.insert("badgeData", badges);
+  else
+    dict.remove("badgeData");
+  if (version.isValid())
+    dict.insert("version", version);
+  else
+    dict.remove("version");
+  CatalogueVersion::markCurrentService(dict);
   return platform::writePropertyList(*path, dict);
 }
 

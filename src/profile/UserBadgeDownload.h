@@ -8,11 +8,12 @@
 #include <optional>
 
 // The badge catalogue on the device: "<Documents>/userBadgePlist", a dictionary with
-// "badgeData" (the server's "badgeInfos") and "version". Asked for (action 2183) once per launch
-// shortly after the hall loads; a reply is stored when its version is newer than the stored one
-// or none is stored. The in-memory copy is read from the file when it is empty and then kept:
-// a catalogue downloaded on a first launch is in use at once, a newer one replacing a loaded one
-// only on the next launch. Main thread only.
+// "badgeData" (the server's "badgeInfos"), "version" and the service it came from. Asked for
+// (action 2183) once per launch shortly after the hall loads; a reply is stored when its version
+// is newer than the stored one or none is stored (a file from another service counts as none). The
+// in-memory copy is read from the file when it is empty and then kept: a catalogue downloaded on a
+// first launch is in use at once, a newer one replacing a loaded one only on the next launch. Main
+// thread only.
 class UserBadgeDownload : public QObject {
   Q_OBJECT
  public:
@@ -31,8 +32,8 @@ class UserBadgeDownload : public QObject {
   void fromFileGetMountInfo();
   // The file's path; an empty file is created when there is none. Nothing when it cannot be.
   std::optional<QString> getUserInfoFilePath();
-  // Writes "badgeData" and "version" into the file (absent values remove their key); the
-  // in-memory copy stays as it is.
+  // Writes "badgeData" and "version" into the file (absent values remove their key), with the
+  // service in force; the in-memory copy stays as it is.
   bool setMountInfoWithDicVersion(const QVariant& badges, const QVariant& version);
 
   // The catalogue record whose "id" is badgeId (the last such), or an empty dictionary.

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include "core/model/CatalogueVersion.h"
 #include "platform/AppPaths.h"
 #include "platform/ImageView.h"
 #include "platform/PropertyList.h"
@@ -72,7 +73,9 @@ TEST_F(BadgeCatalogue, WhichRepliesAreStored) {
     UserBadgeDownload::resetSharedInstance();
     if (c.stored.isValid())
       ASSERT_TRUE(platform::writePropertyList(
-          catalogueFile(), QVariantMap{{"version", c.stored}, {"badgeData", badges(7)}}));
+          catalogueFile(), QVariantMap{{"version", c.stored},
+                                       {"badgeData", badges(7)},
+                                       {CatalogueVersion::kServiceKey, ServerConfig::origin()}}));
     UserBadgeDownload::sharedInstance()->handleReply(c.reply);
     EXPECT_EQ(fileContents().value("version"), c.after);
     // Whatever happened, a catalogue on file is never wiped.

@@ -226,6 +226,7 @@ class StandinService:
         self._faults = []
         self._lock = threading.Lock()
         self.requests = []  # every API request seen: dicts of acid, version, headers, body
+        self.visits = []  # every address asked of the service but the control's: method, path
         # The open client connections: socket -> BUSY, WAITING or HELD; and accepts under way.
         # See wait_until_quiet.
         self._traffic = threading.Condition()
@@ -285,6 +286,7 @@ class StandinService:
         with self._lock:
             self._faults.clear()
             self.requests.clear()
+            self.visits.clear()
         self.world.reload()
         for hook in RESET_HOOKS:
             hook(self)
@@ -352,6 +354,10 @@ class StandinService:
     def record(self, entry):
         with self._lock:
             self.requests.append(entry)
+
+    def visit(self, method, path):
+        with self._lock:
+            self.visits.append({"method": method, "path": path})
 
     def requests_for(self, acid):
         with self._lock:
@@ -558,6 +564,8 @@ def _make_handler(service):
 
         def do_POST(self):
             url = urllib.parse.urlsplit(self.path)
+            if not url.path.startswith(CONTROL_PREFIX):
+                service.visit(self.command, self.path)
             if url.path == API_PATH:
                 self._api(url, self._body())
             elif url.path.startswith(CONTROL_PREFIX):
@@ -575,6 +583,8 @@ def _make_handler(service):
 
         def do_GET(self):
             url = urllib.parse.urlsplit(self.path)
+            if not url.path.startswith(CONTROL_PREFIX):
+                service.visit(self.command, self.path)
             if url.path == API_PATH:
                 self._api(url, b"")
             elif url.path.startswith(CONTROL_PREFIX):
@@ -671,7 +681,9 @@ def _make_handler(service):
             contentType, endless, length, rows}; POST clear-faults; POST reset (once the other
             connections are quiet, see wait_until_quiet; {"quiet": false} when it gave up waiting);
             POST expire {sessionId};
-            GET requests (the log, bodies as text); and the modules' own (CONTROLS)."""
+            GET requests (the log, bodies as text); GET visits (every address asked but the
+            control's, static files and pages included: method and path); and the modules' own
+            (CONTROLS)."""
             try:
                 args = json.loads(body.decode("utf-8")) if body else {}
             except ValueError:
@@ -697,6 +709,10 @@ def _make_handler(service):
                 with service._lock:
                     log = [dict(r, body=r["body"].decode("utf-8", "replace")) for r in service.requests]
                 self._send_json({"ok": True, "requests": log})
+            elif what == "visits":
+                with service._lock:
+                    visits = list(service.visits)
+                self._send_json({"ok": True, "visits": visits})
             elif (self.command, what) in CONTROLS:
                 status, reply = CONTROLS[(self.command, what)](service, args)
                 self._send_json(reply, status)

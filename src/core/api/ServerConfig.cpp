@@ -33,6 +33,8 @@ QString serviceBase() {
 
 void setServiceBase(const QString& base) { testOverride() = trimmedBase(base); }
 
+QString origin() { return apiBase(); }
+
 QString apiBase() {
   const QString base = serviceBase();
   return base.isEmpty() ? QStringLiteral("http://api.kavuno.com:27") : base;
@@ -57,7 +59,8 @@ QString staticHost() {
   const QString fromEnv = trimmedBase(qEnvironmentVariable("KAVUNO_STATIC_BASE"));
   if (!fromEnv.isEmpty()) return fromEnv;
   const QString base = serviceBase();
-  return base.isEmpty() ? QStringLiteral("http://img.kavuno.com") : base + QStringLiteral("/static");
+  return base.isEmpty() ? QStringLiteral("http://img.kavuno.com")
+                        : base + QStringLiteral("/static");
 }
 
 QString giftImageFolder() {

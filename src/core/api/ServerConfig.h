@@ -29,6 +29,10 @@ QString flashVersion();
 QString playerAddress();
 // The override in force, or "" when the compiled-in servers are used.
 QString serviceBase();
+// The service the program talks to, as recorded beside what it keeps on disk from it (the
+// catalogues, the login record's addresses): its API base. What was kept for another origin
+// is not used with this one.
+QString origin();
 void setServiceBase(const QString& base);
 
 }  // namespace ServerConfig

@@ -3,7 +3,9 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
+#include "core/api/ServerConfig.h"
 #include "platform/AppPaths.h"
 #include "platform/PropertyList.h"
 #include "platform/Value.h"
@@ -61,7 +63,27 @@ QVariantMap readStored(const QString& name) {
   if (!path) return {};
   bool ok = false;
   const QVariant stored = platform::readPropertyList(*path, &ok);
-  return ok && Value::isDictionary(stored) ? stored.toMap() : QVariantMap();
+  if (!ok || !Value::isDictionary(stored)) return {};
+  const QVariantMap map = stored.toMap();
+  if (!map.isEmpty() && !fromCurrentService(map)) {
+    // Read again while nothing newer is stored: said once.
+    static QSet<QString> said;
+    if (!said.contains(name)) {
+      said.insert(name);
+      qInfo().noquote() << "==> catalogue" << name << "was stored for another service; not used";
+    }
+    return {};
+  }
+  return map;
+}
+
+bool fromCurrentService(const QVariantMap& stored) {
+  const QVariant service = stored.value(kServiceKey);
+  return Value::isString(service) && service.toString() == ServerConfig::origin();
+}
+
+void markCurrentService(QVariantMap& catalogue) {
+  catalogue.insert(kServiceKey, ServerConfig::origin());
 }
 
 }  // namespace CatalogueVersion

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <mutex>
 
+#include "core/api/ServerConfig.h"
 #include "platform/Value.h"
 #include "platform/AppPaths.h"
 #include "platform/PropertyList.h"
@@ -24,6 +25,17 @@ std::unique_ptr<GlobalData>& instance() {
 const char* const kReplyFields[] = {"uid",         "nickName",     "sessionId",       "avatarUrl",
                                     "liveHostNum", "followerUser", "isAuthenticated", "richLevel",
                                     "level",       "vip",          "isNewer"};
+
+// Addresses the service handed out (the avatar picture, the avatar upload, the mall, the social
+// login): good only with the service that handed them out, which the record names beside them.
+const char* const kServiceAddressKeys[] = {"avatarUrl", "uploadHeadImageUrl", "wxUrl", "baseUrl"};
+const char* const kServiceKey = "service";
+
+bool holdsServiceAddresses(const QVariantMap& record) {
+  for (const char* key : kServiceAddressKeys)
+    if (record.contains(key)) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -69,7 +81,17 @@ QVariantMap GlobalData::readFile() {
   bool ok = false;
   const QVariant root = platform::readPropertyList(*path, &ok);
   if (!ok || !Value::isDictionary(root)) return {};
-  return root.toMap();
+  QVariantMap record = root.toMap();
+  const QVariant service = record.value(kServiceKey);
+  if (holdsServiceAddresses(record) &&
+      !(Value::isString(service) && service.toString() == ServerConfig::origin())) {
+    // Kept for another service (or by a program that did not say which): the automatic login
+    // would go there, pictures and pages would be asked of it. The login fills them in again.
+    for (const char* key : kServiceAddressKeys) record.remove(key);
+    qInfo().noquote() << "==> login record: the addresses of another service are dropped";
+    writeFile(record);
+  }
+  return record;
 }
 
 void GlobalData::writeFile(const QVariantMap& record) {
@@ -77,7 +99,14 @@ void GlobalData::writeFile(const QVariantMap& record) {
   if (!path) return;
   // A JSON null copied from a reply has no property-list form: it is dropped and the rest kept.
   // Any other failure leaves the file as it was.
-  if (!platform::writePropertyList(*path, Value::withoutNulls(record)))
+  QVariantMap kept = Value::withoutNulls(record).toMap();
+  // Every address in a record read back is this service's (readFile drops the others), and so is
+  // every one set since.
+  if (holdsServiceAddresses(kept))
+    kept.insert(kServiceKey, ServerConfig::origin());
+  else
+    kept.remove(kServiceKey);
+  if (!platform::writePropertyList(*path, kept))
     qWarning().noquote() << "==> userinfo write failed";
   // A replacing write may bring the default mode back.
   QFile::setPermissions(*path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -10,6 +10,11 @@
 // "userinfo.plist" in Documents, with an in-memory copy for reading. The file is the truth:
 // every setter reads it afresh, changes one key, writes it back atomically and reloads the copy.
 // A signed-in user is one whose record holds "uid". Main thread only.
+//
+// The addresses the service hands out ("avatarUrl", "uploadHeadImageUrl", "wxUrl", "baseUrl")
+// are kept with the service they came from ("service", ServerConfig::origin()); read with
+// another service in force, they are dropped (and the file written without them), so the
+// automatic login and the pages go to the service in force. The account and the rest stay.
 class GlobalData {
  public:
   // The one instance, made on first use.
