@@ -116,31 +116,41 @@ TEST_F(GiftServiceChange, TheSecondRunsEffectFilesComeFromTheSecondService) {
 
   startOn(second);
   // An effect wanted before the second service's catalogue came: the stored one names the
-  // first service's folders, so nothing is fetched yet.
+  // first service's folders, so nothing is fetched yet; the catalogue is asked for, with the
+  // stored version, and the reply is taken whole all the same.
   fetch(1106);
   EXPECT_FALSE(present("gif/1106.gif"));
+  ASSERT_TRUE(testsupport::runUntil([&] {
+    return second->requests(1066).size() == 1 && !GiftDownload::sharedInstance()->isBusy() &&
+           GiftDownload::sharedInstance()->NetRequestState() ==
+               CommonNavigationController::kRequestLoaded;
+  }));
+  testsupport::processEvents(50);
+  EXPECT_EQ(sentVersion(second), "2.1");
+  const QString secondGifs = second->base() + kGifts + "gif/";
+  EXPECT_EQ(GiftDownload::sharedInstance()->result().value("gifFilePath").toString(), secondGifs);
   check(second);
-  EXPECT_EQ(GiftDownload::sharedInstance()->result().value("gifFilePath").toString(),
-            second->base() + kGifts + "gif/");
+  EXPECT_EQ(GiftDownload::sharedInstance()->result().value("gifFilePath").toString(), secondGifs);
   fetch(1106);
-  fetch(1500, 1);
+  fetch(1524, 1);
   fetch(1110);
   EXPECT_TRUE(present("gif/1106.gif"));
-  EXPECT_TRUE(present("swf/1500.swf"));
-  EXPECT_TRUE(present("png32/1500.png"));
-  EXPECT_TRUE(present("png64/1500.png"));
+  EXPECT_TRUE(present("swf/1524.swf"));
+  EXPECT_TRUE(present("png32/1524.png"));
+  EXPECT_TRUE(present("png64/1524.png"));
   QStringList fromSecond = giftFiles(visits(second));
   fromSecond.sort();
   // 1110's files were fetched in the first run and stay, as across a new version.
-  EXPECT_EQ(fromSecond, (QStringList{"gif/1106.gif", "png/1500.png", "png/32x32/1106.png",
-                                     "png/32x32/1500.png", "swf/android/1500.swf"}));
-  EXPECT_EQ(visits(first), QStringList());
+  EXPECT_EQ(fromSecond.join(' ').toStdString(),
+            "gif/1106.gif png/1524.png png/32x32/1106.png png/32x32/1524.png "
+            "swf/android/1524.swf");
+  EXPECT_EQ(visits(first).join(' ').toStdString(), "");
 
   // The next start on the second service keeps what it stored.
   startOn(second);
   check(second);
   EXPECT_EQ(sentVersion(second), "2.1");
-  EXPECT_EQ(visits(first), QStringList());
+  EXPECT_EQ(visits(first).join(' ').toStdString(), "");
 }
 
 // Each service answers the same version; the second one's list differs. Which list is kept
