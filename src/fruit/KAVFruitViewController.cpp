@@ -959,14 +959,8 @@ void KAVFruitViewController::setGiftPanel() {
   // Parked just below the bottom edge until shown.
   panel->setGeometry(0, height(), width(), FruitPanel::kHeight);
   panel->hide();
-  // Esc closes the open panel as its close button does (a field in it first lets go of what
-  // is typed there, keeping it).
-  platform::MainWindow::setEscapeAction(
-      panel,
-      [self = QPointer<KAVFruitViewController>(this)] {
-        if (self) self->hideExchangePanel();
-      },
-      [panel] { return panel->isShow; });
+  // Esc closes the open panel through the game's tap catcher (setFacePanel); a field in it
+  // first lets go of what is typed there, keeping it.
 }
 
 void KAVFruitViewController::showExChangePanel() {

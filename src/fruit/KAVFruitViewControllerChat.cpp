@@ -12,6 +12,7 @@
 #include "platform/ImageLoader.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
+#include "platform/MainWindow.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ScreenFactory.h"
 #include "platform/Scheduler.h"
@@ -288,7 +289,9 @@ void KAVFruitViewController::setFacePanel() {
     }
   }));
   // A tap on the game closes the emotions and the exchange panel (the game still takes the
-  // tap), and so does Esc while either is open.
+  // tap), and so does Esc while either is open: their one Esc. The emotions' own, which the
+  // live room's input gives them, goes.
+  if (bar->facePage()) platform::MainWindow::setEscapeAction(bar->facePage(), {});
   platform::closeOnTapBeside(
       viewFruit_,
       [self = QPointer<KAVFruitViewController>(this)] {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QVariantAnimation>
 #include <functional>
 #include <memory>
 
@@ -75,6 +76,54 @@ class RoomOverlays : public apptest::ProgramSuite {
   QWidget* widgetAt(KAVChatRoomViewController* room, const QPoint& at) {
     QWidget* window = room->window();
     return window->childAt(room->mapTo(window, at));
+  }
+
+  // How a room is opened: pushed on the hall's stack (a card of the hall), or presented over
+  // the drawer in a navigation controller of its own (a push notification the user opened).
+  enum class Opened { Pushed, Presented };
+  static const char* nameOf(Opened how) { return how == Opened::Pushed ? "pushed" : "presented"; }
+  platform::NavigationController* presentedNav() const {
+    return qobject_cast<platform::NavigationController*>(
+        app->window()->rootViewController()->presentedViewController());
+  }
+  // The screen the viewer sees: the top of what is presented, else of the hall's stack.
+  platform::ViewController* seenScreen() const {
+    if (platform::NavigationController* nav = presentedNav()) return nav->topViewController();
+    return hallNav()->topViewController();
+  }
+  // Opens room 1234 as a push notification the user tapped does (the program not active): the
+  // room screen, presented (and still sliding in, unless animations are instant).
+  KAVChatRoomViewController* presentRoom() {
+    const AppDelegate::ApplicationState was = app->applicationState();
+    app->setApplicationState(AppDelegate::ApplicationState::Inactive);
+    app->didReceiveRemoteNotification({{"type", "host"}, {"roomid", "1234"}});
+    app->setApplicationState(was);
+    platform::NavigationController* nav = presentedNav();
+    auto* room = nav ? dynamic_cast<KAVChatRoomViewController*>(nav->topViewController()) : nullptr;
+    if (!room) ADD_FAILURE() << "no room screen presented";
+    return room;
+  }
+  // Opens room 1234 the way asked and waits for the room's connection.
+  KAVChatRoomViewController* openRoom(Opened how) {
+    if (how == Opened::Pushed) return enterRoom();
+    if (!pump([&] { return hall() && hallNav()->topViewController() == hall(); })) {
+      ADD_FAILURE() << "not in the hall";
+      return nullptr;
+    }
+    KAVChatRoomViewController* room = presentRoom();
+    if (room && !pump([] { return chatConnected(); })) {
+      ADD_FAILURE() << "the room did not connect";
+      return nullptr;
+    }
+    return room;
+  }
+  static bool chatConnected() {
+    return ChatService::existingInstance() && ChatService::existingInstance()->isChatConnect();
+  }
+  static bool animationsRunning(QWidget* in) {
+    for (auto* a : in->findChildren<QVariantAnimation*>())
+      if (a->state() == QAbstractAnimation::Running) return true;
+    return false;
   }
 };
 
@@ -245,8 +294,9 @@ TEST_F(RoomOverlays, FirstGifEffectKeepsItsTimeWhileItsPageLoads) {
 // further, even after a sliding panel has gone), a press right after the layer was asked to show
 // (a sliding panel still below the room, a dialog still growing). The room stays and so does the
 // text typed in the chat field; a layer that lies over another closes first, and the next Esc
-// closes the one under it. Then Esc, with nothing open, leaves the room, whose close runs once
-// however often it is asked while it slides away.
+// closes the one under it. Then Esc, with nothing open, leaves the room whole at once (no room
+// state, no message connection), and its close runs once however often it is asked while it
+// slides away. All of it in a room pushed from the hall and in one presented by a push.
 TEST_F(RoomOverlays, EscClosesTheTopmostLayerOnlyThenLeavesTheRoom) {
   using coretest::U;
   // This installation has seen the one-time guide: the keys and taps go to the room.
@@ -383,11 +433,7 @@ TEST_F(RoomOverlays, EscClosesTheTopmostLayerOnlyThenLeavesTheRoom) {
        [&](Room* r) { return field(r)->hasFocus(); }, nullptr},
   };
   enum class Press { Once, Held, Early };
-  const auto noSlideRunning = [](QWidget* in) {
-    for (auto* a : in->findChildren<QVariantAnimation*>())
-      if (a->state() == QAbstractAnimation::Running) return false;
-    return true;
-  };
+  const auto noSlideRunning = [](QWidget* in) { return !animationsRunning(in); };
   const auto tryLayer = [&](const Layer& layer, Room* room) {
     for (Press press : {Press::Once, Press::Held, Press::Early}) {
       SCOPED_TRACE(press == Press::Once ? "pressed" : press == Press::Held ? "held" : "early");
@@ -408,7 +454,7 @@ TEST_F(RoomOverlays, EscClosesTheTopmostLayerOnlyThenLeavesTheRoom) {
       EXPECT_TRUE(testsupport::runUntil([&] { return noSlideRunning(window); }, 10000));
       platform::setAnimationsInstant(true);
       testsupport::processEvents();
-      ASSERT_EQ(hallNav()->topViewController(), room) << "the room was left";
+      ASSERT_EQ(seenScreen(), room) << "the room was left";
       EXPECT_FALSE(layer.isOpen(room));
       if (layer.slides) EXPECT_GE(layer.slides(room)->y(), room->height()) << "still in view";
       EXPECT_EQ(field(room)->text(), typed);
@@ -417,7 +463,7 @@ TEST_F(RoomOverlays, EscClosesTheTopmostLayerOnlyThenLeavesTheRoom) {
         pressEsc();
         clock.advance(600);
         testsupport::processEvents();
-        ASSERT_EQ(hallNav()->topViewController(), room) << "the room was left";
+        ASSERT_EQ(seenScreen(), room) << "the room was left";
         EXPECT_FALSE(layer.under(room));
         EXPECT_FALSE(layer.isOpen(room)) << "found open again under the layer closed";
       }
@@ -425,89 +471,108 @@ TEST_F(RoomOverlays, EscClosesTheTopmostLayerOnlyThenLeavesTheRoom) {
       clock.advance(5100);
       testsupport::processEvents();
     }
-    // Nothing open: Esc leaves the room (sliding away as on screen); asked again while it
-    // slides (another press, its close button), its close does not run again: the state of the
-    // room entered next stays.
+    // Nothing open: Esc leaves the room (sliding away as on screen), whole at once; asked again
+    // while it slides (another press, its close button), its close does not run again: the
+    // state of the room entered next stays.
     // No turn of the event loop between the asks: the room is still on screen, sliding.
     platform::setAnimationsInstant(false);
+    ASSERT_TRUE(ChatroomInfo::sharedInstance()->isInChatroom);
     QTest::keyClick(keyTarget(), Qt::Key_Escape);
-    EXPECT_NE(hallNav()->topViewController(), room);
+    EXPECT_NE(seenScreen(), room);
+    EXPECT_FALSE(ChatroomInfo::sharedInstance()->isInChatroom) << "still in the room";
+    EXPECT_TRUE(ChatroomInfo::sharedInstance()->roomId.isEmpty()) << "still in the room";
+    EXPECT_FALSE(chatConnected()) << "its message connection is still open";
     ChatroomInfo::sharedInstance()->roomId = "5678";
     QTest::keyClick(keyTarget(), Qt::Key_Escape);
     room->closeButton()->click();
     testsupport::processEvents();
     EXPECT_EQ(ChatroomInfo::sharedInstance()->roomId, "5678");
+    ChatroomInfo::sharedInstance()->roomId.clear();  // no room open for the next one
   };
-  for (const Layer& layer : layers) {
-    SCOPED_TRACE(layer.what);
-    Room* room = enterRoom();
-    ASSERT_NE(room, nullptr);
-    QApplication::setActiveWindow(window);
-    testsupport::processEvents();
-    field(room)->setText(typed);
-    tryLayer(layer, room);
-    // Back in the hall for the next layer, whatever happened.
-    EXPECT_TRUE(testsupport::runUntil([&] { return noSlideRunning(window); }, 10000));
-    platform::setAnimationsInstant(true);
-    if (hallNav()->topViewController() == room) room->didCloseRoom();
-    ASSERT_TRUE(pump([&] { return hallNav()->topViewController() == hall(); }));
-    testsupport::processEvents();
+  for (Opened how : {Opened::Pushed, Opened::Presented}) {
+    for (const Layer& layer : layers) {
+      SCOPED_TRACE(nameOf(how));
+      SCOPED_TRACE(layer.what);
+      Room* room = openRoom(how);
+      ASSERT_NE(room, nullptr);
+      QApplication::setActiveWindow(window);
+      testsupport::processEvents();
+      field(room)->setText(typed);
+      tryLayer(layer, room);
+      // Back in the hall for the next layer, whatever happened.
+      EXPECT_TRUE(testsupport::runUntil([&] { return noSlideRunning(window); }, 10000));
+      platform::setAnimationsInstant(true);
+      if (seenScreen() == room) room->didCloseRoom();
+      ASSERT_TRUE(pump([&] { return seenScreen() == hall(); }));
+      testsupport::processEvents();
+    }
   }
 }
 
 // Esc the moment a room is opened, while it still slides in: the room is left whole (its close
 // runs: no room state or message connection stays behind, and an entry answered late enters
-// nothing), and the next room opens whole: its entry request, its title and its player.
+// nothing), and the next room opens whole: its entry request, its title and its player. A room
+// pushed from the hall and one presented by a push alike; a pushed one also when its stack pops
+// under it.
 TEST_F(RoomOverlays, EscWhileTheRoomSlidesInLeavesItWholeAndTheNextRoomOpens) {
   platform::UserDefaults::standard().setObject("1.0", "isShowNewGuideDailyNew");
   launch();
   QWidget* window = app->window();
   AllViewController* all = hall()->allVC();
   ASSERT_TRUE(pump([&] { return !all->cards().isEmpty() && !all->isRequestRunning(); }));
-  for (bool byKey : {true, false}) {
-    SCOPED_TRACE(byKey ? "Esc" : "the window's back step");
+  const struct {
+    const char* what;
+    Opened how;
+    bool byKey;
+  } ways[] = {
+      {"pushed, Esc", Opened::Pushed, true},
+      {"pushed, the window's back step", Opened::Pushed, false},
+      {"presented, Esc", Opened::Presented, true},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
     standin->reset();
     platform::setAnimationsInstant(false);
-    HallCollectionView* grid = all->collectionView();
-    QTest::mouseClick(
-        grid->viewport(), Qt::LeftButton, {},
-        grid->rectForItem(0).translated(0, -grid->verticalScrollBar()->value()).center());
-    auto* room = dynamic_cast<KAVChatRoomViewController*>(hallNav()->topViewController());
-    ASSERT_NE(room, nullptr);
-    ASSERT_GT(room->x(), 0) << "no longer sliding in";
+    KAVChatRoomViewController* room = nullptr;
+    if (way.how == Opened::Pushed) {
+      HallCollectionView* grid = all->collectionView();
+      QTest::mouseClick(
+          grid->viewport(), Qt::LeftButton, {},
+          grid->rectForItem(0).translated(0, -grid->verticalScrollBar()->value()).center());
+      room = dynamic_cast<KAVChatRoomViewController*>(hallNav()->topViewController());
+      ASSERT_NE(room, nullptr);
+      ASSERT_GT(room->x(), 0) << "no longer sliding in";
+    } else {
+      room = presentRoom();
+      ASSERT_NE(room, nullptr);
+      ASSERT_GT(presentedNav()->y(), 0) << "no longer sliding in";
+    }
     QPointer<KAVChatRoomViewController> left(room);
-    if (byKey) {
+    if (way.byKey) {
       QTest::keyClick(window, Qt::Key_Escape);
     } else {
       // A way out that is not the room's own: the stack pops under it.
       hallNav()->popToRootViewController(true);
     }
-    EXPECT_TRUE(testsupport::runUntil(
-        [&] {
-          for (auto* a : window->findChildren<QVariantAnimation*>())
-            if (a->state() == QAbstractAnimation::Running) return false;
-          return true;
-        },
-        10000));
+    EXPECT_TRUE(testsupport::runUntil([&] { return !animationsRunning(window); }, 10000));
     platform::setAnimationsInstant(true);
-    ASSERT_TRUE(pump([&] { return hallNav()->topViewController() == hall(); }));
+    ASSERT_TRUE(pump([&] { return seenScreen() == hall(); }));
     // Whatever entry went out is answered into a room that is gone.
     clock.advance(1000);
     testsupport::processEvents(20);
     EXPECT_FALSE(ChatroomInfo::sharedInstance()->isInChatroom);
     EXPECT_TRUE(ChatroomInfo::sharedInstance()->roomId.isEmpty());
-    EXPECT_FALSE(ChatService::existingInstance() &&
-                 ChatService::existingInstance()->isChatConnect());
+    EXPECT_FALSE(chatConnected());
     EXPECT_TRUE(pump([&] { return left.isNull(); }));
 
     standin->reset();
-    KAVChatRoomViewController* next = enterRoom();
+    KAVChatRoomViewController* next = openRoom(way.how);
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(standin->requests(1004).size(), 1);
     EXPECT_TRUE(pump([&] { return !next->titleText().isEmpty(); }));
     EXPECT_TRUE(pump([&] { return next->videoPlayerView() != nullptr; }));
     next->didCloseRoom();
-    ASSERT_TRUE(pump([&] { return hallNav()->topViewController() == hall(); }));
+    ASSERT_TRUE(pump([&] { return seenScreen() == hall(); }));
   }
 }
 

@@ -18,7 +18,6 @@
 #include "platform/Animation.h"
 #include "platform/ImageLoader.h"
 #include "platform/Label.h"
-#include "platform/MainWindow.h"
 #include "platform/TapBeside.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Value.h"
@@ -510,15 +509,7 @@ GuardBarView* RoomExtras::guardBar() {
     guardBar_->btnGuard->setBlock([self = QPointer<RoomExtras>(this)](MyBlockButton*) {
       if (self) self->showBuyGuard();
     });
-    // Esc closes the open bar as a tap beside it does, before it leaves the room; from the
-    // moment it is asked to show, while it still lies below the room.
-    GuardBarView* bar = guardBar_;
-    platform::MainWindow::setEscapeAction(
-        bar,
-        [self = QPointer<RoomExtras>(this)] {
-          if (self) self->removePlaceView();
-        },
-        [bar] { return bar->isShow; });
+    // Esc closes the open bar through the tap catcher laid beside it when it is asked to show.
   }
   return guardBar_;
 }
@@ -635,7 +626,8 @@ void RoomExtras::addPlaceholdViewWithHeight(int height, int y) {
   placeholdView_ = new QWidget(room_);
   placeholdView_->setObjectName("placeholdView");
   placeholdView_->setGeometry(0, y, room_->width(), qMax(0, height));
-  // Esc closes what a tap here closes.
+  // Esc closes what a tap here closes: the one Esc of the guard bar, the menu and the gift
+  // panel, from the moment one is asked to show (still sliding in) until all have gone.
   platform::closeOnTapBeside(placeholdView_, [self = QPointer<RoomExtras>(this)] {
     if (self) self->removePlaceView();
   });
@@ -763,15 +755,7 @@ void RoomExtras::addShakeMoreFloatView() {
   shakeMoreView_->setDelegate(this);
   shakeMoreView_->initSelf(room_->width(), room_->height());
   shakeMoreView_->hide();
-  // Esc closes the open menu as a tap beside it does, before it leaves the room (sliding in
-  // too).
-  KAVShakeMoreView* menu = shakeMoreView_;
-  platform::MainWindow::setEscapeAction(
-      menu,
-      [self = QPointer<RoomExtras>(this)] {
-        if (self) self->removePlaceView();
-      },
-      [menu] { return menu->isShakeViewShow(); });
+  // Esc closes the open menu through the tap catcher laid beside it when it is asked to show.
 }
 
 void RoomExtras::removeShakeMoreFloatView() {

@@ -3,7 +3,6 @@
 #include "room/RoomLayers.h"
 
 #include "core/model/GlobalData.h"
-#include "platform/MainWindow.h"
 #include "platform/Value.h"
 #include "platform/ValueText.h"
 
@@ -30,9 +29,6 @@ void RoomGifting::setGiftPanel() {
   }
   panel_->setShow(false);
   layoutPanel();
-  platform::MainWindow::setEscapeAction(panel_->view(), [self = QPointer<RoomGifting>(this)] {
-    if (self) self->hideGiftPanel();
-  });
 }
 
 void RoomGifting::layoutPanel() {

@@ -14,7 +14,7 @@ class RoomGifting : public QObject {
  public:
   struct Host {
     RoomGiftPanelHost panel;
-    // Lays the tap catcher over the room (height, y).
+    // Lays the tap catcher over the room (height, y); its Esc is the open panel's.
     std::function<void(int height, int y)> addPlaceholdView;
     // The panel went down: the catcher goes too unless something else it closes is open.
     std::function<void()> panelHidden;
