@@ -8,8 +8,6 @@
 
 using platform::Html;
 
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
 }  // namespace

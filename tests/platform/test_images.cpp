@@ -27,8 +27,6 @@
 using platform::ImageLoader;
 using platform::ImageView;
 
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 QImage solid(int w, int h, QColor color) {

@@ -23,9 +23,6 @@ using platform::NavigationController;
 using platform::ScreenFactory;
 using platform::ViewController;
 
-// Readable failures for lists of events.
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 // Writes "<name>.<event>" for every life cycle call into a shared log.

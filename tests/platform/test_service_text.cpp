@@ -12,8 +12,6 @@
 #include "platform/Html.h"
 #include "platform/Label.h"
 
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 using platform::Html;

@@ -19,8 +19,6 @@ using platform::htmlEscape;
 using platform::jsStringLiteral;
 using platform::WebView;
 
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 constexpr int kBound = 20000;  // the engine's first start can take a few seconds

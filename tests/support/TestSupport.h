@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+#include "support/QtPrinters.h"
+
 class QWidget;
 
 namespace testsupport {
