@@ -35,6 +35,7 @@
 #include "platform/Memory.h"
 #include "platform/NavigationController.h"
 #include "platform/UserDefaults.h"
+#include "platform/WebProcesses.h"
 #include "platform/WebSandbox.h"
 #include "platform/WebView.h"
 #include "room/ChatService.h"
@@ -98,7 +99,8 @@ Memory memoryOf(const std::set<int>& pids) {
 
 double ownRssMb() {
   for (const QByteArray& line : readProc("/proc/self/status").split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    if (line.startsWith("VmRSS:"))
+      return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
   return -1;
 }
 
@@ -114,6 +116,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
   platform::chooseWebSandboxForUser();  // as the program
+  platform::chooseWebProcessModel();
   qputenv("SDL_AUDIODRIVER",
           qgetenv("SDL_AUDIODRIVER").isEmpty() ? "dummy" : qgetenv("SDL_AUDIODRIVER"));
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -130,17 +133,21 @@ int main(int argc, char** argv) {
   const QString addressFile = data.path() + "/address";
   standin.start("python3", {QStringLiteral(KAVUNO_SOURCE_DIR) + "/tools/standin/standin.py",
                             "--address-file", addressFile});
-  spin(app, [&] { return QFile(addressFile).size() > 0; }, 20000);
+  spin(
+      app, [&] { return QFile(addressFile).size() > 0; }, 20000);
   const QString base = QString::fromUtf8(readProc(addressFile)).trimmed();
   if (base.isEmpty()) return std::fprintf(stderr, "the stand-in did not start\n"), 1;
   ServerConfig::setServiceBase(base);
   GlobalData::sharedInstance()->setUserInfoWithDictMailPasswordZone(
-      {{"uid", 10001}, {"nickName", QString::fromUtf8("小鱼儿")}, {"sessionId", "SESSION-VIEWER01"}},
+      {{"uid", 10001},
+       {"nickName", QString::fromUtf8("小鱼儿")},
+       {"sessionId", "SESSION-VIEWER01"}},
       "viewer01", "kavuno123", 1);
   if (AppLinks::table().checkAndDownloadGift) AppLinks::table().checkAndDownloadGift();
-  spin(app,
-       [] { return !platform::UserDefaults::standard().arrayForKey("clientGiftData").isEmpty(); },
-       20000);
+  spin(
+      app,
+      [] { return !platform::UserDefaults::standard().arrayForKey("clientGiftData").isEmpty(); },
+      20000);
   // This installation has seen the room's one-time guide.
   platform::UserDefaults::standard().setObject("1.0", "isShowNewGuideDailyNew");
 
@@ -153,8 +160,9 @@ int main(int argc, char** argv) {
   });
   poll.start();
 
-  std::printf("entry  filled_ms  started  alive_in_room  rss_MB  pss_MB  alive_after_leave  "
-              "own_rss_MB\n");
+  std::printf(
+      "entry  filled_ms  started  alive_in_room  rss_MB  pss_MB  alive_after_leave  "
+      "rss_after_leave_MB  own_rss_MB\n");
   std::vector<double> filledMs, startedCounts, pssInRoom;
   for (int i = 1; i <= entries; ++i) {
     ChatroomInfo* room = ChatroomInfo::sharedInstance();
@@ -201,10 +209,12 @@ int main(int argc, char** argv) {
     screen->didCloseRoom();
     delete nav;
     if (ChatService* s = ChatService::existingInstance()) s->close();
-    spin(app, [] { return false; }, 3000);  // the renderers of the closed pages go
-    const size_t afterLeave = liveRenderers().size();
-    std::printf("%5d  %9.0f  %7d  %13zu  %6.1f  %6.1f  %17zu  %10.1f\n", i, filled, started,
-                inRoom.size(), memory.rssMb, memory.pssMb, afterLeave, ownRssMb());
+    spin(
+        app, [] { return false; }, 3000);  // the renderers of the closed pages go
+    const std::set<int> afterLeave = liveRenderers();
+    std::printf("%5d  %9.0f  %7d  %13zu  %6.1f  %6.1f  %17zu  %18.1f  %10.1f\n", i, filled, started,
+                inRoom.size(), memory.rssMb, memory.pssMb, afterLeave.size(),
+                memoryOf(afterLeave).rssMb, ownRssMb());
     std::fflush(stdout);
     filledMs.push_back(filled);
     startedCounts.push_back(started);
@@ -212,14 +222,14 @@ int main(int argc, char** argv) {
   }
   double totalStarted = 0;
   for (double s : startedCounts) totalStarted += s;
-  std::printf("entries %d: renderers started %.0f in all (%.0f on the first entry, %.2f an entry "
-              "after it); time to filled panes: first %.0f ms, median of the later ones %.0f ms "
-              "(max %.0f); renderer PSS in a room median %.1f MB\n",
-              entries, totalStarted, startedCounts.front(),
-              entries > 1 ? (totalStarted - startedCounts.front()) / (entries - 1) : 0.0,
-              filledMs.front(),
-              median(std::vector<double>(filledMs.begin() + (entries > 1 ? 1 : 0), filledMs.end())),
-              *std::max_element(filledMs.begin(), filledMs.end()), median(pssInRoom));
+  std::printf(
+      "entries %d: renderers started %.0f in all (%.0f on the first entry, %.2f an entry "
+      "after it); time to filled panes: first %.0f ms, median of the later ones %.0f ms "
+      "(max %.0f); renderer PSS in a room median %.1f MB\n",
+      entries, totalStarted, startedCounts.front(),
+      entries > 1 ? (totalStarted - startedCounts.front()) / (entries - 1) : 0.0, filledMs.front(),
+      median(std::vector<double>(filledMs.begin() + (entries > 1 ? 1 : 0), filledMs.end())),
+      *std::max_element(filledMs.begin(), filledMs.end()), median(pssInRoom));
   standin.terminate();
   standin.waitForFinished(5000);
   return 0;
