@@ -15,6 +15,7 @@
 #include "platform/GraphicsDefaults.h"
 #include "platform/WebView.h"
 #include "platform/WebSandbox.h"
+#include "platform/WebProcesses.h"
 #include "platform/WindowScale.h"
 #include "swf/SwfLog.h"
 #include "rtmp/RtmpLog.h"
@@ -59,6 +60,8 @@ int main(int argc, char** argv) {
   platform::keepOneHeap();
   // Before the web engine starts: as root it runs only without its sandbox.
   platform::chooseWebSandboxForUser();
+  // The program's own pages share one renderer, kept from room to room.
+  platform::chooseWebProcessModel();
   // Web views share GL contexts with the widgets; Qt WebEngine needs this before QApplication.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   chooseWindowScale(argc, argv);

@@ -317,5 +317,6 @@ void GiftEffectQueue::initGiftWebView() {
     self->pageLoaded_ = true;
     page->evaluateScript(readText(folder + "/jquery.min.js"));
   });
-  page->loadHTMLString(readText(folder + "/gift.html"), folder);
+  // As a file, not as text: it then shares the renderer of the room's other pages.
+  page->loadURL(QUrl::fromLocalFile(folder + "/gift.html"));
 }

@@ -17,6 +17,7 @@
 #include <QtDebug>
 
 #include "platform/Scheduler.h"
+#include "platform/WebProcesses.h"
 
 namespace platform {
 
@@ -266,6 +267,7 @@ void WebView::loadHTMLString(const QString& html, const QString& baseFolder) {
   largePage_->close();
   const QUrl file = QUrl::fromLocalFile(largePage_->fileName());
   requested_ = {file};
+  keepLocalPagesRenderer();
   page_->load(file);
 }
 
@@ -274,6 +276,7 @@ void WebView::loadURL(const QUrl& url) {
   ready_ = false;
   refused_.clear();
   requested_ = {url};
+  if (url.isLocalFile()) keepLocalPagesRenderer();
   page_->load(url);
 }
 

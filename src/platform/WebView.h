@@ -49,7 +49,9 @@ class WebView : public QWidget {
   ~WebView() override;
 
   // Loads html with baseFolder (a local folder) as its base address, so that relative names
-  // in the page resolve to files there.
+  // in the page resolve to files there. The engine starts a renderer for each such page; a page
+  // that is a file of the program loads with loadURL instead and shares the renderer of the
+  // program's own pages (platform/WebProcesses.h).
   void loadHTMLString(const QString& html, const QString& baseFolder);
   void loadURL(const QUrl& url);
   void stopLoading();

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -69,7 +70,11 @@ void KAVChatPaneBase::viewDidLoad() {
 
 void KAVChatPaneBase::loadPage() {
   isReady_ = false;
-  webView_->loadHTMLString(readResource("ChatSeeds.html"), platform::resourceDir());
+  // As a file, not as text: the program's own pages then share one renderer.
+  const QString page = platform::resourceDir() + "/ChatSeeds.html";
+  if (!QFileInfo::exists(page))
+    qWarning().noquote() << "chat pane resource missing: ChatSeeds.html";
+  webView_->loadURL(QUrl::fromLocalFile(page));
 }
 
 void KAVChatPaneBase::appendSeed(const QString& html) {

@@ -41,6 +41,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/LeftViewController.h"
 #include "support/ManualClock.h"
+#include "support/core/PageReady.h"
 #include "support/core/ScreenState.h"
 #include "support/core/StandinFixture.h"
 #include "support/core/WidgetTestSupport.h"
@@ -262,17 +263,23 @@ TEST_F(RoomOverlays, FirstGifEffectKeepsItsTimeWhileItsPageLoads) {
     testsupport::processEvents(20);
     EXPECT_FALSE(ended.contains(token)) << "the effect ended before its page could show it";
   }
-  // Its copies come on the page, and stay there for the effect's whole time.
+  // Its copies come on the page once it has loaded, and stay there for the effect's whole time.
   platform::WebView* layer = queue->giftWebView();
+  ASSERT_TRUE(
+      coretest::pagesReady({{"the gift layer", layer, [&] { return queue->giftPageLoaded(); }}}));
+  // It shares one renderer with the room's other pages (its chat panes).
+  const qint64 renderer = layer->engineView()->page()->renderProcessPid();
+  for (platform::WebView* page : room->findChildren<platform::WebView*>())
+    EXPECT_EQ(page->engineView()->page()->renderProcessPid(), renderer);
   int copies = 0;
   auto countCopies = [&] {
-    bool done = false;
-    layer->evaluateScript("document.getElementsByClassName('" + tag + "').length",
-                          [&](const QVariant& v) {
-                            copies = v.toInt();
-                            done = true;
-                          });
-    EXPECT_TRUE(testsupport::runUntil([&] { return done; }, 15000));
+    auto answer = std::make_shared<QVariant>();
+    layer->evaluateScript(
+        "document.getElementsByClassName('" + tag + "').length",
+        [answer](const QVariant& v) { *answer = v.isValid() ? v : QVariant(-1); });
+    EXPECT_TRUE(
+        testsupport::runUntil([&] { return answer->isValid(); }, coretest::kPageLoadBoundMs));
+    copies = answer->toInt();
     return copies;
   };
   ASSERT_TRUE(testsupport::runUntil([&] { return countCopies() > 0; }, 20000));

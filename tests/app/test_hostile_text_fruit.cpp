@@ -17,6 +17,7 @@
 #include "room/KAVChatPanes.h"
 #include "room/RoomTestSupport.h"
 #include "room/extras/KAVAudienceViewController.h"
+#include "support/core/PageReady.h"
 #include "support/core/WidgetTestSupport.h"
 
 namespace {
@@ -65,7 +66,9 @@ TEST_F(HostileFruit, ChatLinesAudienceAndExchangePanelShowTextsAsTyped) {
   testsupport::processEvents();
   KAVChatPaneBase* pub = fruit->publicPane();
   KAVChatPaneBase* pri = fruit->privatePane();
-  ASSERT_TRUE(pump([&] { return pub->isReady() && pri->isReady(); }, 30000));
+  ASSERT_TRUE(coretest::pagesReady(
+      {coretest::paneToLoad("the public pane", pub), coretest::paneToLoad("the private pane", pri)},
+      [&] { clock.advance(20); }));
   ASSERT_TRUE(pump([] {
     return ChatService::existingInstance() && ChatService::existingInstance()->isChatConnect();
   }));

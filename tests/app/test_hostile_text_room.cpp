@@ -16,6 +16,7 @@
 #include "room/extras/KAVAudienceViewController.h"
 #include "room/extras/KAVNamePopView.h"
 #include "room/extras/RoomExtras.h"
+#include "support/core/PageReady.h"
 
 namespace {
 
@@ -52,7 +53,9 @@ TEST_F(HostileRoom, ChatLinesBannersAudienceAndCardShowTextsAsTyped) {
   ASSERT_NE(room, nullptr);
   KAVChatPaneBase* pub = room->panes()->publicPane();
   KAVChatPaneBase* pri = room->panes()->privatePane();
-  ASSERT_TRUE(pump([&] { return pub->isReady() && pri->isReady(); }, 30000));
+  ASSERT_TRUE(coretest::pagesReady(
+      {coretest::paneToLoad("the public pane", pub), coretest::paneToLoad("the private pane", pri)},
+      [&] { clock.advance(20); }));
   QPushButton* audienceTab = nullptr;
   QPushButton* publicTab = nullptr;
   for (QPushButton* b : room->findChildren<QPushButton*>()) {

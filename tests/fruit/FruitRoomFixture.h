@@ -8,8 +8,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 #include "fruit/KAVFruitViewController.h"
 #include "platform/MainWindow.h"
@@ -20,6 +18,7 @@
 #include "room/ChatroomInfo.h"
 #include "room/KAVChatPanes.h"
 #include "support/ManualClock.h"
+#include "support/core/PageReady.h"
 #include "support/core/ScreenState.h"
 #include "support/core/StandinFixture.h"
 #include "support/core/WidgetTestSupport.h"
@@ -55,39 +54,10 @@ class FruitRoom : public StandinSuite {
     root->presentViewController(new platform::NavigationController(fruit), false);
     testsupport::processEvents();
   }
-  // Waits until the room's two chat panes have loaded their page. A busy machine's web engine
-  // takes its time (tens of seconds with two cores kept busy), so the wait follows the loads, not
-  // a clock: it ends when both pages are ready, or at once when a load fails or a page's renderer
-  // goes. The bound only catches a load that never ends; the message then says whether the
-  // engine started a renderer for the page at all.
+  // Waits until the room's two chat panes have loaded their page.
   ::testing::AssertionResult panesReady() {
-    const std::pair<const char*, KAVChatPaneBase*> panes[] = {{"public", fruit->publicPane()},
-                                                              {"private", fruit->privatePane()}};
-    const auto ready = [&] { return panes[0].second->isReady() && panes[1].second->isReady(); };
-    QString failed;
-    QObject watch;
-    for (const auto& [name, pane] : panes) {
-      if (!pane->webView())
-        return ::testing::AssertionFailure() << "the " << name << " pane has no page";
-      QWebEnginePage* page = pane->webView()->engineView()->page();
-      QObject::connect(page, &QWebEnginePage::loadFinished, &watch, [&failed, name](bool ok) {
-        if (!ok && failed.isEmpty()) failed = QString("the %1 pane's page did not load").arg(name);
-      });
-      QObject::connect(page, &QWebEnginePage::renderProcessTerminated, &watch, [&failed, name] {
-        if (failed.isEmpty()) failed = QString("the %1 pane's renderer went").arg(name);
-      });
-    }
-    testsupport::runUntil([&] { return ready() || !failed.isEmpty(); }, 120000);
-    if (ready()) return ::testing::AssertionSuccess();
-    if (!failed.isEmpty()) return ::testing::AssertionFailure() << failed.toStdString();
-    ::testing::AssertionResult result = ::testing::AssertionFailure() << "after 120 s";
-    for (const auto& [name, pane] : panes) {
-      if (pane->isReady()) continue;
-      result << ", the " << name << " pane's page still loads";
-      if (pane->webView()->engineView()->page()->renderProcessPid() == 0)
-        result << " (no renderer process started)";
-    }
-    return result;
+    return coretest::pagesReady({coretest::paneToLoad("the public pane", fruit->publicPane()),
+                                 coretest::paneToLoad("the private pane", fruit->privatePane())});
   }
   QVariantList fruitRequests(int op = 0) {
     QVariantList out;

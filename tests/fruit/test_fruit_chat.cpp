@@ -51,8 +51,7 @@ class FruitChat : public FruitRoom {
     pin({{"status", 4}, {"remaining", 20}});
     open();
     ASSERT_TRUE(waitRequests(300, 1));
-    ASSERT_TRUE(testsupport::runUntil(
-        [&] { return fruit->publicPane()->isReady() && fruit->privatePane()->isReady(); }, 30000));
+    ASSERT_TRUE(panesReady());
     settle();
   }
   QStringList texts(KAVChatPaneBase* pane) {

@@ -24,8 +24,7 @@ TEST_F(FruitLook, ChatAudienceCardAndSeals) {
   open();
   window->resize(375, 667);
   ASSERT_TRUE(waitRequests(300, 1));
-  ASSERT_TRUE(testsupport::runUntil(
-      [&] { return fruit->publicPane()->isReady() && fruit->privatePane()->isReady(); }, 30000));
+  ASSERT_TRUE(panesReady());
   auto send = [&](const QVariantMap& s) { fruit->recvSeed(QString::fromUtf8(Value::toJson(s))); };
   send({{"code", 0}, {"type", 9}, {"msg", enc(U("本轮开出苹果"))}});
   send({{"code", 0}, {"type", 2}, {"act", 0}, {"fi", 30001}, {"fn", U("星河")},

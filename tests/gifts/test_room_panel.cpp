@@ -23,6 +23,7 @@
 #include "room/NewSeedUtil.h"
 #include "room/gifting/RoomGiftHooks.h"
 #include "support/ManualClock.h"
+#include "support/core/PageReady.h"
 
 namespace {
 
@@ -94,7 +95,9 @@ TEST_F(GiftPanelInTheRoom, SendingAGiftLowersTheBalanceAndBringsItsSeedIntoTheCh
   ASSERT_TRUE(pump([&] {
     return ChatService::existingInstance() && ChatService::existingInstance()->isChatConnect();
   }));
-  ASSERT_TRUE(pump([&] { return screen->panes()->publicPane()->isReady(); }, 30000));
+  ASSERT_TRUE(
+      coretest::pagesReady({coretest::paneToLoad("the public pane", screen->panes()->publicPane())},
+                           [&] { clock.advance(20); }));
   // Waiting below the screen until the gift button slides it up.
   EXPECT_FALSE(panel->isShow);
   EXPECT_GE(panel->y(), screen->height());

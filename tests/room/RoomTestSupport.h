@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include "platform/Value.h"
 #include "platform/WebView.h"
@@ -15,6 +17,7 @@
 #include "room/RoomChatPanes.h"
 #include "room/SeedDispatcher.h"
 #include "support/TestSupport.h"
+#include "support/core/PageReady.h"
 #include "support/core/ScreenState.h"
 #include "support/core/WidgetTestSupport.h"
 
@@ -125,12 +128,15 @@ inline void loadPanes(RoomChatPanes& panes) {
     pane->show();
     pane->loadViewIfNeeded();
   }
-  EXPECT_TRUE(testsupport::runUntil(
-      [&] {
-        return panes.publicPane()->isReady() && panes.privatePane()->isReady() &&
-               panes.hornPane()->isReady();
-      },
-      30000));
+  EXPECT_TRUE(coretest::pagesReady({coretest::paneToLoad("the public pane", panes.publicPane()),
+                                    coretest::paneToLoad("the private pane", panes.privatePane()),
+                                    coretest::paneToLoad("the horn pane", panes.hornPane())}));
+  // The program's pages share one renderer.
+  const auto renderer = [](KAVChatPaneBase* pane) {
+    return pane->webView()->engineView()->page()->renderProcessPid();
+  };
+  EXPECT_EQ(renderer(panes.privatePane()), renderer(panes.publicPane()));
+  EXPECT_EQ(renderer(panes.hornPane()), renderer(panes.publicPane()));
   testsupport::processEvents();
 }
 

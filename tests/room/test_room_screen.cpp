@@ -21,6 +21,7 @@
 #include "room/Notifications.h"
 #include "room/RoomLayout.h"
 #include "support/ManualClock.h"
+#include "support/core/PageReady.h"
 #include "support/core/StandinFixture.h"
 
 namespace {
@@ -293,9 +294,10 @@ TEST_F(RoomScreen, LeavingLetsGoOfTheOutputAndTheWidgetsAndTheNextEntryPlays) {
           return player->playedAudioPosition() >= heard + 0.3;
         },
         30000));
-    ASSERT_TRUE(pump([&] {
-      return screen->panes()->publicPane()->isReady() && screen->panes()->privatePane()->isReady();
-    }));
+    ASSERT_TRUE(coretest::pagesReady(
+        {coretest::paneToLoad("the public pane", screen->panes()->publicPane()),
+         coretest::paneToLoad("the private pane", screen->panes()->privatePane())},
+        [&] { clock.advance(20); }));
     EXPECT_TRUE(audio.playing());
     EXPECT_NE(audio.outputDeviceId(), 0u);
     EXPECT_EQ(mediatest::sdlPlaybackThreads(), 1);

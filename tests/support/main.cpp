@@ -17,6 +17,7 @@
 
 #include "platform/ImageLoader.h"
 #include "platform/Memory.h"
+#include "platform/WebProcesses.h"
 #include "platform/WebSandbox.h"
 
 namespace {
@@ -183,6 +184,8 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // The program's own choice of the web engine's sandbox, so that web views run here as there.
   platform::chooseWebSandboxForUser();
+  // And its renderer processes: its own pages share one.
+  platform::chooseWebProcessModel();
   // Web views share GL contexts with the widgets; Qt WebEngine needs this before QApplication.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
