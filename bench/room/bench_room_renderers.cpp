@@ -1,12 +1,12 @@
 // What a room entry costs the web engine: the renderer processes the entry starts, the memory
-// of the renderers alive while the room is open, and the time from the push of the room screen
-// (what a tap on a hall card does) to its three chat panes filled (each page ready and the
-// public pane showing its first lines). Against the stand-in service, the room entered and left
-// N times in one process, as a user going from room to room. Renderers are the children of the
-// engine's process starters (its zygotes, children of this process); they are polled every
-// 20 ms, so each one is seen. Memory: resident and proportional set size (PSS, shared pages
-// split among their users) of every renderer alive, from /proc/<pid>/smaps_rollup. Run by
-// hand, pinned to two cores kept busy to see a loaded machine:
+// of the renderers alive while the room is open and once it is left, and the time from the push
+// of the room screen (what a tap on a hall card does) to its three chat panes filled (each page
+// ready and the public pane showing its first lines). Against the stand-in service, the room
+// entered and left N times in one process, as a user going from room to room. Renderers are the
+// children of the engine's process starters (its zygotes, children of this process); they are
+// polled every 20 ms, so each one is seen. Memory: resident and proportional set size (PSS,
+// shared pages split among their users) of every renderer alive, from /proc/<pid>/smaps_rollup.
+// Run by hand, pinned to two cores kept busy to see a loaded machine:
 //   QT_QPA_PLATFORM=offscreen bench/room/bench_room_renderers [entries]
 //   taskset -c 4,5 ... (with `taskset -c 4 sh -c 'while :; do :; done' &` and one on 5)
 

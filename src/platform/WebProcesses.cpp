@@ -2,13 +2,14 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QDir>
+#include <QFile>
 #include <QList>
-#include <QTemporaryFile>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QtDebug>
 #include <QtGlobal>
+
+#include "platform/AppPaths.h"
 
 namespace platform {
 
@@ -20,34 +21,34 @@ bool rendererPerSite() {
   return qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").split(' ').contains(kRendererPerSite);
 }
 
-// A blank local page in a windowless page of the engine's default profile (the one of every
-// web view). Ending a renderer is not free: the engine's single process starter reaps it before
-// it starts the next one, and on a busy machine that reaping has held every new page back for
-// minutes.
+// A blank local page (a file of the program's data folder, written once) in a windowless page
+// of the engine's default profile, the one of every web view. Ending a renderer is not free: the
+// engine's single process starter reaps it before it starts the next one, and on a busy machine
+// that reaping has held every new page back for minutes.
 class LocalRendererKeeper {
  public:
   void keep() {
+    if (page_ && !gone_) return;
+    const QByteArray blank = "<!DOCTYPE html><title></title>";
+    const QString path = appDataDir() + "/blank.html";
+    QFile file(path);
+    if (file.size() != blank.size() &&
+        (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(blank) < 0)) {
+      qWarning().noquote() << "no page to keep the local pages' renderer:" << file.errorString();
+      return;
+    }
+    file.close();
     if (!page_) {
-      file_.setFileTemplate(QDir::tempPath() + "/kavuno-renderer-XXXXXX.html");
-      if (!file_.open()) {
-        qWarning().noquote() << "no page to keep the local pages' renderer:" << file_.errorString();
-        return;
-      }
-      file_.write("<!DOCTYPE html><title></title>");
-      file_.close();
       page_ = new QWebEnginePage();
       QObject::connect(page_, &QWebEnginePage::renderProcessTerminated, page_,
                        [this] { gone_ = true; });
-      page_->load(QUrl::fromLocalFile(file_.fileName()));
-    } else if (gone_) {
-      gone_ = false;
-      page_->load(QUrl::fromLocalFile(file_.fileName()));
     }
+    gone_ = false;
+    page_->load(QUrl::fromLocalFile(path));
   }
   ~LocalRendererKeeper() { delete page_; }
 
  private:
-  QTemporaryFile file_;
   QWebEnginePage* page_ = nullptr;
   bool gone_ = false;
 };

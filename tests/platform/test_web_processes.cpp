@@ -2,6 +2,7 @@
 // (set by the tests' main as by the program's): local pages share one renderer, a remote site's
 // page has its own, and the local pages' renderer stays when they go, or comes back after it
 // ended.
+#include "platform/AppPaths.h"
 #include "platform/WebView.h"
 #include "support/TestSupport.h"
 
@@ -74,7 +75,12 @@ QUrl localPage(const QString& name) {
   return QUrl::fromLocalFile(path);
 }
 
-TEST(WebProcesses, LocalPagesShareOneRendererAndARemoteSiteHasItsOwn) {
+class WebProcesses : public ::testing::Test {
+ protected:
+  void SetUp() override { platform::setAppDataDir(testsupport::tempDir()); }
+};
+
+TEST_F(WebProcesses, LocalPagesShareOneRendererAndARemoteSiteHasItsOwn) {
   PageServer server;
   auto first = loaded(localPage("room/pane.html"));
   auto second = loaded(localPage("gifts/layer.html"));
@@ -86,7 +92,7 @@ TEST(WebProcesses, LocalPagesShareOneRendererAndARemoteSiteHasItsOwn) {
   EXPECT_NE(rendererOf(*remote), rendererOf(*first));
 }
 
-TEST(WebProcesses, TheLocalPagesRendererStaysWhenTheyGoAndComesBackAfterItEnded) {
+TEST_F(WebProcesses, TheLocalPagesRendererStaysWhenTheyGoAndComesBackAfterItEnded) {
   auto page = loaded(localPage("a.html"));
   ASSERT_TRUE(page);
   const qint64 renderer = rendererOf(*page);
