@@ -174,8 +174,8 @@ TEST_F(FruitComposition, AGuestInTheRoomGetsTheLoginAlertInsteadOfTheFruitRoom) 
 TEST_F(FruitComposition, ABetAndAnExchangeMoveTheBalanceOfTheRoomAndTheDrawer) {
   // A viewer who has recharged before: the recharge entry opens the recharge screen itself.
   coretest::signInViewer(10001, {{"hasRecharged", 1}});
-  standin->control("fruit-user", {{"uid", 10001}, {"beans", 8800},
-                                  {"stock", QVariantMap{{"1110", 2}}}});
+  standin->control("fruit-user",
+                   {{"uid", 10001}, {"beans", 8800}, {"stock", QVariantMap{{"1110", 2}}}});
   standin->control("fruit", {{"status", 1}, {"remaining", 15}, {"cells", QVariantList{10}}});
   QPointer<KAVFruitViewController> fruit = openFruitFromDrawer();
   ASSERT_NE(fruit, nullptr);
@@ -224,9 +224,9 @@ TEST_F(FruitComposition, ALineTypedInTheFruitRoomReachesTheRoomAndANameOpensTheC
   standin->control("fruit", {{"status", 4}, {"remaining", 20}});
   QPointer<KAVFruitViewController> fruit = openFruitFromDrawer();
   ASSERT_NE(fruit, nullptr);
+  ASSERT_TRUE(coretest::pagesReady({coretest::paneToLoad("the public pane", fruit->publicPane())}));
   ASSERT_TRUE(waitFor([&] {
-    return fruit->publicPane()->isReady() && ChatService::existingInstance() &&
-           ChatService::existingInstance()->isChatConnect();
+    return ChatService::existingInstance() && ChatService::existingInstance()->isChatConnect();
   }));
   FacePanel* bar = fruit->chatInput()->facePanel();
   ASSERT_TRUE(bar->isVisible());
@@ -246,7 +246,8 @@ TEST_F(FruitComposition, ALineTypedInTheFruitRoomReachesTheRoomAndANameOpensTheC
          standin->control("room-events", {{"kind", "call"}}).value("events").toList()) {
       const QVariantMap call = e.toMap();
       if (call.value("method") == "sendMsg" &&
-          QUrl::fromPercentEncoding(Value::describe(call.value("args")).toUtf8()).contains("hello fruit"))
+          QUrl::fromPercentEncoding(Value::describe(call.value("args")).toUtf8())
+              .contains("hello fruit"))
         return true;
     }
     return false;
@@ -262,8 +263,9 @@ TEST_F(FruitComposition, ALineTypedInTheFruitRoomReachesTheRoomAndANameOpensTheC
   ASSERT_TRUE(waitFor([&] { return audience->rows().size() == 30; }));
   platform::ListView* rows = audience->tableViewAudience();
   testsupport::processEvents(100);
-  QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
-                    rows->rectForRow({0, 3}).center() - QPoint(0, rows->verticalScrollBar()->value()));
+  QTest::mouseClick(
+      rows->viewport(), Qt::LeftButton, {},
+      rows->rectForRow({0, 3}).center() - QPoint(0, rows->verticalScrollBar()->value()));
   const qint64 uid = audience->rows()[3].userId;
   ASSERT_TRUE(waitFor([&] {
     return fruit->extras()->dialogShown() && fruit->extras()->personCardInfo() &&

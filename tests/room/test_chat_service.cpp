@@ -198,7 +198,8 @@ TEST_P(ChatServiceLoad, AFloodFromTheConnectOnReachesThePageWholeAndInOrder) {
   ASSERT_TRUE(pump([&] { return screen.seeds.size() >= total; }, 120000)) << screen.seeds.size();
   // Every call arrived, once each, in the order sent.
   EXPECT_EQ(numbers(screen.seeds), range(0, total));
-  ASSERT_TRUE(pump([&] { return pub->isReady(); }, 30000));
+  ASSERT_TRUE(coretest::pagesReady({coretest::paneToLoad("the public pane", pub)},
+                                   [&] { clock.advance(20); }));
   // Every line handed to the page (or dropped for newer ones while more waited than it keeps).
   ASSERT_TRUE(
       pump([&] { return eval(pub, "seedsAppended()").toInt() + pub->linesDropped() == total + 2; },
