@@ -223,6 +223,10 @@ void LiveHallViewController::viewDidLoad() {
   };
   addAllTaskView();
   automaticLogin_->startUp();
+  // The hall's older path carries the automatic login alone: while it is out, a tab's ask
+  // refused for the stored session may yet be answered by it.
+  if (NetRequestState() == kRequestRunning)
+    forEachTab([](HallListViewController* tab) { tab->automaticLoginStarted(); });
   requestAllTaskState();
 
   center().addObserver(this, HallNotifications::kGoLogin,
@@ -575,4 +579,26 @@ void LiveHallViewController::loadWeChatLogin() {
 
 void LiveHallViewController::didFinishLoadingData(const std::optional<QByteArray>& data) {
   automaticLogin_->didFinishLoadingData(data);
+  forEachTab([](HallListViewController* tab) { tab->automaticLoginEnded(); });
+}
+
+void LiveHallViewController::didFailWithError(const QString& error) {
+  KAVMainListViewController::didFailWithError(error);
+  forEachTab([](HallListViewController* tab) { tab->automaticLoginEnded(); });
+}
+
+void LiveHallViewController::connectionDidCancel() {
+  KAVMainListViewController::connectionDidCancel();
+  // Cancelled as the hall went off screen; a cancel for a new request leaves it running.
+  if (NetRequestState() == kRequestCancelled)
+    forEachTab([](HallListViewController* tab) { tab->automaticLoginEnded(); });
+}
+
+void LiveHallViewController::forEachTab(
+    const std::function<void(HallListViewController*)>& f) const {
+  for (HallListViewController* tab : {static_cast<HallListViewController*>(allVC_.data()),
+                                      static_cast<HallListViewController*>(popularityVC_.data()),
+                                      static_cast<HallListViewController*>(starVC_.data()),
+                                      static_cast<HallListViewController*>(attentionVC_.data())})
+    if (tab) f(tab);
 }

@@ -92,8 +92,11 @@ class LiveHallViewController : public KAVMainListViewController,
 
   // The login-required alert of the menu (tag 0).
   void alertViewClickedButtonAtIndex(int tag, int buttonIndex) override;
-  // The older path's replies are the automatic login's.
+  // The older path's replies are the automatic login's; when it has been answered, or failed,
+  // the tabs hear that it is over.
   void didFinishLoadingData(const std::optional<QByteArray>& data) override;
+  void didFailWithError(const QString& error) override;
+  void connectionDidCancel() override;
   AutomaticLogin* automaticLogin() const { return automaticLogin_; }
   LoginViewController* loginVC() const { return loginVC_; }
 
@@ -157,6 +160,8 @@ class LiveHallViewController : public KAVMainListViewController,
   QWidget* addGetTaskDownAlertView(const QString& text);
   void showDialog(QPointer<DialogView>& slot, QWidget* content);
   void closeDialog(QPointer<DialogView>& slot);
+  // Calls f on each tab page made so far.
+  void forEachTab(const std::function<void(HallListViewController*)>& f) const;
 
   QPointer<AllViewController> allVC_;
   QPointer<PopularityViewController> popularityVC_;
