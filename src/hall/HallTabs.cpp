@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
-#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -15,10 +14,10 @@
 #include "core/api/AppNetwork.h"
 #include "core/api/HixProtocolHelper.h"
 #include "core/api/JsonClient.h"
-#include "core/api/ReplyCodes.h"
 #include "core/model/GlobalData.h"
 #include "core/widgets/UserMessages.h"
 #include "hall/HallCells.h"
+#include "hall/HallUi.h"
 #include "hall/KAVWebViewController.h"
 #include "hall/Notifications.h"
 #include "room/RoomEntry.h"
@@ -119,14 +118,6 @@ qsizetype takeInFirstPage(AnchorCards& cards, QSet<qint64>& listed, const Prepar
     picks.push_back(fromPage[size_t(i)] >= 0 ? listedCount + fromPage[size_t(i)] : i);
   cards = AnchorCards::picked(cards, page.cards, picks);
   return onTop;
-}
-
-// The service refused the ask because its session is not (or no longer) a signed-in one.
-bool refusedAsSignedOut(qint64 code) {
-  if (code < std::numeric_limits<int>::min() || code > std::numeric_limits<int>::max())
-    return false;
-  const ReplyCodes::Kind kind = ReplyCodes::classify(int(code));
-  return kind == ReplyCodes::Kind::NotLoggedIn || kind == ReplyCodes::Kind::SessionExpired;
 }
 
 }  // namespace
@@ -293,7 +284,7 @@ void HallListViewController::handleReply(quint64 generation, const Ask& ask, qui
   const qint64 code = HallValues::integer(read.code);
   // A refusal as signed out is asked again once the automatic login has succeeded: while that
   // may still happen it says nothing.
-  const bool signedOut = refusedAsSignedOut(code);
+  const bool signedOut = HallUi::refusedAsSignedOut(code);
   const bool loggedInSinceAsk = loginsAtAsk != automaticLogins_;
   const auto tell = [&](const QString& text) {
     if (signedOut && loggedInSinceAsk) return;  // asked again below, with the new session

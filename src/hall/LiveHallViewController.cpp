@@ -223,10 +223,11 @@ void LiveHallViewController::viewDidLoad() {
   };
   addAllTaskView();
   automaticLogin_->startUp();
-  // The hall's older path carries the automatic login alone: while it is out, a tab's ask
-  // refused for the stored session may yet be answered by it.
-  if (NetRequestState() == kRequestRunning)
-    forEachTab([](HallListViewController* tab) { tab->automaticLoginStarted(); });
+  // The hall's older path carries the automatic login alone: while it is out, an ask refused
+  // for the stored session may yet be answered by it.
+  if (NetRequestState() == kRequestRunning) automaticLoginStarted();
+  center().addObserver(this, HallNotifications::kAutomaticLoginRefresh,
+                       [this](const platform::Notification&) { automaticLoginSucceeded(); });
   requestAllTaskState();
 
   center().addObserver(this, HallNotifications::kGoLogin,
@@ -579,19 +580,12 @@ void LiveHallViewController::loadWeChatLogin() {
 
 void LiveHallViewController::didFinishLoadingData(const std::optional<QByteArray>& data) {
   automaticLogin_->didFinishLoadingData(data);
-  forEachTab([](HallListViewController* tab) { tab->automaticLoginEnded(); });
+  automaticLoginEnded();
 }
 
 void LiveHallViewController::didFailWithError(const QString& error) {
   KAVMainListViewController::didFailWithError(error);
-  forEachTab([](HallListViewController* tab) { tab->automaticLoginEnded(); });
-}
-
-void LiveHallViewController::connectionDidCancel() {
-  KAVMainListViewController::connectionDidCancel();
-  // Cancelled as the hall went off screen; a cancel for a new request leaves it running.
-  if (NetRequestState() == kRequestCancelled)
-    forEachTab([](HallListViewController* tab) { tab->automaticLoginEnded(); });
+  automaticLoginEnded();
 }
 
 void LiveHallViewController::forEachTab(

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "account/AutomaticLogin.h"
@@ -93,10 +94,9 @@ class LiveHallViewController : public KAVMainListViewController,
   // The login-required alert of the menu (tag 0).
   void alertViewClickedButtonAtIndex(int tag, int buttonIndex) override;
   // The older path's replies are the automatic login's; when it has been answered, or failed,
-  // the tabs hear that it is over.
+  // the hall's start requests and the tabs hear that it is over.
   void didFinishLoadingData(const std::optional<QByteArray>& data) override;
   void didFailWithError(const QString& error) override;
-  void connectionDidCancel() override;
   AutomaticLogin* automaticLogin() const { return automaticLogin_; }
   LoginViewController* loginVC() const { return loginVC_; }
 
@@ -138,6 +138,10 @@ class LiveHallViewController : public KAVMainListViewController,
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void resizeEvent(QResizeEvent* event) override;
+  // The older path carries the automatic login alone, which goes on when a screen covers the
+  // hall (a room entered in the first second): cancelled, it would leave the stored session
+  // stale for the whole run.
+  bool cancelsRequestOffScreen() const override { return false; }
   // The tab page on show appears and disappears with the hall.
   QList<platform::ViewController*> appearanceChildren() const override;
 
@@ -154,7 +158,16 @@ class LiveHallViewController : public KAVMainListViewController,
   void placeTaskView();
   void postTask(int acid, const QVariantMap& envelope, std::function<void(const QVariantMap&)> ok,
                 std::function<void()> failed);
-  void taskStateFailed(const QVariantMap& reply);
+  // The hall's start requests (the task state and the year-festival flag) go out with the
+  // stored session before the automatic login has answered. One refused as signed out is asked
+  // again once the login has succeeded; while the login is out its message is held, and shown
+  // when the login ends without success. Other refusals are told at once.
+  quint64 sendingStartRequest(int acid);
+  void startRequestRefused(int acid, const QVariantMap& reply, quint64 loginsAtAsk,
+                           std::function<void()> askAgain);
+  void automaticLoginStarted();
+  void automaticLoginSucceeded();
+  void automaticLoginEnded();
   QWidget* addDailyTaskView();
   QWidget* addFestivalTaskView();
   QWidget* addGetTaskDownAlertView(const QString& text);
@@ -197,4 +210,13 @@ class LiveHallViewController : public KAVMainListViewController,
   QPointer<DialogView> mainTaskAlerView_;
   QPointer<DialogView> sureCustomAView_;
   QPointer<DialogView> getTaskDownAView_;
+
+  struct HeldRefusal {
+    std::function<void()> askAgain;
+    QString message;
+  };
+  std::map<int, HeldRefusal> heldRefusals_;  // by action
+  std::map<int, quint64> loginsAtLastAsk_;   // by action: the logins seen when it was last sent
+  quint64 automaticLogins_ = 0;              // successful automatic logins seen
+  bool automaticLoginOut_ = false;
 };
