@@ -124,13 +124,11 @@ TEST_F(StaleSession, TheRefusedStartRequestsAreAskedAgainWithTheNewSession) {
     }
     ASSERT_TRUE(settleAfterLogin());
     EXPECT_NE(recordSession().toStdString(), c.session);
-    for (int acid : kStartRequests) {
-      SCOPED_TRACE(acid);
-      const QStringList sessions = sessionsOf(acid);
-      ASSERT_EQ(sessions.size(), 2);
-      EXPECT_EQ(sessions[0].toStdString(), c.session);
-      EXPECT_EQ(sessions[1].toStdString(), recordSession().toStdString());
-    }
+    // Each asked with the stored session, then once with the login's.
+    for (int acid : kStartRequests)
+      EXPECT_EQ(sessionsOf(acid).join(' ').toStdString(),
+                (U(c.session) + ' ' + recordSession()).toStdString())
+          << acid;
     EXPECT_EQ(all()->currentPage(), 2);
     EXPECT_TRUE(taskButtonAnswered());
     // A refusal the program mends is not the viewer's business.
@@ -286,15 +284,31 @@ TEST_F(StaleSession, AScreenOverTheHallLetsTheAutomaticLoginFinish) {
   testsupport::processEvents();
   ASSERT_TRUE(settleAfterLogin());
   EXPECT_NE(recordSession().toStdString(), kForgottenSession);
-  for (int acid : kStartRequests) {
-    EXPECT_EQ(sessionsOf(acid).join(' '), QString("%1 %2").arg(kForgottenSession, recordSession()))
+  for (int acid : kStartRequests)
+    EXPECT_EQ(sessionsOf(acid).join(' ').toStdString(),
+              (U(kForgottenSession) + ' ' + recordSession()).toStdString())
         << acid;
-  }
   EXPECT_TRUE(taskButtonAnswered());
   EXPECT_EQ(toastsOver(nullptr).join('|').toStdString(), "");
   // Back in the hall, the cards the new session brought are there.
   nav->popViewController(false);
   EXPECT_TRUE(waitCards(all(), 12));
+}
+
+TEST_F(StaleSession, AskedTwiceWithTheStoredSessionIsAskedAgainOnce) {
+  // The hall appears twice before the login has answered (a screen opened and closed): the
+  // festival flag goes out twice with the stored session, both refused after the login (or, on
+  // a slow machine, while it is out: the outcome is the same).
+  start(kForgottenSession, false,
+        {answeredLate(1002), {{"acid", 2161}, {"times", 2}, {"delay", 4}}});
+  nav->pushViewController(new platform::ViewController(), false);
+  testsupport::processEvents();
+  nav->popViewController(false);
+  testsupport::processEvents();
+  ASSERT_TRUE(settleAfterLogin());
+  EXPECT_EQ(sessionsOf(2161).join(' ').toStdString(),
+            (U(kForgottenSession) + ' ' + kForgottenSession + ' ' + recordSession()).toStdString());
+  EXPECT_EQ(toastsOver(nullptr).join('|').toStdString(), "");
 }
 
 }  // namespace
