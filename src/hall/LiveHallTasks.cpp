@@ -129,24 +129,6 @@ void LiveHallViewController::startRequestRefused(int acid, const QVariantMap& re
   showToast(message);
 }
 
-void LiveHallViewController::automaticLoginStarted() {
-  automaticLoginOut_ = true;
-  forEachTab([](HallListViewController* tab) { tab->automaticLoginStarted(); });
-}
-
-void LiveHallViewController::automaticLoginSucceeded() {
-  ++automaticLogins_;
-  // Asked again with the new session; what becomes of those asks is told by their replies.
-  for (auto& [acid, held] : std::exchange(heldRefusals_, {})) held.askAgain();
-}
-
-void LiveHallViewController::automaticLoginEnded() {
-  automaticLoginOut_ = false;
-  // Not answered by a login: the refusals stand and the viewer is told of them now.
-  for (const auto& [acid, held] : std::exchange(heldRefusals_, {})) showToast(held.message);
-  forEachTab([](HallListViewController* tab) { tab->automaticLoginEnded(); });
-}
-
 void LiveHallViewController::requestAllTaskState() {
   const quint64 logins = sendingStartRequest(Acid::kAllTaskState);
   postTask(

@@ -168,6 +168,8 @@ class LiveHallViewController : public KAVMainListViewController,
   void automaticLoginStarted();
   void automaticLoginSucceeded();
   void automaticLoginEnded();
+  // The gift catalogue check of an appearance; while the automatic login is out, once it is over.
+  void checkGiftCatalogue();
   QWidget* addDailyTaskView();
   QWidget* addFestivalTaskView();
   QWidget* addGetTaskDownAlertView(const QString& text);
@@ -219,4 +221,5 @@ class LiveHallViewController : public KAVMainListViewController,
   std::map<int, quint64> loginsAtLastAsk_;   // by action: the logins seen when it was last sent
   quint64 automaticLogins_ = 0;              // successful automatic logins seen
   bool automaticLoginOut_ = false;
+  bool giftCheckAfterLogin_ = false;  // a gift catalogue check waits for the automatic login
 };

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "HallTestSupport.h"
+#include "core/AppLinks.h"
 #include "hall/Notifications.h"
 
 using namespace halltest;
@@ -309,6 +310,38 @@ TEST_F(StaleSession, AskedTwiceWithTheStoredSessionIsAskedAgainOnce) {
   EXPECT_EQ(sessionsOf(2161).join(' ').toStdString(),
             (U(kForgottenSession) + ' ' + kForgottenSession + ' ' + recordSession()).toStdString());
   EXPECT_EQ(toastsOver(nullptr).join('|').toStdString(), "");
+}
+
+TEST_F(StaleSession, TheGiftCatalogueCheckWaitsForTheAutomaticLogin) {
+  // The record's session each time the hall checks the gift catalogue (a second after it
+  // appears): a check refused for the stored session would ask the viewer to log in.
+  QStringList checks;
+  AppLinks::table().checkAndDownloadGift = [&] { checks.append(recordSession()); };
+  const QVariantMap loginRefused{
+      {"acid", 1002}, {"times", 1}, {"delay", 2}, {"code", 10254}, {"message", U("x")}};
+  const struct {
+    const char* name;
+    const char* session;  // "" for a guest
+    QVariantMap fault;
+    bool loginSucceeds;
+  } cases[] = {
+      {"the login answers within the second", kViewerSession, {}, true},
+      {"the login answers after the second", kForgottenSession, answeredLate(1002), true},
+      {"the login refused after the second", kForgottenSession, loginRefused, false},
+      {"a guest: no automatic login", "", {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    checks.clear();
+    start(U(c.session), false, c.fault.isEmpty() ? QList<QVariantMap>{} : QList{c.fault});
+    ASSERT_TRUE(testsupport::runUntil([&] { return !checks.isEmpty(); }, 10000));
+    Standin::settleProgramRequests();
+    testsupport::processEvents();
+    EXPECT_EQ(logins->posts.size(), c.loginSucceeds ? 1 : 0);
+    EXPECT_NE(hall->NetRequestState(), int(KAVHttpViewController::kRequestRunning));
+    // Once, with the session the login left (none had answered: the stored one).
+    EXPECT_EQ(checks.join(' ').toStdString(), recordSession().toStdString());
+  }
 }
 
 }  // namespace
