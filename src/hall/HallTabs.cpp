@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
-#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -15,10 +14,10 @@
 #include "core/api/AppNetwork.h"
 #include "core/api/HixProtocolHelper.h"
 #include "core/api/JsonClient.h"
-#include "core/api/ReplyCodes.h"
 #include "core/model/GlobalData.h"
 #include "core/widgets/UserMessages.h"
 #include "hall/HallCells.h"
+#include "hall/HallUi.h"
 #include "hall/KAVWebViewController.h"
 #include "hall/Notifications.h"
 #include "room/RoomEntry.h"
@@ -48,12 +47,12 @@ double applicationHeight() { return platform::DeviceProfile::current().screenSiz
 struct PreparedPage {
   QVariant code;
   QVariant message;
-  QVariantMap index;        // the page's index without the list itself
-  AnchorCards cards;        // the page's cards, a host repeated within the page left out
+  QVariantMap index;           // the page's index without the list itself
+  AnchorCards cards;           // the page's cards, a host repeated within the page left out
   std::vector<qint64> uids;    // each of those cards' host uid
   std::vector<char> knowsUid;  // whether the card has a uid at all
   QSet<qint64> pageUids;       // every uid the page lists (0 for a card without one)
-  bool listEmpty = true;    // the list had no entries at all
+  bool listEmpty = true;       // the list had no entries at all
 };
 
 // Rows of long lists start here: a page of this many hosts is read a row at a time.
@@ -121,14 +120,6 @@ qsizetype takeInFirstPage(AnchorCards& cards, QSet<qint64>& listed, const Prepar
   return onTop;
 }
 
-// The service refused the ask because its session is not (or no longer) a signed-in one.
-bool refusedAsSignedOut(qint64 code) {
-  if (code < std::numeric_limits<int>::min() || code > std::numeric_limits<int>::max())
-    return false;
-  const ReplyCodes::Kind kind = ReplyCodes::classify(int(code));
-  return kind == ReplyCodes::Kind::NotLoggedIn || kind == ReplyCodes::Kind::SessionExpired;
-}
-
 }  // namespace
 
 bool hallUsesThreeColumns() {
@@ -189,6 +180,14 @@ void HallListViewController::automaticLoginSucceeded() {
     loadPage(ask->page, ask->silent, ask->keepPlace);
 }
 
+void HallListViewController::automaticLoginStarted() { automaticLoginOut_ = true; }
+
+void HallListViewController::automaticLoginEnded() {
+  automaticLoginOut_ = false;
+  // Not answered by a login: the refusal stands and the viewer is told of it now.
+  if (!heldRefusal_.isEmpty()) showToast(std::exchange(heldRefusal_, QString()));
+}
+
 void HallListViewController::layoutPage() {
   if (grid_) grid_->setGeometry(rect());
 }
@@ -247,6 +246,7 @@ void HallListViewController::loadPage(qint64 page, bool silent, bool keepPlace) 
       HixProtocolHelper::JSONForLiveHallWithUidTabIdPageNum(uidText, tabId_, QString::number(page));
   running_ = true;
   signedOutAsk_.reset();
+  heldRefusal_.clear();  // this ask tells of its own refusal
   const quint64 generation = ++generation_;
   const bool network = AppNetwork::hasNetwork();
   const bool overlay = network && !silent && showsOverlay();
@@ -282,10 +282,21 @@ void HallListViewController::handleReply(quint64 generation, const Ask& ask, qui
   PreparedPage empty;
   PreparedPage& read = prepared ? *prepared : empty;
   const qint64 code = HallValues::integer(read.code);
+  // A refusal as signed out is asked again once the automatic login has succeeded: while that
+  // may still happen it says nothing.
+  const bool signedOut = HallUi::refusedAsSignedOut(code);
+  const bool loggedInSinceAsk = loginsAtAsk != automaticLogins_;
+  const auto tell = [&](const QString& text) {
+    if (signedOut && loggedInSinceAsk) return;  // asked again below, with the new session
+    if (signedOut && automaticLoginOut_)
+      heldRefusal_ = text;
+    else
+      showToast(text);
+  };
   if (code == 501) {
     showToast(QString::fromUtf8("系统无响应"));
   } else if (code == 401) {
-    showToast(QString::fromUtf8("session超时"));
+    tell(QString::fromUtf8("session超时"));
   } else if (code == 701) {
     showToast(QString::fromUtf8("请求参数错误"));
   } else if (code == 200) {
@@ -332,12 +343,12 @@ void HallListViewController::handleReply(quint64 generation, const Ask& ask, qui
     // does not ask again at once.
     if (read.listEmpty && !first) return;
   } else {
-    showToast(Value::text(read.message));
+    tell(Value::text(read.message));
   }
   endRefreshControlLoading();
-  if (refusedAsSignedOut(code)) {
+  if (signedOut) {
     // Sent with the session the automatic login has since replaced: ask again with the new one.
-    if (loginsAtAsk != automaticLogins_)
+    if (loggedInSinceAsk)
       loadPage(ask.page, ask.silent, ask.keepPlace);
     else
       signedOutAsk_ = ask;
@@ -373,7 +384,8 @@ void HallListViewController::updateEmptyLabel() {
   if (!emptyLabel_) {
     emptyLabel_ = new platform::Label(text, grid_);
     emptyLabel_->setAlignment(Qt::AlignCenter);
-    emptyLabel_->setStyleSheet("QLabel { color: #888888; font-size: 14px; background: transparent; }");
+    emptyLabel_->setStyleSheet(
+        "QLabel { color: #888888; font-size: 14px; background: transparent; }");
     emptyLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);  // pulls still reach the grid
   }
   emptyLabel_->setGeometry(0, 40, grid_->width(), 40);

@@ -46,7 +46,9 @@ void registerHallCells(HallCollectionView* grid);
 // The first page goes out before the automatic login at start-up has answered, with the stored
 // session; when the service no longer knows that session the ask is refused as not signed in.
 // Such an ask is made again, once, when the automatic login succeeds (at once when it succeeded
-// while the ask was out). Other refusals are not asked again.
+// while the ask was out). Other refusals are not asked again. A refusal the login will answer
+// says nothing: while the hall's automatic login is out its message is held, dropped when the
+// login succeeds and shown when it ends otherwise.
 class HallListViewController : public KAVMainListViewController,
                                public HallCollectionViewDataSource {
   Q_OBJECT
@@ -60,6 +62,11 @@ class HallListViewController : public KAVMainListViewController,
   HallCollectionView* collectionView() const { return grid_; }
   bool isRequestRunning() const { return running_; }
   int lastSelectedIndex() const { return lastSelected_; }
+
+  // The hall's automatic login went out; it is over: answered (after the login's own handling,
+  // so a success has been posted by then), failed or given up.
+  void automaticLoginStarted();
+  void automaticLoginEnded();
 
   // The first-page loader (loadDataWithAllPage and its equivalents).
   void loadFirstPage();
@@ -136,6 +143,9 @@ class HallListViewController : public KAVMainListViewController,
   // The last ask, when it was refused as not signed in.
   std::optional<Ask> signedOutAsk_;
   quint64 automaticLogins_ = 0;  // successful automatic logins seen
+  bool automaticLoginOut_ = false;
+  // The message of a refusal held while the automatic login is out (empty: none).
+  QString heldRefusal_;
   int lastSelected_ = -1;
 };
 

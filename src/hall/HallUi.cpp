@@ -1,8 +1,10 @@
 #include "hall/HallUi.h"
 
 #include <QIcon>
+#include <limits>
 
 #include "account/LoginViewController.h"
+#include "core/api/ReplyCodes.h"
 #include "core/model/GlobalData.h"
 #include "core/screens/BaseViewController.h"
 #include "hall/AnchorInfo.h"
@@ -57,6 +59,13 @@ QVariant requestUid() {
   const QVariant uid = GlobalData::sharedInstance()->getUserInfo().value("uid");
   if (HallValues::integer(uid) < 1) return -1;
   return uid;
+}
+
+bool refusedAsSignedOut(qint64 code) {
+  if (code < std::numeric_limits<int>::min() || code > std::numeric_limits<int>::max())
+    return false;
+  const ReplyCodes::Kind kind = ReplyCodes::classify(int(code));
+  return kind == ReplyCodes::Kind::NotLoggedIn || kind == ReplyCodes::Kind::SessionExpired;
 }
 
 void presentLogin(platform::ViewController* from) {

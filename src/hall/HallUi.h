@@ -26,6 +26,9 @@ qint64 viewerUid();
 bool viewerIsGuest();  // viewerUid() below 1
 // The uid the task and page requests send: the record's value, -1 for a guest.
 QVariant requestUid();
+// Whether a reply code refuses the ask because its session is not (or no longer) a signed-in
+// one: what a successful login answers.
+bool refusedAsSignedOut(qint64 code);
 
 // The login screen (server choice off) presented in a navigation controller from `from`.
 void presentLogin(platform::ViewController* from);

@@ -2,6 +2,7 @@
 // year-festival flag (actions 2155, 2156, 2161, 2162, 2163).
 #include <QDebug>
 #include <QPushButton>
+#include <utility>
 
 #include "core/AppLinks.h"
 #include "core/api/Acid.h"
@@ -29,6 +30,14 @@ QString replyText(const QVariantMap& holder, const char* key) {
   const QString text =
       Value::isString(value) || Value::isNumber(value) ? Value::describe(value) : QString();
   return text.isEmpty() ? QString::fromUtf8("数据请求失败") : text;
+}
+
+// What the viewer is told of a task request the service refused.
+QString taskStateMessage(const QVariantMap& reply) {
+  const qint64 code = HallValues::integer(reply.value("code"));
+  if (code == 501 || code == 701) return QString::fromUtf8("服务器异常");
+  if (code == 401) return QString::fromUtf8("session超时");
+  return replyText(reply, "message");
 }
 
 }  // namespace
@@ -95,21 +104,39 @@ void LiveHallViewController::postTask(int acid, const QVariantMap& envelope,
       });
 }
 
-void LiveHallViewController::taskStateFailed(const QVariantMap& reply) {
-  const qint64 code = HallValues::integer(reply.value("code"));
-  if (code == 501 || code == 701)
-    showToast(QString::fromUtf8("服务器异常"));
-  else if (code == 401)
-    showToast(QString::fromUtf8("session超时"));
-  else
-    showToast(replyText(reply, "message"));
+quint64 LiveHallViewController::sendingStartRequest(int acid) {
+  heldRefusals_.erase(acid);  // this ask tells of its own refusal
+  loginsAtLastAsk_[acid] = automaticLogins_;
+  return automaticLogins_;
+}
+
+void LiveHallViewController::startRequestRefused(int acid, const QVariantMap& reply,
+                                                 quint64 loginsAtAsk,
+                                                 std::function<void()> askAgain) {
+  const QString message = taskStateMessage(reply);
+  if (HallUi::refusedAsSignedOut(HallValues::integer(reply.value("code")))) {
+    if (loginsAtAsk != automaticLogins_) {
+      // Sent with the session the automatic login has since replaced: asked again with the new
+      // one, unless that ask has gone already (it tells of its own refusal).
+      if (loginsAtLastAsk_[acid] == loginsAtAsk) askAgain();
+      return;
+    }
+    if (automaticLoginOut_) {
+      heldRefusals_[acid] = {std::move(askAgain), message};
+      return;
+    }
+  }
+  showToast(message);
 }
 
 void LiveHallViewController::requestAllTaskState() {
+  const quint64 logins = sendingStartRequest(Acid::kAllTaskState);
   postTask(
       Acid::kAllTaskState, HixProtocolHelper::JSONForAllTaskState(HallUi::requestUid()),
-      [this](const QVariantMap& reply) {
-        if (HallValues::integer(reply.value("code")) != 200) return taskStateFailed(reply);
+      [this, logins](const QVariantMap& reply) {
+        if (HallValues::integer(reply.value("code")) != 200)
+          return startRequestRefused(Acid::kAllTaskState, reply, logins,
+                                     [this] { requestAllTaskState(); });
         allTaskInfo_ = KAVAllTaskInfo::initWithDictionary(reply.value("data").toMap());
         if (allTaskView_) allTaskView_->updateTaskData(&*allTaskInfo_);
       },
@@ -117,10 +144,13 @@ void LiveHallViewController::requestAllTaskState() {
 }
 
 void LiveHallViewController::requestYearFestivalTaskData() {
+  const quint64 logins = sendingStartRequest(Acid::kFestivalData);
   postTask(
       Acid::kFestivalData, HixProtocolHelper::JSONForFestivalData(HallUi::requestUid()),
-      [this](const QVariantMap& reply) {
-        if (HallValues::integer(reply.value("code")) != 200) return taskStateFailed(reply);
+      [this, logins](const QVariantMap& reply) {
+        if (HallValues::integer(reply.value("code")) != 200)
+          return startRequestRefused(Acid::kFestivalData, reply, logins,
+                                     [this] { requestYearFestivalTaskData(); });
         festivalInfo_ = KAVFestivalTaskInfo::initWithDictionary(reply.value("data").toMap());
         GlobalData::sharedInstance()->setIsOpenYearFestival(festivalInfo_.needTimer);
       },
@@ -150,7 +180,8 @@ void LiveHallViewController::requestFestivalTaskData() {
   postTask(
       Acid::kFestivalData, HixProtocolHelper::JSONForFestivalData(HallUi::requestUid()),
       [this](const QVariantMap& reply) {
-        if (HallValues::integer(reply.value("code")) != 200) return taskStateFailed(reply);
+        if (HallValues::integer(reply.value("code")) != 200)
+          return showToast(taskStateMessage(reply));
         festivalInfo_ = KAVFestivalTaskInfo::initWithDictionary(reply.value("data").toMap());
         festivalMArray_.clear();
         for (const KAVFestivalTaskList& task : festivalInfo_.taskListMAry) {

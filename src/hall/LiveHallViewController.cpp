@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <utility>
 
 #include "account/KAVQQLoginViewController.h"
 #include "account/KAVRegisterFloatView.h"
@@ -223,6 +224,11 @@ void LiveHallViewController::viewDidLoad() {
   };
   addAllTaskView();
   automaticLogin_->startUp();
+  // The hall's older path carries the automatic login alone: while it is out, an ask refused
+  // for the stored session may yet be answered by it.
+  if (NetRequestState() == kRequestRunning) automaticLoginStarted();
+  center().addObserver(this, HallNotifications::kAutomaticLoginRefresh,
+                       [this](const platform::Notification&) { automaticLoginSucceeded(); });
   requestAllTaskState();
 
   center().addObserver(this, HallNotifications::kGoLogin,
@@ -356,9 +362,17 @@ void LiveHallViewController::viewWillAppear(bool animated) {
                                       QString::fromUtf8("连接服务器超时，请检查您的网络是否可用"),
                                       {QString::fromUtf8("确定")});
   // The gift catalogue is checked a second after each appearance.
-  platform::Scheduler::current().after(this, 1000, [] {
-    if (AppLinks::table().checkAndDownloadGift) AppLinks::table().checkAndDownloadGift();
-  });
+  platform::Scheduler::current().after(this, 1000, [this] { checkGiftCatalogue(); });
+}
+
+void LiveHallViewController::checkGiftCatalogue() {
+  // Asked with a stored session the service has forgotten, the check's refusal would ask the
+  // viewer to log in while the automatic login is mending it: it waits for the login.
+  if (automaticLoginOut_) {
+    giftCheckAfterLogin_ = true;
+    return;
+  }
+  if (AppLinks::table().checkAndDownloadGift) AppLinks::table().checkAndDownloadGift();
 }
 
 QList<platform::ViewController*> LiveHallViewController::appearanceChildren() const {
@@ -575,4 +589,38 @@ void LiveHallViewController::loadWeChatLogin() {
 
 void LiveHallViewController::didFinishLoadingData(const std::optional<QByteArray>& data) {
   automaticLogin_->didFinishLoadingData(data);
+  automaticLoginEnded();
+}
+
+void LiveHallViewController::didFailWithError(const QString& error) {
+  KAVMainListViewController::didFailWithError(error);
+  automaticLoginEnded();
+}
+
+void LiveHallViewController::automaticLoginStarted() {
+  automaticLoginOut_ = true;
+  forEachTab([](HallListViewController* tab) { tab->automaticLoginStarted(); });
+}
+
+void LiveHallViewController::automaticLoginSucceeded() {
+  ++automaticLogins_;
+  // Asked again with the new session; what becomes of those asks is told by their replies.
+  for (auto& [acid, held] : std::exchange(heldRefusals_, {})) held.askAgain();
+}
+
+void LiveHallViewController::automaticLoginEnded() {
+  automaticLoginOut_ = false;
+  // Not answered by a login: the refusals stand and the viewer is told of them now.
+  for (const auto& [acid, held] : std::exchange(heldRefusals_, {})) showToast(held.message);
+  forEachTab([](HallListViewController* tab) { tab->automaticLoginEnded(); });
+  if (std::exchange(giftCheckAfterLogin_, false)) checkGiftCatalogue();
+}
+
+void LiveHallViewController::forEachTab(
+    const std::function<void(HallListViewController*)>& f) const {
+  for (HallListViewController* tab : {static_cast<HallListViewController*>(allVC_.data()),
+                                      static_cast<HallListViewController*>(popularityVC_.data()),
+                                      static_cast<HallListViewController*>(starVC_.data()),
+                                      static_cast<HallListViewController*>(attentionVC_.data())})
+    if (tab) f(tab);
 }

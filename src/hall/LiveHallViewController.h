@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "account/AutomaticLogin.h"
@@ -92,8 +93,10 @@ class LiveHallViewController : public KAVMainListViewController,
 
   // The login-required alert of the menu (tag 0).
   void alertViewClickedButtonAtIndex(int tag, int buttonIndex) override;
-  // The older path's replies are the automatic login's.
+  // The older path's replies are the automatic login's; when it has been answered, or failed,
+  // the hall's start requests and the tabs hear that it is over.
   void didFinishLoadingData(const std::optional<QByteArray>& data) override;
+  void didFailWithError(const QString& error) override;
   AutomaticLogin* automaticLogin() const { return automaticLogin_; }
   LoginViewController* loginVC() const { return loginVC_; }
 
@@ -135,6 +138,10 @@ class LiveHallViewController : public KAVMainListViewController,
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void resizeEvent(QResizeEvent* event) override;
+  // The older path carries the automatic login alone, which goes on when a screen covers the
+  // hall (a room entered in the first second): cancelled, it would leave the stored session
+  // stale for the whole run.
+  bool cancelsRequestOffScreen() const override { return false; }
   // The tab page on show appears and disappears with the hall.
   QList<platform::ViewController*> appearanceChildren() const override;
 
@@ -151,12 +158,25 @@ class LiveHallViewController : public KAVMainListViewController,
   void placeTaskView();
   void postTask(int acid, const QVariantMap& envelope, std::function<void(const QVariantMap&)> ok,
                 std::function<void()> failed);
-  void taskStateFailed(const QVariantMap& reply);
+  // The hall's start requests (the task state and the year-festival flag) go out with the
+  // stored session before the automatic login has answered. One refused as signed out is asked
+  // again once the login has succeeded; while the login is out its message is held, and shown
+  // when the login ends without success. Other refusals are told at once.
+  quint64 sendingStartRequest(int acid);
+  void startRequestRefused(int acid, const QVariantMap& reply, quint64 loginsAtAsk,
+                           std::function<void()> askAgain);
+  void automaticLoginStarted();
+  void automaticLoginSucceeded();
+  void automaticLoginEnded();
+  // The gift catalogue check of an appearance; while the automatic login is out, once it is over.
+  void checkGiftCatalogue();
   QWidget* addDailyTaskView();
   QWidget* addFestivalTaskView();
   QWidget* addGetTaskDownAlertView(const QString& text);
   void showDialog(QPointer<DialogView>& slot, QWidget* content);
   void closeDialog(QPointer<DialogView>& slot);
+  // Calls f on each tab page made so far.
+  void forEachTab(const std::function<void(HallListViewController*)>& f) const;
 
   QPointer<AllViewController> allVC_;
   QPointer<PopularityViewController> popularityVC_;
@@ -192,4 +212,14 @@ class LiveHallViewController : public KAVMainListViewController,
   QPointer<DialogView> mainTaskAlerView_;
   QPointer<DialogView> sureCustomAView_;
   QPointer<DialogView> getTaskDownAView_;
+
+  struct HeldRefusal {
+    std::function<void()> askAgain;
+    QString message;
+  };
+  std::map<int, HeldRefusal> heldRefusals_;  // by action
+  std::map<int, quint64> loginsAtLastAsk_;   // by action: the logins seen when it was last sent
+  quint64 automaticLogins_ = 0;              // successful automatic logins seen
+  bool automaticLoginOut_ = false;
+  bool giftCheckAfterLogin_ = false;  // a gift catalogue check waits for the automatic login
 };

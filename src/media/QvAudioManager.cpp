@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,6 +31,7 @@ class QvAudioManagerImpl final : public QvAudioManager {
 
   bool play() override {
     std::lock_guard lock(controlLock_);
+    playWanted_ = true;
     if (playing_) return true;
     if (activateLocked()) {
       SDL_PauseAudioDevice(device_, 0);
@@ -41,6 +43,7 @@ class QvAudioManagerImpl final : public QvAudioManager {
 
   void pause() override {
     std::lock_guard lock(controlLock_);
+    playWanted_ = false;
     pauseLocked();
   }
 
@@ -48,6 +51,9 @@ class QvAudioManagerImpl final : public QvAudioManager {
     std::lock_guard lock(controlLock_);
     pauseLocked();
     playing_ = false;
+    playWanted_ = false;
+    // The next use (the next room entered) tries the output again.
+    noOutput_ = false;
     // A closed output stays closed at the end of an interruption.
     playAfterSessionEndInterruption_ = false;
     closeDeviceLocked();
@@ -120,6 +126,17 @@ class QvAudioManagerImpl final : public QvAudioManager {
   }
 
   void deviceEvent(uint32_t type, uint32_t which) {
+    if (type == SDL_AUDIODEVICEADDED) {
+      bool retry;
+      {
+        std::lock_guard lock(controlLock_);
+        retry = std::exchange(noOutput_, false);
+      }
+      routeChangeListener();
+      // An output appeared where none could be opened: the sound asked for starts now.
+      if (retry && playWanted_) play();
+      return;
+    }
     if (type == SDL_AUDIODEVICEREMOVED) {
       bool ours;
       {
@@ -152,20 +169,45 @@ class QvAudioManagerImpl final : public QvAudioManager {
 
   bool activateLocked() {
     if (activated_) return true;
+    // Each stream start and each game sound asks: without an output that would be the same
+    // failed attempt (and its log lines, the sound library's too) every time.
+    if (noOutput_) return false;
     if (!initialised_) {
       // SDL's event loop would otherwise take SIGINT and SIGTERM for a quit event nobody reads:
       // the program could no longer be stopped by them.
       SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
       if (SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) {
-        reportError("Couldn't initialize audio session", -1);
-        qWarning() << "SDL:" << SDL_GetError();
+        failed("Couldn't initialize audio session");
+        noOutputLocked();
         return false;
       }
       SDL_AddEventWatch(&QvAudioManagerImpl::deviceEventWatch, this);
       initialised_ = true;
     }
-    if (checkAudioRoute() && setupAudio()) activated_ = true;
+    if (checkAudioRoute() && setupAudio()) {
+      activated_ = true;
+      toldNoOutput_ = false;  // an output lost later is told again
+    } else {
+      noOutputLocked();
+    }
     return activated_;
+  }
+
+  // No output could be opened: said once, then quiet until an output opens again.
+  void noOutputLocked() {
+    noOutput_ = true;
+    if (std::exchange(toldNoOutput_, true)) return;
+    qWarning(
+        "No audio output device: the sound stays off until one appears or a room is "
+        "entered");
+  }
+
+  // An error of an attempt to open the output, with SDL's reason when it gave one; quiet once
+  // the missing output has been told.
+  void failed(const char* text, bool withSdlReason = true) {
+    if (toldNoOutput_) return;
+    reportError(text, -1);
+    if (withSdlReason) qWarning() << "SDL:" << SDL_GetError();
   }
 
   void pauseLocked() {
@@ -222,7 +264,7 @@ class QvAudioManagerImpl final : public QvAudioManager {
     char* name = nullptr;
     SDL_AudioSpec spec{};
     if (SDL_GetDefaultAudioInfo(&name, &spec, 0) != 0) {
-      reportError("Checking hardware sampling rate", -1);
+      failed("Checking hardware sampling rate", false);
       return false;
     }
     SDL_free(name);
@@ -255,8 +297,7 @@ class QvAudioManagerImpl final : public QvAudioManager {
                                                   SDL_AUDIO_ALLOW_CHANNELS_CHANGE |
                                                   SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (device_ == 0) {
-      reportError("Couldn't create the output audio unit", -1);
-      qWarning() << "SDL:" << SDL_GetError();
+      failed("Couldn't create the output audio unit");
       return false;
     }
     samplingRate_ = double(obtained.freq);
@@ -309,7 +350,11 @@ class QvAudioManagerImpl final : public QvAudioManager {
   std::vector<float> scratch_;
   std::atomic<bool> playing_{false};
   std::atomic<bool> playAfterSessionEndInterruption_{false};
-  bool deviceLost_ = false;  // SDL reported the open device removed
+  // Play was asked for (and not paused or closed since), whether or not the output started.
+  std::atomic<bool> playWanted_{false};
+  bool noOutput_ = false;      // the last attempt to open the output failed
+  bool toldNoOutput_ = false;  // and the log has said so
+  bool deviceLost_ = false;    // SDL reported the open device removed
   std::atomic<uint32_t> numOutputChannels_{0};
   std::atomic<uint32_t> numBytesPerSample_{0};
   std::atomic<double> samplingRate_{0};

@@ -18,12 +18,17 @@ class QvAudioManager {
   // The one instance, made on first use (thread-safe).
   static QvAudioManager& audioManager();
 
+  // Opens the output device unless it is open; false when it cannot be opened. When opening
+  // fails (no output device, or no audio driver at all) the log says so once, and later calls
+  // return false without trying again until an output device appears (then a play asked for
+  // starts) or the output is closed.
   virtual bool activateAudioSession() = 0;
   virtual bool play() = 0;
   virtual void pause() = 0;
   // Stops and closes the output device, so that neither SDL's audio thread nor the sound card
   // is held while nothing plays (the room closes it when it is left). The next
-  // activateAudioSession or play opens it again, with the sample format and channels it had.
+  // activateAudioSession or play opens it again, with the sample format and channels it had,
+  // and tries again where opening had failed.
   virtual void closeOutput() = 0;
 
   virtual double samplingRate() const = 0;

@@ -296,7 +296,7 @@ void KAVHttpViewController::viewWillAppear(bool animated) {
 
 void KAVHttpViewController::viewDidDisappear(bool animated) {
   platform::ViewController::viewDidDisappear(animated);
-  if (netRequestState_ == kRequestRunning) {
+  if (netRequestState_ == kRequestRunning && cancelsRequestOffScreen()) {
     netRequestState_ = kRequestCancelled;
     commonUrlConnection_->cancel();
   }

@@ -102,6 +102,9 @@ class KAVHttpViewController : public platform::ViewController, public KAVURLConn
   void viewWillAppear(bool animated) override;
   void viewDidDisappear(bool animated) override;
   void mousePressEvent(QMouseEvent* event) override;
+  // Whether the older transport's running request is cancelled when the screen goes off
+  // screen (it is the screen's page, of no use unseen).
+  virtual bool cancelsRequestOffScreen() const { return true; }
 
  private:
   KAVURLConnection* commonUrlConnection_ = nullptr;
