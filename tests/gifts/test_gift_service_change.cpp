@@ -13,6 +13,7 @@
 #include "platform/AppPaths.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
+#include "support/core/CatalogueServiceTable.h"
 #include "support/core/ScreenState.h"
 #include "support/core/WidgetTestSupport.h"
 
@@ -196,45 +197,15 @@ TEST_F(GiftServiceChange, AStoredCatalogueCountsOnlyForItsOwnService) {
 // The mount catalogue's versions compare only within one service: an older version from
 // another service replaces the stored one, which is not used meanwhile.
 TEST(MountServiceChange, AStoredCatalogueCountsOnlyForItsOwnService) {
-  const QString here = "http://127.0.0.1:1", there = "http://127.0.0.1:2";
   const auto reply = [](const char* version, int car) {
     return QVariantMap{{"code", 200},
                        {"data", QVariantMap{{"version", version},
                                             {"carInfos", QVariantList{QVariantMap{{"id", car}}}}}}};
   };
-  struct Case {
-    const char* name;
-    QString next;       // the service of the second start
-    bool forgetOrigin;  // as stored by a program that did not record the service
-    bool storedInUse;   // the stored catalogue is used before the reply
-    const char* after;  // the stored version after the second start's older reply
-  } cases[] = {
-      {"the same service", here, false, true, "v2.0"},
-      {"another service", there, false, false, "v1.0"},
-      {"stored without its origin", here, true, false, "v1.0"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    coretest::ScreenState state;
-    const QString file = platform::documentsDir() + "/mountInfoPlist";
-    ServerConfig::setServiceBase(here);
-    MountDownload::resetSharedInstance();
-    MountDownload::sharedInstance()->handleReply(reply("v2.0", 1));
-    if (c.forgetOrigin) {
-      QVariantMap stored = platform::readPropertyList(file).toMap();
-      ASSERT_TRUE(stored.remove(CatalogueVersion::kServiceKey));
-      ASSERT_TRUE(platform::writePropertyList(file, stored));
-    }
-
-    ServerConfig::setServiceBase(c.next);
-    MountDownload::resetSharedInstance();
-    EXPECT_EQ(!MountDownload::sharedInstance()->mountWithId(1).isEmpty(), c.storedInUse);
-    MountDownload::sharedInstance()->handleReply(reply("v1.0", 2));
-    EXPECT_EQ(platform::readPropertyList(file).toMap().value("version").toString(), c.after);
-    MountDownload::resetSharedInstance();
-    EXPECT_EQ(!MountDownload::sharedInstance()->mountWithId(2).isEmpty(), !c.storedInUse);
-    MountDownload::resetSharedInstance();
-  }
+  coretest::expectCatalogueCountsOnlyForItsOwnService<MountDownload>(
+      "mountInfoPlist", reply,
+      [](MountDownload* mounts, int id) { return !mounts->mountWithId(id).isEmpty(); }, "v2.0",
+      "v1.0");
 }
 
 }  // namespace
