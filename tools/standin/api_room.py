@@ -5,8 +5,11 @@ of a test, and the lively default room.
 Rooms come from the world file "rooms.json":
   [{"roomId", "hostId", "zNickName", "zLevel", "isLive", "privNotice", "pubNotice"}, ...]
 The entry reply points the client at the room message server started beside the API
-("messageFmsUrl") and at the live stream of tools/standin/live-stream.sh ("fmsUrl": the
-environment variable KAVUNO_LIVE_STREAM, by default rtmp://127.0.0.1:1935/live).
+("messageFmsUrl") and at the live host of tools/standin/live-stream.sh ("fmsUrl": the
+environment variable KAVUNO_LIVE_STREAM, by default rtmp://127.0.0.1:1935/live; set empty, no
+live host: the reply names no stream address). The live host serves every room of the world
+(tools/standin/live_rooms.py) but those marked "stream": false, in rooms.json or on a host of
+hall.json; such a room's player finds no stream there.
 
 Controls (POST /__standin/<name>):
   room-kick     {"uid", "roomId"}         the user gets 10045 on entering that room
@@ -81,6 +84,7 @@ def room_of(world, room_id):
 
 
 def live_stream_base():
+    """The live host's address of the rooms' streams ("" where there is no live host)."""
     return os.environ.get("KAVUNO_LIVE_STREAM", "rtmp://127.0.0.1:1935/live")
 
 
