@@ -242,10 +242,11 @@ int soundMemory(const QString& self, int seconds) {
   };
   const QString end = QString("%1s").arg(seconds);
   for (const Run& r : runs)
-    std::printf("%s: %+.1f MB from 10 s to %d s in the room (%.1f MB a minute), %+.1f MB from "
-                "before the entry to after leaving\n",
-                r.name, growth(r, "10s", end), seconds,
-                growth(r, "10s", end) * 60.0 / std::max(1, seconds - 10), growth(r, "before", "left"));
+    std::printf(
+        "%s: %+.1f MB from 10 s to %d s in the room (%.1f MB a minute), %+.1f MB from "
+        "before the entry to after leaving\n",
+        r.name, growth(r, "10s", end), seconds,
+        growth(r, "10s", end) * 60.0 / std::max(1, seconds - 10), growth(r, "before", "left"));
   return 0;
 }
 

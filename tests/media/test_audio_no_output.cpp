@@ -170,7 +170,7 @@ TEST(SoundQueue, StaysBoundedWhateverTheOutputDoes) {
     ASSERT_TRUE(view->decoder()->validAudio());
     EXPECT_EQ(audio.playing(), c.output != Output::None);
 
-    double before = 0;  // sound queued when the output went
+    double before = 0;          // sound queued when the output went
     quint64 droppedBefore = 0;  // and the blocks let go for a full queue by then
     if (c.output == Output::Lost) {
       playOn(clock, *view, 1);
