@@ -115,8 +115,9 @@ int decodeChild(const QString& path) {
   return 0;
 }
 
-// Child: plays the live stream for 10 s in a fresh process.
-int memoryChild(QApplication& app, const QString& url) {
+// Child: plays the live stream for 10 s (or `seconds`) in a fresh process; run by hand with a
+// stream address and seconds it also tells the resident memory once the view is dropped.
+int memoryChild(QApplication& app, const QString& url, int seconds = 10) {
   const long before = residentKiB();
   long peak = before;
   std::unique_ptr<QvMovieView> view(
@@ -126,7 +127,7 @@ int memoryChild(QApplication& app, const QString& url) {
   timer.start();
   quint64 skippedAtSteady = 0;
   bool steady = false;
-  while (timer.elapsed() < 10000) {
+  while (timer.elapsed() < seconds * 1000) {
     app.processEvents(QEventLoop::AllEvents, 20);
     peak = std::max(peak, residentKiB());
     if (!steady && timer.elapsed() > 4000) {
@@ -138,6 +139,11 @@ int memoryChild(QApplication& app, const QString& url) {
                std::fabs(view->moviePosition() - view->playedAudioPosition()),
                static_cast<unsigned long long>(view->skippedAudioBlocks() - skippedAtSteady),
                static_cast<unsigned long long>(view->presentedPictures()));
+  view.reset();
+  QElapsedTimer settle;
+  settle.start();
+  while (settle.elapsed() < 1000) app.processEvents(QEventLoop::AllEvents, 20);
+  std::fprintf(stderr, "dropped=%ld\n", residentKiB());
   return 0;
 }
 
@@ -159,8 +165,8 @@ int main(int argc, char** argv) {
   qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
     if (type >= QtWarningMsg) std::fprintf(stderr, "%s\n", qPrintable(text));
   });
-  if (argc == 3 && QByteArray(argv[1]) == "--memory")
-    return memoryChild(app, QString::fromLocal8Bit(argv[2]));
+  if ((argc == 3 || argc == 4) && QByteArray(argv[1]) == "--memory")
+    return memoryChild(app, QString::fromLocal8Bit(argv[2]), argc == 4 ? std::atoi(argv[3]) : 10);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const int openRounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
   const QString self = QCoreApplication::applicationFilePath();

@@ -19,11 +19,16 @@
 // picture) and left N times, the resident memory after each (what each entry keeps), and the
 // longest stall of the UI thread in the second after each close: a 1 ms timer on it notes how
 // late it comes. Each tick allocates a little, as any frame does, so a stall that only a frame
-// would meet (the UI thread waiting for the heap's lock) shows too.
+// would meet (the UI thread waiting for the heap's lock) shows too. With --sound-memory
+// [SECONDS]: the room open for SECONDS (60 by default) in two fresh processes, one whose sound
+// output opens (SDL's disk driver writing a real file) and one without any (the disk driver
+// pointed at a file that cannot be made, as on a machine without a sound card): the resident
+// memory of each every 10 s, side by side, then after the room is left.
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -46,6 +51,8 @@
 #include "core/AppLinks.h"
 #include "core/api/ServerConfig.h"
 #include "core/model/GlobalData.h"
+#include "media/QvAudioManager.h"
+#include "media/QvMovieView.h"
 #include "media/RtmpTestServer.h"
 #include "platform/WebSandbox.h"
 #include "platform/AppPaths.h"
@@ -179,8 +186,77 @@ long rssKb() {
 
 }  // namespace
 
+// The parent of --sound-memory: one child per output, their samples side by side.
+int soundMemory(const QString& self, int seconds) {
+  QTemporaryDir dir;
+  struct Run {
+    const char* name;
+    QString file;
+    std::vector<std::pair<QString, double>> rows;  // label, RSS in MB
+    QString tail;
+  };
+  // A folder that is a plain file: nothing can be made in it, not even by root.
+  QFile blocker(dir.filePath("blocker"));
+  blocker.open(QIODevice::WriteOnly);
+  blocker.close();
+  std::vector<Run> runs{{"with output", dir.filePath("played.raw"), {}, {}},
+                        {"no output", dir.filePath("blocker/none.raw"), {}, {}}};
+  for (Run& run : runs) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("SDL_AUDIODRIVER", "disk");
+    env.insert("SDL_DISKAUDIOFILE", run.file);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.setStandardErrorFile(QProcess::nullDevice());
+    child.start(self, {"--sound-memory-child", QString::number(seconds)});
+    child.waitForFinished((seconds + 180) * 1000);
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+      const QList<QByteArray> parts = line.trimmed().split(' ');
+      if (parts.size() >= 3 && parts[0] == "rss")
+        run.rows.emplace_back(QString::fromUtf8(parts[1]), parts[2].toDouble());
+      else if (line.startsWith("note "))
+        run.tail += QString::fromUtf8(line.mid(5)) + "; ";
+    }
+    std::printf("%s: %zu samples, played file %lld bytes, %s\n", run.name, run.rows.size(),
+                QFileInfo(run.file).size(), qPrintable(run.tail));
+    std::fflush(stdout);
+  }
+  std::printf("%-12s  %16s  %16s\n", "", "with output (MB)", "no output (MB)");
+  const size_t n = std::max(runs[0].rows.size(), runs[1].rows.size());
+  for (size_t i = 0; i < n; ++i) {
+    auto cell = [&](const Run& r) {
+      return i < r.rows.size() ? QString::number(r.rows[i].second, 'f', 1) : QString("-");
+    };
+    const QString label = i < runs[0].rows.size() ? runs[0].rows[i].first : runs[1].rows[i].first;
+    std::printf("%-12s  %16s  %16s\n", qPrintable(label), qPrintable(cell(runs[0])),
+                qPrintable(cell(runs[1])));
+  }
+  auto growth = [](const Run& r, const QString& from, const QString& to) {
+    double a = -1, b = -1;
+    for (const auto& [label, mb] : r.rows) {
+      if (label == from) a = mb;
+      if (label == to) b = mb;
+    }
+    return a >= 0 && b >= 0 ? b - a : 0.0;
+  };
+  const QString end = QString("%1s").arg(seconds);
+  for (const Run& r : runs)
+    std::printf(
+        "%s: %+.1f MB from 10 s to %d s in the room (%.1f MB a minute), %+.1f MB from "
+        "before the entry to after leaving\n",
+        r.name, growth(r, "10s", end), seconds,
+        growth(r, "10s", end) * 60.0 / std::max(1, seconds - 10), growth(r, "before", "left"));
+  return 0;
+}
+
 int main(int argc, char** argv) {
   platform::keepOneHeap();  // as the program: before any thread
+  if (argc >= 2 && QByteArray(argv[1]) == "--sound-memory") {
+    QCoreApplication core(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    return soundMemory(QCoreApplication::applicationFilePath(), argc > 2 ? atoi(argv[2]) : 60);
+  }
   qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
   platform::chooseWebSandboxForUser();  // as the program
   qputenv("SDL_AUDIODRIVER",
@@ -191,8 +267,9 @@ int main(int argc, char** argv) {
   const bool soak = argc > 2 && QString(argv[1]) == "--soak";
   const int soakSeconds = soak ? atoi(argv[2]) : 0;
   const bool entries = argc > 2 && QString(argv[1]) == "--entries";
+  const bool soundChild = argc > 2 && QString(argv[1]) == "--sound-memory-child";
   const int entryCount = entries ? atoi(argv[2]) : 0;
-  const int rounds = !soak && !entries && argc > 1 ? atoi(argv[1]) : 20;
+  const int rounds = !soak && !entries && !soundChild && argc > 1 ? atoi(argv[1]) : 20;
 
   QTemporaryDir data;
   platform::setAppDataDir(data.path());
@@ -321,6 +398,40 @@ int main(int argc, char** argv) {
                   player ? (unsigned long long)player->presentedPictures() : 0ULL, loadAverage());
       std::fflush(stdout);
     }
+    stopSetting(setting);
+    return 0;
+  }
+
+  if (soundChild) {
+    const int seconds = atoi(argv[2]);
+    Setting setting;
+    if (!startSetting(setting, false)) return std::fprintf(stderr, "the live setting failed\n"), 1;
+    post(setting.base, "room-lively", "{\"on\": false}");
+    spin(
+        app, [] { return false; }, 1500);
+    std::printf("rss before %.1f\n", rssKb() / 1024.0);
+    QvMovieView* player = nullptr;
+    platform::NavigationController* nav = nullptr;
+    enterOnce(setting, &player, &nav);
+    QElapsedTimer t;
+    t.start();
+    for (int s = 10; s <= seconds; s += 10) {
+      spin(
+          app, [&] { return t.elapsed() >= s * 1000; }, seconds * 1000 + 60000);
+      std::printf("rss %ds %.1f\n", s, rssKb() / 1024.0);
+    }
+    std::printf("note %llu pictures, %d sound blocks queued, output %s\n",
+                player ? (unsigned long long)player->presentedPictures() : 0ULL,
+                player ? player->queuedAudioFrames() : -1,
+                QvAudioManager::audioManager().playing() ? "playing" : "not playing");
+    auto* screen = static_cast<KAVChatRoomViewController*>(nav->topViewController());
+    screen->didCloseRoom();
+    delete nav;
+    // What leaving lets go settles (deferred deletions, the decoder released on this thread).
+    spin(
+        app, [] { return false; }, 3000);
+    std::printf("rss left %.1f\n", rssKb() / 1024.0);
+    std::printf("note heap in use after leaving %.1f MB\n", heapInUseMb());
     stopSetting(setting);
     return 0;
   }

@@ -612,22 +612,21 @@ std::shared_ptr<QvAudioFrame> QvMovieDecoder::handleAudioFrame() {
   }
   auto frame = std::make_shared<QvAudioFrame>();
   if (swr_) {
-    // Straight into the block's floats: no 16-bit pass in between.
-    const int codecRate = std::max(1, swrInRate_);
-    const int codecChannels = std::max(1, swrInChannels_);
-    const auto ratio = unsigned(std::max(1.0, double(outRate_) / codecRate) *
-                                std::max(1, outChannels_ / codecChannels) * 2);
-    const int wanted = source->nb_samples * int(ratio);
+    // Into the decoder's own buffer, sized by the resampler's bound, then copied into a block of
+    // exactly what came out: a block keeps its allocation for as long as it is queued, and room
+    // for the bound (several times the sound when the rate goes up) would stay with it.
+    const int wanted = swr_get_out_samples(swr_, source->nb_samples);
     if (wanted <= 0) return nullptr;
-    frame->samples.resize(size_t(wanted) * size_t(outChannels_));
-    uint8_t* out[1] = {reinterpret_cast<uint8_t*>(frame->samples.data())};
+    resampled_.resize(size_t(wanted) * size_t(outChannels_));
+    uint8_t* out[1] = {reinterpret_cast<uint8_t*>(resampled_.data())};
     const int converted = swr_convert(
         swr_, out, wanted, const_cast<const uint8_t**>(source->extended_data), source->nb_samples);
     if (converted < 0) {
       qDebug("fail resample audio");
       return nullptr;
     }
-    frame->samples.resize(size_t(converted) * size_t(outChannels_));
+    frame->samples.assign(resampled_.begin(),
+                          resampled_.begin() + std::ptrdiff_t(converted) * outChannels_);
   } else {
     if (source->format != AV_SAMPLE_FMT_S16) return nullptr;
     const size_t count = size_t(source->nb_samples) * size_t(outChannels_);
@@ -713,6 +712,7 @@ void QvMovieDecoder::closeDeinterlacer() {
 void QvMovieDecoder::closeAudioStream() {
   audioStream_ = -1;
   closeResampler();
+  resampled_ = std::vector<float>();
   av_frame_free(&audioFrame_);
   avcodec_free_context(&audioCodec_);
 }

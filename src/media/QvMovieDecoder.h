@@ -166,6 +166,7 @@ class QvMovieDecoder {
   AVFrame* audioFrame_ = nullptr;
   double audioTimeBase_ = 0;
   SwrContext* swr_ = nullptr;
+  std::vector<float> resampled_;  // the resampler's output before it becomes a block
   int swrInRate_ = 0, swrInChannels_ = 0, swrInFormat_ = -1;  // what swr_ converts from
   int outRate_ = 0;
   int outChannels_ = 0;

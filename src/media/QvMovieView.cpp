@@ -32,6 +32,8 @@ struct QvMoviePlayerState {
   std::atomic<bool> hasVideo{false};
   std::atomic<bool> hasAudio{false};
   std::atomic<quint64> skippedAudioBlocks{0};
+  // Blocks let go before the output could take them: the queue was full.
+  std::atomic<quint64> droppedAudioBlocks{0};
   // Where on the stream's time line the sound handed to the device last ended.
   std::atomic<double> playedAudioPosition{0};
   // The open took longer than its bound: every blocking read of the open gives up.
@@ -41,6 +43,11 @@ struct QvMoviePlayerState {
   std::deque<std::shared_ptr<const QvVideoFrameRGB>> videoFrames;
   std::mutex audioLock;
   std::deque<std::shared_ptr<const QvAudioFrame>> audioFrames;
+  double queuedAudioDuration = 0;  // seconds of sound in audioFrames, under audioLock
+  // The most sound the queue keeps; past it the oldest blocks go (set with the buffer limits).
+  std::atomic<double> maxQueuedAudioDuration{0};
+  // Whose handler the audio output must run for the queued sound to be heard (the view).
+  const void* outputOwner = nullptr;
   std::mutex artworkLock;
   std::shared_ptr<const QvArtworkFrame> artworkFrame;
 
@@ -55,7 +62,24 @@ struct QvMoviePlayerState {
 
   bool addFrames(const QvMovieFrameList& frames);
   void audioFill(float* out, uint32_t numFrames, uint32_t numChannels);
+  bool outputTakesSound() const;
+  // Takes the front block off the queue (audioLock held).
+  std::shared_ptr<const QvAudioFrame> popAudioFrame();
 };
+
+bool QvMoviePlayerState::outputTakesSound() const {
+  const QvAudioManager& audio = QvAudioManager::audioManager();
+  return audio.playing() && audio.outputBlockOwner() == outputOwner;
+}
+
+std::shared_ptr<const QvAudioFrame> QvMoviePlayerState::popAudioFrame() {
+  auto block = std::move(audioFrames.front());
+  audioFrames.pop_front();
+  // Summed and taken off block by block, the total drifts; an empty queue holds nothing.
+  queuedAudioDuration = audioFrames.empty() ? 0 : queuedAudioDuration - block->duration;
+  if (!hasVideo.load()) bufferedDuration = bufferedDuration.load() - block->duration;
+  return block;
+}
 
 bool QvMoviePlayerState::addFrames(const QvMovieFrameList& frames) {
   const bool video = hasVideo.load();
@@ -73,11 +97,24 @@ bool QvMoviePlayerState::addFrames(const QvMovieFrameList& frames) {
     if (first && onFirstPicture) onFirstPicture();
   }
   if (hasAudio.load()) {
+    // Only the output's callback takes sound off the queue. With pictures the clock runs on
+    // whether or not anything is heard, and nothing would hold decoding back: sound that no
+    // output takes (none could be opened, it was lost, another player has it) is let go here.
+    // Without pictures the sound itself fills the buffer, and decoding stops at its limit.
+    const bool heard = !video || outputTakesSound();
     std::lock_guard lock(audioLock);
     for (const auto& frame : frames) {
-      if (frame->type() != QvMovieFrameType::Audio) continue;
+      if (frame->type() != QvMovieFrameType::Audio || !heard) continue;
       audioFrames.push_back(std::static_pointer_cast<const QvAudioFrame>(frame));
+      queuedAudioDuration += frame->duration;
       if (!video) bufferedDuration = bufferedDuration.load() + frame->duration;
+    }
+    // An output that takes sound slower than the stream brings it (or stalls): the oldest goes,
+    // it is behind the picture anyway.
+    const double most = maxQueuedAudioDuration.load();
+    while (audioFrames.size() > 1 && queuedAudioDuration > most) {
+      popAudioFrame();
+      ++droppedAudioBlocks;
     }
   }
   if (!video) {
@@ -101,16 +138,15 @@ void QvMoviePlayerState::audioFill(float* out, uint32_t numFrames, uint32_t numC
       std::unique_lock lock(audioLock);
       while (!audioFrames.empty()) {
         const size_t count = audioFrames.size();
-        auto block = audioFrames.front();
         if (hasVideo.load()) {
-          const double delta = moviePosition.load() - block->position;
+          const double delta = moviePosition.load() - audioFrames.front()->position;
           if (delta < -0.2) {
             // The sound is ahead of the picture: wait for the picture with silence.
             lock.unlock();
             std::memset(out, 0, size_t(numFrames) * frameBytes);
             return;
           }
-          audioFrames.pop_front();
+          auto block = popAudioFrame();
           // Too late to play; the next block may still be in time. Once behind, the sound
           // catches up to the picture itself, not only to the edge of the allowed lag: resuming
           // right at that edge, any drift of the device's clock drops blocks again and again.
@@ -120,11 +156,10 @@ void QvMoviePlayerState::audioFill(float* out, uint32_t numFrames, uint32_t numC
             continue;
           }
           catchingUp = false;
+          currentAudioFrame = std::move(block);
         } else {
-          audioFrames.pop_front();
-          bufferedDuration = bufferedDuration.load() - block->duration;
+          currentAudioFrame = popAudioFrame();
         }
-        currentAudioFrame = std::move(block);
         currentAudioFramePos = 0;
         break;
       }
@@ -264,6 +299,7 @@ QvMovieView::QvMovieView(const QString& path, const QVariantMap& parameters,
     : QWidget(parent),
       viewControler_(viewControler),
       state_(std::make_shared<QvMoviePlayerState>()) {
+  state_->outputOwner = this;
   setGeometry(QRect(QPoint(0, 0), viewSizeForCurrentDevice()));
   imageView_ = new platform::ImageView(this);
   // Pictures show on black, as on the phone's player.
@@ -337,6 +373,7 @@ void QvMovieView::setMovieDecoder(std::shared_ptr<QvMovieDecoder> decoder, QvMov
   {
     std::lock_guard lock(state_->audioLock);
     state_->audioFrames.clear();
+    state_->queuedAudioDuration = 0;
   }
   state_->hasVideo = decoder_->validVideo();
   state_->hasAudio = decoder_->validAudio();
@@ -363,6 +400,10 @@ void QvMovieView::setMovieDecoder(std::shared_ptr<QvMovieDecoder> decoder, QvMov
   }
   state_->minBufferedDuration = minimum;
   state_->maxBufferedDuration = maximum;
+  // Enough for the sound that goes with the most pictures the buffer holds, and for the stream
+  // bringing sound somewhat ahead of its pictures.
+  // (Without pictures the minimum may be the larger: sound fills the buffer up to it.)
+  state_->maxQueuedAudioDuration = std::max(minimum, maximum) + kAudioQueueSlack;
   qDebug("buffered limit: %.1f - %.1f", minimum, maximum);
 
   setupPresentView();
@@ -390,6 +431,8 @@ void QvMovieView::play() {
   state_->playing = true;
   tickCorrectionAnchored_ = false;
   tickCorrectionTime_ = 0;
+  // The output first: sound decoded before it runs our handler would be let go.
+  if (decoder_->validAudio()) enableAudio(true);
   asyncDecodeFrames();
 
   QvMovieRoomScreen* room = nullptr;
@@ -404,7 +447,6 @@ void QvMovieView::play() {
   }
 
   scheduleTick(0.1);
-  if (decoder_->validAudio()) enableAudio(true);
   qDebug("play movie");
 }
 
@@ -592,3 +634,11 @@ int QvMovieView::queuedAudioFrames() const {
   std::lock_guard lock(state_->audioLock);
   return int(state_->audioFrames.size());
 }
+
+double QvMovieView::queuedAudioDuration() const {
+  std::lock_guard lock(state_->audioLock);
+  return state_->queuedAudioDuration;
+}
+
+double QvMovieView::maxQueuedAudioDuration() const { return state_->maxQueuedAudioDuration.load(); }
+quint64 QvMovieView::droppedAudioBlocks() const { return state_->droppedAudioBlocks.load(); }

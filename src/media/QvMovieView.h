@@ -38,6 +38,8 @@ class QvMovieView : public QWidget {
   static const char* const QvMovieParameterDisableDeinterlacing;
   // How long opening a stream may take before it fails (on the scheduler's clock).
   static constexpr int kOpenBoundMs = 10000;
+  // Seconds of sound the queue keeps beyond the buffer's maximum of pictures.
+  static constexpr double kAudioQueueSlack = 2.0;
 
   // Activates the audio output when a path is given, then makes the view (which starts opening).
   static QvMovieView* movieViewControllerWithContentPath(const QString& path,
@@ -73,6 +75,11 @@ class QvMovieView : public QWidget {
   double maxBufferedDuration() const;
   int queuedVideoFrames() const;
   int queuedAudioFrames() const;
+  // Seconds of sound queued for the output, and the most the queue keeps.
+  double queuedAudioDuration() const;
+  double maxQueuedAudioDuration() const;
+  // Queued sample blocks let go because the queue was full (the output took them too slowly).
+  quint64 droppedAudioBlocks() const;
   // Pictures presented by the clock's ticks (the early first picture is not one of them).
   quint64 presentedPictures() const { return presentedPictures_; }
   // A picture is on screen: the early first picture or the first tick's.

@@ -284,6 +284,26 @@ TEST_F(DecoderFiles, ASoundFormatChangeGetsANewResamplerAndKeepsThePitch) {
   }
 }
 
+TEST_F(DecoderFiles, ASoundBlockHoldsAboutTheSoundItCarries) {
+  // Queued blocks keep their allocation while they wait for the output: mono sound made stereo,
+  // and raised in rate, must not hold room for several times the samples.
+  for (const char* name : {"nelly8k.flv", "nelly11k.flv", "to_mono22.flv", "to_stereo44.flv"}) {
+    QvMovieDecoder decoder;
+    ASSERT_TRUE(decoder.openFile(file(name), nullptr)) << name;
+    const Decoded d = decodeAll(decoder);
+    ASSERT_GE(d.blocks.size(), 10u) << name;
+    size_t held = 0, carried = 0, roomy = 0;
+    for (const auto& block : d.blocks) {
+      held += block->samples.capacity();
+      carried += block->samples.size();
+      // At most the resampler's delay beyond what the block carries.
+      if (block->samples.capacity() > block->samples.size() + 2 * 64) ++roomy;
+    }
+    EXPECT_EQ(roomy, 0u) << name << ": blocks holding room for more than their sound";
+    EXPECT_LT(double(held), 1.1 * double(carried)) << name;
+  }
+}
+
 TEST_F(DecoderFiles, APictureSizeChangeGetsANewScaler) {
   QvMovieDecoder decoder;
   ASSERT_TRUE(decoder.openFile(file("size_change.flv"), nullptr));
