@@ -72,6 +72,10 @@ class TaskRewards(ServiceCase):
         # The row stays claimable for after the login.
         daily = self.call(2155, {"uid": -1, "fromType": "1214"})["data"]
         self.assertEqual(daily["login"], 1)
+        reply = self.call(2162, {"uid": -1, "taskId": 7, "idx": 1, "fromType": "1214"})
+        self.assertEqual((reply["code"], reply["msg"]), (10357, "请先登录再领取奖励"))
+        festival = self.call(2161, {"uid": -1, "fromType": "1214"})["data"]
+        self.assertEqual(festival["taskList"][0]["status"], 1)
 
     def test_festival_claims_pay_beans_and_mounts(self):
         self.control("tasks", {"uid": 10003, "set": {"festival": {"taskList": [
