@@ -442,6 +442,7 @@ button.buy.small { margin-top: 0; padding: 4px 14px; }
 span.buy.done { display: inline-block; margin-top: 8px; padding: 6px 18px; border-radius: 14px;
   background: #ccc; color: white; }
 .short { font-size: 12px; color: #999; margin-left: 8px; }
+.car .short { margin-left: 0; }
 .car b { color: #d31f1e; }
 .note { font-size: 12px; color: #999; margin: 10px 14px; }
 </style>"""
@@ -513,13 +514,18 @@ def _buy_button(user, query, element_id, label, item, price, small=False):
     if user is None:
         return '<a class="%s" id="%s" href="onLogin">%s</a>' % (css, element_id, label)
     if as_int(user.get("virtualCurrency", 0)) < price:
-        return ('<a class="%s" id="%s" href="onRecharge">%s</a><span class="short">金豆不足，先去充值</span>'
-                % (css, element_id, label))
+        return '<a class="%s" id="%s" href="onRecharge">%s</a>' % (css, element_id, label)
     hidden = "".join('<input type="hidden" name="%s" value="%s">' % (k, html.escape(v, quote=True))
                      for k, v in (("item", item), ("userId", query.get("userId", "")),
                                   ("sessionId", query.get("sessionId", ""))))
     return ('<form class="%s" method="post" action="buy">%s<button class="%s" id="%s" type="submit">'
             '%s</button></form>' % (css, hidden, css, element_id, label))
+
+
+def _short_note(user, price):
+    if user is None or as_int(user.get("virtualCurrency", 0)) >= price:
+        return ""
+    return '<span class="short">金豆不足，先去充值</span>'
 
 
 def vip_page(service, query):
@@ -530,7 +536,8 @@ def vip_page(service, query):
         if user is not None and as_int(user.get("vip", 0)) >= level:
             button = '<span class="buy done" id="%s">已开通</span>' % element_id
         else:
-            button = _buy_button(user, query, element_id, "立即开通", "vip:%d" % level, price)
+            button = (_buy_button(user, query, element_id, "立即开通", "vip:%d" % level, price)
+                      + _short_note(user, price))
         parts.append('<div class="card"><h4>%s</h4>每月 %d 金豆：%s。<br>%s</div>'
                      % (name, price, perks, button))
     parts.append('<div class="card"><a id="number" href="vip/8888">编号8888的VIP说明</a></div>')
@@ -544,8 +551,9 @@ def car_page(service, query):
     parts = [_greeting(user, "car") if user else _LOGIN_CARD % "购买座驾"]
     for sn, name, price, days in car_offers():
         button = _buy_button(user, query, "buyCar%d" % sn, "购买", "car:%d" % sn, price, small=True)
-        parts.append('<div class="card car"><b>%s</b> %d 金豆/%d天 %s</div>'
-                     % (html.escape(name), price, days, button))
+        note = _short_note(user, price)
+        parts.append('<div class="card car">%s<b>%s</b> %d 金豆/%d天%s</div>'
+                     % (button, html.escape(name), price, days, "<br>" + note if note else ""))
     return 200, _mall_html("座驾", "\n".join(parts))
 
 
