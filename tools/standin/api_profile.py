@@ -8,7 +8,8 @@ graph: the hall's "follows" (viewer uid -> followed uids), to which made-up view
 Who has a profile: the world's users, the hall's and the rooms' hosts, and the rooms' made-up
 viewers (30001 and up). world/profiles.json adds to a uid's profile (badges, cars, families,
 pretty number, levels); host 20001 of room 1234 is the rich one (9 shown badges, 3 cars of
-which one permanent, guest of two families and member of one).
+which one permanent, guest of two families and member of one). Cars bought in the mall or won by
+a task join the garage (add_car).
 
 Nicknames: at most 10 UTF-16 units, no "<>"; one another world user holds answers 10083, one
 holding a word of SENSITIVE_WORDS answers 601. An accepted nickname or sex shows in 1005/1020
@@ -33,6 +34,7 @@ Controls (POST /__standin/<name>):
 """
 
 import copy
+import datetime
 import json
 import os
 import re
@@ -259,6 +261,27 @@ def unfollow_action(ctx, data):
         raise ApiError(701, "请求参数错误")
     unfollow(ctx, ctx.uid, as_int(data["followingUid"]))
     return {}
+
+
+def add_car(world, uid, car_sn, car_name, days, today=None):
+    """Puts a bought or won car in uid's garage for `days` days: a car already there runs that much
+    longer (a permanent one stays permanent). The first car of a garage is put in use."""
+    today = today or datetime.date.today()
+    with _lock:
+        cars = _extras(world).setdefault(str(uid), {}).setdefault("car", [])
+        car = next((c for c in cars if c.get("carSn") == car_sn), None)
+        if car is None:
+            car = {"carName": car_name, "carSn": car_sn, "expireTime": today.isoformat(),
+                   "isUse": 0 if any(c.get("isUse") == 1 for c in cars) else 1}
+            cars.append(car)
+        elif not car.get("expireTime"):
+            return copy.deepcopy(car)
+        try:
+            start = max(today, datetime.date.fromisoformat(car["expireTime"]))
+        except ValueError:
+            start = today
+        car["expireTime"] = (start + datetime.timedelta(days=days)).isoformat()
+        return copy.deepcopy(car)
 
 
 @action(1097, fields={"userId": TEXT_OR_NUMBER, "carSn": TEXT})

@@ -2,8 +2,8 @@
 (2048), the combined ranking (2049), a room's fans ranking (1087) and a host's honour page
 (2182), and their pictures, drawn here on request.
 
-People come from the world: hosts from "hall.json", viewers from "users.json" plus a fixed crowd
-of fans (uids 30001 ..). Every list is worked out from fixed seeds, so a reply is the same on
+People come from the world: hosts from "hall.json", viewers from "users.json" plus the first 20
+made-up viewers (uids 30001 .., named as everywhere else: people.py). Every list is worked out from fixed seeds, so a reply is the same on
 every run.
 
 2047 {"uid"}: the two rankings the screen opens: the gift stars, then the combined ranking with
@@ -34,11 +34,12 @@ from http_api import TEXT, TEXT_OR_NUMBER, ApiError, action, control
 from api_account import as_int
 import api_gifts
 import api_hall
+import api_room_extras
 import glyphs
+import people
 
 RANK_CODE = 1001
-FAN_NAMES = ["星河", "夜雨", "南风", "知秋", "青柠", "北辰", "白鹭", "云朵", "橘子", "小满",
-             "木子", "晚风", "初夏", "海盐", "阿琪", "麦芽", "流萤", "松果", "小鹿", "柚子"]
+FANS = 20  # made-up viewers 30001 .. 30020 rank beside the world's viewers
 
 
 def _people(ctx):
@@ -50,10 +51,12 @@ def _people(ctx):
             viewers.append({"uid": user["uid"], "nickName": user.get("nickName", ""),
                             "avatarUrl": user.get("avatarUrl", "{base}/static/avatar/default.png"),
                             "richLevel": user.get("richLevel", 1), "vip": user.get("vip", 0)})
-    for i, name in enumerate(FAN_NAMES):
-        viewers.append({"uid": 30001 + i, "nickName": "%s%02d" % (name, i + 1),
-                        "avatarUrl": "{base}/static/avatar/default.png",
-                        "richLevel": 1 + (i * 7) % 20, "vip": i % 4})
+    for uid in range(people.FIRST, people.FIRST + FANS):
+        # The same person as in the rooms and the profiles.
+        fan = api_room_extras.made_up(uid)
+        viewers.append({"uid": uid, "nickName": fan["nickName"],
+                        "avatarUrl": "{base}" + fan["avatar"],
+                        "richLevel": fan["richLevel"], "vip": fan["vip"]})
     return hosts, viewers
 
 

@@ -23,6 +23,7 @@ import threading
 import urllib.parse
 
 import http_api
+import people
 import room_seeds
 from http_api import NUMBER, TEXT, TEXT_OR_NUMBER, ApiError, action, control
 from api_account import as_int
@@ -35,10 +36,6 @@ GUARDS = 6
 _lock = threading.RLock()
 
 OFFERED_SEALS = list(range(4001, 4009)) + list(range(4011, 4031))
-
-_NAMES = ["星河", "阿紫", "木木", "大熊", "小橙子", "可乐", "南风", "阿杰", "糖糖", "西瓜",
-          "安琪", "白夜", "老王", "小雨", "鱼丸", "初九", "苏苏", "阿飞", "豆豆", "蓝莓",
-          "一诺", "小七", "暖阳", "皮皮", "晴天", "北北", "阿狸", "果果", "米粒", "风铃"]
 
 
 def _st(service):
@@ -67,8 +64,7 @@ http_api.RESET_HOOKS.append(_reset)
 def made_up(uid):
     """A made-up viewer (uids 30001 and up): the same person on every call."""
     n = uid - 30001
-    name = _NAMES[n % len(_NAMES)] + ("" if n < len(_NAMES) else str(n // len(_NAMES) + 1))
-    return {"uid": uid, "nickName": name, "richLevel": (n * 7) % 30, "level": 0,
+    return {"uid": uid, "nickName": people.name_of(uid), "richLevel": (n * 7) % 30, "level": 0,
             "vip": [0, 0, 1, 2, 0, 3, 5, 0, 8, 0][n % 10], "seal": OFFERED_SEALS[n % len(OFFERED_SEALS)] if n % 9 == 4 else 0,
             "car": (n % 4) + 1 if n % 3 == 0 else 0,
             "goodnum": 123456 if n % 11 == 0 else (12345 if n % 11 == 5 else 0),

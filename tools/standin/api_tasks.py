@@ -4,21 +4,27 @@ Actions:
   2163 state of all tasks  {"data": summary}
   2155 daily task state    {"data": {"status", "login", "gift100", "rechargeAny", "freshmanTask"}}
   2156 claim a daily reward ("taskId" 1000 login, 2 gift100, 3 rechargeAny): only a status 1 is
-       paid (it becomes 2); otherwise code 10356 with "data" {"msg"}
+       paid (it becomes 2); otherwise code 10356 with "data" {"msg"}. The login reward is 50
+       beans; the other two are store items (a gift package, 神龙果), which this service does
+       not stock, so they pay nothing. A guest is paid nothing and refused.
   2161 festival data       {"data": festival}
   2162 claim a festival reward ("taskId", "idx"): only a task of status 1 (it becomes 2);
-       otherwise code 10357 with a top-level "msg"
+       otherwise code 10357 with a top-level "msg". Pays what the task's "rewardTips" names:
+       "<n>金豆" beans, "<mount>座驾<n>天" that mount of the mount catalogue for n days
   2001 activities          {"data": {"activities": [{"imgUrl", "tips", "url"}]}}
   1037 new-user missions   {"data": {"missionList": [...], "emceeId", "roomId"}}; "完成一次签到"
        becomes ready to claim (status 1) once the user has signed in, "绑定手机号" once the
        account has a phone number
-  1038 claim a mission     status 1 -> 2; status 0 -> 10381; status 2 -> 10382
+  1038 claim a mission     status 1 -> 2 and the mission's "rewardCurrency" ("<n>金豆") is paid;
+                           status 0 -> 10381; status 2 -> 10382
   1045 the sign-in month   {"data": {"accumuSignedAwardList": [4 boxes], "signedDateList"}}
-  1046 sign in ("targetDate" "yyyy-MM-dd" of the service's month): today -> signed, or 1000
+  1046 sign in ("targetDate" "yyyy-MM-dd" of the service's month), 10 beans: today -> signed, or 1000
        when signed already; a past day is a make-up for VIP users only (1002 otherwise); a
        later day, or a day of another month -> 701
-  1047 claim box "rank" 1..4: once the month's signed days reach its "accumuDay"; 10361 when
-       claimed already, 10362 when not reached
+  1047 claim box "rank" 1..4: once the month's signed days reach its "accumuDay", paying its
+       "awardCount" beans; 10361 when claimed already, 10362 when not reached
+Every reward is paid into the balance ("virtualCurrency" of users.json) that the login reply and
+the left menu's user card (1075) show.
 The task actions accept a guest ("uid" -1) and answer with the guest's state; the others need
 the session's user. Every user starts from the state in the world file "tasks.json" (or the
 defaults below).
@@ -31,8 +37,11 @@ Controls:
 
 Pages: GET /mall/vip and /mall/carList, also under the mall base /wx ("wxUrl" of action 1075):
 the mall host's pages for the viewer of the query's "userId" and "sessionId" (a guest's asks to
-log in); /static/mall/... (activity pages); pictures /static/mall/pic/<name>.png are drawn on
-request.
+log in). VIP memberships (VIP_OFFERS) and the mounts of the mount catalogue that can be bought
+for beans are on sale: a viewer with the beans buys by a form posted to <mall>/mall/buy, which
+debits the balance and raises the user's VIP level or puts the mount in the garage; a viewer
+short of beans is linked to "onRecharge", a guest to "onLogin". /static/mall/... (activity
+pages); pictures /static/mall/pic/<name>.png are drawn on request.
 """
 
 import copy
@@ -40,7 +49,9 @@ import datetime
 import html
 import json
 import os
+import re
 import threading
+import urllib.parse
 
 import glyphs
 import http_api
@@ -60,7 +71,7 @@ DEFAULTS = {
                  "needTimer": 0,
                  "taskList": [
                      {"idx": 1, "taskDesc": "送出10个汤圆", "type": 1, "giftId": 31, "period": 1,
-                      "floorNum": 10, "curNum": 10, "rewardTips": "奖励: 花灯座驾3天",
+                      "floorNum": 10, "curNum": 10, "rewardTips": "奖励: 宝马座驾3天",
                       "status": 1, "icon": "{base}/static/mall/pic/tangyuan.png"},
                      {"idx": 2, "taskDesc": "观看直播30分钟", "type": 2, "giftId": 0, "period": 1,
                       "floorNum": 30, "curNum": 12, "rewardTips": "奖励: 100金豆",
@@ -146,6 +157,40 @@ def check_client(data):
         raise ApiError(701, "请求参数错误")
 
 
+# ---- rewards ------------------------------------------------------------------------------------
+
+def beans_in(text):
+    """The beans a reward's words name ("50金豆", "奖励: 100金豆"), 0 when they name none."""
+    found = re.search(r"(\d+)\s*金豆", str(text or ""))
+    return int(found.group(1)) if found else 0
+
+
+def credit(world, uid, beans):
+    """Pays beans into the user's balance; answers the balance."""
+    user = world.user(uid)
+    if user is None:
+        return 0
+    with world.lock:
+        user["virtualCurrency"] = as_int(user.get("virtualCurrency", 0)) + max(0, beans)
+        return user["virtualCurrency"]
+
+
+def _mount_named(name):
+    import api_gifts
+    with api_gifts.STATE.lock:
+        return next((dict(m) for m in api_gifts.STATE.mounts if m.get("name") == name), None)
+
+
+def pay_reward(world, uid, text):
+    """Pays what a reward's words name: beans, or a mount of the catalogue for some days."""
+    credit(world, uid, beans_in(text))
+    found = re.search(r"([^\s:：]+)座驾\s*(\d+)\s*天", str(text or ""))
+    mount = _mount_named(found.group(1)) if found else None
+    if mount is not None:
+        import api_profile
+        api_profile.add_car(world, uid, as_int(mount["id"]), mount["name"], int(found.group(2)))
+
+
 # ---- tasks ---------------------------------------------------------------------------------------
 
 @action(2163, session="optional", fields={"uid": TEXT_OR_NUMBER})
@@ -161,6 +206,8 @@ def daily_task_state(ctx, data):
 
 
 DAILY_KEYS = {1000: "login", 2: "gift100", 3: "rechargeAny"}
+# What each daily task gives. Only the beans are paid: the service stocks neither item.
+DAILY_REWARDS = {1000: "50金豆", 2: "精灵礼包A", 3: "神龙果×5"}
 
 
 @action(2156, session="optional", fields={"uid": TEXT_OR_NUMBER, "taskId": NUMBER})
@@ -174,8 +221,12 @@ def claim_daily(ctx, data):
     with _lock:
         if as_int(daily.get(key, 0)) != 1:
             return {"code": 10356, "message": "任务未完成", "data": {"msg": "任务还未完成,不能领取"}}
+        if uid < 1:  # nobody to pay: the reward waits for a login
+            return {"code": 10356, "message": "请先登录", "data": {"msg": "请先登录再领取奖励"}}
         daily[key] = 2
-    return {"data": {"msg": "领取成功"}}
+        reward = DAILY_REWARDS[as_int(data["taskId"])]
+        pay_reward(ctx.world, uid, reward)
+    return {"data": {"msg": "领取成功,获得%s" % reward}}
 
 
 @action(2161, session="optional", fields={"uid": TEXT_OR_NUMBER})
@@ -197,8 +248,11 @@ def claim_festival(ctx, data):
             if as_int(task.get("idx", -1)) == as_int(data["idx"]):
                 if as_int(task.get("status", 0)) != 1:
                     return {"code": 10357, "message": "不能领取", "msg": "任务未完成或已领取"}
+                if uid < 1:
+                    return {"code": 10357, "message": "请先登录", "msg": "请先登录再领取奖励"}
                 task["status"] = 2
                 task["curNum"] = task.get("floorNum", task.get("curNum"))
+                pay_reward(ctx.world, uid, task.get("rewardTips", ""))
                 return {}
     return {"code": 10357, "message": "没有这个任务", "msg": "没有这个任务"}
 
@@ -248,11 +302,14 @@ def claim_mission(ctx, data):
                 if status == 2:
                     raise ApiError(10382, "已领取过任务")
                 mission["status"] = 2
+                pay_reward(ctx.world, uid, mission.get("rewardCurrency", ""))
                 return {"data": {"missionId": mission["id"]}}
     raise ApiError(701, "请求参数错误")
 
 
 # ---- daily sign-in ------------------------------------------------------------------------------
+
+SIGN_IN_BEANS = 10  # paid for every day signed, today's or a make-up
 
 def _today(sign_in):
     if sign_in.get("today"):
@@ -271,7 +328,7 @@ def _is_vip(ctx, uid, sign_in):
 def sign_in_month(ctx, data):
     sign_in = state_of(ctx.world, session_uid(ctx, data))["signIn"]
     today = _today(sign_in)
-    signed = [{"signedDate": "%04d-%02d-%02d" % (today.year, today.month, d), "award": 10,
+    signed = [{"signedDate": "%04d-%02d-%02d" % (today.year, today.month, d), "award": SIGN_IN_BEANS,
                "awardName": "金豆", "unit": 1, "date": "%02d" % d}
               for d in sorted(sign_in["signed"])]
     awards = [dict(a, rank=i + 1, award=a.get("awardCount"), awardName="金豆", unit=1)
@@ -296,7 +353,8 @@ def sign_in(ctx, data):
         if target < today and not _is_vip(ctx, uid, sign_in):
             raise ApiError(1002, "VIP用户才可以补签哦~")
         sign_in["signed"].append(target.day)
-    return {"message": "签到成功,获得10金豆"}
+        credit(ctx.world, uid, SIGN_IN_BEANS)
+    return {"message": "签到成功,获得%d金豆" % SIGN_IN_BEANS}
 
 
 @action(1047, fields={"uid": TEXT_OR_NUMBER, "rank": TEXT_OR_NUMBER})
@@ -313,6 +371,7 @@ def sign_in_award(ctx, data):
         if len(sign_in["signed"]) < as_int(box.get("accumuDay", 0)):
             raise ApiError(10362, "未达到领奖条件")
         box["isFinished"] = 1
+        credit(ctx.world, uid, beans_in("%s金豆" % box.get("awardCount", 0)))
     return {}
 
 
@@ -375,6 +434,15 @@ body { font-family: sans-serif; margin: 0; background: #f4f4f4; color: #333; }
 a.buy { display: inline-block; margin-top: 8px; padding: 6px 18px; border-radius: 14px;
   background: #fc5a58; color: white; text-decoration: none; }
 a.buy.small { float: right; margin-top: 0; padding: 4px 14px; }
+form.buy { display: inline; margin: 0; }
+form.buy.small { float: right; }
+button.buy { margin-top: 8px; padding: 6px 18px; border: none; border-radius: 14px;
+  background: #fc5a58; color: white; font: inherit; cursor: pointer; }
+button.buy.small { margin-top: 0; padding: 4px 14px; }
+span.buy.done { display: inline-block; margin-top: 8px; padding: 6px 18px; border-radius: 14px;
+  background: #ccc; color: white; }
+.short { font-size: 12px; color: #999; margin-left: 8px; }
+.car .short { margin-left: 0; }
 .car b { color: #d31f1e; }
 .note { font-size: 12px; color: #999; margin: 10px 14px; }
 </style>"""
@@ -404,7 +472,7 @@ def _greeting(user, what):
     name = html.escape(user.get("nickName", "") or str(user["uid"]))
     vip = as_int(user.get("vip", 0))
     state = "当前 VIP%d" % vip if vip > 0 else "尚未开通VIP"
-    return ('<div class="card me"><b>%s</b>（%s）<br>%s · 余额 %d 金豆</div>'
+    return ('<div class="card me"><b>%s</b>（%s）<br>%s · 余额 <span id="balance">%d</span> 金豆</div>'
             % (name, user["uid"], state if what == "vip" else "挑一辆喜欢的座驾",
                as_int(user.get("virtualCurrency", 0))))
 
@@ -412,31 +480,137 @@ def _greeting(user, what):
 # Links are relative, so that they stay on the mall host under whatever base it is served.
 _LOGIN_CARD = ('<div class="card">登录后即可%s。<a id="login" href="onLogin">立即登录</a></div>')
 
+# The VIP memberships on sale: (button id, name, VIP level, beans a month, what it brings).
+VIP_OFFERS = [
+    ("buyGold", "黄金VIP", 3, 3000, "专属徽章、进场特效、补签特权"),
+    ("buyDiamond", "钻石VIP", 5, 12000, "全部黄金特权，另加防踢与炫彩发言"),
+]
+CAR_DAYS = 30  # a mount whose catalogue entry names no period is sold by the month
+
+
+def car_offers():
+    """The mounts on sale: those of the mount catalogue (2184) that can be bought for beans, as
+    (carSn, name, beans, days)."""
+    import api_gifts
+    with api_gifts.STATE.lock:
+        mounts = copy.deepcopy(api_gifts.STATE.mounts)
+    offers = []
+    for mount in mounts:
+        how = mount.get("getMethod") or {}
+        try:
+            sn, price = int(mount["id"]), int(how.get("gold", 0))
+            days = int(how.get("days") or CAR_DAYS)
+        except (KeyError, TypeError, ValueError):
+            continue
+        if str(how.get("canBuy")) == "1" and price > 0 and mount.get("name"):
+            offers.append((sn, mount["name"], price, days))
+    return offers
+
+
+def _buy_button(user, query, element_id, label, item, price, small=False):
+    """A buy button: a guest is asked to log in, a viewer short of beans is sent to recharge, and
+    any other viewer buys here, on the mall host (the pages' links have no purchase word)."""
+    css = "buy small" if small else "buy"
+    if user is None:
+        return '<a class="%s" id="%s" href="onLogin">%s</a>' % (css, element_id, label)
+    if as_int(user.get("virtualCurrency", 0)) < price:
+        return '<a class="%s" id="%s" href="onRecharge">%s</a>' % (css, element_id, label)
+    hidden = "".join('<input type="hidden" name="%s" value="%s">' % (k, html.escape(v, quote=True))
+                     for k, v in (("item", item), ("userId", query.get("userId", "")),
+                                  ("sessionId", query.get("sessionId", ""))))
+    return ('<form class="%s" method="post" action="buy">%s<button class="%s" id="%s" type="submit">'
+            '%s</button></form>' % (css, hidden, css, element_id, label))
+
+
+def _short_note(user, price):
+    if user is None or as_int(user.get("virtualCurrency", 0)) >= price:
+        return ""
+    return '<span class="short">金豆不足，先去充值</span>'
+
 
 def vip_page(service, query):
     """The mall's VIP page for the viewer of the query's session (a guest is asked to log in)."""
     user = _viewer_of(service, query)
     parts = [_greeting(user, "vip") if user else _LOGIN_CARD % "开通VIP"]
-    parts.append('<div class="card"><h4>黄金VIP</h4>每月 3000 金豆：专属徽章、进场特效、补签特权。'
-                 '<br><a class="buy" id="buyGold" href="onRecharge">立即开通</a></div>')
-    parts.append('<div class="card"><h4>钻石VIP</h4>每月 8000 金豆：全部黄金特权，另加防踢与炫彩发言。'
-                 '<br><a class="buy" id="buyDiamond" href="onRecharge">立即开通</a></div>')
+    for element_id, name, level, price, perks in VIP_OFFERS:
+        if user is not None and as_int(user.get("vip", 0)) >= level:
+            button = '<span class="buy done" id="%s">已开通</span>' % element_id
+        else:
+            button = (_buy_button(user, query, element_id, "立即开通", "vip:%d" % level, price)
+                      + _short_note(user, price))
+        parts.append('<div class="card"><h4>%s</h4>每月 %d 金豆：%s。<br>%s</div>'
+                     % (name, price, perks, button))
     parts.append('<div class="card"><a id="number" href="vip/8888">编号8888的VIP说明</a></div>')
     parts.append('<div class="note">开通即表示同意《VIP服务协议》，金豆不足时将前往充值。</div>')
     return 200, _mall_html("VIP", "\n".join(parts))
-
-
-CARS = [("花灯马车", 1200, 1), ("星空跑车", 5200, 2), ("云端飞艇", 9900, 3)]
 
 
 def car_page(service, query):
     """The mall's mount page for the viewer of the query's session."""
     user = _viewer_of(service, query)
     parts = [_greeting(user, "car") if user else _LOGIN_CARD % "购买座驾"]
-    for name, price, n in CARS:
-        parts.append('<div class="card car"><b>%s</b> %d 金豆/月 <a class="buy small" id="buyCar%d" '
-                     'href="onRecharge">购买</a></div>' % (name, price, n))
+    for sn, name, price, days in car_offers():
+        button = _buy_button(user, query, "buyCar%d" % sn, "购买", "car:%d" % sn, price, small=True)
+        note = _short_note(user, price)
+        parts.append('<div class="card car">%s<b>%s</b> %d 金豆/%d天%s</div>'
+                     % (button, html.escape(name), price, days, "<br>" + note if note else ""))
     return 200, _mall_html("座驾", "\n".join(parts))
+
+
+def _result_page(title, words, back, link=None):
+    """What a purchase answers: its outcome, a way on (log in, recharge) and the way back."""
+    parts = ['<div class="card" id="result"><h4>%s</h4>%s</div>' % (title, words)]
+    if link:
+        parts.append('<div class="card">%s</div>' % link)
+    parts.append('<div class="card"><a id="back" href="%s">返回</a></div>' % html.escape(back, quote=True))
+    return 200, _mall_html(title, "\n".join(parts)), "text/html; charset=utf-8"
+
+
+def buy(service, raw_query, headers, body):
+    """POST <mall>/buy with the form of a buy button: "item" ("vip:<level>" or "car:<carSn>"),
+    "userId" and "sessionId". Debits the balance and grants the membership (the user's "vip") or
+    the mount (into the garage) in one step; a short balance buys nothing."""
+    form = {k: v[0] for k, v in urllib.parse.parse_qs(body.decode("utf-8", "replace"),
+                                                       keep_blank_values=True).items()}
+    item = form.get("item", "")
+    kind, _, ident = item.partition(":")
+    page = "vip" if kind == "vip" else "carList"
+    back = "%s?%s" % (page, urllib.parse.urlencode({"userId": form.get("userId", ""),
+                                                    "sessionId": form.get("sessionId", "")}))
+    user = _viewer_of(service, form)
+    if user is None:
+        return _result_page("请先登录", "登录已失效，请登录后再购买。", back,
+                            '<a id="login" href="onLogin">立即登录</a>')
+    if kind == "vip":
+        offer = next((o for o in VIP_OFFERS if str(o[2]) == ident), None)
+        what = offer and (offer[1], offer[3])
+    elif kind == "car":
+        offer = next((o for o in car_offers() if str(o[0]) == ident), None)
+        what = offer and (offer[1], offer[2])
+    else:
+        offer = None
+    if offer is None:
+        return _result_page("没有这件商品", "这件商品已下架。", back)
+    name, price = what
+    world = service.world
+    with world.lock:
+        balance = as_int(user.get("virtualCurrency", 0))
+        if kind == "vip" and as_int(user.get("vip", 0)) >= offer[2]:
+            return _result_page("无需开通", "您已是 VIP%d。" % as_int(user.get("vip", 0)), back)
+        if balance < price:
+            return _result_page("金豆不足", "%s 需要 %d 金豆，您的余额是 %d 金豆。"
+                                % (html.escape(name), price, balance), back,
+                                '<a class="buy" id="recharge" href="onRecharge">去充值</a>')
+        user["virtualCurrency"] = balance - price
+        if kind == "vip":
+            user["vip"] = offer[2]
+            words = "%s已开通，当前 VIP%d" % (name, offer[2])
+        else:
+            import api_profile
+            car = api_profile.add_car(world, user["uid"], offer[0], name, offer[3])
+            words = "%s已放入车库，有效期至 %s" % (html.escape(name), car["expireTime"])
+        left = user["virtualCurrency"]
+    return _result_page("购买成功", '%s · 余额 <span id="balance">%d</span> 金豆' % (words, left), back)
 
 
 def _mall_page(rest):
@@ -452,4 +626,5 @@ def _mall_page(rest):
 for _base in ("", MALL_BASE):
     http_api.GENERATED_PAGES[_base + "/mall/vip"] = vip_page
     http_api.GENERATED_PAGES[_base + "/mall/carList"] = car_page
+    http_api.POST_ROUTES[_base + "/mall/buy"] = buy
     http_api.PAGE_ROUTES[_base + "/mall/"] = _mall_page

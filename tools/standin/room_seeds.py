@@ -10,6 +10,8 @@ import json
 import random
 import urllib.parse
 
+import people
+
 SEPARATOR = "$%^"
 
 # Characters kept by the client's chat encoder: letters, digits, marks and URL punctuation.
@@ -156,13 +158,15 @@ def system_lottery(text):
 
 def every_kind(viewer=10001, viewer_name="小鱼儿", host=20001, host_name="主播甜甜"):
     """One seed of every code and type the room knows, in a fixed order (name, seed text)."""
-    a, an = 30001, "路人甲"
+    a, an = 39001, people.name_of(39001)
+    b, bn = 39002, people.name_of(39002)
+    c, cn = 39003, people.name_of(39003)
     return [
         ("system level", system_level(a, an, 17)),
         ("host level", system_level(host, host_name, 12, host=True)),
         ("system text", system_text("系统维护将于今晚进行")),
         ("enter", enter(a, an, rich=3, vip=2, badges="7,12")),
-        ("enter riding", enter(30003, "土豪哥", rich=25, car=6)),
+        ("enter riding", enter(c, cn, rich=25, car=6)),
         ("leave", leave(a, an)),
         ("public chat", chat(a, an, "大家好`赞")),
         ("chat to the viewer", chat(a, an, "你好呀", viewer, viewer_name)),
@@ -176,24 +180,22 @@ def every_kind(viewer=10001, viewer_name="小鱼儿", host=20001, host_name="主
         ("live stop", live(False)),
         ("disconnected", disconnected()),
         ("room notice", room_notice("欢迎来到直播间", "", "主播私信：谢谢支持", "")),
-        ("kick", kick(30002, "捣乱者", host, host_name)),
-        ("kick 32", kick(30002, "捣乱者", host, host_name, code=32)),
-        ("gag", gag(30002, "捣乱者", host, host_name)),
-        ("ungag", ungag(30002, "捣乱者")),
+        ("kick", kick(b, bn, host, host_name)),
+        ("kick 32", kick(b, bn, host, host_name, code=32)),
+        ("gag", gag(b, bn, host, host_name)),
+        ("ungag", ungag(b, bn)),
         ("room setting", room_setting()),
         ("admin", admin(a, an)),
         ("admin lost", admin(a, an, granted=False)),
-        ("seal", seal(30003, "土豪哥", a, an, 4)),
+        ("seal", seal(c, cn, a, an, 4)),
         ("site horn", site_horn("\\u5927\\u5587\\u53ed", "全站喇叭：今晚八点不见不散", "2002", "0")),
         ("private message", private_message("全体注意：活动开始")),
-        ("system lottery", system_lottery("恭喜路人甲抽中一等奖")),
+        ("system lottery", system_lottery("恭喜%s抽中一等奖" % an)),
     ]
 
 
 # -- the lively default room -------------------------------------------------------------------
 
-_NAMES = ["路人甲", "小仙女", "土豪哥", "夜猫子", "话痨", "追风少年", "甜甜圈", "大白",
-          "');alert(1);('", "<img src=x onerror=alert(1)>", "引号\"名字", "反斜杠\\君"]
 _LINES = ["主播好美`赞", "晚上好`欢迎", "来了来了`大笑", "这首歌好听`色色", "666`给力`给力",
           "打卡`胜利", "主播唱一首吧`害羞", "前排围观`挑眉", "哈哈哈`狂笑", "加油`抱拳",
           "今天也很开心`开心", "`V5 太强了", "第一次来，多多关照", "有人吗`困惑"]
@@ -217,9 +219,13 @@ class LivelyRoom:
 
     def _someone(self):
         if not self.present or self.rng.random() < 0.15:
-            uid = 30000 + self.rng.randrange(1, 400)
-            name = self.rng.choice(_NAMES) + ("" if self.rng.random() < 0.7 else str(uid % 100))
-            return uid, name, True
+            # Now and then a scripted chatter (some with hostile names), else someone of the
+            # audience; each under the one name the stand-in gives them.
+            if self.rng.random() < 0.4:
+                uid = self.rng.choice(sorted(people.CHATTERS))
+            else:
+                uid = people.FIRST + self.rng.randrange(0, 400)
+            return uid, people.name_of(uid), True
         uid = self.rng.choice(sorted(self.present))
         return uid, self.present[uid], False
 
