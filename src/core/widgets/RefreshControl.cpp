@@ -115,21 +115,13 @@ void RefreshControl::wheel(const QWheelEvent* event) {
   if (dy == 0) dy = event->pixelDelta().y();
   const int direction = dy > 0 ? 1 : (dy < 0 ? -1 : 0);
   const Qt::ScrollPhase phase = event->phase();
-  if (phase == Qt::ScrollMomentum) {
-    // The touchpad coasting on after the fingers left: part of the gesture they made, if any.
-    if (wheelGesture_) lastWheelMs_ = now;
-    return;
-  }
-  const bool fresh = phase == Qt::ScrollBegin || !wheelGesture_ ||
-                     now - lastWheelMs_ >= kWheelQuietMs ||
-                     (direction != 0 && wheelDirection_ != 0 && direction != wheelDirection_);
-  if (fresh) {
+  // The touchpad coasting on after the fingers left belongs to their stroke: it never pulls.
+  if (phase == Qt::ScrollMomentum) return;
+  if (!wheelGesture_ || now - lastWheelMs_ >= kWheelQuietMs) {
     wheelGesture_ = true;
-    wheelDirection_ = 0;
     wheelMayPull_ = true;
   }
   lastWheelMs_ = now;
-  if (wheelDirection_ == 0) wheelDirection_ = direction;
   // The fingers left the pad: what follows without momentum is a new gesture.
   if (phase == Qt::ScrollEnd) wheelGesture_ = false;
   const bool outward = isHeader() ? direction > 0 : direction < 0;

@@ -21,8 +21,8 @@ class RefreshControlDelegate {
 // The pull-to-refresh facility: a header above a scroll view's content (pull down at the top)
 // or a footer below it (pull up at the bottom). On the desktop a pull is a wheel turn or a drag
 // past the end of the content; a control shows a strip with its state text while it refreshes.
-// One wheel gesture (notches or touchpad strokes without a quiet gap, one direction) pulls at
-// most once: a mouse wheel sends a notch after another, and each must not ask again.
+// One wheel gesture (a mouse wheel's notches without a quiet gap, or one touchpad stroke with
+// its coasting) pulls at most once: each notch must not ask again.
 class RefreshControl : public QWidget {
   Q_OBJECT
  public:
@@ -67,10 +67,9 @@ class RefreshControl : public QWidget {
   RefreshControlDelegate* delegate_ = nullptr;
   QPointer<QAbstractScrollArea> scrollView_;
   int dragStartY_ = -1;
-  // The wheel gesture under way: its direction (0 until known), its last event, and whether it
-  // may still pull (each gesture pulls once, or not at all when it met a refresh running).
+  // The wheel gesture under way: its last event, and whether it may still pull (each gesture
+  // pulls once, or not at all when it met a refresh running).
   bool wheelGesture_ = false;
-  int wheelDirection_ = 0;
   qint64 lastWheelMs_ = 0;
   bool wheelMayPull_ = false;
 };
