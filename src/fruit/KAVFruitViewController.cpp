@@ -892,9 +892,10 @@ void KAVFruitViewController::showCongrateView() {
   keepPanelsOnTop();
 }
 
-// The board's views raise themselves each round; the exchange panel and the options menu,
-// when open, stay above them.
+// The board's views raise themselves each round; the raised chat, and the exchange panel and
+// the options menu when open, stay above them.
 void KAVFruitViewController::keepPanelsOnTop() {
+  keepRaisedChatOverGame();
   if (fruitPanel_ && fruitPanel_->isShow) fruitPanel_->raise();
   if (tableViewMore_ && tableViewMore_->isVisible()) tableViewMore_->raise();
 }

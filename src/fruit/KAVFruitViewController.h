@@ -223,6 +223,9 @@ class KAVFruitViewController : public KAVFruitBaseViewController,
   void setRoomExtras();
   QWidget* makeMerchantHeader();
   void layoutTabArea();
+  // While the bar is raised over the game, the chat (tab strip, panes, bar with its page) stays
+  // over the game's views, which raise themselves as a round goes on.
+  void keepRaisedChatOverGame();
   void setBadgeViewState();
   void setTabButtonSelectedAtIndex(int index);
   void replaceController(QWidget* to);

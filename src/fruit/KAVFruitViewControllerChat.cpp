@@ -371,6 +371,21 @@ void KAVFruitViewController::layoutTabArea() {
     bar->setGeometry(0, barY, W, bar->height());
     bar->setVisible(barShown);
   }
+  keepRaisedChatOverGame();
+}
+
+void KAVFruitViewController::keepRaisedChatOverGame() {
+  if (barMode_ == BarMode::Collapsed || !tabBar_ || !viewTabbarContent_) return;
+  // The game's views go just under the lowest of the chat's: what was opened over the chat (a
+  // dialog, a pop-over, a panel) stays where it is.
+  QWidget* lowest = nullptr;
+  const QObjectList& stacking = children();
+  for (QWidget* w : {tabBar_, viewTabbarContent_,
+                     chatInput_ ? static_cast<QWidget*>(chatInput_->facePanel()) : nullptr}) {
+    if (w && (!lowest || stacking.indexOf(w) < stacking.indexOf(lowest))) lowest = w;
+  }
+  for (QWidget* game : {static_cast<QWidget*>(viewBet_), static_cast<QWidget*>(viewCongrate_)})
+    if (game && stacking.indexOf(game) > stacking.indexOf(lowest)) game->stackUnder(lowest);
 }
 
 // ---- audience and card -------------------------------------------------------------------------

@@ -335,6 +335,14 @@ void KAVChatRoomViewController::layoutRoom() {
   }
   privateChatIconView_->move(tabButtons_[1]->width() / 2 + 18, 6);
   if (gifting_) gifting_->layoutPanel();
+  // The tap catcher follows the panels: laid while the input bar is raised, and reaching down
+  // to whatever is open at the bottom at this size.
+  if (extras_) {
+    if (inputMode_ != RoomLayout::InputMode::Rest)
+      extras_->layTapCatcher();
+    else
+      extras_->placeTapCatcher();
+  }
 }
 
 double KAVChatRoomViewController::inputBarY() const { return facePanel_ ? facePanel_->y() : 0; }
@@ -1163,7 +1171,6 @@ void KAVChatRoomViewController::hideTitleBar() {
   if (!titleBarShown_) return;
   titleBarShown_ = false;
   layoutRoom();
-  if (extras_) extras_->dropIdleTapCatcher();
 }
 
 void KAVChatRoomViewController::didTapToHide() {
@@ -1224,6 +1231,12 @@ void KAVChatRoomViewController::setExtras() {
   host.hideVideoFunctionView = [this] { hideVideoFunctionView(); };
   host.hideTitleBar = [this] { hideTitleBar(); };
   host.titleBarBottom = [this] { return titleBarShown_ ? titleBar_->geometry().bottom() + 1 : 0; };
+  host.giftPanelView = [this]() -> QWidget* {
+    return gifting_ && gifting_->giftPanel() ? gifting_->giftPanel()->view() : nullptr;
+  };
+  host.inputBar = [this]() -> QWidget* { return facePanel_; };
+  host.inputRaised = [this] { return inputMode_ != RoomLayout::InputMode::Rest; };
+  host.lowerInput = [this] { didTapPubViewOrPrivateToHidden(); };
   // Screens of subsystems above the room go through the program's table of links.
   host.didToProfile = [this](const UserInfo& u) {
     if (AppLinks::table().openProfile) AppLinks::table().openProfile(this, u.userId, u.isHost == 1);
@@ -1273,11 +1286,11 @@ void KAVChatRoomViewController::setGiftPanel() {
   host.panel.onClickCharge = [this] { onClickCharge(); };
   host.panel.pushToPay = [this] { pushToPay(); };
   host.panel.toLogin = [this] { toLogin(); };
-  host.addPlaceholdView = [this](int height, int y) {
-    if (extras_) extras_->addPlaceholdViewWithHeight(height, y);
+  host.layTapCatcher = [this] {
+    if (extras_) extras_->layTapCatcher();
   };
   host.panelHidden = [this] {
-    if (extras_) extras_->dropIdleTapCatcher();
+    if (extras_) extras_->placeTapCatcher();
   };
   gifting_ = new RoomGifting(this, std::move(host));
   gifting_->setGiftPanel();

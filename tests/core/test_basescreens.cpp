@@ -132,6 +132,7 @@ TEST(PagedLists, WheelPastTheTopIsAPullDown) {
 // pulls, one inside the content scrolls.
 TEST(PagedLists, ListViewPullsAtBothEnds) {
   ScreenState state;
+  testsupport::ManualClock clock;  // each turn below is a wheel gesture of its own
   Probe<KAVListViewController> screen;
   screen.resize(375, 400);
   screen.loadViewIfNeeded();
@@ -158,10 +159,12 @@ TEST(PagedLists, ListViewPullsAtBothEnds) {
 
   rows.count = 100;
   list->reloadData();
+  clock.advance(RefreshControl::kWheelQuietMs);
   turnWheel(list, -120);  // inside the content: a scroll, no pull
   EXPECT_GT(list->verticalScrollBar()->value(), 0);
   EXPECT_EQ(screen.fetched.size(), 2);
   list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+  clock.advance(RefreshControl::kWheelQuietMs);
   turnWheel(list, -120);
   EXPECT_EQ(screen.fetched, QList<qint64>({0, 1, 2}));
   EXPECT_TRUE(screen.refreshFooter()->isRefreshing());

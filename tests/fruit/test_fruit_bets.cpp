@@ -11,6 +11,8 @@
 #include "FruitRoomFixture.h"
 #include "core/AppLinks.h"
 #include "core/model/GlobalData.h"
+#include "room/input/FacePanel.h"
+#include "room/input/RoomChatInput.h"
 
 using namespace fruittest;
 
@@ -269,6 +271,56 @@ TEST_F(FruitBets, BalanceRepliesThatCannotBeReadChangeNothing) {
     window.reset();
     standin->reset();
     ChatroomInfo::sharedInstance()->clearData();
+  }
+}
+
+// The chat raised over the game (its emotions open) stays over the betting strip, whether the
+// round's betting opens while it is up or before it goes up: each of the strip's buttons that
+// lies under the raised chat is covered by the chat's lines or its bar.
+TEST_F(FruitBets, TheRaisedChatStaysOverTheBettingStrip) {
+  for (const bool raisedFirst : {true, false}) {
+    const char* what = raisedFirst ? "betting opened under the raised chat"
+                                   : "the chat raised over the betting";
+    SCOPED_TRACE(what);
+    pin({{"status", 4}, {"remaining", 20}});
+    open();
+    ASSERT_TRUE(waitRequests(300, 1));
+    FacePanel* bar = fruit->chatInput()->facePanel();
+    QWidget* strip = fruit->betView();
+    if (raisedFirst) QTest::mouseClick(bar->ibtnFace(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::runUntil([&] { return !fruit->countDownText().isEmpty(); }, 10000));
+    ASSERT_FALSE(strip->isVisible());
+    clock.advance(21000);  // betting opens: the strip shows and raises itself
+    ASSERT_EQ(fruit->game()->currentStatus(), FruitGame::kBetting);
+    if (!raisedFirst) QTest::mouseClick(bar->ibtnFace(), Qt::LeftButton);
+    testsupport::processEvents();
+    ASSERT_TRUE(fruit->barOpen());
+    ASSERT_TRUE(strip->isVisible());
+    ASSERT_TRUE(bar->facePage()->isVisible());
+
+    QList<QWidget*> buttons;
+    for (int i = 1; i <= 6; ++i) buttons << fruit->fruitButton(i);
+    for (int i = 0; i < 4; ++i) buttons << fruit->stakeButton(i);
+    int covered = 0;
+    for (QWidget* button : buttons) {
+      const QPoint at = button->mapTo(fruit, button->rect().center());
+      if (!fruit->tabContent()->geometry().contains(at) && !bar->geometry().contains(at))
+        continue;
+      ++covered;
+      QWidget* hit = fruit->childAt(at);
+      ASSERT_TRUE(hit);
+      EXPECT_FALSE(hit == strip || strip->isAncestorOf(hit))
+          << button->objectName().toStdString() << " over the chat";
+      EXPECT_TRUE(fruit->tabContent()->isAncestorOf(hit) || hit == bar || bar->isAncestorOf(hit))
+          << hit->objectName().toStdString();
+    }
+    // The strip lies under the raised chat at this size: the checks above ran.
+    EXPECT_GE(covered, 6);
+    fruit->didCloseRoom();
+    window.reset();
+    standin->reset();
+    ChatroomInfo::sharedInstance()->clearData();
+    signInViewer();
   }
 }
 

@@ -21,7 +21,11 @@
 #include "room/ChatService.h"
 #include "room/KAVChatRoomViewController.h"
 #include "room/NewSeedUtil.h"
+#include "room/extras/KAVShakeMoreView.h"
+#include "room/extras/RoomExtras.h"
 #include "room/gifting/RoomGiftHooks.h"
+#include "room/input/FacePanel.h"
+#include "room/input/RoomChatInput.h"
 #include "support/ManualClock.h"
 #include "support/core/PageReady.h"
 
@@ -110,7 +114,7 @@ TEST_F(GiftPanelInTheRoom, SendingAGiftLowersTheBalanceAndBringsItsSeedIntoTheCh
   EXPECT_EQ(panel->currentGiftUserInfo()->userId, 20001);
   QWidget* catcher = screen->findChild<QWidget*>("placeholdView");
   ASSERT_TRUE(catcher);
-  EXPECT_EQ(catcher->geometry(), QRect(0, 0, 375, panel->height()));
+  EXPECT_EQ(catcher->geometry(), QRect(0, 0, 375, panel->y()));
 
   tapGift(0, 1008);  // 棒棒糖, 10 beans
   panel->sendGift();
@@ -184,6 +188,90 @@ TEST_F(GiftPanelInTheRoom, EscClosesThePanelBeforeLeavingTheRoom) {
     EXPECT_NE(nav->topViewController(), screen);
     clock.advance(400);
     testsupport::processEvents();
+  }
+  platform::setAlertPresenter(previous);
+}
+
+// A tap anywhere above an open bottom panel closes it and reaches nothing under it (a name in
+// the chat would open a user card): the gift panel, the room's menu, the emotions; at the
+// window's size, and at another one the window takes while the panel is open.
+TEST_F(GiftPanelInTheRoom, ATapAnywhereAboveAnOpenBottomPanelClosesIt) {
+  const platform::AlertPresenter previous =
+      platform::setAlertPresenter([](QWidget*, const QString&, const QString&, const QStringList&,
+                                     std::function<void(int)>) {});
+  platform::UserDefaults::standard().setObject("1.0", "isShowNewGuideDailyNew");
+  {
+    platform::MainWindow window;
+    KAVChatRoomViewController* screen = open(true, &window);
+    ASSERT_TRUE(panel);
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(pump([&] { return window.isActiveWindow() && screen->isVisible(); }));
+    RoomExtras* extras = screen->extras();
+    FacePanel* bar = screen->chatInput()->facePanel();
+    struct Case {
+      const char* what;
+      std::function<void()> open;
+      std::function<QWidget*()> view;
+      std::function<bool()> isOpen;
+      bool coversRoomButtons;  // the room's floating buttons (☰) too, which the panel covers
+    };
+    const Case cases[] = {
+        {"gift panel", [&] { bar->ibtnSendGift()->click(); },
+         [&] { return static_cast<QWidget*>(panel); }, [&] { return panel->isShow; }, true},
+        {"room's menu", [&] { extras->shakeButton()->click(); },
+         [&] { return static_cast<QWidget*>(extras->shakeMoreView()); },
+         [&] { return extras->shakeMoreView() && extras->shakeMoreView()->isShakeViewShow(); },
+         false},
+        {"emotions", [&] { bar->ibtnFace()->click(); }, [&] { return static_cast<QWidget*>(bar); },
+         [&] { return screen->inputMode() == RoomLayout::InputMode::Emotions; }, false},
+    };
+    const QSize real = window.size();
+    for (const QSize size : {real, QSize(414, 736)}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.what << " at " << size.width() << "x" << size.height());
+        c.open();
+        clock.advance(600);  // slid in
+        testsupport::processEvents();
+        ASSERT_TRUE(c.isOpen());
+        window.setFixedSize(size);
+        testsupport::processEvents();
+        ASSERT_EQ(screen->size(), size);
+        const int top = c.view()->y();
+        ASSERT_GT(top, 200);
+        QWidget* catcher = extras->placeholdView();
+        ASSERT_TRUE(catcher);
+        // From the top of the room down to the panel's edge, the chat lines just above it too.
+        for (const int y : {0, top / 2, top - 44, top - 1}) {
+          for (const int x : {1, size.width() / 2}) {
+            QWidget* hit = window.childAt(screen->mapTo(&window, QPoint(x, y)));
+            EXPECT_EQ(hit, catcher) << "at " << x << "," << y << ": "
+                                    << (hit ? hit->metaObject()->className() : "nothing");
+          }
+        }
+        if (c.coversRoomButtons) {
+          QPushButton* menu = extras->shakeButton();
+          const QPoint on = menu->mapTo(&window, menu->rect().center());
+          EXPECT_EQ(window.childAt(on), catcher) << "on ☰";
+        }
+        // The panel itself still takes its own taps.
+        QWidget* inside = window.childAt(screen->mapTo(&window, QPoint(size.width() / 2, top + 1)));
+        EXPECT_TRUE(inside == c.view() || c.view()->isAncestorOf(inside));
+        // A tap just above the panel closes it, and opens nothing.
+        const QPoint at = screen->mapTo(&window, QPoint(size.width() / 2, top - 1));
+        QWidget* hit = window.childAt(at);
+        ASSERT_TRUE(hit);
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&window, at));
+        testsupport::processEvents();
+        clock.advance(600);
+        testsupport::processEvents();
+        EXPECT_FALSE(c.isOpen());
+        EXPECT_FALSE(extras->dialogShown());
+        EXPECT_EQ(nav->topViewController(), screen);
+        EXPECT_EQ(extras->placeholdView(), nullptr);
+        window.setFixedSize(real);
+        testsupport::processEvents();
+      }
+    }
   }
   platform::setAlertPresenter(previous);
 }

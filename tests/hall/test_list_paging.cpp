@@ -4,6 +4,7 @@
 #include "core/api/ServerConfig.h"
 #include "core/widgets/RefreshControl.h"
 #include "platform/ListView.h"
+#include "support/ManualClock.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -65,6 +66,7 @@ class PagedList : public platform::ListViewDataSource, public RefreshControlDele
 }  // namespace
 
 TEST(ListPaging, PullsAtEitherEndOfTheListViewRefreshAndPage) {
+  testsupport::ManualClock clock;  // each turn below is a wheel gesture of its own
   PagedList screen;
   screen.list.show();
   screen.list.reloadData();
@@ -87,15 +89,18 @@ TEST(ListPaging, PullsAtEitherEndOfTheListViewRefreshAndPage) {
   EXPECT_EQ(bar->maximum(), 40 * 50 - page);
   screen.asked.clear();
   bar->setValue(bar->maximum());
+  clock.advance(RefreshControl::kWheelQuietMs);
   wheel(screen.list.viewport(), -120);
   EXPECT_EQ(screen.pagesAsked, QList<int>({2, 3}));
   EXPECT_FALSE(screen.asked.contains(0));  // rows far above are not asked
 
   // A wheel turn in the middle of the list is no pull; at the top it refreshes page 1.
   bar->setValue(500);
+  clock.advance(RefreshControl::kWheelQuietMs);
   wheel(screen.list.viewport(), 120);
   EXPECT_EQ(screen.pagesAsked, QList<int>({2, 3}));
   bar->setValue(0);
+  clock.advance(RefreshControl::kWheelQuietMs);
   wheel(screen.list.viewport(), 120);
   EXPECT_EQ(screen.pagesAsked, QList<int>({2, 3, 1}));
   EXPECT_EQ(screen.list.numberOfRows(0), 20);

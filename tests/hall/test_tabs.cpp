@@ -416,4 +416,66 @@ TEST_F(Scrolling, DragAndWheelScrollTheGridAndPullAtItsTop) {
   EXPECT_EQ(pagesAsked("1"), (QStringList{"1", "2", "1", "1"}));
 }
 
+// A wheel gesture at the top refreshes once, however many notches or strokes it has and even
+// when the page came back before it ended; the strip shows while the page is asked for. A
+// gesture ends after a quiet gap, or where the touchpad says (a new stroke begins).
+TEST_F(Scrolling, OneWheelGestureAtTheTopIsOneRefresh) {
+  testsupport::ManualClock clock;
+  open();
+  ASSERT_TRUE(waitCards(all(), 12));
+  QWidget* viewport = all()->collectionView()->viewport();
+  RefreshControl* header = all()->refreshHeader();
+  ASSERT_TRUE(header);
+  struct Event {
+    Qt::ScrollPhase phase;
+    int dy;
+    int afterMs;  // since the event before
+  };
+  const auto repeated = [](int n, Event e) { return QList<Event>(n, e); };
+  const Event begin{Qt::ScrollBegin, 0, 16}, end{Qt::ScrollEnd, 0, 16};
+  const QList<Event> stroke = QList<Event>{begin} + repeated(4, {Qt::ScrollUpdate, 30, 16}) +
+                              QList<Event>{end};
+  struct Case {
+    const char* what;
+    QList<Event> events;
+    int refreshes;
+  };
+  const Case cases[] = {
+      {"eight notches of a mouse wheel", repeated(8, {Qt::NoScrollPhase, 120, 30}), 1},
+      {"a touchpad stroke and its coasting",
+       stroke + repeated(6, {Qt::ScrollMomentum, 20, 16}), 1},
+      {"two strokes, the second at once", stroke + stroke, 2},
+      {"notches with a quiet gap between",
+       {{Qt::NoScrollPhase, 120, 0},
+        {Qt::NoScrollPhase, 120, int(RefreshControl::kWheelQuietMs)},
+        {Qt::NoScrollPhase, 120, 30}},
+       2},
+  };
+  for (const Case& c : cases) {
+    clock.advance(RefreshControl::kWheelQuietMs);  // the gesture before is over
+    const qsizetype before = pagesAsked("1").size();
+    int pulls = 0;
+    for (const Event& e : c.events) {
+      clock.advance(e.afterMs);
+      const QPointF at(100, 100);
+      QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(0, e.dy), QPoint(0, e.dy),
+                        Qt::NoButton, {}, e.phase, false);
+      QApplication::sendEvent(viewport, &event);
+      if (header->isRefreshing()) {
+        ++pulls;
+        EXPECT_TRUE(header->isVisible()) << c.what;
+        EXPECT_EQ(header->geometry().top(), viewport->geometry().top()) << c.what;
+        // The page comes back before the next event: the gesture still asks no more.
+        ASSERT_TRUE(testsupport::runUntil([&] { return !header->isRefreshing(); }, 10000))
+            << c.what;
+        EXPECT_FALSE(header->isVisible()) << c.what;
+      }
+    }
+    EXPECT_EQ(pulls, c.refreshes) << c.what;
+    testsupport::processEvents(100);
+    EXPECT_EQ(pagesAsked("1").size() - before, c.refreshes) << c.what;
+    EXPECT_EQ(all()->cards().size(), 12) << c.what;
+  }
+}
+
 }  // namespace

@@ -142,11 +142,14 @@ TEST_F(Guards, BuyDialogChoice) {
 TEST_F(Guards, BarSlidesAndHidesAfterFiveSeconds) {
   testsupport::ManualClock clock;
   GuardBarView* bar = extras->guardBar();
+  // It comes with the title bar, whose buttons the tap catcher leaves alone.
+  extras->host().titleBarShown = [] { return true; };
+  extras->host().titleBarBottom = [] { return 44; };
   extras->showGuardBar();
   EXPECT_TRUE(bar->isShow);
   EXPECT_EQ(bar->y(), 667 - bar->height());
   ASSERT_TRUE(extras->placeholdView());
-  EXPECT_EQ(extras->placeholdView()->geometry(), QRect(0, 44, 375, 667 - 44 - bar->height() - 20));
+  EXPECT_EQ(extras->placeholdView()->geometry(), QRect(0, 44, 375, 667 - 44 - bar->height()));
   clock.advance(3000);
   extras->showGuardBar();  // up already: nothing, the first hide stays
   clock.advance(2000);

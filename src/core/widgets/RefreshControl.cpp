@@ -6,6 +6,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include "platform/Scheduler.h"
+
 RefreshControl::RefreshControl(Kind kind, QWidget* parent) : QWidget(parent), kind_(kind) {
   setFixedHeight(kHeight);
   hide();
@@ -84,12 +86,9 @@ bool RefreshControl::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show && pendingBegin_) beginRefreshing();
   } else if (scrollView_ && watched == scrollView_->viewport()) {
     switch (event->type()) {
-      case QEvent::Wheel: {
-        // A wheel turn past the end of the content is the desktop's pull.
-        const int dy = static_cast<QWheelEvent*>(event)->angleDelta().y();
-        if (atEdge() && ((isHeader() && dy > 0) || (!isHeader() && dy < 0))) pull();
+      case QEvent::Wheel:
+        wheel(static_cast<QWheelEvent*>(event));
         break;
-      }
       case QEvent::MouseButtonPress:
         dragStartY_ = static_cast<QMouseEvent*>(event)->position().toPoint().y();
         break;
@@ -107,6 +106,29 @@ bool RefreshControl::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QWidget::eventFilter(watched, event);
+}
+
+// A wheel turn past the end of the content is the desktop's pull, once per gesture.
+void RefreshControl::wheel(const QWheelEvent* event) {
+  const qint64 now = platform::Scheduler::current().nowMs();
+  int dy = event->angleDelta().y();
+  if (dy == 0) dy = event->pixelDelta().y();
+  const int direction = dy > 0 ? 1 : (dy < 0 ? -1 : 0);
+  const Qt::ScrollPhase phase = event->phase();
+  // The touchpad coasting on after the fingers left belongs to their stroke: it never pulls.
+  if (phase == Qt::ScrollMomentum) return;
+  if (!wheelGesture_ || now - lastWheelMs_ >= kWheelQuietMs) {
+    wheelGesture_ = true;
+    wheelMayPull_ = true;
+  }
+  lastWheelMs_ = now;
+  // The fingers left the pad: what follows without momentum is a new gesture.
+  if (phase == Qt::ScrollEnd) wheelGesture_ = false;
+  const bool outward = isHeader() ? direction > 0 : direction < 0;
+  if (!wheelMayPull_ || !outward || !atEdge()) return;
+  // Met at the edge, the gesture is spent: it pulls now, or not at all when a refresh runs.
+  wheelMayPull_ = false;
+  if (state_ != State::Refreshing) pull();
 }
 
 void RefreshControl::paintEvent(QPaintEvent*) {

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QAbstractScrollArea;
+class QWheelEvent;
 class RefreshControl;
 
 // What a pull-to-refresh control tells its delegate.
@@ -20,12 +21,16 @@ class RefreshControlDelegate {
 // The pull-to-refresh facility: a header above a scroll view's content (pull down at the top)
 // or a footer below it (pull up at the bottom). On the desktop a pull is a wheel turn or a drag
 // past the end of the content; a control shows a strip with its state text while it refreshes.
+// One wheel gesture (a mouse wheel's notches without a quiet gap, or one touchpad stroke with
+// its coasting) pulls at most once: each notch must not ask again.
 class RefreshControl : public QWidget {
   Q_OBJECT
  public:
   enum class Kind { Header, Footer };
   enum class State { Normal, Pulling, Refreshing };
   static constexpr int kHeight = 44;
+  // Wheel events further apart than this (on the scheduler's clock) are separate gestures.
+  static constexpr qint64 kWheelQuietMs = 400;
 
   explicit RefreshControl(Kind kind, QWidget* parent = nullptr);
   ~RefreshControl() override;
@@ -54,6 +59,7 @@ class RefreshControl : public QWidget {
   void setState(State state);
   void place();
   bool atEdge() const;
+  void wheel(const QWheelEvent* event);
 
   Kind kind_;
   State state_ = State::Normal;
@@ -61,4 +67,9 @@ class RefreshControl : public QWidget {
   RefreshControlDelegate* delegate_ = nullptr;
   QPointer<QAbstractScrollArea> scrollView_;
   int dragStartY_ = -1;
+  // The wheel gesture under way: its last event, and whether it may still pull (each gesture
+  // pulls once, or not at all when it met a refresh running).
+  bool wheelGesture_ = false;
+  qint64 lastWheelMs_ = 0;
+  bool wheelMayPull_ = false;
 };

@@ -8,6 +8,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QUrlQuery>
+#include <algorithm>
 
 #include "core/AppLinks.h"
 #include "core/api/HixProtocolHelper.h"
@@ -597,8 +598,7 @@ void RoomExtras::showGuardBar() {
   bar->raise();
   slideTo(bar, room_->height() - bar->height());
   bar->isShow = true;
-  const int titleBottom = host_.titleBarBottom ? host_.titleBarBottom() : 44;
-  addPlaceholdViewWithHeight(room_->height() - titleBottom - bar->height() - 20, titleBottom);
+  layTapCatcher();
   guardHideTimer_ = s.after(this, 5000, [this] {
     guardHideTimer_ = 0;
     hideGuardBar();
@@ -609,7 +609,7 @@ void RoomExtras::hideGuardBar() {
   if (!guardBar_ || !guardBar_->isShow) return;
   slideTo(guardBar_, room_->height());
   guardBar_->isShow = false;
-  dropIdleTapCatcher();
+  placeTapCatcher();
 }
 
 void RoomExtras::guardBarSlide() {
@@ -621,30 +621,74 @@ void RoomExtras::guardBarSlide() {
 
 // ---- tap catcher -------------------------------------------------------------------------------
 
-void RoomExtras::addPlaceholdViewWithHeight(int height, int y) {
-  if (placeholdView_ && placeholdView_->parentWidget() == room_) return;
-  placeholdView_ = new QWidget(room_);
-  placeholdView_->setObjectName("placeholdView");
-  placeholdView_->setGeometry(0, y, room_->width(), qMax(0, height));
-  // Esc closes what a tap here closes: the one Esc of the guard bar, the menu and the gift
-  // panel, from the moment one is asked to show (still sliding in) until all have gone.
-  platform::closeOnTapBeside(placeholdView_, [self = QPointer<RoomExtras>(this)] {
-    if (self) self->removePlaceView();
-  });
-  placeholdView_->show();
-  placeholdView_->raise();
+void RoomExtras::layTapCatcher() {
+  if (!placeholdView_ || placeholdView_->parentWidget() != room_) {
+    placeholdView_ = new QWidget(room_);
+    placeholdView_->setObjectName("placeholdView");
+    // Banners run under it: a tap on one above an open panel closes the panel too.
+    RoomLayers::keepAboveBanners(placeholdView_);
+    // Esc closes what a tap here closes: the one Esc of the guard bar, the menu and the gift
+    // panel, from the moment one is asked to show (still sliding in) until all have gone.
+    platform::closeOnTapBeside(placeholdView_, [self = QPointer<RoomExtras>(this)] {
+      if (self) self->removePlaceView();
+    });
+    placeholdView_->show();
+  }
+  placeTapCatcher();
 }
 
-void RoomExtras::dropIdleTapCatcher() {
+QList<QWidget*> RoomExtras::openBottomPanels() const {
+  QList<QWidget*> open;
+  if (host_.giftPanelShown && host_.giftPanelShown() && host_.giftPanelView)
+    open << host_.giftPanelView();
+  if (host_.inputRaised && host_.inputRaised() && host_.inputBar) open << host_.inputBar();
+  if (shakeMoreView_ && shakeMoreView_->isShakeViewShow()) open << shakeMoreView_;
+  if (guardBar_ && guardBar_->isShow) open << guardBar_;
+  open.removeAll(nullptr);
+  const QObjectList& stacking = room_->children();
+  std::sort(open.begin(), open.end(), [&stacking](QWidget* a, QWidget* b) {
+    return stacking.indexOf(a) < stacking.indexOf(b);
+  });
+  return open;
+}
+
+QRect RoomExtras::tapCatcherRect() const {
+  const QList<QWidget*> panels = openBottomPanels();
+  const bool titleBar = host_.titleBarShown && host_.titleBarShown();
+  if (panels.isEmpty() && !titleBar) return {};
+  const int H = room_->height();
+  // A panel rests on the room's bottom edge; one still sliding in counts where it stops. The
+  // input bar is never covered, raised or not.
+  int bottom = H;
+  QList<QWidget*> bounds = panels;
+  if (QWidget* bar = host_.inputBar ? host_.inputBar() : nullptr; bar && bar->isVisibleTo(room_))
+    bounds << bar;
+  for (const QWidget* panel : bounds)
+    bottom = qMin(bottom, qMin(panel->y(), H - panel->height()));
+  // What the viewer opens takes the whole room above it; the guard bar, which comes with the
+  // title bar at a tap on the video, leaves the title bar to its buttons.
+  const bool viewerPanel = (host_.giftPanelShown && host_.giftPanelShown()) ||
+                           (host_.inputRaised && host_.inputRaised()) ||
+                           (shakeMoreView_ && shakeMoreView_->isShakeViewShow());
+  const int top = viewerPanel || !host_.titleBarBottom ? 0 : qMax(0, host_.titleBarBottom());
+  return QRect(0, top, room_->width(), qMax(0, bottom - top));
+}
+
+void RoomExtras::placeTapCatcher() {
   if (!placeholdView_) return;
-  const bool open = (host_.giftPanelShown && host_.giftPanelShown()) ||
-                    (guardBar_ && guardBar_->isShow) ||
-                    (shakeMoreView_ && shakeMoreView_->isShakeViewShow()) ||
-                    (host_.titleBarShown && host_.titleBarShown());
-  if (open) return;
-  placeholdView_->hide();
-  placeholdView_->deleteLater();
-  placeholdView_ = nullptr;
+  const QRect rect = tapCatcherRect();
+  if (rect.isNull()) {
+    placeholdView_->hide();
+    placeholdView_->deleteLater();
+    placeholdView_ = nullptr;
+    return;
+  }
+  placeholdView_->setGeometry(rect);
+  // Just under the open panels, over what they were opened above (the chat, the video);
+  // what opened over them (a dialog, a pop-over) stays over it.
+  const QList<QWidget*> panels = openBottomPanels();
+  if (panels.isEmpty()) return;  // the title bar alone: the catcher stays where it lay
+  placeholdView_->stackUnder(panels.first());
 }
 
 void RoomExtras::removePlaceView() {
@@ -660,6 +704,7 @@ void RoomExtras::removePlaceView() {
   }
   if (shakeMoreView_ && shakeMoreView_->isShakeViewShow()) hideShakeFloatView();
   if (host_.titleBarShown && host_.titleBarShown() && host_.hideTitleBar) host_.hideTitleBar();
+  if (host_.inputRaised && host_.inputRaised() && host_.lowerInput) host_.lowerInput();
 }
 
 // ---- year ticket -------------------------------------------------------------------------------
@@ -764,7 +809,7 @@ void RoomExtras::removeShakeMoreFloatView() {
   shakeMoreView_ = nullptr;
   // The menu's tap catcher goes with it (a screen opened from the menu covers the room): left
   // behind, it would swallow the first tap on the video and on the title bar's close button.
-  if (wasShown) dropIdleTapCatcher();
+  if (wasShown) placeTapCatcher();
 }
 
 void RoomExtras::applyShakeReply(const QVariant& reply, const QString& mallVersionAsked,
@@ -893,14 +938,14 @@ void RoomExtras::showShakeFloatView() {
   shakeMoreView_->raise();
   slideTo(shakeMoreView_, room_->height() - shakeMoreView_->height());
   shakeMoreView_->setIsShakeViewShow(true);
-  addPlaceholdViewWithHeight(room_->height() - shakeMoreView_->height() - 20, 0);
+  layTapCatcher();
 }
 
 void RoomExtras::hideShakeFloatView() {
   if (!shakeMoreView_ || !shakeMoreView_->isShakeViewShow()) return;
   slideTo(shakeMoreView_, room_->height());
   shakeMoreView_->setIsShakeViewShow(false);
-  dropIdleTapCatcher();
+  placeTapCatcher();
 }
 
 void RoomExtras::saveServerVersion() {

@@ -43,6 +43,13 @@ struct RoomExtrasHost {
   std::function<void()> hideTitleBar;
   std::function<int()> titleBarBottom;
   std::function<void()> hideVideoFunctionView;
+  // The room's own bottom panels, which the tap catcher reaches down to and lies under while
+  // they are open: the gift panel's view, and the chat input bar (never covered, and closed by
+  // a tap above it while the emotions or a keyboard hold it up).
+  std::function<QWidget*()> giftPanelView;
+  std::function<QWidget*()> inputBar;
+  std::function<bool()> inputRaised;
+  std::function<void()> lowerInput;
   // The next card is laid out without its gift button (the fruit room after a tap in the
   // public pane or the audience list).
   std::function<bool()> cardWithoutGift;
@@ -133,12 +140,17 @@ class RoomExtras : public QObject,
   GuardPopView* guardPopView() const { return guardPopView_; }
 
   // ---- tap catcher ----
-  void addPlaceholdViewWithHeight(int height, int y);
+  // Lays the tap catcher when a panel or bar is asked to show (once; later ones only move it).
+  void layTapCatcher();
   void removePlaceView();
-  // Takes the tap catcher down when nothing it closes is open any more: every way a panel goes
-  // down (Esc, its own buttons, its timer, a screen opened from it) ends here, since a catcher
-  // left up would swallow the next tap in the room.
-  void dropIdleTapCatcher();
+  // Lays the catcher again over the room as it now is: down when nothing it closes is open any
+  // more (every way a panel goes down ends here, since a catcher left up would swallow the next
+  // tap in the room), else from the top to the highest open panel's top edge, so that a tap
+  // anywhere above the panels closes them. The room calls it after each layout (a new size,
+  // the input bar moving).
+  void placeTapCatcher();
+  // Where the catcher goes now (a null rectangle when nothing it closes is open).
+  QRect tapCatcherRect() const;
   QWidget* placeholdView() const { return placeholdView_; }
 
   // ---- year ticket ----
@@ -206,6 +218,8 @@ class RoomExtras : public QObject,
   QPointer<GuardPopView> guardPopView_;
   platform::TimerId guardHideTimer_ = 0;
   QPointer<QWidget> placeholdView_;
+  // The bottom panels now open, bottom to top in the room's stacking.
+  QList<QWidget*> openBottomPanels() const;
 
   int seconds_ = 0;
   platform::TimerId yearFesTimer_ = 0;

@@ -48,7 +48,7 @@ void RoomGifting::showGiftPanel() {
     panel_->setShow(true);
     layoutPanel();
     panel_->setBeanText(Value::text(record.value("beanNum")));
-    if (host_.addPlaceholdView) host_.addPlaceholdView(panel_->view()->height(), 0);
+    if (host_.layTapCatcher) host_.layTapCatcher();
     panel_->view()->raise();
   }
   if (Value::longLongValue(record.value("uid")) >= 1) panel_->getGiftStore();

@@ -14,8 +14,8 @@ class RoomGifting : public QObject {
  public:
   struct Host {
     RoomGiftPanelHost panel;
-    // Lays the tap catcher over the room (height, y); its Esc is the open panel's.
-    std::function<void(int height, int y)> addPlaceholdView;
+    // Lays the tap catcher over the room above the panel; its Esc is the open panel's.
+    std::function<void()> layTapCatcher;
     // The panel went down: the catcher goes too unless something else it closes is open.
     std::function<void()> panelHidden;
   };
