@@ -4,11 +4,13 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/Memory.h"
@@ -48,11 +50,17 @@ class FreedBlocks {
   char* fence_ = nullptr;
 };
 
-// Resident bytes of this process (/proc/self/statm, second field, in pages).
+// Resident bytes of this process (/proc/self/statm, second field, in pages). Read without
+// allocating: a block the reading leaves at the heap's top would hold freed blocks below it.
 qint64 residentBytes() {
-  QFile f("/proc/self/statm");
-  if (!f.open(QIODevice::ReadOnly)) return -1;
-  return f.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+  const int fd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  char text[128] = {};
+  const ssize_t n = read(fd, text, sizeof text - 1);
+  close(fd);
+  long long size = 0, resident = -1;
+  if (n <= 0 || std::sscanf(text, "%lld %lld", &size, &resident) != 2) return -1;
+  return resident * sysconf(_SC_PAGESIZE);
 }
 
 }  // namespace
