@@ -2,7 +2,6 @@
 // the allocator is asked to hand their pages back.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
