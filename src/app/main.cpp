@@ -6,6 +6,7 @@
 
 #include "shell/AppDelegate.h"
 #include "core/AppStrings.h"
+#include "core/api/LogMasking.h"
 #include "core/api/ServerConfig.h"
 #include "media/QvMovieDecoder.h"
 #include "core/widgets/CommonWidgetMessages.h"
@@ -56,6 +57,9 @@ void chooseWindowScale(int argc, char** argv) {
 // Starts the application loop with AppDelegate as the application's delegate. The service
 // address override (KAVUNO_SERVICE_BASE) is read by the server configuration.
 int main(int argc, char** argv) {
+  // Requests, replies and the login record are logged: the session id, passwords and tokens in
+  // them are masked in every line.
+  LogMasking::install();
   // Before any thread: freed memory can then all be handed back.
   platform::keepOneHeap();
   // Before the web engine starts: as root it runs only without its sandbox.

@@ -6,6 +6,7 @@
 
 #include "core/screens/KAVHttpViewController.h"
 #include "family/FamilyViews.h"
+#include "platform/PhoneColumn.h"
 #include "platform/ImageLoader.h"
 #include "platform/Label.h"
 #include "platform/Value.h"
@@ -93,6 +94,8 @@ FamilyRowTable* pageTable(QWidget* screen, const QString& name) {
   auto* table = new FamilyRowTable(screen);
   table->setObjectName(name);
   layout->addWidget(table);
+  // Its rows are laid out for the phone's width: in a wider window, a column of that width.
+  platform::keepToPhoneWidth(layout);
   return table;
 }
 

@@ -60,7 +60,8 @@ class ActivityRow : public platform::ImageView {
     setObjectName(isPlusPhone() ? "ActivityCenterTableViewCellPlus"
                                 : "ActivityCenterTableViewCell");
     setCursor(Qt::PointingHandCursor);
-    setContentMode(ContentMode::ScaleToFill);
+    // The picture keeps its proportions in a row of any width.
+    setContentMode(ContentMode::AspectFit);
   }
 };
 
@@ -85,6 +86,15 @@ ActivityCenterViewController::~ActivityCenterViewController() {
 }
 
 int ActivityCenterViewController::rowHeight() { return isPlusPhone() ? 167 : 136; }
+// Rows grow with a window wider than the phone's screen, as the picture in them does, up to
+// twice the phone's width; beyond it the picture keeps that size, centred.
+int ActivityCenterViewController::rowHeightForWidth(int width) {
+  constexpr double kMaxScale = 2.0;
+  const int phone = platform::DeviceProfile::current().screenSize.width();
+  if (phone <= 0 || width <= phone) return rowHeight();
+  return qRound(rowHeight() * qMin(double(width) / phone, kMaxScale));
+}
+
 int ActivityCenterViewController::headerHeight() { return isPlusPhone() ? 10 : 3; }
 
 QWidget* ActivityCenterViewController::emptyImg() const { return emptyImg_; }
@@ -124,7 +134,10 @@ void ActivityCenterViewController::viewDidLoad() {
 
 void ActivityCenterViewController::resizeEvent(QResizeEvent* event) {
   KAVMainListViewController::resizeEvent(event);
-  if (list_) list_->setGeometry(rect());
+  if (list_) {
+    list_->setGeometry(rect());
+    list_->setRowHeight(rowHeightForWidth(width()));
+  }
   if (emptyImg_) emptyImg_->setGeometry((width() - 120) / 2, height() / 2 - 110, 120, 120);
   if (emptyLab_) emptyLab_->setGeometry(0, height() / 2 + 20, width(), 24);
 }
@@ -241,7 +254,7 @@ void ActivityCenterViewController::didFailWithError(const QString& error) {
 }
 
 void ActivityCenterViewController::reloadData() {
-  list_->setRowHeight(rowHeight());
+  list_->setRowHeight(rowHeightForWidth(width()));
   list_->reloadData();
 }
 

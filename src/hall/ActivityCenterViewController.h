@@ -52,6 +52,8 @@ class ActivityCenterViewController : public KAVMainListViewController,
   // Row and header heights by the phone (167 and 10 on a 736-point phone, else 136 and 3).
   static int rowHeight();
   static int headerHeight();
+  // The row height in a list of this width.
+  static int rowHeightForWidth(int width);
 
   void didFinishLoadingData(const std::optional<QByteArray>& data) override;
   void didFailWithError(const QString& error) override;

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "hall/AnchorInfo.h"
+#include "platform/DeviceProfile.h"
 #include "platform/Label.h"
 
 namespace {
@@ -112,12 +113,26 @@ KAVBannerCollectionReusableView::KAVBannerCollectionReusableView(QWidget* parent
 
 void KAVBannerCollectionReusableView::setCoveredBottom(int points) {
   coveredBottom_ = qMax(0, points);
-  bannerHeaderImg_->setGeometry(0, 0, width(), qMax(0, height() - coveredBottom_));
+  placePicture();
+}
+
+double KAVBannerCollectionReusableView::scaleForWidth(int width) {
+  const int phone = platform::DeviceProfile::current().screenSize.width();
+  if (phone <= 0) return 1.0;
+  return qBound(1.0, double(width) / phone, 2.0);
+}
+
+void KAVBannerCollectionReusableView::placePicture() {
+  const int phone = platform::DeviceProfile::current().screenSize.width();
+  const int pictureWidth = qMin(width(), qRound(phone * scaleForWidth(width())));
+  bannerHeaderImg_->setGeometry((width() - pictureWidth) / 2, 0, pictureWidth,
+                                qMax(0, height() - coveredBottom_));
 }
 
 void KAVBannerCollectionReusableView::resizeEvent(QResizeEvent*) {
-  bannerHeaderImg_->setGeometry(0, 0, width(), qMax(0, height() - coveredBottom_));
-  nameLab_->setGeometry(10, height() - 30, width() / 2, 24);
-  roomPeopleLab_->setGeometry(width() / 2, height() - 30, width() / 2 - 10, 24);
-  peopleNumImg_->setGeometry(width() / 2 - 20, height() - 27, 16, 16);
+  placePicture();
+  const int left = bannerHeaderImg_->x(), w = bannerHeaderImg_->width();
+  nameLab_->setGeometry(left + 10, height() - 30, w / 2, 24);
+  roomPeopleLab_->setGeometry(left + w / 2, height() - 30, w / 2 - 10, 24);
+  peopleNumImg_->setGeometry(left + w / 2 - 20, height() - 27, 16, 16);
 }

@@ -65,11 +65,16 @@ class KAVBannerCollectionReusableView : public QWidget {
   // The band at the header's bottom that the grid's first row covers: the picture is fitted
   // above it, so that none of it hides under the cards.
   void setCoveredBottom(int points);
+  // How much larger than on the phone the header shows in a hall this wide: as much as the
+  // hall is wider than the phone's screen, up to twice; its picture keeps its proportions and,
+  // beyond that, its size, centred.
+  static double scaleForWidth(int width);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void placePicture();
   int coveredBottom_ = 0;
   platform::ImageView* bannerHeaderImg_;
   QLabel* nameLab_;

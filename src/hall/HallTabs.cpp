@@ -488,10 +488,13 @@ bool AllViewController::showsBannerHeader() const {
          HallValues::integer(contentDic_.value("type")) == 1;
 }
 
-QSizeF AllViewController::referenceSizeForHeader(HallCollectionView*) {
+QSizeF AllViewController::referenceSizeForHeader(HallCollectionView* grid) {
   if (!showsBannerHeader()) return {0, 0};
   const double w = screenWidth();
-  return hallUsesThreeColumns() ? QSizeF(w - 30, 182) : QSizeF(w - 20, 162);
+  const QSizeF phone = hallUsesThreeColumns() ? QSizeF(w - 30, 182) : QSizeF(w - 20, 162);
+  // A wider hall shows the banner larger, in its proportions.
+  const double scale = KAVBannerCollectionReusableView::scaleForWidth(grid ? grid->width() : 0);
+  return {phone.width() * scale, phone.height() * scale};
 }
 
 HallInsets AllViewController::insetForSection(HallCollectionView*) {

@@ -42,16 +42,19 @@ QString taskStateMessage(const QVariantMap& reply) {
 
 }  // namespace
 
-int LiveHallViewController::taskViewY(bool signedIn) {
+int LiveHallViewController::taskViewY(bool signedIn, int screenHeight) {
+  if (screenHeight <= 0) screenHeight = platform::DeviceProfile::current().screenSize.height();
   // The application frame is the screen less the 20-point status bar.
-  const int frameHeight = platform::DeviceProfile::current().screenSize.height() - 20;
+  const int frameHeight = screenHeight - 20;
   return frameHeight + 20 - (signedIn ? 150 : 180);
 }
 
 void LiveHallViewController::placeTaskView() {
   if (!allTaskView_) return;
   // The task view is 35 high as laid out; its 45-high icons need the extra 10 to show whole.
-  allTaskView_->setGeometry(15, taskViewY(userid_.isValid()), 205, 45);
+  // It keeps its distance from the window's bottom as the window grows.
+  const int screenHeight = isWindow() ? 0 : window()->height();
+  allTaskView_->setGeometry(15, taskViewY(userid_.isValid(), screenHeight), 205, 45);
   allTaskView_->raise();
 }
 

@@ -344,6 +344,7 @@ void LiveHallViewController::resizeEvent(QResizeEvent* event) {
   if (registerFloatView_)
     registerFloatView_->setGeometry(0, height() - registerFloatView_->height(), width(),
                                     registerFloatView_->height());
+  placeTaskView();
 }
 
 void LiveHallViewController::viewWillAppear(bool animated) {

@@ -103,7 +103,7 @@ class LiveHallViewController : public KAVMainListViewController,
   // ---- tasks ----
   // The floating task button (nullptr once it removed itself) and its place.
   KAVTaskView* allTaskView() const { return allTaskView_; }
-  static int taskViewY(bool signedIn);
+  static int taskViewY(bool signedIn, int screenHeight = 0);
   void addAllTaskView();
   void loginRefreshDailyTaskStateNotification();
   void requestAllTaskState();

@@ -348,6 +348,11 @@ QvMovieView::~QvMovieView() {
   decoder_.reset();
 }
 
+void QvMovieView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  imageView_->setGeometry(rect());
+}
+
 void QvMovieView::setMovieDecoder(std::shared_ptr<QvMovieDecoder> decoder, QvMovieError error) {
   qDebug("setMovieDecoder");
   platform::Scheduler::current().cancel(openTimer_);

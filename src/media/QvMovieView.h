@@ -57,7 +57,8 @@ class QvMovieView : public QWidget {
   // The room screen that the message service currently serves; play() hides its placeholder.
   static void setCurrentRoomScreenProvider(std::function<QvMovieRoomScreen*()> provider);
 
-  // The view's own size on the current device, and the picture area inside it.
+  // The view's own size on the current device, and the picture area inside it. Once its room
+  // sizes the view, the picture area is the whole view (the stream fitted into it).
   static QSize viewSizeForCurrentDevice();
   static QRect imageFrameForCurrentDevice();
 
@@ -94,6 +95,9 @@ class QvMovieView : public QWidget {
   void pictureShown();
   // Once per view, when its first picture appears.
   void firstPictureShown();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void setMovieDecoder(std::shared_ptr<QvMovieDecoder> decoder, QvMovieError error);

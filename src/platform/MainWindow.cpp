@@ -17,6 +17,7 @@
 #include <QList>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QTimer>
 
 namespace platform {
 
@@ -198,7 +199,8 @@ ViewController* seenScreen(ViewController* root) {
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
-  setFixedSize(DeviceProfile::current().screenSize);
+  setMinimumSize(DeviceProfile::current().screenSize);
+  resize(DeviceProfile::current().screenSize);
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::white);
@@ -323,7 +325,7 @@ void MainWindow::setRootViewController(ViewController* root) {
   ViewController* old = root_;
   if (root) {
     root->setParent(this);
-    root->setGeometry(rect());
+    root->setGeometry(screensRect());
   }
   if (onScreen_) {
     if (root) root->loadViewsForDisplay();
@@ -372,7 +374,18 @@ void MainWindow::hideEvent(QHideEvent* event) {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (root_) root_->setGeometry(rect());
+  if (root_) root_->setGeometry(screensRect());
+  // A window system without a window manager applies any size it is asked for: the window asks
+  // for its minimum back, once for each such size (a manager that insists is not fought).
+  const QSize forced = size();
+  if (forced.expandedTo(minimumSize()) != forced && forced != refusedSize_) {
+    refusedSize_ = forced;
+    QTimer::singleShot(0, this, [this] { resize(size().expandedTo(minimumSize())); });
+  }
+}
+
+QRect MainWindow::screensRect() const {
+  return QRect(QPoint(0, 0), size().expandedTo(minimumSize()));
 }
 
 }  // namespace platform

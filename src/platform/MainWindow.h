@@ -8,8 +8,12 @@
 
 namespace platform {
 
-// The program's one window, sized to the device profile's screen (in points, one point per
-// pixel), holding the root screen. Screens presented modally cover the window.
+// The program's one window, holding the root screen; screens presented modally cover it. It
+// opens at the device profile's screen size (in points) and follows the user's resizing and
+// maximising from there, never below that size: the screens' layout is made for that screen,
+// and at less their fixed rows no longer fit. Should the window system force a smaller window
+// anyway (no window manager to hold the minimum), the window asks for its minimum back, and
+// meanwhile the screens are still laid out at the minimum (the window shows their top left).
 //
 // Esc leaves what is in front: the topmost overlay that shows (alert, dialog, sheet, a room's
 // panel), else the screen seen (a pushed screen is popped, a presented one dismissed, an open
@@ -33,6 +37,8 @@ class MainWindow : public QWidget {
   ~MainWindow() override;
 
   ViewController* rootViewController() const { return root_; }
+  // The area the screens are laid out in: the window, or the minimum where the window is less.
+  QRect screensRect() const;
   // Takes ownership. A replaced root disappears, and is deleted on a later turn, with what it
   // presents.
   void setRootViewController(ViewController* root);
@@ -63,7 +69,8 @@ class MainWindow : public QWidget {
  private:
   QPointer<ViewController> root_;
   bool onScreen_ = false;
-  quint64 escReleasedAt_ = 0;  // when Esc was last let go (event time), to tell its repeats
+  quint64 escReleasedAt_ = 0;
+  QSize refusedSize_;  // the last size below the minimum that the window asked to leave  // when Esc was last let go (event time), to tell its repeats
 };
 
 }  // namespace platform

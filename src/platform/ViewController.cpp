@@ -1,6 +1,7 @@
 #include "platform/ViewController.h"
 
 #include "platform/Animation.h"
+#include "platform/MainWindow.h"
 #include "platform/NavigationController.h"
 
 #include <QEvent>
@@ -61,6 +62,14 @@ namespace {
 NavigationItem::FixedSpaceRule& fixedSpaceRule() {
   static NavigationItem::FixedSpaceRule rule;
   return rule;
+}
+}  // namespace
+
+namespace {
+// Where a presented screen goes in its host window: the area the window lays its screens in.
+QRect coverRect(const QWidget* host) {
+  if (auto* window = qobject_cast<const MainWindow*>(host)) return window->screensRect();
+  return host->rect();
 }
 }  // namespace
 
@@ -278,7 +287,7 @@ bool ViewController::eventFilter(QObject* watched, QEvent* event) {
   // A presented screen covers its host window whatever size the window takes.
   if (presenting_ && watched == parentWidget() && event->type() == QEvent::Resize &&
       !presentationAnimation_) {
-    setGeometry(parentWidget()->rect());
+    setGeometry(coverRect(parentWidget()));
   }
   return QWidget::eventFilter(watched, event);
 }
@@ -311,7 +320,7 @@ void ViewController::presentViewController(ViewController* screen, bool animated
   context->presented_ = screen;
   screen->presenting_ = context;
   screen->setParent(host);
-  screen->setGeometry(host->rect());
+  screen->setGeometry(coverRect(host));
   host->installEventFilter(screen);
   if (onScreen) {
     screen->loadViewsForDisplay();

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
+#include <utility>
 
 #include "account/BindPhoneNumberController.h"
 #include "core/api/AppNetwork.h"
@@ -339,24 +340,25 @@ void KAVChangePersonInfoViewController::rightButtonitemClicked() { saveImage(); 
 void KAVChangePersonInfoViewController::saveImage() {
   if (!cropView_) return;
   const QImage cropped = cropView_->croppedImage();
-  const QString file = QDir(platform::documentsDir()).filePath(kCroppedFile);
+  // The crop stays apart from the kept avatar until the service accepts it: a refused or lost
+  // upload must leave the picture the record names as it was.
   QByteArray png;
   {
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     if (cropped.isNull() || !cropped.save(&buffer, "PNG")) png.clear();
   }
-  if (!png.isEmpty() && writeAtomically(file, png)) {
-    filePath_ = file;
-    upLoadImage();
-  } else {
-    uploadFailed();
-  }
   navRightBtn_->setVisible(false);
   mTableView_->setVisible(true);
   cropView_->deleteLater();
   cropView_->hide();
   cropView_ = nullptr;
+  if (png.isEmpty()) {
+    uploadFailed();
+    return;
+  }
+  pendingPng_ = png;
+  upLoadImage();
 }
 
 bool KAVChangePersonInfoViewController::isUploading() const {
@@ -366,10 +368,10 @@ bool KAVChangePersonInfoViewController::isUploading() const {
 void KAVChangePersonInfoViewController::upLoadImage() {
   if (isUploading()) return;
   // A picture that cannot be read back is never sent: the service would get a malformed body.
-  QFile in(filePath_);
-  const QByteArray png = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+  const QByteArray png = pendingPng_;
   if (png.isEmpty() || QImage::fromData(png, "PNG").isNull()) {
     qWarning().noquote() << "==> the cropped picture could not be read back; nothing uploaded";
+    pendingPng_.clear();
     uploadFailed();
     return;
   }
@@ -380,6 +382,7 @@ void KAVChangePersonInfoViewController::upLoadImage() {
                             record.value("uid"), sessionId);
   if (!url || !AppNetwork::hasNetwork()) {
     qWarning().noquote() << "==> no usable upload address or no network; nothing uploaded";
+    pendingPng_.clear();
     showToast(U("网络错误,上传失败"));
     return;
   }
@@ -391,6 +394,7 @@ void KAVChangePersonInfoViewController::upLoadImage() {
 
 void KAVChangePersonInfoViewController::uploadFinished(const std::optional<QByteArray>& reply) {
   hideIndicator(true);
+  const QByteArray png = std::exchange(pendingPng_, QByteArray());
   if (!reply) {
     showToast(U("网络错误,上传失败"));
     return;
@@ -404,7 +408,16 @@ void KAVChangePersonInfoViewController::uploadFinished(const std::optional<QByte
     return;
   }
   showToast(U("头像上传成功"));
-  headCell_->headImageView->setImage(platform::imageWithContentsOfFile(filePath_));
+  headCell_->headImageView->setImage(QImage::fromData(png, "PNG"));
+  // Only the accepted picture takes the kept file's place, in one step.
+  const QString documents = platform::documentsDir();
+  QDir().mkpath(documents);
+  const QString file = QDir(documents).filePath(kCroppedFile);
+  if (!writeAtomically(file, png)) {
+    qWarning().noquote() << "==> the accepted avatar could not be kept in" << file;
+    return;
+  }
+  filePath_ = file;
   GlobalData::sharedInstance()->setUserLocalAvatarUrl(LocalAvatarPath::toStored(filePath_));
   platform::NotificationCenter::defaultCenter().post(ProfileNotifications::kRefreshHeaderImage);
 }

@@ -17,8 +17,9 @@ class QPushButton;
 
 // "修改资料": the signed-in user's avatar, nickname, sex and phone binding as four rows.
 //  - avatar: a source chooser, the platform's picture picker, a square crop ("完成" ends it),
-//    then a multipart upload; success stores the picture's path in the login record and posts
-//    "刷新头像". The upload runs behind the loading overlay without blocking the main thread.
+//    then a multipart upload; only success writes the picture where the login record points
+//    and posts "刷新头像" (the crop waits in memory meanwhile). The upload runs behind the
+//    loading overlay without blocking the main thread.
 //  - nickname: the nickname screen, which hands the accepted nickname back.
 //  - sex: a male-or-female chooser; a different choice sends action 1008 (type 2).
 //  - phone: the phone binding screen while no number is bound; its success notification
@@ -97,7 +98,8 @@ class KAVChangePersonInfoViewController : public KAVHttpViewController,
   bool isPush_ = false;
   int connectIndex_ = 0;
   QString path_;
-  QString filePath_;
+  QString filePath_;       // the kept avatar, once an upload has been accepted
+  QByteArray pendingPng_;  // the crop on its way to the service
   QPushButton* navRightBtn_ = nullptr;
   KAVChangeHeaderTableViewCell* headCell_ = nullptr;
   QList<QWidget*> cells_;

@@ -20,6 +20,7 @@
 #include "platform/ImageLoader.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
+#include "platform/PhoneColumn.h"
 #include "platform/NavigationController.h"
 #include "platform/ScreenFactory.h"
 #include "platform/Value.h"
@@ -146,6 +147,8 @@ void KAVPersonListViewController::viewDidLoad() {
   });
   mTableView_->viewport()->setContextMenuPolicy(Qt::CustomContextMenu);
   layout->addWidget(mTableView_);
+  // Its rows are laid out for the phone's width: in a wider window, a column of that width.
+  platform::keepToPhoneWidth(layout);
   connect(mTableView_->viewport(), &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) {
             const int row = mTableView_->indexPathAt(at).row;

@@ -14,6 +14,7 @@
 #include "platform/DeviceProfile.h"
 #include "platform/ImageLoader.h"
 #include "platform/Label.h"
+#include "platform/PhoneColumn.h"
 #include "platform/Value.h"
 #include "platform/ValueText.h"
 #include "profile/ProfileCells.h"
@@ -54,6 +55,8 @@ void KAVProfileTableViewController::viewDidLoad() {
   registerCells();
   mTableView_->setDataSource(this);
   layout->addWidget(mTableView_);
+  // Its rows are laid out for the phone's width: in a wider window, a column of that width.
+  platform::keepToPhoneWidth(layout);
 
   huiZhangUrlString_ = ProfileImages::headerBadgeBase(frameWidth());
   badgeIdmAry_.clear();

@@ -178,6 +178,8 @@ void KAVNewPayViewController::buildNib() {
                                       QRect(14, 286, W - 28, 20), 13, QColor("#fc5a58"));
   nextbutton_ = nullptr;
   scrollView_->setWidget(content);
+  // The form is laid out for the phone's width: in a wider window it stands centred.
+  scrollView_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 }
 
 void KAVNewPayViewController::viewDidLoad() {
@@ -199,12 +201,24 @@ void KAVNewPayViewController::viewDidLoad() {
   if (appHeightPlus20 == 568) y = 438;
   payButton_ = RechargeUi::redButton(this, U("下一步"), QRect(10, y, W - 20, 44));
   payButton_->setObjectName("nextButton");
+  // It keeps its distance from the bottom and its place under the form as the window grows.
+  payButtonFromBottom_ = appHeightPlus20 - y;
   connect(payButton_, &QPushButton::clicked, this, [this] { payButtonClicked(); });
 
   moneyNum_ = "6";
   setPayType(payTypes()[0], iconForPayType(payTypes()[0]));
   requestVip();
   requestJindou();
+}
+
+void KAVNewPayViewController::resizeEvent(QResizeEvent* event) {
+  KAVHttpViewController::resizeEvent(event);
+  if (scrollView_) scrollView_->setGeometry(rect());
+  if (!payButton_) return;
+  const QSize screen = platform::DeviceProfile::current().screenSize;
+  const int extra = qMax(0, window()->height() - screen.height());
+  payButton_->move(qMax(0, (width() - screen.width()) / 2) + 10,
+                   screen.height() - payButtonFromBottom_ + extra);
 }
 
 void KAVNewPayViewController::viewWillAppear(bool animated) {

@@ -74,6 +74,7 @@ class KAVNewPayViewController : public KAVHttpViewController,
  protected:
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -102,6 +103,7 @@ class KAVNewPayViewController : public KAVHttpViewController,
   QLabel* youhuiTwoLabel_ = nullptr;
   QPushButton* nextbutton_ = nullptr;  // the nib's; the code uses its own button
   QPushButton* payButton_ = nullptr;
+  int payButtonFromBottom_ = 100;  // the button's top, from the screen's bottom
   QPointer<DialogView> payMethodDialog_;
   QPointer<QWidget> sheet_;
 };

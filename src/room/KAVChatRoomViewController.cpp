@@ -280,46 +280,57 @@ void KAVChatRoomViewController::resizeEvent(QResizeEvent* event) {
 void KAVChatRoomViewController::layoutRoom() {
   if (!viewVideo_) return;
   const int W = width(), H = height();
-  const int V = int(0.75 * W);
-  const auto place = RoomLayout::inputPlacement(inputMode_, W, H, keyboardHeight_);
-  viewVideo_->setGeometry(0, 0, W, V);
+  const RoomLayout::VideoPlacement video = RoomLayout::videoPlacement(W, H);
+  const QRect picture = video.picture;
+  const int V = video.area.height();
+  // The video's buttons sit on the picture, not in the letterbox beside it.
+  const int pictureRight = picture.x() + picture.width();
+  // The player takes the strip below the status strip and fits the stream into it.
+  const QRect player(0, picture.y(), W, picture.height());
+  const auto place = RoomLayout::inputPlacement(inputMode_, V, H, keyboardHeight_);
+  viewVideo_->setGeometry(video.area);
+  const int middle = picture.y() + picture.height() / 2;
   for (QWidget* w :
        {static_cast<QWidget*>(promptStringLabel_), static_cast<QWidget*>(noVideoTipsLab_)})
-    w->setGeometry(0, V / 2 - 12, W, 24);
-  loadingView_->setGeometry(0, V / 2 - 40, W, 24);
-  if (videoPlayerView_) videoPlayerView_->setGeometry(0, 0, W, V);
-  titleBar_->setGeometry(0, titleBarShown_ ? 0 : -44, W, 44);
-  tabBar_->setGeometry(0, V + int(place.contentTop), W, 36);
-  const int contentY = V + 36 + int(place.contentTop);
+    w->setGeometry(0, middle - 12, W, 24);
+  loadingView_->setGeometry(0, middle - 40, W, 24);
+  if (videoPlayerView_) videoPlayerView_->setGeometry(player);
+  titleBar_->setGeometry(picture.x(), titleBarShown_ ? 0 : -44, picture.width(), 44);
+  tabBar_->setGeometry(0, V + int(place.contentTop), W, RoomLayout::kTabBarHeight);
+  const int contentY = V + RoomLayout::kTabBarHeight + int(place.contentTop);
   const int contentH = qMax(0, H - int(place.contentBottom) - contentY);
   viewTabbarContent_->setGeometry(0, contentY, W, contentH);
   const RoomLayout::TabState tab = RoomLayout::tabState(currentTabIndex_);
-  const int paneH = tab.paneLeavesInputRoom ? qMax(0, contentH - 44) : contentH;
+  const int paneH =
+      tab.paneLeavesInputRoom ? qMax(0, contentH - RoomLayout::kInputBarHeight) : contentH;
   for (QWidget* pane : {static_cast<QWidget*>(panes_->publicPane()),
                         static_cast<QWidget*>(panes_->privatePane()), audiencePane_, honorPane_})
     pane->setGeometry(0, 0, W, paneH);
   // With the emotions open the picker under the bar shows too.
   facePanel_->setGeometry(0, int(place.barY), W,
-                          inputMode_ == RoomLayout::InputMode::Emotions ? H - int(place.barY) : 44);
+                          inputMode_ == RoomLayout::InputMode::Emotions
+                              ? H - int(place.barY)
+                              : RoomLayout::kInputBarHeight);
   if (chatInput_) {
-    if (ExtensionLabel* fly = chatInput_->flyScreen()) fly->setGeometry(0, 0, W, V);
+    if (ExtensionLabel* fly = chatInput_->flyScreen()) fly->setGeometry(picture);
     chatInput_->layoutHorn();
   }
   facePanel_->raise();
-  hornView_->setGeometry(0, V - 30, W, 30);
+  hornView_->setGeometry(picture.x(), V - 30, picture.width(), 30);
   hornView_->raise();
   if (firstPayView_) {
     firstPayView_->move(W - 80, int(place.barY) - 80);
     firstPayView_->raise();
   }
   if (extras_) {
-    // The room menu's button sits at the video's bottom right corner.
-    extras_->shakeButton()->move(W - 48, V - 48);
+    // The room menu's button sits at the picture's bottom right corner.
+    extras_->shakeButton()->move(pictureRight - 48, V - 48);
     extras_->shakeButton()->raise();
   }
-  if (videoFunctionView_) videoFunctionView_->move(W - videoFunctionView_->width() - 20, 50);
+  if (videoFunctionView_)
+    videoFunctionView_->move(pictureRight - videoFunctionView_->width() - 20, 50);
   if (giftView_) {
-    giftView_->setGeometry(W - 70, V - 120, 60, 60);
+    giftView_->setGeometry(pictureRight - 70, V - 120, 60, 60);
     for (QWidget* combo : giftView_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
       combo->setGeometry(giftView_->rect());
     giftView_->raise();
@@ -559,7 +570,6 @@ void KAVChatRoomViewController::startVideoPlay() {
     ChatroomInfo* room = ChatroomInfo::sharedInstance();
     const QString path = room->fmsUrl + "/" + room->roomId + "/0";
     videoPlayerView_ = QvMovieView::movieViewControllerWithContentPath(path, {}, this, viewVideo_);
-    videoPlayerView_->setGeometry(0, 0, viewVideo_->width(), viewVideo_->height());
     videoPlayerView_->lower();
     videoPlayerView_->show();
     // Pictures on screen (the first one before playback starts): whatever said there was none
@@ -572,6 +582,7 @@ void KAVChatRoomViewController::startVideoPlay() {
     connect(videoPlayerView_, &QvMovieView::firstPictureShown, this, pictureOnScreen);
     connect(videoPlayerView_, &QvMovieView::pictureShown, this, pictureOnScreen);
     registerTapRecoginizer(videoPlayerView_->_imageView());
+    layoutRoom();
   }
 }
 

@@ -21,12 +21,22 @@ TabState tabState(int tag) {
   }
 }
 
-InputPlacement inputPlacement(InputMode mode, double w, double h, int keyboardHeight) {
+VideoPlacement videoPlacement(int w, int h) {
+  w = qMax(0, w);
+  const int natural = int(0.75 * w);
+  const int spare = qMax(0, h - kVideoTop - kTabBarHeight - kMinContentHeight);
+  const int height = qMin(natural, spare);
+  const int pictureWidth = height == natural ? w : qMin(w, qRound(height * 4.0 / 3.0));
+  return {QRect(0, 0, w, kVideoTop + height),
+          QRect((w - pictureWidth) / 2, kVideoTop, pictureWidth, height)};
+}
+
+InputPlacement inputPlacement(InputMode mode, double videoHeight, double h, int keyboardHeight) {
   switch (mode) {
     case InputMode::Keyboard:
-      return {h - 44 - keyboardHeight, -(0.75 * w + 35), double(keyboardHeight)};
+      return {h - 44 - keyboardHeight, -(videoHeight + 35), double(keyboardHeight)};
     case InputMode::Emotions:
-      return {h - 140, -(0.75 * w + 35), 96};
+      return {h - 140, -(videoHeight + 35), 96};
     case InputMode::Rest:
     default:
       return {h - 44, 0, 0};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 
 // The room screen's panel machine and title text, as plain rules (the screen applies them).
@@ -17,15 +18,38 @@ struct TabState {
 };
 TabState tabState(int tag);
 
+// The room's status strip lies over the top of the video area; the picture starts below it.
+inline constexpr int kVideoTop = 20;
+// The strip under the video: the tab bar, then the tab content (the chat pane with the input
+// bar at its foot).
+inline constexpr int kTabBarHeight = 36;
+inline constexpr int kInputBarHeight = 44;
+// The tab content never gets less than this while the window is tall enough for it: a chat
+// pane of some seven lines over the input bar. The video gives up height (and is letterboxed)
+// before the chat does.
+inline constexpr int kMinContentHeight = 260;
+
+// The video's place in a room of width w and height h: area is the strip across the top, the
+// status strip included (black where the picture does not reach); picture the 4:3 rectangle
+// below the status strip, centred, that the stream is fitted into and the video's buttons sit
+// on. The picture takes the whole width while that leaves the content its minimum, else it is
+// as high as the room leaves it and letterboxed.
+struct VideoPlacement {
+  QRect area;
+  QRect picture;
+};
+VideoPlacement videoPlacement(int w, int h);
+
 // The input bar's three positions: y of the bar and the tab content area's top and bottom
-// offsets, for a screen application frame of width w and height h.
+// offsets, for a video videoHeight high in a screen application frame of height h (with the
+// keyboard or the emotions up, the content covers the video).
 enum class InputMode { Rest, Keyboard, Emotions };
 struct InputPlacement {
   double barY = 0;
   double contentTop = 0;
   double contentBottom = 0;
 };
-InputPlacement inputPlacement(InputMode mode, double w, double h, int keyboardHeight);
+InputPlacement inputPlacement(InputMode mode, double videoHeight, double h, int keyboardHeight);
 
 // Bytes of text in GB 18030 (ASCII one byte, Chinese characters two).
 int gb18030Length(const QString& text);

@@ -34,6 +34,8 @@
 #include "platform/ImagePicker.h"
 #include "platform/ImageView.h"
 #include "core/model/GlobalData.h"
+#include "core/model/LocalAvatarPath.h"
+#include "platform/AppPaths.h"
 #include "shell/AppDelegate.h"
 #include "shell/Composition.h"
 #include "shell/LeftViewController.h"
@@ -189,10 +191,26 @@ class FilePicker : public platform::ImagePicker {
   ~FilePicker() override { setCurrent(nullptr); }
   bool isSourceTypeAvailable(Source s) const override { return s == Source::PhotoLibrary; }
   void pickImage(QWidget*, Source, Completion done) override { done(QImage(file_)); }
+  void setFile(QString file) { file_ = std::move(file); }
 
  private:
   QString file_;
 };
+
+// A one-colour picture saved where a picker can hand it over.
+QString savedPicture(const char* name, const QColor& colour) {
+  QImage picture(240, 240, QImage::Format_RGB32);
+  picture.fill(colour);
+  const QString file = testsupport::outputPath(QStringLiteral("app/%1.png").arg(name));
+  QDir().mkpath(QFileInfo(file).absolutePath());
+  return picture.save(file) ? file : QString();
+}
+
+// The colour at a picture's middle, as "#rrggbb" (empty for no picture).
+QString centre(const QImage& image) {
+  return image.isNull() ? QString()
+                        : QColor(image.pixel(image.width() / 2, image.height() / 2)).name();
+}
 
 TEST_F(CompositionProfile, OwnProfileEditsNicknameAndAvatarThatTheLeftMenuShows) {
   coretest::signInViewer();
@@ -285,6 +303,99 @@ TEST_F(CompositionProfile, OwnProfileEditsNicknameAndAvatarThatTheLeftMenuShows)
   ASSERT_FALSE(shown.isNull());
   EXPECT_EQ(QColor(shown.pixel(shown.width() / 2, shown.height() / 2)), QColor(20, 160, 60));
   testsupport::renderToPng(app.window(), "app/left_menu_after_edit.png");
+}
+
+// An accepted avatar, then one the service refuses: the kept file, the drawer and the record stay
+// with the accepted picture, and the attempt leaves no file behind.
+TEST_F(CompositionProfile, RefusedAvatarLeavesTheAcceptedOneShown) {
+  coretest::signInViewer();
+  const QVariantMap stored = GlobalData::sharedInstance()->getUserInfo();
+  GlobalData::sharedInstance()->setUserInfoWithDictMailPasswordZone(
+      stored, stored.value("email"), QVariant(), stored.value("zoneId"));
+  const QColor green(20, 160, 60), magenta(200, 0, 200);
+  const QString accepted = savedPicture("accepted_avatar", green);
+  const QString refused = savedPicture("refused_avatar", magenta);
+  ASSERT_FALSE(accepted.isEmpty());
+  ASSERT_FALSE(refused.isEmpty());
+  FilePicker picker(accepted);
+
+  AppDelegate app;
+  app.didFinishLaunchingWithOptions({});
+  auto* drawer = qobject_cast<ViewController*>(app.window()->rootViewController());
+  ASSERT_NE(drawer, nullptr);
+  drawer->openDrawerSide(platform::DrawerController::Side::Left, false);
+  testsupport::processEvents();
+  LeftViewController* menu = app.leftVC();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(pump([] {
+    return !GlobalData::sharedInstance()->getUserInfo().value("uploadHeadImageUrl").toString().isEmpty();
+  }));
+  QWidget* header = menu->childAt(QPoint(150, 80));
+  while (header && !qobject_cast<QPushButton*>(header)) header = header->parentWidget();
+  ASSERT_NE(header, nullptr);
+  QTest::mouseClick(header, Qt::LeftButton);
+  testsupport::processEvents();
+  auto* nav = qobject_cast<platform::NavigationController*>(menu->presentedViewController());
+  ASSERT_NE(nav, nullptr);
+  auto* own = qobject_cast<KAVUserProfileViewController*>(nav->topViewController());
+  ASSERT_NE(own, nullptr);
+  ASSERT_TRUE(pump([&] {
+    return own->userProfileInfo().nickname.isValid() &&
+           own->NetRequestState() != KAVHttpViewController::kRequestRunning;
+  }));
+  auto* headerCell = qobject_cast<KAVUserProfileHeaderTableViewCell*>(own->cellAt(0, 0));
+  ASSERT_NE(headerCell, nullptr);
+  QTest::mouseClick(headerCell->changeUserInfoButton, Qt::LeftButton);
+  ASSERT_TRUE(pump([&] { return qobject_cast<KAVChangePersonInfoViewController*>(nav->topViewController()); }));
+  auto* edit = qobject_cast<KAVChangePersonInfoViewController*>(nav->topViewController());
+
+  // The avatar row through the picker, the crop and "完成" to the upload's end.
+  const auto uploadAvatar = [&] {
+    QTest::mouseClick(edit->cellAt(0), Qt::LeftButton, {}, QPoint(150, 30));
+    ASSERT_TRUE(pump([&] { return edit->customAlertView() != nullptr; }));
+    auto* chooser = qobject_cast<KAVHeaderImageChangeView*>(edit->customAlertView()->containerView());
+    ASSERT_NE(chooser, nullptr);
+    QTest::mouseClick(chooser->button(1), Qt::LeftButton);
+    ASSERT_TRUE(pump([&] { return edit->cropView() != nullptr; }));
+    QTest::mouseClick(edit->navRightBtn(), Qt::LeftButton);
+    ASSERT_TRUE(pump([&] { return !edit->isUploading(); }));
+    testsupport::processEvents();
+  };
+
+  uploadAvatar();
+  EXPECT_TRUE(state->messages.toastTexts().contains(U("头像上传成功")));
+  const QVariant keptName = GlobalData::sharedInstance()->getUserInfo().value("localAvatarUrl");
+  const QString keptFile = LocalAvatarPath::toFile(keptName);
+  QFile kept(keptFile);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << keptFile.toStdString();
+  const QByteArray keptBytes = kept.readAll();
+  kept.close();
+  EXPECT_EQ(centre(QImage::fromData(keptBytes)), green.name());
+  const QDir documents(platform::documentsDir());
+  const QStringList filesAfterSuccess = documents.entryList(QDir::Files | QDir::Hidden);
+
+  state->messages.clear();
+  picker.setFile(refused);
+  standin->fault({{"acid", "avatar"}, {"code", 500}, {"times", 1}});
+  uploadAvatar();
+  EXPECT_TRUE(state->messages.toastTexts().contains(U("头像上传失败")))
+      << state->messages.toastTexts().join(",").toStdString();
+  EXPECT_EQ(GlobalData::sharedInstance()->getUserInfo().value("localAvatarUrl"), keptName);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  const QByteArray keptNow = kept.readAll();
+  kept.close();
+  EXPECT_TRUE(keptNow == keptBytes) << "the kept file now shows "
+                                    << centre(QImage::fromData(keptNow)).toStdString();
+  EXPECT_EQ(documents.entryList(QDir::Files | QDir::Hidden), filesAfterSuccess);
+
+  // Back to the drawer: it draws the kept picture again on appearing.
+  edit->leftButtonItemClicked();
+  ASSERT_TRUE(pump([&] { return nav->topViewController() == own; }));
+  own->leftButtonItemClicked();
+  ASSERT_TRUE(pump([&] { return menu->presentedViewController() == nullptr; }));
+  testsupport::processEvents();
+  EXPECT_EQ(centre(menu->userHead()->image()), green.name());
+  testsupport::renderToPng(app.window(), "app/left_menu_after_refused_avatar.png");
 }
 
 }  // namespace

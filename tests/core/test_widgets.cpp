@@ -477,6 +477,33 @@ TEST(ActionSheet, PanelAtTheBottomTapsOutsideDismiss) {
   EXPECT_TRUE(sheet.isNull());
 }
 
+// A dialog and a sheet shown in the window cover it at any size it is given afterwards: the
+// dialog centred, the sheet's panel along the bottom.
+TEST_F(Widgets, DialogsAndSheetsFollowTheWindowsSize) {
+  platform::setAnimationsInstant(true);
+  QPointer<DialogView> dialog = new DialogView;
+  dialog->showCustomDialog();
+  auto* content = new QWidget;
+  content->setGeometry(10, 20, 300, 60);
+  QPointer<XQCustomActionSheet> sheet = new XQCustomActionSheet(content, 200);
+  sheet->showInView(nullptr);
+  for (const QSize size : {QSize(800, 1000), QSize(1536, 864), QSize(375, 667)}) {
+    SCOPED_TRACE(QString("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+    fx.window->resize(size);
+    testsupport::processEvents();
+    ASSERT_EQ(fx.window->size(), size);
+    const QRect whole(QPoint(0, 0), size);
+    ASSERT_TRUE(dialog && sheet);
+    EXPECT_EQ(dialog->geometry(), whole);
+    EXPECT_EQ(dialog->dialogView()->geometry(),
+              QRect((size.width() - 300) / 2, (size.height() - 150) / 2, 300, 150));
+    EXPECT_EQ(sheet->geometry(), whole);
+    EXPECT_EQ(sheet->backGroundView()->geometry(),
+              QRect(0, size.height() - 200, size.width(), 200));
+  }
+  platform::setAnimationsInstant(false);
+}
+
 // ---- Esc ---------------------------------------------------------------------------------------
 
 // Esc leaves the overlay in front: an alert as its first (cancel) button, a dialog and a sheet

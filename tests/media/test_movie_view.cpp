@@ -106,7 +106,11 @@ TEST_F(MovieView, PlaysPicturesAndSoundOfTheLiveStream) {
       QvMovieView::movieViewControllerWithContentPath(url, {}, &room));
   view->show();
   EXPECT_EQ(view->size(), QSize(375, 280));
-  EXPECT_EQ(view->_imageView()->geometry(), QRect(0, 20, 375, 282));
+  // The picture fills the view, wherever its room places and sizes it.
+  EXPECT_EQ(view->_imageView()->geometry(), QRect(0, 0, 375, 280));
+  view->resize(640, 460);
+  EXPECT_EQ(view->_imageView()->geometry(), QRect(0, 0, 640, 460));
+  view->resize(375, 280);
 
   ASSERT_TRUE(testsupport::runUntil([&] { return view->hasDecoder(); }, 10000));
   EXPECT_DOUBLE_EQ(view->minBufferedDuration(), 2.0);
@@ -330,7 +334,8 @@ TEST_F(MovieView, AStreamWithoutVideoShowsTheSoundPicture) {
       QvMovieView::movieViewControllerWithContentPath(url, {}, &room));
   platform::DeviceProfile::resetCurrent();
   EXPECT_EQ(view->size(), QSize(414, 310));
-  EXPECT_EQ(view->_imageView()->geometry(), QRect(0, 20, 414, 311));
+  view->show();
+  EXPECT_EQ(view->_imageView()->geometry(), QRect(0, 0, 414, 310));
   ASSERT_TRUE(testsupport::runUntil([&] { return view->hasDecoder(); }, 10000));
   EXPECT_FALSE(view->decoder()->validVideo());
   EXPECT_DOUBLE_EQ(view->minBufferedDuration(), 20.0);

@@ -186,12 +186,42 @@ TEST_P(ProcessesEnd, WithTheTestProgram) {
     QFile f(listPath);
     return f.open(QIODevice::ReadOnly) && f.readAll().contains(QByteArray(kListed) + '\n');
   };
+  // The processes the child run wrote down (none before it has).
+  const auto listedProcesses = [&] {
+    QList<Proc> out;
+    QFile listFile(listPath);
+    if (!listFile.open(QIODevice::ReadOnly)) return out;
+    for (const QByteArray& line : listFile.readAll().split('\n')) {
+      const QList<QByteArray> parts = line.split(' ');
+      if (parts.size() < 4) continue;
+      Proc p;
+      p.pid = parts[0].toLongLong();
+      p.parent = parts[1].toLongLong();
+      p.start = parts[2];
+      p.command = QString::fromUtf8(parts.mid(3).join(' '));
+      out.append(p);
+    }
+    return out;
+  };
   int status = 0;
   bool ended = false;
   const auto ends = [&] {
     if (!ended) ended = waitpid(started, &status, WNOHANG) == started;
     return ended;
   };
+  // However this test ends, early or not, nothing it started is left to the next test: the
+  // program, and every process it listed that is still there.
+  struct AtEnd {
+    std::function<void()> run;
+    ~AtEnd() { run(); }
+  } endEverything{[&] {
+    if (!ends()) {
+      kill(started, SIGKILL);
+      testsupport::runUntil(ends, 10000);
+    }
+    for (const Proc& p : listedProcesses())
+      if (stillThere(p)) kill(pid_t(p.pid), SIGKILL);
+  }};
   const auto output = [&] {
     QFile f(logPath);
     f.open(QIODevice::ReadOnly);
@@ -203,11 +233,7 @@ TEST_P(ProcessesEnd, WithTheTestProgram) {
     ASSERT_FALSE(ended) << output();
     kill(started, SIGKILL);
   }
-  if (!testsupport::runUntil(ends, 240000)) {
-    kill(started, SIGKILL);
-    testsupport::runUntil(ends, 10000);
-    FAIL() << "the program did not end; " << output();
-  }
+  ASSERT_TRUE(testsupport::runUntil(ends, 240000)) << "the program did not end; " << output();
   if (c.signal) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal)
         << "status " << status << "; " << output();
@@ -219,19 +245,7 @@ TEST_P(ProcessesEnd, WithTheTestProgram) {
   }
 
   ASSERT_TRUE(listed()) << output();
-  QFile listFile(listPath);
-  ASSERT_TRUE(listFile.open(QIODevice::ReadOnly));
-  QList<Proc> processes;
-  for (const QByteArray& line : listFile.readAll().split('\n')) {
-    const QList<QByteArray> parts = line.split(' ');
-    if (parts.size() < 4) continue;
-    Proc p;
-    p.pid = parts[0].toLongLong();
-    p.parent = parts[1].toLongLong();
-    p.start = parts[2];
-    p.command = QString::fromUtf8(parts.mid(3).join(' '));
-    processes.append(p);
-  }
+  const QList<Proc> processes = listedProcesses();
   const auto count = [&](const std::function<bool(const Proc&)>& is) {
     return std::count_if(processes.begin(), processes.end(), is);
   };
@@ -260,8 +274,6 @@ TEST_P(ProcessesEnd, WithTheTestProgram) {
   };
   testsupport::runUntil([&] { return left().isEmpty(); }, 60000);
   EXPECT_EQ(left(), QStringList()) << output();
-  for (const Proc& p : processes)  // not to leave them to the next test
-    if (stillThere(p)) kill(pid_t(p.pid), SIGKILL);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ProcessesEnd,

@@ -16,6 +16,15 @@ QImage solid(int w, int h, QColor color) {
 }
 }  // namespace
 
+// The scale comes on top of the settings every test runs with, not in their place.
+TEST(ScaledImages, RunsWithTheCommonTestSettings) {
+  EXPECT_EQ(qEnvironmentVariable("QT_SCALE_FACTOR"), "2");
+  EXPECT_EQ(qEnvironmentVariable("KAVUNO_SOURCE_DIR"), KAVUNO_SOURCE_DIR);
+  EXPECT_FALSE(qEnvironmentVariable("KAVUNO_BUILD_DIR").isEmpty());
+  EXPECT_EQ(qEnvironmentVariable("SDL_AUDIODRIVER"), "dummy");
+  EXPECT_TRUE(qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains("--disable-gpu"));
+}
+
 TEST(ScaledImages, TheDoubleDrawingIsPreferredWhenTheWindowIsScaledUp) {
   ASSERT_GT(qGuiApp->devicePixelRatio(), 1.0) << "run with QT_SCALE_FACTOR=2";
   const QString resources = testsupport::tempDir();

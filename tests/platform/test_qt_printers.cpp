@@ -49,4 +49,18 @@ TEST(QtPrinters, AFailedComparisonShowsTheText) {
   EXPECT_NONFATAL_FAILURE(EXPECT_EQ(word, other), "\"甜\"");
 }
 
+// gtest prints a char pointer compared with anything but a std::string as an address; compared
+// with Qt's text and value types it is text, either way round.
+TEST(QtPrinters, ACStringComparedWithQtTextShowsTheText) {
+  const QString word = QString::fromUtf8("甜");
+  const char* expected = "Documents/a.png";
+  const char utf8[] = "\xe7\x94\x9c\xe7\x94\x9c";
+  EXPECT_NONFATAL_FAILURE(EXPECT_EQ(word, expected), "\"Documents/a.png\"");
+  EXPECT_NONFATAL_FAILURE(EXPECT_EQ(expected, word), "\"Documents/a.png\"");
+  EXPECT_NONFATAL_FAILURE(EXPECT_EQ(word, utf8), "\"甜甜\"");
+  EXPECT_NONFATAL_FAILURE(EXPECT_EQ(QByteArray("b"), expected), "\"Documents/a.png\"");
+  EXPECT_NONFATAL_FAILURE(EXPECT_EQ(QVariant(7), expected), "\"Documents/a.png\"");
+  EXPECT_NONFATAL_FAILURE(EXPECT_NE(word, utf8 + 3), "\"甜\"");
+}
+
 }  // namespace

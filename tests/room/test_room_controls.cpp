@@ -262,8 +262,9 @@ TEST_F(RoomControls, EscClosesWhatIsOpenBeforeLeavingTheRoom) {
     c.open();
     ASSERT_TRUE(c.isOpen());
     esc();
+    // Should Esc have left the room, the room is gone: nothing more to look at in it.
+    ASSERT_TRUE(inRoom()) << "Esc left the room";
     EXPECT_FALSE(c.isOpen());
-    EXPECT_TRUE(inRoom());
   }
   // The horn pane's back button.
   input->ibtnSendLaba();
@@ -272,9 +273,9 @@ TEST_F(RoomControls, EscClosesWhatIsOpenBeforeLeavingTheRoom) {
   ASSERT_TRUE(back->isVisible());
   EXPECT_EQ(back->mapTo(screen, QPoint()).y() + back->height() <= 44, true);
   QTest::mouseClick(back, Qt::LeftButton);
+  ASSERT_TRUE(inRoom());
   EXPECT_FALSE(input->isShowSendLaba());
   EXPECT_FALSE(input->hornBar()->isVisible());
-  EXPECT_TRUE(inRoom());
   esc();
   EXPECT_FALSE(inRoom());
 }
@@ -472,9 +473,10 @@ TEST_F(RoomControls, KeysOnTheRoomsDialogs) {
     QTest::keyClick(&window, c.key);
     testsupport::processEvents();
     EXPECT_TRUE(pump([&] { return int(standin->requests(c.acid).size()) == c.sent; }));
+    // A key that left the room has taken the room with it: the case ends there.
+    ASSERT_EQ(nav->topViewController(), screen) << "the key left the room";
     EXPECT_TRUE(pump([&] { return !c.isOpen(); }));
     if (c.kept) EXPECT_FALSE(c.kept->text().isEmpty());
-    EXPECT_EQ(nav->topViewController(), screen);
   }
   // The reminder's own 取消 empties what was typed.
   typeFlyScreen();

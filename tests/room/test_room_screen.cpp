@@ -367,7 +367,7 @@ TEST(RoomPanels, TabsInputBarAndTitle) {
                 {InputMode::Keyboard, H - 44 - 216, -(0.75 * W + 35), 216},
                 {InputMode::Emotions, H - 140, -(0.75 * W + 35), 96}};
   for (const Place& p : places) {
-    const InputPlacement got = inputPlacement(p.mode, W, H, 216);
+    const InputPlacement got = inputPlacement(p.mode, 0.75 * W, H, 216);
     EXPECT_EQ(got.barY, p.y);
     EXPECT_EQ(got.contentTop, p.top);
     EXPECT_EQ(got.contentBottom, p.bottom);

@@ -6,11 +6,15 @@
 // prints the same way wherever gtest meets it. gtest finds them by argument-dependent lookup,
 // hence Qt's namespace.
 
+#include <gtest/gtest-printers.h>
+
 #include <QByteArray>
 #include <QMap>
 #include <QString>
 #include <QVariant>
 #include <ostream>
+#include <sstream>
+#include <string>
 
 QT_BEGIN_NAMESPACE
 
@@ -122,3 +126,31 @@ inline void PrintTo(const QVariantMap& map, std::ostream* os) {
 }
 
 QT_END_NAMESPACE
+
+// In a comparison, gtest prints a char pointer as an address unless the other side is a
+// std::string (it cannot know the pointer is text). Compared with Qt's text and value types it
+// is text: it prints as quoted UTF-8, as those types do. A string literal takes the same way.
+namespace testing::internal {
+
+#define KAVUNO_C_STRING_AS_TEXT_(CharType, OtherType)                 \
+  template <>                                                         \
+  class FormatForComparison<CharType*, OtherType> {                   \
+   public:                                                            \
+    static ::std::string Format(CharType* value) {                    \
+      if (!value) return "NULL";                                      \
+      ::std::ostringstream os;                                        \
+      QT_PREPEND_NAMESPACE(qtprinters)::printQuoted(QByteArray(value), &os); \
+      return os.str();                                                \
+    }                                                                 \
+  }
+
+KAVUNO_C_STRING_AS_TEXT_(char, QT_PREPEND_NAMESPACE(QString));
+KAVUNO_C_STRING_AS_TEXT_(const char, QT_PREPEND_NAMESPACE(QString));
+KAVUNO_C_STRING_AS_TEXT_(char, QT_PREPEND_NAMESPACE(QByteArray));
+KAVUNO_C_STRING_AS_TEXT_(const char, QT_PREPEND_NAMESPACE(QByteArray));
+KAVUNO_C_STRING_AS_TEXT_(char, QT_PREPEND_NAMESPACE(QVariant));
+KAVUNO_C_STRING_AS_TEXT_(const char, QT_PREPEND_NAMESPACE(QVariant));
+
+#undef KAVUNO_C_STRING_AS_TEXT_
+
+}  // namespace testing::internal

@@ -1,6 +1,7 @@
 #include "core/widgets/DialogView.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -185,8 +186,9 @@ void DialogView::present() {
       return;
     }
     setParent(window);
-    setGeometry(screenRect());
   }
+  coverParent();
+  parentWidget()->installEventFilter(this);
   QWidget::show();
   raise();
   if (animation_) animation_->stop();
@@ -217,6 +219,22 @@ void DialogView::close() {
         setParent(nullptr);
         deleteLater();
       });
+}
+
+void DialogView::coverParent() {
+  QWidget* parent = parentWidget();
+  if (!parent) return;
+  setGeometry(parent->rect());
+  if (dialogView_) {
+    const QSize size = dialogView_->size();
+    dialogView_->move(qMax(0, (width() - size.width()) / 2), qMax(0, (height() - size.height()) / 2));
+  }
+  update();
+}
+
+bool DialogView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize) coverParent();
+  return QWidget::eventFilter(watched, event);
 }
 
 bool DialogView::isAnimating() const { return animation_ && animation_->isRunning(); }

@@ -70,8 +70,11 @@ class DialogView : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Covers the view it is presented in, the dialog centred, whatever size that view takes.
+  void coverParent();
   QWidget* makeContainer(bool framed);
   void addButtons(QWidget* container);
   void present();

@@ -60,8 +60,23 @@ void XQCustomActionSheet::showInView(QWidget*) {
     return;
   }
   setParent(window);
+  setGeometry(window->rect());
+  window->installEventFilter(this);
   show();
   raise();
+}
+
+void XQCustomActionSheet::resizeEvent(QResizeEvent*) {
+  // The sheet stays at the bottom, across the width (while it slides away, it goes on).
+  if (dismissing_) return;
+  const int h = backGroundView_->height();
+  backGroundView_->setGeometry(0, height() - h, width(), h);
+}
+
+bool XQCustomActionSheet::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize)
+    setGeometry(parentWidget()->rect());
+  return QWidget::eventFilter(watched, event);
 }
 
 void XQCustomActionSheet::paintEvent(QPaintEvent*) {

@@ -263,6 +263,8 @@ void FacePanel::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   iNewViewbarTop_->setGeometry(0, 0, width(), kBarHeight);
   iNewViewbarBottom_->setGeometry(0, kBarHeight, width(), qMax(0, height() - kBarHeight));
+  // The emotions' pages are the phone's width: centred under a wider bar.
+  if (facePage_) facePage_->move(qMax(0, (width() - facePage_->width()) / 2), 0);
 }
 
 bool FacePanel::eventFilter(QObject* watched, QEvent* event) {
@@ -322,4 +324,5 @@ void KAVHornFacePanel::resizeEvent(QResizeEvent* event) {
   hornTopBarView_->setGeometry(0, 0, width(), FacePanel::kBarHeight);
   hornBottomBarView_->setGeometry(0, FacePanel::kBarHeight, width(),
                                   qMax(0, height() - FacePanel::kBarHeight));
+  if (facePage_) facePage_->move(qMax(0, (width() - facePage_->width()) / 2), 0);
 }
