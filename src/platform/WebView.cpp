@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QQuickWidget>
+#include <QQuickWindow>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -27,6 +30,11 @@ namespace {
 constexpr qsizetype kInlinePageLimit = 1536 * 1024;
 // How far a press may move and still count as a tap.
 constexpr int kTapSlopPx = 10;
+
+// Marks on the engine's surfaces: watched by this program, and drawn as it fits since it last
+// changed size.
+const char kSurfaceWindow[] = "kavunoSurfaceWindow";
+const char kSurfaceDrawn[] = "kavunoSurfaceDrawn";
 
 const char kNoScrollScriptName[] = "kavuno-no-scroll";
 const char kNoScrollSource[] = R"JS(
@@ -196,6 +204,11 @@ WebView::WebView(QWidget* parent) : QWidget(parent), view_(new QWebEngineView(th
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
   connect(page_, &QWebEnginePage::loadingChanged, this, &WebView::onLoadingChanged);
+  connect(page_, &QWebEnginePage::renderProcessTerminated, this, [this] {
+    rendererGone_ = true;
+    checkSurface();
+    if (didEndRenderer_) didEndRenderer_();
+  });
   // The engine's input goes to widgets it makes inside the view, now or later: taps are seen
   // there.
   view_->installEventFilter(this);
@@ -205,8 +218,21 @@ WebView::WebView(QWidget* parent) : QWidget(parent), view_(new QWebEngineView(th
 bool WebView::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::ChildAdded:
+      // A new surface of the engine comes as a child; it is complete only after this event.
       if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
         child->installEventFilter(this);
+      scheduleSurfaceCheck();
+      break;
+    case QEvent::Resize:
+      // A surface drawn at another size has to draw again.
+      if (watched->isWidgetType() && watched->property(kSurfaceDrawn).toBool())
+        watched->setProperty(kSurfaceDrawn, false);
+      scheduleSurfaceCheck();
+      break;
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ChildRemoved:
+      scheduleSurfaceCheck();
       break;
     case QEvent::MouseButtonPress: {
       auto* press = static_cast<QMouseEvent*>(event);
@@ -319,6 +345,8 @@ void WebView::onLoadingChanged(const QWebEngineLoadingInfo& info) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
       loading_ = true;
       ready_ = false;
+      rendererGone_ = false;
+      checkSurface();
       if (didStart_) didStart_();
       break;
     case QWebEngineLoadingInfo::LoadSucceededStatus: {
@@ -328,6 +356,7 @@ void WebView::onLoadingChanged(const QWebEngineLoadingInfo& info) {
       const QList<PendingScript> waiting = std::exchange(pending_, {});
       for (const PendingScript& p : waiting) run(p.script, p.result);
       if (didFinish_) didFinish_();
+      scheduleSurfaceCheck();
       break;
     }
     case QWebEngineLoadingInfo::LoadStoppedStatus:
@@ -367,6 +396,7 @@ void WebView::run(const QString& script, const ScriptResult& result) {
 void WebView::setTransparentBackground(bool transparent) {
   transparent_ = transparent;
   page_->setBackgroundColor(transparent ? Qt::transparent : Qt::white);
+  scheduleSurfaceCheck();
   setAttribute(Qt::WA_TranslucentBackground, transparent);
   view_->setAttribute(Qt::WA_TranslucentBackground, transparent);
   if (transparent) {
@@ -408,6 +438,74 @@ void WebView::updateCovered() {
   if (covered == covered_) return;
   covered_ = covered;
   view_->setVisible(!covered);
+}
+
+bool WebView::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::ParentChange:
+      // In another window the surfaces draw again before they count as drawn.
+      for (QQuickWidget* surface : view_->findChildren<QQuickWidget*>())
+        surface->setProperty(kSurfaceDrawn, false);
+      scheduleSurfaceCheck();
+      break;
+    case QEvent::Show:
+    case QEvent::Hide:
+      scheduleSurfaceCheck();
+      break;
+    default:
+      break;
+  }
+  return QWidget::event(event);
+}
+
+bool WebView::surfaceFits(const QQuickWidget* surface) const {
+  if (surface->size() != view_->size()) return false;
+  return !transparent_ || surface->quickWindow()->color().alpha() == 0;
+}
+
+void WebView::watchSurface(QQuickWidget* surface) {
+  QQuickWindow* window = surface->quickWindow();
+  if (!window || surface->property(kSurfaceWindow).value<QObject*>() == window) return;
+  surface->setProperty(kSurfaceWindow, QVariant::fromValue<QObject*>(window));
+  surface->setProperty(kSurfaceDrawn, false);
+  // The surface draws on this thread; what it drew is judged by its size and colour then.
+  QPointer<QQuickWidget> guard(surface);
+  connect(
+      window, &QQuickWindow::afterRendering, this,
+      [this, guard] {
+        if (!guard) return;
+        if (QThread::currentThread() == thread() && surfaceFits(guard))
+          guard->setProperty(kSurfaceDrawn, true);
+        scheduleSurfaceCheck();
+      },
+      Qt::DirectConnection);
+}
+
+void WebView::scheduleSurfaceCheck() {
+  if (surfaceCheckPending_) return;
+  surfaceCheckPending_ = true;
+  QMetaObject::invokeMethod(this, &WebView::checkSurface, Qt::QueuedConnection);
+}
+
+void WebView::checkSurface() {
+  surfaceCheckPending_ = false;
+  // The surface in use is the one the engine shows; those of documents and renderers gone stay
+  // hidden until deleted.
+  QQuickWidget* shown = nullptr;
+  const QList<QQuickWidget*> surfaces = view_->findChildren<QQuickWidget*>();
+  for (QQuickWidget* surface : surfaces) {
+    watchSurface(surface);
+    if (surface->isVisibleTo(view_)) shown = surface;
+  }
+  surface_ = shown;
+  bool drawn = true;
+  // An engine that draws otherwise than on such surfaces shows its pages as they load.
+  if (!surfaces.isEmpty())
+    drawn = shown && shown->property(kSurfaceDrawn).toBool() && surfaceFits(shown);
+  const bool ready = ready_ && !rendererGone_ && isVisible() && drawn;
+  if (ready == surfaceReady_) return;
+  surfaceReady_ = ready;
+  emit surfaceReadyChanged(ready);
 }
 
 void WebView::setScrollEnabled(bool enabled) {
