@@ -206,7 +206,7 @@ WebView::WebView(QWidget* parent) : QWidget(parent), view_(new QWebEngineView(th
   connect(page_, &QWebEnginePage::loadingChanged, this, &WebView::onLoadingChanged);
   connect(page_, &QWebEnginePage::renderProcessTerminated, this, [this] {
     rendererGone_ = true;
-    checkSurface();
+    dropSurfaceReady();
     if (didEndRenderer_) didEndRenderer_();
   });
   // The engine's input goes to widgets it makes inside the view, now or later: taps are seen
@@ -218,9 +218,11 @@ WebView::WebView(QWidget* parent) : QWidget(parent), view_(new QWebEngineView(th
 bool WebView::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::ChildAdded:
-      // A new surface of the engine comes as a child; it is complete only after this event.
       if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
         child->installEventFilter(this);
+      // A new surface of the engine comes as a child, complete only after this event: it may
+      // show before a check could look at it, so the page counts as not drawn from now on.
+      dropSurfaceReady();
       scheduleSurfaceCheck();
       break;
     case QEvent::Resize:
@@ -230,6 +232,11 @@ bool WebView::eventFilter(QObject* watched, QEvent* event) {
       scheduleSurfaceCheck();
       break;
     case QEvent::Show:
+      // A surface that shows without having drawn as it fits: not drawn from now on.
+      if (qobject_cast<QQuickWidget*>(watched) && !watched->property(kSurfaceDrawn).toBool())
+        dropSurfaceReady();
+      scheduleSurfaceCheck();
+      break;
     case QEvent::Hide:
     case QEvent::ChildRemoved:
       scheduleSurfaceCheck();
@@ -479,6 +486,12 @@ void WebView::watchSurface(QQuickWidget* surface) {
         scheduleSurfaceCheck();
       },
       Qt::DirectConnection);
+}
+
+void WebView::dropSurfaceReady() {
+  if (!surfaceReady_) return;
+  surfaceReady_ = false;
+  emit surfaceReadyChanged(false);
 }
 
 void WebView::scheduleSurfaceCheck() {

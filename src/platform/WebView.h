@@ -123,6 +123,7 @@ class WebView : public QWidget {
   void applyScrolling();
   void watchSurface(QQuickWidget* surface);
   void scheduleSurfaceCheck();
+  void dropSurfaceReady();
   void checkSurface();
   bool surfaceFits(const QQuickWidget* surface) const;
 
