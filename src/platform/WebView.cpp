@@ -206,6 +206,7 @@ WebView::WebView(QWidget* parent) : QWidget(parent), view_(new QWebEngineView(th
   connect(page_, &QWebEnginePage::loadingChanged, this, &WebView::onLoadingChanged);
   connect(page_, &QWebEnginePage::renderProcessTerminated, this, [this] {
     rendererGone_ = true;
+    restarted_ = true;
     dropSurfaceReady();
     if (didEndRenderer_) didEndRenderer_();
   });
@@ -226,15 +227,13 @@ bool WebView::eventFilter(QObject* watched, QEvent* event) {
       scheduleSurfaceCheck();
       break;
     case QEvent::Resize:
-      // A surface drawn at another size has to draw again.
-      if (watched->isWidgetType() && watched->property(kSurfaceDrawn).toBool())
-        watched->setProperty(kSurfaceDrawn, false);
-      scheduleSurfaceCheck();
-      break;
     case QEvent::Show:
-      // A surface that shows without having drawn as it fits: not drawn from now on.
-      if (qobject_cast<QQuickWidget*>(watched) && !watched->property(kSurfaceDrawn).toBool())
-        dropSurfaceReady();
+      if (auto* surface = qobject_cast<QQuickWidget*>(watched)) {
+        // A surface drawn at another size has to draw again; one that shows without having
+        // drawn as it fits may show white or small: not drawn from now on.
+        if (event->type() == QEvent::Resize) surface->setProperty(kSurfaceDrawn, false);
+        if (!surface->property(kSurfaceDrawn).toBool() || !surfaceFits(surface)) dropSurfaceReady();
+      }
       scheduleSurfaceCheck();
       break;
     case QEvent::Hide:
@@ -359,6 +358,13 @@ void WebView::onLoadingChanged(const QWebEngineLoadingInfo& info) {
     case QWebEngineLoadingInfo::LoadSucceededStatus: {
       loading_ = false;
       ready_ = true;
+      if (std::exchange(restarted_, false)) {
+        // The surface of a renderer started again is opaque white whatever the page's
+        // background was: the engine takes the background again only when it changes.
+        const QColor background = page_->backgroundColor();
+        page_->setBackgroundColor(background == Qt::white ? Qt::black : Qt::white);
+        page_->setBackgroundColor(background);
+      }
       // Scripts that waited run first, in their order, then the owner hears of the finish.
       const QList<PendingScript> waiting = std::exchange(pending_, {});
       for (const PendingScript& p : waiting) run(p.script, p.result);
@@ -453,6 +459,7 @@ bool WebView::event(QEvent* event) {
       // In another window the surfaces draw again before they count as drawn.
       for (QQuickWidget* surface : view_->findChildren<QQuickWidget*>())
         surface->setProperty(kSurfaceDrawn, false);
+      dropSurfaceReady();
       scheduleSurfaceCheck();
       break;
     case QEvent::Show:

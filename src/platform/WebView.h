@@ -144,6 +144,7 @@ class WebView : public QWidget {
   bool ready_ = false;  // a page has finished loading and no other load runs
   bool scrollEnabled_ = true;
   bool rendererGone_ = false;
+  bool restarted_ = false;  // the renderer ended since the last page loaded
   // The engine's surface shown now, whether it has drawn as it fits since it became so, and
   // what the view last said of it.
   QPointer<QQuickWidget> surface_;

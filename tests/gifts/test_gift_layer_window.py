@@ -154,6 +154,8 @@ class GiftLayerInAWindow(unittest.TestCase):
                 return
 
     def tearDown(self):
+        if getattr(self, "keep_log", None):
+            shutil.copy(*self.keep_log)
         self.mute.close()
         for held in self.held:
             held.close()
@@ -254,7 +256,7 @@ class GiftLayerInAWindow(unittest.TestCase):
         # KAVUNO_KEEP_RECORDINGS=folder keeps the recordings and the program's log there.
         keep = os.environ.get("KAVUNO_KEEP_RECORDINGS")
         if keep:
-            self.addCleanup(shutil.copy, log_path, keep)
+            self.keep_log = (log_path, keep)
         findings = []
         # Recorded: the window's width, from the effect area's top to the window's bottom, whose
         # input bar tells the room (dark) from the hall (white card captions).
@@ -266,6 +268,8 @@ class GiftLayerInAWindow(unittest.TestCase):
             settle = 2.5 if i % 2 else 0
             frames = int(FPS * (5 + settle))
             path = os.path.join(keep or self.dir, "entry-%d.gray" % i)
+            if os.path.exists(path):
+                os.remove(path)
             recorder = self.start(
                 ["ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-framerate", str(FPS),
                  "-video_size", "%dx%d" % (width, rows),
@@ -306,7 +310,7 @@ class GiftLayerInAWindow(unittest.TestCase):
                                              white[:5] or "none"))
             print(findings[-1], flush=True)
             self.assertGreaterEqual(len(shots) / seconds, 60, "recorded too slowly: " + findings[-1])
-            self.assertGreater(seen, 30, "the effect was not seen: " + findings[-1])
+            self.assertGreater(seen, FPS, "the effect was not seen: " + findings[-1])
             self.assertEqual(white, [], "white over the video: " + findings[-1])
             if not keep:
                 os.remove(path)
