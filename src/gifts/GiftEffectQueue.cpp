@@ -294,6 +294,18 @@ bool GiftEffectQueue::giftLayerInPlace() const {
          giftWebView_->isSurfaceReady() && giftWebView_->geometry() == effectAreaFrame();
 }
 
+namespace {
+
+// The effect area moved below the window, in view's coordinates: wholly outside it. (Left of
+// the window, a surface of the engine still comes on screen at the window's left edge.)
+QRect parkedFrame(const QWidget* view) {
+  const QRect frame = GiftEffectQueue::effectAreaFrame();
+  const int top = view->mapTo(view->window(), QPoint(0, 0)).y();
+  return frame.translated(0, view->window()->height() - top - frame.top() + 50);
+}
+
+}  // namespace
+
 void GiftEffectQueue::adoptGiftLayer(QWidget* view) {
   platform::WebView* page = giftWebView();
   if (layerView_ == view && page->parentWidget() == view) return;
@@ -302,7 +314,7 @@ void GiftEffectQueue::adoptGiftLayer(QWidget* view) {
   // Out of the window at the layer's own size: it draws there as it will in place, and takes
   // no new size (and with it no new drawing) when it moves in.
   page->setParent(view);
-  page->setGeometry(effectAreaFrame().translated(-100000, 0));
+  page->setGeometry(parkedFrame(view));
   page->show();
   // The view goes with its room, before its children: the layer stays for the next room.
   layerViewGone_ = connect(view, &QObject::destroyed, this, [this] {
@@ -319,7 +331,7 @@ void GiftEffectQueue::placeGiftLayer() {
   if (!page || !layerView_ || page->parentWidget() != layerView_) return;
   const QRect frame = effectAreaFrame();
   if (!page->isSurfaceReady()) {
-    if (page->geometry() == frame) page->move(frame.topLeft() - QPoint(100000, 0));
+    if (page->geometry() == frame) page->setGeometry(parkedFrame(layerView_));
     return;
   }
   if (page->geometry() != frame) page->setGeometry(frame);
