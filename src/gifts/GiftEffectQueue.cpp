@@ -44,6 +44,7 @@ GiftEffectQueue::GiftEffectQueue() = default;
 GiftEffectQueue::~GiftEffectQueue() {
   // Timers owned by the queue die with it: no effect reports an end afterwards.
   platform::Scheduler::current().cancelAll(this);
+  waitingForLayer_.clear();
   delete giftWebView_.data();
 }
 
@@ -75,6 +76,8 @@ int GiftEffectQueue::pushGiftPieces(const QVariantMap& entry, qint64 pieces) {
 // ---- the tick ------------------------------------------------------------------------------
 
 void GiftEffectQueue::handleGiftTimer(QWidget* videoPlayerView) {
+  // The layer gets ready in the room before its first effect.
+  if (videoPlayerView) adoptGiftLayer(videoPlayerView);
   const qint64 now = platform::Scheduler::current().nowMs();
   if (!giftPlayFinish_ && queuedToken_ != 0 && now - queuedStartMs_ >= kQueuedEffectLimitMs) {
     qWarning().noquote() << "gift effect" << queuedToken_ << "did not end; the queue moves on";
@@ -191,29 +194,19 @@ void GiftEffectQueue::displayGiftToScreen(quint64 token, const QString& path, qi
       page->evaluateScript("appendSeed('" +
                            platform::jsStringLiteral(giftView(path, tag, top, left).markup()) + "')");
     }
-    if (view) {
-      page->setParent(view);
-      page->setGeometry(effectAreaFrame());
-      page->show();
-      page->raise();
-    }
-    if (!pageLoaded_) {
-      // The layer's first page is still loading (it takes the engine a while to start): the
-      // copies' time on screen starts once they are on the page, or the first effect would
-      // spend it loading and never be seen. A load that fails or a layer that goes ends the
-      // effect all the same.
+    if (view) adoptGiftLayer(view);
+    if (view && !giftLayerInPlace()) {
+      // The layer is not over the video yet (its page loads or its surface has not drawn): the
+      // copies' time on screen starts once it is, or the first effect would spend it unseen.
+      // A layer that goes ends the effect all the same.
       QPointer<GiftEffectQueue> self(this);
-      auto pending = std::make_shared<bool>(true);
-      auto begin = [self, token, tag, pending] {
-        if (!self || !*pending) return;
-        *pending = false;
+      whenGiftLayerInPlace([self, token, tag] {
+        if (!self) return;
         const qint64 shown = platform::Scheduler::current().nowMs();
         platform::Scheduler::current().after(self, kGifLifeMs, [self, token, tag, shown] {
           if (self) self->stopGiftplay(token, tag, shown);
         });
-      };
-      page->evaluateScript(QStringLiteral("0"), [begin](const QVariant&) { begin(); });
-      connect(page, &QObject::destroyed, this, [begin] { begin(); });
+      });
       return;
     }
   }
@@ -296,6 +289,61 @@ platform::WebView* GiftEffectQueue::giftWebView() {
   return giftWebView_;
 }
 
+bool GiftEffectQueue::giftLayerInPlace() const {
+  return giftWebView_ && layerView_ && giftWebView_->parentWidget() == layerView_ &&
+         giftWebView_->isSurfaceReady() && giftWebView_->geometry() == effectAreaFrame();
+}
+
+namespace {
+
+// The effect area moved below the window, in view's coordinates: wholly outside it. (Left of
+// the window, a surface of the engine still comes on screen at the window's left edge.)
+QRect parkedFrame(const QWidget* view) {
+  const QRect frame = GiftEffectQueue::effectAreaFrame();
+  const int top = view->mapTo(view->window(), QPoint(0, 0)).y();
+  return frame.translated(0, view->window()->height() - top - frame.top() + 50);
+}
+
+}  // namespace
+
+void GiftEffectQueue::adoptGiftLayer(QWidget* view) {
+  platform::WebView* page = giftWebView();
+  if (layerView_ == view && page->parentWidget() == view) return;
+  disconnect(layerViewGone_);
+  layerView_ = view;
+  // Out of the window at the layer's own size: it draws there as it will in place, and takes
+  // no new size (and with it no new drawing) when it moves in.
+  page->setParent(view);
+  page->setGeometry(parkedFrame(view));
+  page->show();
+  // The view goes with its room, before its children: the layer stays for the next room.
+  layerViewGone_ = connect(view, &QObject::destroyed, this, [this] {
+    layerView_ = nullptr;
+    if (!giftWebView_) return;
+    giftWebView_->hide();
+    giftWebView_->setParent(nullptr);
+  });
+  placeGiftLayer();
+}
+
+void GiftEffectQueue::placeGiftLayer() {
+  platform::WebView* page = giftWebView_;
+  if (!page || !layerView_ || page->parentWidget() != layerView_) return;
+  const QRect frame = effectAreaFrame();
+  if (!page->isSurfaceReady()) {
+    if (page->geometry() == frame) page->setGeometry(parkedFrame(layerView_));
+    return;
+  }
+  if (page->geometry() != frame) page->setGeometry(frame);
+  page->raise();
+  const QList<std::function<void()>> waiting = std::exchange(waitingForLayer_, {});
+  for (const auto& start : waiting) start();
+}
+
+void GiftEffectQueue::whenGiftLayerInPlace(std::function<void()> start) {
+  waitingForLayer_.append(std::move(start));
+}
+
 void GiftEffectQueue::initGiftWebView() {
   pageLoaded_ = false;
   auto* page = new platform::WebView();
@@ -304,13 +352,12 @@ void GiftEffectQueue::initGiftWebView() {
   page->setAttribute(Qt::WA_TransparentForMouseEvents);
   page->setTransparentBackground(true);
   page->setScrollEnabled(false);
-  // The page shows only our own fragments: nothing may navigate it away.
-  page->setNavigationVeto([loaded = false](const QUrl&, platform::WebView::NavigationKind) mutable {
-    const bool first = !loaded;
-    loaded = true;
-    return first;
-  });
   const QString folder = platform::resourceDir() + "/gifts";
+  const QUrl address = QUrl::fromLocalFile(folder + "/gift.html");
+  // The page shows only our own fragments: nothing may navigate it away (it loads again only
+  // after its renderer ended).
+  page->setNavigationVeto(
+      [address](const QUrl& url, platform::WebView::NavigationKind) { return url == address; });
   QPointer<GiftEffectQueue> self(this);
   page->setDidFinishLoad([self, page, folder] {
     if (!self) return;
@@ -318,5 +365,19 @@ void GiftEffectQueue::initGiftWebView() {
     page->evaluateScript(readText(folder + "/jquery.min.js"));
   });
   // As a file, not as text: it then shares the renderer of the room's other pages.
-  page->loadURL(QUrl::fromLocalFile(folder + "/gift.html"));
+  // Over the video only while drawn clear; a renderer that ends takes the page with it.
+  connect(page, &platform::WebView::surfaceReadyChanged, this, [self] {
+    if (self) self->placeGiftLayer();
+  });
+  page->setDidEndRenderer([self, page, address] {
+    if (!self) return;
+    self->pageLoaded_ = false;
+    page->loadURL(address);
+  });
+  // Effects waiting for a layer that goes start all the same (and end in their time).
+  connect(page, &QObject::destroyed, this, [this] {
+    const QList<std::function<void()>> waiting = std::exchange(waitingForLayer_, {});
+    for (const auto& start : waiting) start();
+  });
+  page->loadURL(address);
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 #include "platform/Html.h"
@@ -19,6 +20,12 @@
 // starts small gifts directly; one queued effect plays at a time: GIF copies scattered over a
 // transparent page, an SWF animation, or a formation (GiftEffectPlayers). Missing gift files
 // are fetched first.
+//
+// The GIF layer is made once and kept for the run: it goes into each room's video view at the
+// room's first tick and moves out when that view goes. It lies over the video only while its
+// page shows drawn clear (WebView::isSurfaceReady); until then (its page loading, a surface the
+// engine has just made, a renderer started again) it waits outside the window, where its page
+// still draws, and the copies' time on screen starts once it is in place.
 //
 // Every effect ends, and each carries its own token: only the end of the queued effect that is
 // playing releases the queue, never the end of a direct effect, of an effect cleared away or of
@@ -81,6 +88,8 @@ class GiftEffectQueue : public QObject {
   // The GIF layer (made on first use).
   platform::WebView* giftWebView();
   bool giftPageLoaded() const { return pageLoaded_; }
+  // The GIF layer lies over a view's effect area (it may still be hidden by what covers it).
+  bool giftLayerInPlace() const;
   // Token of the queued effect playing (0: none); tokens of effects started so far.
   quint64 playingToken() const { return queuedToken_; }
   quint64 lastToken() const { return nextToken_ - 1; }
@@ -94,6 +103,12 @@ class GiftEffectQueue : public QObject {
  private:
   GiftEffectQueue();
   void initGiftWebView();
+  // Puts the GIF layer into view, waiting outside until it may show.
+  void adoptGiftLayer(QWidget* view);
+  // Over the effect area once the layer's page shows drawn, else outside the window.
+  void placeGiftLayer();
+  // Runs start once the layer is in place (or gone).
+  void whenGiftLayerInPlace(std::function<void()> start);
   quint64 startEffect(const std::optional<QString>& giftName, qint64 giftId,
                       const QString& giftNumber, const QString& fi, QWidget* view, bool queued);
   void startStep(quint64 token, qint64 giftId, qint64 count, const QString& fi,
@@ -111,7 +126,10 @@ class GiftEffectQueue : public QObject {
   quint64 queuedToken_ = 0;  // the queued effect playing
   qint64 queuedStartMs_ = 0;
   quint64 swfToken_ = 0;                     // the effect that owns the SWF layer
-  QPointer<platform::WebView> giftWebView_;  // goes with the view it was added to
+  QPointer<platform::WebView> giftWebView_;
+  QPointer<QWidget> layerView_;  // the view the GIF layer lies in
+  QMetaObject::Connection layerViewGone_;
+  QList<std::function<void()>> waitingForLayer_;
   bool pageLoaded_ = false;
   QString lastTag_;
   qint64 lastTagMs_ = 0;

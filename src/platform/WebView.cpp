@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QQuickWidget>
+#include <QQuickWindow>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -27,6 +30,11 @@ namespace {
 constexpr qsizetype kInlinePageLimit = 1536 * 1024;
 // How far a press may move and still count as a tap.
 constexpr int kTapSlopPx = 10;
+
+// Marks on the engine's surfaces: watched by this program, and drawn as it fits since it last
+// changed size.
+const char kSurfaceWindow[] = "kavunoSurfaceWindow";
+const char kSurfaceDrawn[] = "kavunoSurfaceDrawn";
 
 const char kNoScrollScriptName[] = "kavuno-no-scroll";
 const char kNoScrollSource[] = R"JS(
@@ -196,6 +204,12 @@ WebView::WebView(QWidget* parent) : QWidget(parent), view_(new QWebEngineView(th
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
   connect(page_, &QWebEnginePage::loadingChanged, this, &WebView::onLoadingChanged);
+  connect(page_, &QWebEnginePage::renderProcessTerminated, this, [this] {
+    rendererGone_ = true;
+    restarted_ = true;
+    dropSurfaceReady();
+    if (didEndRenderer_) didEndRenderer_();
+  });
   // The engine's input goes to widgets it makes inside the view, now or later: taps are seen
   // there.
   view_->installEventFilter(this);
@@ -207,6 +221,24 @@ bool WebView::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::ChildAdded:
       if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
         child->installEventFilter(this);
+      // A new surface of the engine comes as a child, complete only after this event: it may
+      // show before a check could look at it, so the page counts as not drawn from now on.
+      dropSurfaceReady();
+      scheduleSurfaceCheck();
+      break;
+    case QEvent::Resize:
+    case QEvent::Show:
+      if (auto* surface = qobject_cast<QQuickWidget*>(watched)) {
+        // A surface drawn at another size has to draw again; one that shows without having
+        // drawn as it fits may show white or small: not drawn from now on.
+        if (event->type() == QEvent::Resize) surface->setProperty(kSurfaceDrawn, false);
+        if (!surface->property(kSurfaceDrawn).toBool() || !surfaceFits(surface)) dropSurfaceReady();
+      }
+      scheduleSurfaceCheck();
+      break;
+    case QEvent::Hide:
+    case QEvent::ChildRemoved:
+      scheduleSurfaceCheck();
       break;
     case QEvent::MouseButtonPress: {
       auto* press = static_cast<QMouseEvent*>(event);
@@ -319,15 +351,25 @@ void WebView::onLoadingChanged(const QWebEngineLoadingInfo& info) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
       loading_ = true;
       ready_ = false;
+      rendererGone_ = false;
+      checkSurface();
       if (didStart_) didStart_();
       break;
     case QWebEngineLoadingInfo::LoadSucceededStatus: {
       loading_ = false;
       ready_ = true;
+      if (std::exchange(restarted_, false)) {
+        // The surface of a renderer started again is opaque white whatever the page's
+        // background was: the engine takes the background again only when it changes.
+        const QColor background = page_->backgroundColor();
+        page_->setBackgroundColor(background == Qt::white ? Qt::black : Qt::white);
+        page_->setBackgroundColor(background);
+      }
       // Scripts that waited run first, in their order, then the owner hears of the finish.
       const QList<PendingScript> waiting = std::exchange(pending_, {});
       for (const PendingScript& p : waiting) run(p.script, p.result);
       if (didFinish_) didFinish_();
+      scheduleSurfaceCheck();
       break;
     }
     case QWebEngineLoadingInfo::LoadStoppedStatus:
@@ -367,6 +409,7 @@ void WebView::run(const QString& script, const ScriptResult& result) {
 void WebView::setTransparentBackground(bool transparent) {
   transparent_ = transparent;
   page_->setBackgroundColor(transparent ? Qt::transparent : Qt::white);
+  scheduleSurfaceCheck();
   setAttribute(Qt::WA_TranslucentBackground, transparent);
   view_->setAttribute(Qt::WA_TranslucentBackground, transparent);
   if (transparent) {
@@ -408,6 +451,81 @@ void WebView::updateCovered() {
   if (covered == covered_) return;
   covered_ = covered;
   view_->setVisible(!covered);
+}
+
+bool WebView::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::ParentChange:
+      // In another window the surfaces draw again before they count as drawn.
+      for (QQuickWidget* surface : view_->findChildren<QQuickWidget*>())
+        surface->setProperty(kSurfaceDrawn, false);
+      dropSurfaceReady();
+      scheduleSurfaceCheck();
+      break;
+    case QEvent::Show:
+    case QEvent::Hide:
+      scheduleSurfaceCheck();
+      break;
+    default:
+      break;
+  }
+  return QWidget::event(event);
+}
+
+bool WebView::surfaceFits(const QQuickWidget* surface) const {
+  if (surface->size() != view_->size()) return false;
+  return !transparent_ || surface->quickWindow()->color().alpha() == 0;
+}
+
+void WebView::watchSurface(QQuickWidget* surface) {
+  QQuickWindow* window = surface->quickWindow();
+  if (!window || surface->property(kSurfaceWindow).value<QObject*>() == window) return;
+  surface->setProperty(kSurfaceWindow, QVariant::fromValue<QObject*>(window));
+  surface->setProperty(kSurfaceDrawn, false);
+  // The surface draws on this thread; what it drew is judged by its size and colour then.
+  QPointer<QQuickWidget> guard(surface);
+  connect(
+      window, &QQuickWindow::afterRendering, this,
+      [this, guard] {
+        if (!guard) return;
+        if (QThread::currentThread() == thread() && surfaceFits(guard))
+          guard->setProperty(kSurfaceDrawn, true);
+        scheduleSurfaceCheck();
+      },
+      Qt::DirectConnection);
+}
+
+void WebView::dropSurfaceReady() {
+  if (!surfaceReady_) return;
+  surfaceReady_ = false;
+  emit surfaceReadyChanged(false);
+}
+
+void WebView::scheduleSurfaceCheck() {
+  if (surfaceCheckPending_) return;
+  surfaceCheckPending_ = true;
+  QMetaObject::invokeMethod(this, &WebView::checkSurface, Qt::QueuedConnection);
+}
+
+void WebView::checkSurface() {
+  surfaceCheckPending_ = false;
+  // The surface in use is the one the engine shows; those of documents and renderers gone stay
+  // hidden until deleted.
+  QQuickWidget* shown = nullptr;
+  const QList<QQuickWidget*> surfaces = view_->findChildren<QQuickWidget*>();
+  for (QQuickWidget* surface : surfaces) {
+    watchSurface(surface);
+    if (surface->isVisibleTo(view_)) shown = surface;
+  }
+  surface_ = shown;
+  bool drawn = true;
+  // An engine that draws otherwise than on such surfaces shows its pages as they load.
+  if (!surfaces.isEmpty())
+    drawn = shown && shown->property(kSurfaceDrawn).toBool() && surfaceFits(shown);
+  const bool ready = ready_ && !rendererGone_ && isVisible() && drawn;
+  if (ready == surfaceReady_) return;
+  surfaceReady_ = ready;
+  emit surfaceReadyChanged(ready);
 }
 
 void WebView::setScrollEnabled(bool enabled) {

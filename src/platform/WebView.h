@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class QQuickWidget;
 class QTemporaryFile;
 class QWebEngineView;
 class QWebEngineLoadingInfo;
@@ -64,6 +65,9 @@ class WebView : public QWidget {
     didFail_ = std::move(callback);
   }
   void setNavigationVeto(NavigationVeto veto) { veto_ = std::move(veto); }
+  // The page's renderer process ended (crashed or killed): the page is gone until it is loaded
+  // again.
+  void setDidEndRenderer(std::function<void()> callback) { didEndRenderer_ = std::move(callback); }
   // A one-tap recogniser on the page: a press and release of the left button that stay close
   // together call callback (on the next turn, after the page has had the click).
   void setDidTap(std::function<void()> callback) { didTap_ = std::move(callback); }
@@ -86,13 +90,25 @@ class WebView : public QWidget {
   void setScrollEnabled(bool enabled);
   bool isScrollEnabled() const { return scrollEnabled_; }
 
+  // Whether the page shows as drawn: it has loaded, and the surface the engine draws it on has
+  // drawn at the view's size, clear when the view is clear. The engine makes a new surface for
+  // each renderer and each document it commits; a new one starts opaque white at a default size
+  // (100 x 30) until the engine has set it up, so a layer meant to be seen through is shown over
+  // other widgets only once this holds. A hidden view never holds it (the engine draws nothing
+  // for it). surfaceReadyChanged tells of every change.
+  bool isSurfaceReady() const { return surfaceReady_; }
+
   bool isLoading() const { return loading_; }
   // The address of the page shown (the base address for loadHTMLString).
   QUrl url() const;
   QWebEngineView* engineView() const { return view_; }
 
+ signals:
+  void surfaceReadyChanged(bool ready);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   friend class WebPage;
@@ -105,6 +121,11 @@ class WebView : public QWidget {
   void onLoadingChanged(const QWebEngineLoadingInfo& info);
   void run(const QString& script, const ScriptResult& result);
   void applyScrolling();
+  void watchSurface(QQuickWidget* surface);
+  void scheduleSurfaceCheck();
+  void dropSurfaceReady();
+  void checkSurface();
+  bool surfaceFits(const QQuickWidget* surface) const;
 
   QWebEngineView* view_;
   WebPage* page_;
@@ -112,6 +133,7 @@ class WebView : public QWidget {
   std::function<void()> didFinish_;
   std::function<void(const QString&)> didFail_;
   std::function<void()> didTap_;
+  std::function<void()> didEndRenderer_;
   QPoint pressedAt_;
   bool pressed_ = false;
   bool transparent_ = false;
@@ -121,6 +143,14 @@ class WebView : public QWidget {
   bool loading_ = false;
   bool ready_ = false;  // a page has finished loading and no other load runs
   bool scrollEnabled_ = true;
+  bool rendererGone_ = false;
+  bool restarted_ = false;  // the renderer ended since the last page loaded
+  // The engine's surface shown now, whether it has drawn as it fits since it became so, and
+  // what the view last said of it.
+  QPointer<QQuickWidget> surface_;
+  bool surfaceDrawn_ = false;
+  bool surfaceReady_ = false;
+  bool surfaceCheckPending_ = false;
   QUrl baseUrl_;
   // Main-frame addresses refused by the veto: the engine still reports a start and an abort
   // for them, which are not loads of ours.

@@ -4,10 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QLinearGradient>
 #include <QWebEngineView>
 #include <QPainter>
+#include <QQuickWidget>
+#include <QQuickWindow>
+#include <QWebEnginePage>
+
+#include <signal.h>
 
 #include "GiftPanelFixture.h"
 #include "gifts/GiftEffectPlayers.h"
@@ -171,6 +177,89 @@ TEST_F(GiftEffectQueueTest, GifCopiesShowForTwoSecondsAndTheNextEntryFollows) {
   EXPECT_EQ(copies(), 0);
   EXPECT_TRUE(queue->giftPlayFinish());
   EXPECT_EQ(queuedEnds(), 2);
+}
+
+// Each surface of the engine in the layer: shown, size, background, drawn as it fits.
+std::string surfaces(platform::WebView* layer) {
+  std::string out;
+  for (QQuickWidget* q : layer->engineView()->findChildren<QQuickWidget*>())
+    out += " [" + std::to_string(q->isVisibleTo(layer->engineView())) + " " +
+           std::to_string(q->width()) + "x" + std::to_string(q->height()) + " " +
+           q->quickWindow()->color().name(QColor::HexArgb).toStdString() + " drawn " +
+           std::to_string(q->property("kavunoSurfaceDrawn").toBool()) + "]";
+  return out;
+}
+
+// The GIF layer is one for the run: it goes into each room's video at the room's first tick and
+// lies over the video only while its page shows drawn (the engine's new surfaces start white and
+// at a default size), waiting outside the window until then: at its first page, in the next
+// room after the last one went, and after its renderer was killed and its page loaded again.
+// An effect that starts while the layer waits keeps its whole time on screen.
+TEST_F(GiftEffectQueueTest, LayerLiesOverTheVideoOnlyWhileDrawnAndStaysFromRoomToRoom) {
+  platform::WebView* layer = queue->giftWebView();
+  QPointer<platform::WebView> kept(layer);
+  // Whenever the layer is over a video, its page shows drawn.
+  int over = 0;
+  QStringList wrong;
+  auto look = [&] {
+    QWidget* room = layer->parentWidget();
+    if (!room || !layer->isVisible() || !layer->geometry().intersects(room->rect())) return;
+    ++over;
+    if (!layer->isSurfaceReady()) wrong.append("over the video before it was drawn");
+    if (layer->geometry() != GiftEffectQueue::effectAreaFrame()) wrong.append("over it, misplaced");
+  };
+  struct Watch : QObject {
+    std::function<void()> look;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Move || e->type() == QEvent::Show || e->type() == QEvent::Resize)
+        look();
+      return false;
+    }
+  } watch;
+  watch.look = look;
+  layer->installEventFilter(&watch);
+  QObject::connect(layer, &platform::WebView::surfaceReadyChanged, &watch, look);
+  auto inPlace = [&] { return testsupport::runUntil([&] { return queue->giftLayerInPlace(); }, 20000); };
+
+  queue->handleGiftTimer(video);
+  EXPECT_EQ(layer->parentWidget(), video);
+  ASSERT_TRUE(inPlace());
+  EXPECT_EQ(layer->geometry(), GiftEffectQueue::effectAreaFrame());
+
+  // The room goes: the layer stays, out of any window, for the next room.
+  delete video;
+  video = nullptr;
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(layer->parentWidget(), nullptr);
+  EXPECT_FALSE(layer->isVisible());
+  video = new QWidget();
+  video->resize(375, 300);
+  video->show();
+  queue->handleGiftTimer(video);
+  EXPECT_EQ(queue->giftWebView(), layer);
+  EXPECT_EQ(layer->parentWidget(), video);
+  ASSERT_TRUE(inPlace());
+
+  // Its renderer ends: the layer leaves the video at once, and comes back drawn once its page
+  // has loaded again. An effect that starts meanwhile keeps its time for when it shows.
+  const qint64 renderer = layer->engineView()->page()->renderProcessPid();
+  ASSERT_GT(renderer, 0);
+  ASSERT_EQ(::kill(pid_t(renderer), SIGKILL), 0);
+  ASSERT_TRUE(testsupport::runUntil([&] { return !queue->giftLayerInPlace(); }, 20000));
+  queue->playGift(U("礼物"), 1110, "1", "20001", video);
+  const quint64 token = queue->lastToken();
+  clock->advance(GiftEffectQueue::kGifLifeMs + 500);
+  EXPECT_FALSE(ends.contains({token, false})) << "the effect ended while the layer was away";
+  ASSERT_TRUE(inPlace()) << "the engine's surfaces:" << surfaces(layer);
+  EXPECT_GT(layer->engineView()->page()->renderProcessPid(), 0);
+  EXPECT_EQ(copies(queue->lastGifTag()), 1);
+  clock->advance(GiftEffectQueue::kGifLifeMs - 100);
+  EXPECT_FALSE(ends.contains({token, false}));
+  clock->advance(200);
+  EXPECT_TRUE(ends.contains({token, false}));
+
+  EXPECT_GE(over, 3);
+  EXPECT_TRUE(wrong.isEmpty()) << wrong.join("; ").toStdString();
 }
 
 TEST_F(GiftEffectQueueTest, CopiesLandInsideTheEffectArea) {
