@@ -4,35 +4,20 @@ effect (some at once on entry, some once the room has settled), and the video ar
 100 frames a second from before the gift until after its effect. No recorded frame holds a flat
 white block (the web engine's surface before its page is drawn: the whole area, or 100 x 30
 points at the layer's top-left), and the effect itself is seen in every room."""
-import json
 import os
 import shutil
 import socket
-import subprocess
-import tempfile
+import sys
 import threading
 import time
 import unittest
-import sys
-import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SOURCE = os.path.normpath(os.path.join(HERE, "..", ".."))
-sys.path.insert(0, os.path.join(SOURCE, "tools", "standin"))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "standin"))
+import program_window as pw  # noqa: E402
 import room_seeds  # noqa: E402
-BUILD = os.environ.get("KAVUNO_BUILD_DIR", os.path.join(SOURCE, "build"))
-PROGRAM = os.path.join(BUILD, "src", "app", "kavuno")
 
-STORED_LOGIN = """<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0"><dict>
-<key>email</key><string>viewer01</string><key>password</key><string>kavuno123</string>
-<key>uid</key><integer>10001</integer><key>nickName</key><string>viewer</string>
-<key>sessionId</key><string>SESSION-VIEWER01</string><key>zoneId</key><integer>1</integer>
-<key>vip</key><integer>2</integer><key>beanNum</key><integer>8800</integer>
-<key>hasRecharged</key><integer>1</integer>
-</dict></plist>
-"""
 # This installation has seen the room's one-time guide.
 SEEN_GUIDE = """<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict><key>isShowNewGuideDailyNew</key><string>1.0</string></dict></plist>
@@ -54,15 +39,6 @@ WHITE_LEVEL = 245
 WHITE_RUN = 32
 WHITE_ROWS = 8
 WHITE_ACROSS_ROWS = 48
-
-
-def wait_until(condition, seconds, step=0.1):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if condition():
-            return True
-        time.sleep(step)
-    return condition()
 
 
 def px(points):
@@ -113,36 +89,21 @@ def changed(a, b):
     return sum(1 for x, y in zip(a[::5], b[::5]) if abs(x - y) > 40)
 
 
-@unittest.skipUnless(all(shutil.which(t) for t in ("Xvfb", "xdotool", "ffmpeg")),
-                     "needs Xvfb, xdotool and ffmpeg")
-class GiftLayerInAWindow(unittest.TestCase):
+@unittest.skipUnless(shutil.which("ffmpeg"), "needs ffmpeg")
+class GiftLayerInAWindow(pw.ProgramInAWindow):
+    SCREEN = "1920x1080"
+
     def setUp(self):
-        self.dir = tempfile.mkdtemp()
-        self.procs = []
-        self.display = None
-        for n in range(131, 170):
-            if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
-                self.display = ":%d" % n
-                break
-        self.assertIsNotNone(self.display, "no free display")
-        self.start(["Xvfb", self.display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"])
-        self.assertTrue(wait_until(lambda: os.path.exists("/tmp/.X11-unix/X" + self.display[1:]), 30),
-                        "Xvfb did not start")
         # A live host that takes connections and never answers: the rooms' video stays black
         # and loading, with no network-error alert over it.
         self.mute = socket.socket()
         self.mute.bind(("127.0.0.1", 0))
         self.mute.listen(16)
         self.held = []
+        self.addCleanup(self.release)
         threading.Thread(target=self.hold, daemon=True).start()
-        address = os.path.join(self.dir, "address")
-        self.start(["python3", os.path.join(SOURCE, "tools", "standin", "standin.py"),
-                    "--address-file", address],
-                   env=dict(os.environ,
-                            KAVUNO_LIVE_STREAM="rtmp://127.0.0.1:%d/live" % self.mute.getsockname()[1]))
-        self.assertTrue(wait_until(lambda: os.path.exists(address) and os.path.getsize(address) > 0, 30))
-        with open(address) as f:
-            self.base = f.read().strip()
+        self.STANDIN_ENV = {"KAVUNO_LIVE_STREAM": "rtmp://127.0.0.1:%d/live" % self.mute.getsockname()[1]}
+        super().setUp()
         # Only the gifts of the test move over the video.
         self.post("room-lively", {"on": False})
 
@@ -153,52 +114,14 @@ class GiftLayerInAWindow(unittest.TestCase):
             except OSError:
                 return
 
-    def tearDown(self):
-        if getattr(self, "keep_log", None):
-            shutil.copy(*self.keep_log)
+    def release(self):
         self.mute.close()
         for held in self.held:
             held.close()
-        for p in reversed(self.procs):
-            if p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(10)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-                    p.wait()
-        shutil.rmtree(self.dir, ignore_errors=True)
 
-    def start(self, argv, **kwargs):
-        kwargs.setdefault("stdout", subprocess.DEVNULL)
-        kwargs.setdefault("stderr", subprocess.DEVNULL)
-        p = subprocess.Popen(argv, **kwargs)
-        self.procs.append(p)
-        return p
-
-    def post(self, name, body):
-        request = urllib.request.Request(self.base + "/__standin/" + name,
-                                         data=json.dumps(body).encode(), method="POST")
-        with urllib.request.urlopen(request, timeout=10) as r:
-            return json.load(r)
-
-    def entries(self):
-        with urllib.request.urlopen(self.base + "/__standin/requests", timeout=10) as r:
-            rooms = []
-            for q in json.load(r)["requests"]:
-                if q.get("acid") == 1004:
-                    try:
-                        rooms.append(str(json.loads(q["body"])["data"]["roomId"]))
-                    except (ValueError, KeyError, TypeError):
-                        rooms.append(None)
-            return rooms
-
-    def xdotool(self, *args):
-        try:
-            return subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=self.display),
-                                  capture_output=True, text=True, timeout=30).stdout
-        except subprocess.TimeoutExpired:
-            return ""
+    def tearDown(self):
+        if getattr(self, "keep_log", None):
+            shutil.copy(*self.keep_log)
 
     def gift(self, room):
         """A rose for the host from another viewer, as the room's message server sends it;
@@ -211,46 +134,29 @@ class GiftLayerInAWindow(unittest.TestCase):
         return self.post("room-seeds", {"roomId": room, "seeds": [room_seeds.nothing()]}).get("sent", 0)
 
     def test_first_effects_of_fresh_rooms_show_no_white_over_the_video(self):
-        data = os.path.join(self.dir, "data")
-        os.makedirs(os.path.join(data, "Documents"))
-        with open(os.path.join(data, "Documents", "userinfo.plist"), "w") as f:
-            f.write(STORED_LOGIN)
-        with open(os.path.join(data, "UserDefaults.plist"), "w") as f:
-            f.write(SEEN_GUIDE)
+        data = self.data_folder({"UserDefaults.plist": SEEN_GUIDE})
         env = {k: v for k, v in os.environ.items() if k not in ("QT_QPA_PLATFORM",)}
-        env.update(DISPLAY=self.display, KAVUNO_SCALE=str(SCALE), KAVUNO_SERVICE_BASE=self.base,
-                   KAVUNO_DATA_DIR=data, SDL_AUDIODRIVER="dummy")
-        log_path = os.path.join(self.dir, "program.log")
-        with open(log_path, "w") as log:
-            program = self.start([PROGRAM], env=env, stdout=log, stderr=subprocess.STDOUT)
+        program = self.start_program(data, dict(env, KAVUNO_SCALE=str(SCALE)))
+        log_path = self.log_path
 
         def said():
-            with open(log_path, errors="replace") as f:
-                return f.read()[-3000:]
+            return self.said(3000)
 
         window = []
-
-        def geometry(name):
-            out = self.xdotool("getwindowgeometry", "--shell", name)
-            values = dict(line.split("=", 1) for line in out.split() if "=" in line)
-            return {k: int(values.get(k, 0)) for k in ("X", "Y", "WIDTH", "HEIGHT")}
+        geometry = self.geometry
 
         def found():
-            # The program's main window: the largest of its name (the engine has small ones).
-            names = self.xdotool("search", "--name", "^kavuno$").split()
-            sized = sorted(names, key=lambda n: geometry(n)["WIDTH"] * geometry(n)["HEIGHT"])
-            window[:] = sized[-1:]
-            return bool(window) and geometry(window[0])["HEIGHT"] > px(600)
+            window[:] = [w for w in [self.main_window(px(600))] if w]
+            return bool(window)
 
-        self.assertTrue(wait_until(found, 120, 1), "no window:\n" + said())
+        self.assertTrue(pw.wait_until(found, 120, 1), "no window:\n" + said())
         # The hall's cards once its first page has come, and the gift catalogue with them.
         time.sleep(8)
         shape = geometry(window[0])
         origin = (shape["X"], shape["Y"])
 
         def tap(point):
-            self.xdotool("mousemove", "--window", window[0], str(px(point[0])), str(px(point[1])),
-                         "click", "1")
+            self.tap(window[0], px(point[0]), px(point[1]))
 
         height = shape["HEIGHT"]
         # KAVUNO_KEEP_RECORDINGS=folder keeps the recordings and the program's log there.
@@ -276,17 +182,17 @@ class GiftLayerInAWindow(unittest.TestCase):
                  "-i", "%s+%d,%d" % (self.display, origin[0], origin[1] + px(AREA[1])),
                  "-frames:v", str(frames), "-fps_mode", "passthrough", "-f", "rawvideo",
                  "-pix_fmt", "gray", path])
-            self.assertTrue(wait_until(lambda: os.path.exists(path) and
+            self.assertTrue(pw.wait_until(lambda: os.path.exists(path) and
                                        os.path.getsize(path) >= 3 * width * rows, 30),
                             "the recording did not start")
             started = time.monotonic()
             before = len(self.entries())
             tap(card)
-            self.assertTrue(wait_until(lambda: len(self.entries()) > before, 20),
+            self.assertTrue(pw.wait_until(lambda: len(self.entries()) > before, 20),
                             "room %d not entered:\n%s" % (i, said()))
             room = self.entries()[-1]
             time.sleep(settle)
-            self.assertTrue(wait_until(lambda: self.gift(room) > 0, 20, 0.2),
+            self.assertTrue(pw.wait_until(lambda: self.gift(room) > 0, 20, 0.2),
                             "room %s never got its gift" % room)
             recorder.wait(120)
             seconds = time.monotonic() - started
@@ -317,7 +223,7 @@ class GiftLayerInAWindow(unittest.TestCase):
             # Back to the hall (a key a loaded display lost is sent again).
             for _ in range(3):
                 self.xdotool("key", "Escape")
-                if wait_until(lambda: self.in_room(room) == 0, 10, 0.5):
+                if pw.wait_until(lambda: self.in_room(room) == 0, 10, 0.5):
                     break
             self.assertEqual(self.in_room(room), 0, "room %s not left" % room)
             time.sleep(1)
