@@ -68,6 +68,47 @@ class CompositionProfile : public apptest::ClockedSuite {
     state.reset();
   }
 
+  // The way to the own profile's edit screen: the drawer, its card (once it hands out the upload
+  // address), the own profile, its header's edit entry.
+  struct EditPath {
+    LeftViewController* menu = nullptr;
+    platform::NavigationController* nav = nullptr;
+    KAVUserProfileViewController* own = nullptr;
+    KAVChangePersonInfoViewController* edit = nullptr;
+  };
+  void openEditScreen(AppDelegate& app, EditPath& path) {
+    app.didFinishLaunchingWithOptions({});
+    auto* drawer = qobject_cast<ViewController*>(app.window()->rootViewController());
+    ASSERT_NE(drawer, nullptr);
+    drawer->openDrawerSide(platform::DrawerController::Side::Left, false);
+    testsupport::processEvents();
+    path.menu = app.leftVC();
+    ASSERT_NE(path.menu, nullptr);
+    ASSERT_TRUE(pump([] {
+      return !GlobalData::sharedInstance()->getUserInfo().value("uploadHeadImageUrl").toString().isEmpty();
+    }));
+    QWidget* header = path.menu->childAt(QPoint(150, 80));
+    while (header && !qobject_cast<QPushButton*>(header)) header = header->parentWidget();
+    ASSERT_NE(header, nullptr);
+    QTest::mouseClick(header, Qt::LeftButton);
+    testsupport::processEvents();
+    path.nav = qobject_cast<platform::NavigationController*>(path.menu->presentedViewController());
+    ASSERT_NE(path.nav, nullptr);
+    path.own = qobject_cast<KAVUserProfileViewController*>(path.nav->topViewController());
+    ASSERT_NE(path.own, nullptr);
+    ASSERT_TRUE(pump([&] {
+      return path.own->userProfileInfo().nickname.isValid() &&
+             path.own->NetRequestState() != KAVHttpViewController::kRequestRunning;
+    }));
+    auto* headerCell = qobject_cast<KAVUserProfileHeaderTableViewCell*>(path.own->cellAt(0, 0));
+    ASSERT_NE(headerCell, nullptr);
+    QTest::mouseClick(headerCell->changeUserInfoButton, Qt::LeftButton);
+    ASSERT_TRUE(pump([&] {
+      return qobject_cast<KAVChangePersonInfoViewController*>(path.nav->topViewController());
+    }));
+    path.edit = qobject_cast<KAVChangePersonInfoViewController*>(path.nav->topViewController());
+  }
+
   // The viewer in host 20001's room 1234, entered as the hall hands a room over.
   KAVChatRoomViewController* enterRoom() {
     coretest::signInViewer();
@@ -225,37 +266,9 @@ TEST_F(CompositionProfile, OwnProfileEditsNicknameAndAvatarThatTheLeftMenuShows)
   FilePicker picker(pictureFile);
 
   AppDelegate app;
-  app.didFinishLaunchingWithOptions({});
-  auto* drawer = qobject_cast<ViewController*>(app.window()->rootViewController());
-  ASSERT_NE(drawer, nullptr);
-  drawer->openDrawerSide(platform::DrawerController::Side::Left, false);
-  testsupport::processEvents();
-  LeftViewController* menu = app.leftVC();
-  ASSERT_NE(menu, nullptr);
-  // The menu's card hands out the upload address.
-  ASSERT_TRUE(pump([] {
-    return !GlobalData::sharedInstance()->getUserInfo().value("uploadHeadImageUrl").toString().isEmpty();
-  }));
-  QWidget* header = menu->childAt(QPoint(150, 80));
-  while (header && !qobject_cast<QPushButton*>(header)) header = header->parentWidget();
-  ASSERT_NE(header, nullptr);
-  QTest::mouseClick(header, Qt::LeftButton);
-  testsupport::processEvents();
-  auto* nav = qobject_cast<platform::NavigationController*>(menu->presentedViewController());
-  ASSERT_NE(nav, nullptr);
-  auto* own = qobject_cast<KAVUserProfileViewController*>(nav->topViewController());
-  ASSERT_NE(own, nullptr);
-  ASSERT_TRUE(pump([&] {
-    return own->userProfileInfo().nickname.isValid() &&
-           own->NetRequestState() != KAVHttpViewController::kRequestRunning;
-  }));
-
-  // The header's edit entry.
-  auto* headerCell = qobject_cast<KAVUserProfileHeaderTableViewCell*>(own->cellAt(0, 0));
-  ASSERT_NE(headerCell, nullptr);
-  QTest::mouseClick(headerCell->changeUserInfoButton, Qt::LeftButton);
-  ASSERT_TRUE(pump([&] { return qobject_cast<KAVChangePersonInfoViewController*>(nav->topViewController()); }));
-  auto* edit = qobject_cast<KAVChangePersonInfoViewController*>(nav->topViewController());
+  EditPath path;
+  ASSERT_NO_FATAL_FAILURE(openEditScreen(app, path));
+  auto [menu, nav, own, edit] = path;
   EXPECT_EQ(edit->relationCell(1)->rightLabel->text(), U("小鱼儿"));
   EXPECT_EQ(edit->relationCell(3)->rightLabel->text(), "138****0001");
   testsupport::renderToPng(app.window(), "app/profile_edit_from_menu.png");
@@ -320,34 +333,9 @@ TEST_F(CompositionProfile, RefusedAvatarLeavesTheAcceptedOneShown) {
   FilePicker picker(accepted);
 
   AppDelegate app;
-  app.didFinishLaunchingWithOptions({});
-  auto* drawer = qobject_cast<ViewController*>(app.window()->rootViewController());
-  ASSERT_NE(drawer, nullptr);
-  drawer->openDrawerSide(platform::DrawerController::Side::Left, false);
-  testsupport::processEvents();
-  LeftViewController* menu = app.leftVC();
-  ASSERT_NE(menu, nullptr);
-  ASSERT_TRUE(pump([] {
-    return !GlobalData::sharedInstance()->getUserInfo().value("uploadHeadImageUrl").toString().isEmpty();
-  }));
-  QWidget* header = menu->childAt(QPoint(150, 80));
-  while (header && !qobject_cast<QPushButton*>(header)) header = header->parentWidget();
-  ASSERT_NE(header, nullptr);
-  QTest::mouseClick(header, Qt::LeftButton);
-  testsupport::processEvents();
-  auto* nav = qobject_cast<platform::NavigationController*>(menu->presentedViewController());
-  ASSERT_NE(nav, nullptr);
-  auto* own = qobject_cast<KAVUserProfileViewController*>(nav->topViewController());
-  ASSERT_NE(own, nullptr);
-  ASSERT_TRUE(pump([&] {
-    return own->userProfileInfo().nickname.isValid() &&
-           own->NetRequestState() != KAVHttpViewController::kRequestRunning;
-  }));
-  auto* headerCell = qobject_cast<KAVUserProfileHeaderTableViewCell*>(own->cellAt(0, 0));
-  ASSERT_NE(headerCell, nullptr);
-  QTest::mouseClick(headerCell->changeUserInfoButton, Qt::LeftButton);
-  ASSERT_TRUE(pump([&] { return qobject_cast<KAVChangePersonInfoViewController*>(nav->topViewController()); }));
-  auto* edit = qobject_cast<KAVChangePersonInfoViewController*>(nav->topViewController());
+  EditPath path;
+  ASSERT_NO_FATAL_FAILURE(openEditScreen(app, path));
+  auto [menu, nav, own, edit] = path;
 
   // The avatar row through the picker, the crop and "完成" to the upload's end.
   const auto uploadAvatar = [&] {

@@ -48,6 +48,13 @@ class ServiceCase(unittest.TestCase):
         self.assertTrue(ctype.startswith("application/json"))
         return json.loads(body.decode("utf-8"))
 
+    def control(self, name, args):
+        """One of the stand-in's own controls (/__standin/...) and its answer."""
+        req = urllib.request.Request(self.service.base + "/__standin/" + name,
+                                     data=json.dumps(args).encode(), method="POST")
+        with urllib.request.urlopen(req, timeout=5) as r:
+            return json.loads(r.read().decode("utf-8"))
+
     def login(self, email="viewer01", password="kavuno123"):
         return self.call(1002, {"password": password, "email": email, "imei": DEVICE,
                                 "regTerm": "1214", "vendorId": "1000"})

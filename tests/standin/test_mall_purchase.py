@@ -50,12 +50,6 @@ class Mall(ServiceCase):
         super().setUp()
         self.control("reset", {})
 
-    def control(self, name, args):
-        req = urllib.request.Request(self.service.base + "/__standin/" + name,
-                                     data=json.dumps(args).encode(), method="POST")
-        with urllib.request.urlopen(req, timeout=5) as r:
-            return json.loads(r.read().decode("utf-8"))
-
     def page(self, path, uid=None, session=None):
         """The page's address as the program builds it and its buttons by id."""
         query = {"userId": uid if uid is not None else -1, "sessionId": session or "",

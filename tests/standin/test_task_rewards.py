@@ -3,11 +3,9 @@ shows: daily tasks, festival tasks, new-user missions (the phone-binding reward 
 daily sign-in and its boxes. A refused claim pays nothing."""
 
 import datetime
-import json
 import os
 import sys
 import unittest
-import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -23,12 +21,6 @@ class TaskRewards(ServiceCase):
         super().setUp()
         # The task states live as long as the process: start from the world's.
         self.control("reset", {})
-
-    def control(self, name, args):
-        req = urllib.request.Request(self.service.base + "/__standin/" + name,
-                                     data=json.dumps(args).encode(), method="POST")
-        with urllib.request.urlopen(req, timeout=5) as r:
-            return json.loads(r.read().decode("utf-8"))
 
     def balance(self, uid, session):
         card = self.call(1075, {"flag": "00001000", "uid": uid}, session=session)
