@@ -109,6 +109,22 @@ class CompositionProfile : public apptest::ClockedSuite {
     path.edit = qobject_cast<KAVChangePersonInfoViewController*>(path.nav->topViewController());
   }
 
+  // The avatar row through the picker (the file it hands over), the crop (cropShown runs while
+  // it is up) and "完成" to the upload's end.
+  void uploadAvatar(KAVChangePersonInfoViewController* edit,
+                    const std::function<void()>& cropShown = {}) {
+    QTest::mouseClick(edit->cellAt(0), Qt::LeftButton, {}, QPoint(150, 30));
+    ASSERT_TRUE(pump([&] { return edit->customAlertView() != nullptr; }));
+    auto* chooser = qobject_cast<KAVHeaderImageChangeView*>(edit->customAlertView()->containerView());
+    ASSERT_NE(chooser, nullptr);
+    QTest::mouseClick(chooser->button(1), Qt::LeftButton);
+    ASSERT_TRUE(pump([&] { return edit->cropView() != nullptr; }));
+    if (cropShown) cropShown();
+    QTest::mouseClick(edit->navRightBtn(), Qt::LeftButton);
+    ASSERT_TRUE(pump([&] { return !edit->isUploading(); }));
+    testsupport::processEvents();
+  }
+
   // The viewer in host 20001's room 1234, entered as the hall hands a room over.
   KAVChatRoomViewController* enterRoom() {
     coretest::signInViewer();
@@ -288,15 +304,9 @@ TEST_F(CompositionProfile, OwnProfileEditsNicknameAndAvatarThatTheLeftMenuShows)
   EXPECT_EQ(coretest::Standin::dataOf(standin->requests(1008).last()).value("info"), U("大鱼儿"));
 
   // The avatar row: the album, the crop, "完成", the upload.
-  QTest::mouseClick(edit->cellAt(0), Qt::LeftButton, {}, QPoint(150, 30));
-  ASSERT_TRUE(pump([&] { return edit->customAlertView() != nullptr; }));
-  auto* chooser = qobject_cast<KAVHeaderImageChangeView*>(edit->customAlertView()->containerView());
-  ASSERT_NE(chooser, nullptr);
-  QTest::mouseClick(chooser->button(1), Qt::LeftButton);
-  ASSERT_TRUE(pump([&] { return edit->cropView() != nullptr; }));
-  testsupport::renderToPng(app.window(), "app/avatar_crop_from_menu.png");
-  QTest::mouseClick(edit->navRightBtn(), Qt::LeftButton);
-  ASSERT_TRUE(pump([&] { return !edit->isUploading(); }));
+  ASSERT_NO_FATAL_FAILURE(uploadAvatar(edit, [&] {
+    testsupport::renderToPng(app.window(), "app/avatar_crop_from_menu.png");
+  }));
   EXPECT_TRUE(state->messages.toastTexts().contains(U("头像上传成功")));
 
   // Back on the own profile: the service's new name and picture.
@@ -337,20 +347,7 @@ TEST_F(CompositionProfile, RefusedAvatarLeavesTheAcceptedOneShown) {
   ASSERT_NO_FATAL_FAILURE(openEditScreen(app, path));
   auto [menu, nav, own, edit] = path;
 
-  // The avatar row through the picker, the crop and "完成" to the upload's end.
-  const auto uploadAvatar = [&] {
-    QTest::mouseClick(edit->cellAt(0), Qt::LeftButton, {}, QPoint(150, 30));
-    ASSERT_TRUE(pump([&] { return edit->customAlertView() != nullptr; }));
-    auto* chooser = qobject_cast<KAVHeaderImageChangeView*>(edit->customAlertView()->containerView());
-    ASSERT_NE(chooser, nullptr);
-    QTest::mouseClick(chooser->button(1), Qt::LeftButton);
-    ASSERT_TRUE(pump([&] { return edit->cropView() != nullptr; }));
-    QTest::mouseClick(edit->navRightBtn(), Qt::LeftButton);
-    ASSERT_TRUE(pump([&] { return !edit->isUploading(); }));
-    testsupport::processEvents();
-  };
-
-  uploadAvatar();
+  ASSERT_NO_FATAL_FAILURE(uploadAvatar(edit));
   EXPECT_TRUE(state->messages.toastTexts().contains(U("头像上传成功")));
   const QVariant keptName = GlobalData::sharedInstance()->getUserInfo().value("localAvatarUrl");
   const QString keptFile = LocalAvatarPath::toFile(keptName);
@@ -365,7 +362,7 @@ TEST_F(CompositionProfile, RefusedAvatarLeavesTheAcceptedOneShown) {
   state->messages.clear();
   picker.setFile(refused);
   standin->fault({{"acid", "avatar"}, {"code", 500}, {"times", 1}});
-  uploadAvatar();
+  ASSERT_NO_FATAL_FAILURE(uploadAvatar(edit));
   EXPECT_TRUE(state->messages.toastTexts().contains(U("头像上传失败")))
       << state->messages.toastTexts().join(",").toStdString();
   EXPECT_EQ(GlobalData::sharedInstance()->getUserInfo().value("localAvatarUrl"), keptName);

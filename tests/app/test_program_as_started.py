@@ -73,13 +73,8 @@ class ProgramAsStarted(pw.ProgramInAWindow):
         env["QTWEBENGINE_CHROMIUM_FLAGS"] = "--disable-gpu"
         program = self.start_program(data, dict(env, KAVUNO_SCALE="1"))
         said = self.said
-        window = []
-
-        def found():
-            window[:] = [w for w in [self.main_window()] if w]
-            return bool(window)
-
-        self.assertTrue(pw.wait_until(found, 120), "no window:\n" + said()[-2000:])
+        window = self.wait_for_window()
+        self.assertTrue(window, "no window:\n" + said()[-2000:])
         self.assertTrue(pw.wait_until(lambda: self.requests(1009), 60),
                         "no hall:\n" + said()[-2000:])
         time.sleep(2)
@@ -88,7 +83,7 @@ class ProgramAsStarted(pw.ProgramInAWindow):
         def opened():
             if program.poll() is not None:
                 return True
-            self.tap(window[0], *BANNER)
+            self.tap(window, *BANNER)
             return pw.wait_until(lambda: self.renderers(program.pid), 15)
 
         self.assertTrue(pw.wait_until(opened, 120), "no renderer:\n" + said()[-3000:])

@@ -30,18 +30,13 @@ class RunAsRoot(pw.ProgramInAWindow):
                             "QT_QPA_PLATFORM")}
         program = self.start_program(data, dict(env, KAVUNO_SCALE="1"))
         said = self.said
-        window = []
-
-        def found():
-            window[:] = [w for w in [self.main_window()] if w]
-            return bool(window)
-
         started = time.monotonic()
 
         def phase(what):
             print("%6.1f s  %s" % (time.monotonic() - started, what), flush=True)
 
-        self.assertTrue(pw.wait_until(found, 120), "no window:\n" + said()[-2000:])
+        window = self.wait_for_window()
+        self.assertTrue(window, "no window:\n" + said()[-2000:])
         phase("window")
         # The hall shows its banner once its list has been answered.
         self.assertTrue(pw.wait_until(lambda: self.requests(1009), 60), "no hall:\n" + said()[-2000:])
@@ -49,7 +44,7 @@ class RunAsRoot(pw.ProgramInAWindow):
         time.sleep(2)
 
         def tap(point):
-            self.tap(window[0], *point)
+            self.tap(window, *point)
 
         # The banner's web page, then its link into the room: the room's entry proves the page
         # ran. Taps a loaded machine lost are made again.

@@ -142,21 +142,16 @@ class GiftLayerInAWindow(pw.ProgramInAWindow):
         def said():
             return self.said(3000)
 
-        window = []
         geometry = self.geometry
-
-        def found():
-            window[:] = [w for w in [self.main_window(px(600))] if w]
-            return bool(window)
-
-        self.assertTrue(pw.wait_until(found, 120, 1), "no window:\n" + said())
+        window = self.wait_for_window(min_height=px(600))
+        self.assertTrue(window, "no window:\n" + said())
         # The hall's cards once its first page has come, and the gift catalogue with them.
         time.sleep(8)
-        shape = geometry(window[0])
+        shape = geometry(window)
         origin = (shape["X"], shape["Y"])
 
         def tap(point):
-            self.tap(window[0], px(point[0]), px(point[1]))
+            self.tap(window, px(point[0]), px(point[1]))
 
         height = shape["HEIGHT"]
         # KAVUNO_KEEP_RECORDINGS=folder keeps the recordings and the program's log there.

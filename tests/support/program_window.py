@@ -133,6 +133,13 @@ class ProgramInAWindow(unittest.TestCase):
             return None
         return sized[-1]
 
+    def wait_for_window(self, seconds=120, min_height=0):
+        """The program's main window once it shows (see main_window), or None."""
+        found = []
+        if wait_until(lambda: bool(found.append(self.main_window(min_height)) or found[-1]), seconds, 1):
+            return found[-1]
+        return None
+
     def tap(self, window, x, y):
         self.xdotool("mousemove", "--window", window, str(x), str(y), "click", "1")
 
