@@ -4,6 +4,7 @@
 // the mount card and the panel's recharge and login prompts reach the room.
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QTest>
 
@@ -299,6 +300,9 @@ TEST_F(GiftPanelInTheRoom, TheOpenPanelSpansTheRoomAtEveryWindowSize) {
     ASSERT_TRUE(panel->isShow);
     GiftPage* hot = panel->page(0);
     ASSERT_TRUE(pump([&] { return hot->arrayGift && hot->arrayGift->size() >= 2; }));
+    // A receiver whose name the phone's width cuts.
+    const QString longName = U("一个名字很长很长很长很长很长很长的观众");
+    panel->insertUser({30001, longName});
 
     const QSize minimum = window.minimumSize();
     for (const QSize size :
@@ -346,6 +350,16 @@ TEST_F(GiftPanelInTheRoom, TheOpenPanelSpansTheRoomAtEveryWindowSize) {
                 lastColumn.width() + 2 * hot->lineItemSpace())
           << columns << " columns, the last at " << show(lastColumn);
       EXPECT_EQ(hot->cellAt(0, 2)->lblGiftName->text(), hot->arrayGift->at(1)->name);
+
+      // The receiver's name: whole where the button has room for it, else cut to fit it.
+      QPushButton* receiver = panel->btnGiftReceiver;
+      const QFontMetrics metrics(receiver->font());
+      const QString shown = receiver->text();
+      EXPECT_LE(metrics.horizontalAdvance(shown), receiver->width() - 8) << shown.toStdString();
+      if (metrics.horizontalAdvance(longName) <= receiver->width() - 8)
+        EXPECT_EQ(shown, longName);
+      else
+        EXPECT_NE(shown, longName);
     }
   }
   platform::setAlertPresenter(previous);
