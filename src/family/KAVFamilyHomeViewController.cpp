@@ -36,7 +36,6 @@ namespace {
 QString U(const char* s) { return QString::fromUtf8(s); }
 
 int frameWidth() { return platform::DeviceProfile::current().screenSize.width(); }
-int frameHeight() { return platform::DeviceProfile::current().screenSize.height(); }
 
 bool isPlus() {
   const platform::DeviceProfile& d = platform::DeviceProfile::current();
@@ -577,7 +576,8 @@ void KAVFamilyHomeViewController::showInvitation(const QString& text) {
   bar->isInvitedViewShow = false;
   bar->contentLabel->setText(text);
   bar->setStyleSheet("KAVInviteMemberView { background: rgba(108, 108, 108, 128); }");
-  bar->setGeometry(0, frameHeight() + 20 - 64, frameWidth(), bar->height());
+  // It waits just below the screen's bottom and slides up from there.
+  bar->move(invitationX(bar), height() + 20);
   bar->agreeOrRefuseIsInvited = [this](int answer) { agreeOrRefuseIsInvited(answer); };
   bar->show();
   bar->raise();
@@ -588,15 +588,32 @@ void KAVFamilyHomeViewController::showInvitation(const QString& text) {
 void KAVFamilyHomeViewController::slideInvitation(bool in) {
   KAVInviteMemberView* bar = inviteMView_;
   if (!bar || bar->isInvitedViewShow == in) return;
-  // Placed against this screen's own height (the bar is its child), the phone's 64-point bars
-  // already taken off.
   const int from = bar->y();
-  const int to = in ? height() - bar->height() : height() + 20;
   bar->isInvitedViewShow = in;
   QPointer<KAVInviteMemberView> guard = bar;
-  platform::animate(bar, 500, true, [guard, from, to](double t) {
-    if (guard) guard->move(0, int(from + (to - from) * t));
-  }, {});
+  // Its end is read from this screen's size as it is at each step: the window may be resized
+  // while the bar moves.
+  platform::animate(bar, 500, true,
+                    [this, guard, from](double t) {
+                      if (!guard) return;
+                      const int to = invitationY(guard);
+                      guard->move(invitationX(guard), int(from + (to - from) * t));
+                    },
+                    {});
+}
+
+int KAVFamilyHomeViewController::invitationX(const KAVInviteMemberView* bar) const {
+  // The bar is laid out for the phone's width, as the page's column above it.
+  return qMax(0, (width() - bar->width()) / 2);
+}
+
+int KAVFamilyHomeViewController::invitationY(const KAVInviteMemberView* bar) const {
+  return bar->isInvitedViewShow ? height() - bar->height() : height() + 20;
+}
+
+void KAVFamilyHomeViewController::resizeEvent(QResizeEvent* event) {
+  KAVHttpViewController::resizeEvent(event);
+  if (inviteMView_) inviteMView_->move(invitationX(inviteMView_), invitationY(inviteMView_));
 }
 
 void KAVFamilyHomeViewController::agreeOrRefuseIsInvited(int answer) {

@@ -156,6 +156,7 @@ class KAVFamilyHomeViewController : public KAVHttpViewController,
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
   void leftButtonItemClicked() override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void reloadData();
@@ -169,6 +170,10 @@ class KAVFamilyHomeViewController : public KAVHttpViewController,
   void handleMembership(const QVariant& data);
   void showInvitation(const QString& text);
   void slideInvitation(bool in);
+  // Where the invitation bar stands: across the page's column, at this screen's bottom while it
+  // shows and just below it otherwise.
+  int invitationX(const KAVInviteMemberView* bar) const;
+  int invitationY(const KAVInviteMemberView* bar) const;
   void showExitConfirmation();
   void showDialog(QWidget* content);
   void closeDialog();

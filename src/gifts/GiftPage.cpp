@@ -155,6 +155,7 @@ void GiftPage::initView() {
   cellSpace_ = 5;
   const double screenWidth = platform::DeviceProfile::current().screenSize.width();
   lineItemSpace_ = static_cast<int>((screenWidth - 4.0 * cellWidth_) / 5.0);
+  phoneItemSpace_ = lineItemSpace_;
   // Two rows of the regular cells; the larger phone's cells take the 30 points it adds.
   const int gridHeight = cellSpace_ * 2 + 80 * 2 + 5 + (isPlusPhone() ? 30 : 0);
   resize(static_cast<int>(screenWidth), gridHeight + kPageControlHeight);
@@ -165,12 +166,52 @@ int GiftPage::gridWidth() const { return grid_->width() > 0 ? grid_->width() : w
 void GiftPage::resizeEvent(QResizeEvent*) {
   grid_->setGeometry(0, 0, width(), height() - kPageControlHeight);
   pageControl_->setGeometry(0, height() - kPageControlHeight, width(), kPageControlHeight);
+  fitColumns();
   layoutCells();
 }
 
-int GiftPage::resetRow(int row) {
-  static const int table[] = {0, 4, 1, 5, 2, 6, 3, 7};
-  return row >= 0 && row <= 7 ? table[row] : 0;
+void GiftPage::fitColumns() {
+  // As many columns as fit with at least the phone's spacing; the phone's width gives four.
+  const int w = width();
+  if (w == pageWidth_) return;
+  const int oldWidth = pageWidth_;
+  pageWidth_ = w;
+  const int columns = qMax(4, (w - phoneItemSpace_) / qMax(1, cellWidth_ + phoneItemSpace_));
+  lineItemSpace_ = qMax(0, (w - columns * cellWidth_) / (columns + 1));
+  if (columns == columns_) {
+    // The view stays where it was in its screen page as the page's width changes.
+    if (oldWidth > 0) offsetX_ = int(qint64(offsetX_) * w / oldWidth);
+    return;
+  }
+  // The first gift in view stays in view; every cell is placed anew for the new grid.
+  const int firstInView = pageControl_->currentPage() * giftsPerPage();
+  columns_ = columns;
+  for (GiftCell* cell : std::as_const(cells_)) {
+    cell->hide();
+    cell->ivGiftIcon->setImage(QImage());
+    cell->countDownView->removeProgressTimer();
+    cell->onTap = nullptr;
+    spareCells_.append(cell);
+  }
+  cells_.clear();
+  if (arrayGift) {
+    const qint64 n = (static_cast<qint64>(arrayGift->size()) - 1) / giftsPerPage() + 1;
+    sectionNum_ = n < 0 ? 0 : n;
+  }
+  pageControl_->setNumberOfPages(static_cast<int>(sectionNum_));
+  const int page = qBound(0, firstInView / giftsPerPage(), qMax(0, int(sectionNum_) - 1));
+  pageControl_->setCurrentPage(page);
+  offsetX_ = page * gridWidth();
+  if (shelved())
+    stale_ = true;
+  else if (sectionNum_ > 0)
+    placeCells(true);
+}
+
+int GiftPage::resetRow(int row, int columns) {
+  // Cells flow down each column (two to a column); gifts read along the rows.
+  if (columns < 1 || row < 0 || row >= 2 * columns) return 0;
+  return (row % 2) * columns + row / 2;
 }
 
 int GiftPage::sectionInView() const {
@@ -188,15 +229,15 @@ bool GiftPage::shelved() const {
 }
 
 GiftCell* GiftPage::cellAt(int section, int row) {
-  if (row < 0 || row > 7 || !nearView(section)) return nullptr;
-  if (stale_ || !cells_.contains(row + section * 8)) placeCells(stale_);
-  return cells_.value(row + section * 8);
+  if (row < 0 || row >= giftsPerPage() || !nearView(section)) return nullptr;
+  if (stale_ || !cells_.contains(row + section * giftsPerPage())) placeCells(stale_);
+  return cells_.value(row + section * giftsPerPage());
 }
 
 QList<int> GiftPage::builtSections() const {
   QList<int> sections;
   for (auto it = cells_.begin(); it != cells_.end(); ++it)
-    if (!sections.contains(it.key() / 8)) sections.append(it.key() / 8);
+    if (!sections.contains(it.key() / giftsPerPage())) sections.append(it.key() / giftsPerPage());
   std::sort(sections.begin(), sections.end());
   return sections;
 }
@@ -204,7 +245,7 @@ QList<int> GiftPage::builtSections() const {
 void GiftPage::placeCells(bool refill) {
   stale_ = false;
   for (auto it = cells_.begin(); it != cells_.end();) {
-    if (nearView(it.key() / 8)) {
+    if (nearView(it.key() / giftsPerPage())) {
       ++it;
       continue;
     }
@@ -219,8 +260,8 @@ void GiftPage::placeCells(bool refill) {
   }
   const int first = qMax(0, sectionInView() - 1);
   for (int s = first; s <= sectionInView() + 1 && s < sectionNum_; ++s) {
-    for (int r = 0; r < 8; ++r) {
-      const int key = r + s * 8;
+    for (int r = 0; r < giftsPerPage(); ++r) {
+      const int key = r + s * giftsPerPage();
       GiftCell* cell = cells_.value(key);
       const bool fresh = !cell;
       if (fresh) {
@@ -243,8 +284,8 @@ void GiftPage::layoutCells() {
   const int pageWidth = gridWidth();
   content_->setGeometry(-offsetX_, 0, pageWidth * qMax<qint64>(1, sectionNum_), grid_->height());
   for (auto it = cells_.begin(); it != cells_.end(); ++it) {
-    const int section = it.key() / 8, row = it.key() % 8;
-    // Horizontal flow: each column holds two cells, four columns to a screen page.
+    const int section = it.key() / giftsPerPage(), row = it.key() % giftsPerPage();
+    // Horizontal flow: each column holds two cells.
     const int column = row / 2, line = row % 2;
     const int x = section * pageWidth + lineItemSpace_ + column * (cellWidth_ + lineItemSpace_);
     const int y = cellSpace_ + line * (cellHeight_ + 5);
@@ -254,7 +295,7 @@ void GiftPage::layoutCells() {
 
 void GiftPage::resetWithData() {
   if (!arrayGift) return;
-  const qint64 n = (static_cast<qint64>(arrayGift->size()) - 1) / 8 + 1;
+  const qint64 n = (static_cast<qint64>(arrayGift->size()) - 1) / giftsPerPage() + 1;
   sectionNum_ = n < 0 ? 0 : n;
   pageControl_->setNumberOfPages(static_cast<int>(sectionNum_));
   // Fewer pages than before: the view stays on the last one.
@@ -280,7 +321,7 @@ void GiftPage::showEvent(QShowEvent* event) {
 }
 
 void GiftPage::fillCell(GiftCell* cell, int section, int row) {
-  const int index = section * 8 + resetRow(row);
+  const int index = section * giftsPerPage() + resetRow(row, columns_);
   if (!arrayGift || index >= arrayGift->size()) {
     cell->ivGiftIcon->setImage(QImage());
     cell->countDownView->removeProgressTimer();
@@ -340,7 +381,7 @@ void GiftPage::fillCell(GiftCell* cell, int section, int row) {
 
 void GiftPage::didSelectItemAtIndexPath(int section, int row) {
   GiftCell* cell = cellAt(section, row);
-  const int index = section * 8 + resetRow(row);
+  const int index = section * giftsPerPage() + resetRow(row, columns_);
   if (!arrayGift || index >= arrayGift->size()) return;
   if (cell) cell->ivGIftSelect->hide();
   if (giftCelldelegate) giftCelldelegate->didGiftCellSelectWithGiftInfo(cell, arrayGift->at(index));

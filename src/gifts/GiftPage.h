@@ -90,8 +90,9 @@ class GiftPageControl : public QWidget {
   int current_ = 0;
 };
 
-// One tab of the gift panel: a horizontally paged grid of cells, eight gifts to a screen page
-// (two rows of four; gifts read along the top row, then the bottom row), and a page control.
+// One tab of the gift panel: a horizontally paged grid of cells, two rows to a screen page
+// (gifts read along the top row, then the bottom row), and a page control. At the phone's width
+// a row holds four cells; a wider page fits more columns of the same cells, spaced as evenly.
 class GiftPage : public QWidget {
   Q_OBJECT
  public:
@@ -128,8 +129,11 @@ class GiftPage : public QWidget {
   QList<int> builtSections() const;
   // Cells made over the page's life (shown and spare alike).
   int cellsMade() const { return cellsMade_; }
-  // The gift position of a row within a screen page.
-  static int resetRow(int row);
+  // The gift position of a row within a screen page of the given columns.
+  static int resetRow(int row, int columns = 4);
+  // Columns of cells in a screen page, and gifts to a screen page (two rows of them).
+  int columns() const { return columns_; }
+  int giftsPerPage() const { return 2 * columns_; }
   // The grid's horizontal offset; the page control follows when scrolling stops.
   int contentOffsetX() const { return offsetX_; }
   void setContentOffsetX(int x);
@@ -149,6 +153,8 @@ class GiftPage : public QWidget {
   void fillCell(GiftCell* cell, int section, int row);
   void layoutCells();
   int gridWidth() const;
+  // Columns and their spacing for the page's width; cells for the old grid are given back.
+  void fitColumns();
   int sectionInView() const;
   bool nearView(int section) const;
   bool shelved() const;
@@ -159,12 +165,16 @@ class GiftPage : public QWidget {
   qint64 sectionNum_ = 0;
   int lineItemSpace_ = 0;
   int cellWidth_ = 65, cellHeight_ = 80, cellSpace_ = 5;
+  int columns_ = 4;
+  int pageWidth_ = 0;       // the width the columns and the offset were last fitted to
+  int phoneItemSpace_ = 0;  // the spacing at the phone's width, the least a wider page gets
   int offsetX_ = 0;
   int pressX_ = 0;
   QWidget* grid_;
   QWidget* content_;
   GiftPageControl* pageControl_;
-  QHash<int, GiftCell*> cells_;  // by absolute position (row + section x 8), near the view only
+  // By absolute position (row + section x giftsPerPage), near the view only.
+  QHash<int, GiftCell*> cells_;
   QList<GiftCell*> spareCells_;   // hidden, waiting for another position
   bool stale_ = false;            // a reload waits for the page to show
   int cellsMade_ = 0;

@@ -216,6 +216,10 @@ void GiftPanel::layoutView() {
   giftPanelBottomBar->setGeometry(0, bottom, w, kBottomBarHeight);
   btnGiftNum->setGeometry(12, 7, 60, 30);
   btnGiftReceiver->setGeometry(84, 7, w - 84 - 94, 30);
+  // The receiver's name is cut to the button's width as it is now.
+  if (currentGiftUserInfo_)
+    btnGiftReceiver->setText(platform::buttonText(platform::elidedLine(
+        currentGiftUserInfo_->nickName, btnGiftReceiver->font(), btnGiftReceiver->width() - 8)));
   btnSend->setGeometry(w - 82, 7, 70, 30);
   timePromptView->setGeometry(0, bottom - kTimePromptHeight - bottomContraint_, 120,
                               kTimePromptHeight);

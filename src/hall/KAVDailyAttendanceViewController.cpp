@@ -235,18 +235,23 @@ void KAVDailyAttendanceViewController::layoutGrid() {
                   : device.isPhone() && longer == 667 ? 12
                                                       : 8;
   const QSizeF item = itemSize();
-  const double w = width();
+  // The calendar and its rewards are drawn for the phone's width: in a wider window they stand
+  // in a column of that width, centred.
+  const int columnWidth = qMin(width(), device.screenSize.width());
+  const int left = (width() - columnWidth) / 2;
+  const double w = columnWidth;
   const double gap = qMax(0.0, (w - 10 - 7 * item.width()) / 6.0);
   for (int i = 0; i < cells_.size(); ++i) {
     const int row = i / 7, col = i % 7;
-    cells_[i]->setGeometry(QRectF(5 + col * (item.width() + gap), top + row * (item.height() + gap),
-                                  item.width(), item.height())
+    cells_[i]->setGeometry(QRectF(left + 5 + col * (item.width() + gap),
+                                  top + row * (item.height() + gap), item.width(), item.height())
                                .toRect());
   }
   const int gridHeight = int(top + 5 * item.height() + 4 * gap + 2);
   signInCollectionView_->setGeometry(0, 0, width(), gridHeight);
-  contentView_->setGeometry(0, gridHeight + 8, width(), qMax(150, height() - gridHeight - 8));
-  const int boxW = width() / 4;
+  contentView_->setGeometry(left, gridHeight + 8, columnWidth,
+                            qMax(150, height() - gridHeight - 8));
+  const int boxW = columnWidth / 4;
   for (int k = 0; k < 4; ++k) {
     const int x = k * boxW;
     boxes_[k].accumuDay->setGeometry(x, 10, boxW, 20);

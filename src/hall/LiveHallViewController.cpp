@@ -341,6 +341,9 @@ void LiveHallViewController::resizeEvent(QResizeEvent* event) {
   KAVMainListViewController::resizeEvent(event);
   if (contentView_) contentView_->setGeometry(rect());
   if (layerView_) layerView_->setGeometry(0, 0, width(), height() + 20);
+  // An open menu stays under the more button (one still growing reads its place as it goes).
+  if (tableView_ && menuVisible() && moreBtn_ && moreBtn_->isEnabled())
+    tableView_->setGeometry(menuRectShown());
   if (registerFloatView_)
     registerFloatView_->setGeometry(0, height() - registerFloatView_->height(), width(),
                                     registerFloatView_->height());
@@ -442,13 +445,18 @@ QRect LiveHallViewController::menuRectShown() const {
     centreX = 313;
   else if (phone && longer == 667)
     centreX = 278;
-  return QRect(centreX - 175 / 2, 90 - 90, 175, 180);
+  // Under the more button, which keeps to the window's right edge as the window grows.
+  return QRect(centreX - 175 / 2 + widthPastPhone(), 90 - 90, 175, 180);
+}
+
+int LiveHallViewController::widthPastPhone() const {
+  return qMax(0, width() - screenSize().width());
 }
 
 QRect LiveHallViewController::menuRectCorner(double scale) const {
   const int w = qMax(1, int(175 * scale));
   const int h = qMax(1, int(180 * scale));
-  const QPoint centre(screenSize().width() - 10, 0);
+  const QPoint centre(screenSize().width() - 10 + widthPastPhone(), 0);
   return QRect(centre.x() - w / 2, centre.y() - h / 2, w, h);
 }
 
@@ -468,12 +476,12 @@ void LiveHallViewController::tableViewAppear() {
   layerView_->raise();
   tableView_->show();
   const QRect from = menuRectCorner(0.05);
-  const QRect to = menuRectShown();
   QPointer<LiveHallViewController> self(this);
   platform::animate(
       tableView_, 1500, true,
-      [self, from, to](double t) {
+      [self, from](double t) {
         if (!self) return;
+        const QRect to = self->menuRectShown();  // the window may be resized meanwhile
         auto lerp = [t](int a, int b) { return int(a + (b - a) * t); };
         self->tableView_->setGeometry(lerp(from.x(), to.x()), lerp(from.y(), to.y()),
                                       lerp(from.width(), to.width()),

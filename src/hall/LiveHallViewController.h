@@ -155,6 +155,8 @@ class LiveHallViewController : public KAVMainListViewController,
   void pushFromNib(const QString& nibName);
   QRect menuRectShown() const;
   QRect menuRectCorner(double scale) const;
+  // How much wider than the phone's screen the hall stands: what the right-hand corner moves by.
+  int widthPastPhone() const;
   void placeTaskView();
   void postTask(int acid, const QVariantMap& envelope, std::function<void(const QVariantMap&)> ok,
                 std::function<void()> failed);

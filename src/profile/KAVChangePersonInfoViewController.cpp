@@ -19,6 +19,7 @@
 #include "core/widgets/DialogView.h"
 #include "core/widgets/UserMessages.h"
 #include "platform/AppPaths.h"
+#include "platform/DeviceProfile.h"
 #include "platform/ImageCropView.h"
 #include "platform/ImageLoader.h"
 #include "platform/ImageView.h"
@@ -83,6 +84,11 @@ QString KAVChangePersonInfoViewController::maskedNumber(const QString& number) {
   return out;
 }
 
+void KAVChangePersonInfoViewController::resizeEvent(QResizeEvent* event) {
+  KAVHttpViewController::resizeEvent(event);
+  if (mTableView_) mTableView_->move(qMax(0, (width() - mTableView_->width()) / 2), 0);
+}
+
 void KAVChangePersonInfoViewController::viewDidLoad() {
   KAVHttpViewController::viewDidLoad();
   setAutoFillBackground(true);
@@ -104,10 +110,12 @@ void KAVChangePersonInfoViewController::viewDidLoad() {
   navigationItem()->setRightItem(holder);
   sexString_ = kavSexStyleString_;
 
-  const int w = width() > 0 ? width() : 375;
+  // The rows are laid out for the phone's width, whatever the window's width when they are made:
+  // in a wider window they stand in a column of that width, centred (see resizeEvent).
+  const int w = platform::DeviceProfile::current().screenSize.width();
   mTableView_ = new QWidget(this);
   mTableView_->setObjectName("mTableView");
-  mTableView_->setGeometry(0, 0, w, 4 * kRowHeight);
+  mTableView_->setGeometry(qMax(0, (width() - w) / 2), 0, w, 4 * kRowHeight);
   headCell_ = new KAVChangeHeaderTableViewCell(w, mTableView_);
   cells_ << headCell_;
   for (int row = 1; row < 4; ++row) cells_ << new KAVUserProfileRelationTableViewCell(w, mTableView_);

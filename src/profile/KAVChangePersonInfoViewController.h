@@ -81,6 +81,7 @@ class KAVChangePersonInfoViewController : public KAVHttpViewController,
 
  protected:
   void viewDidLoad() override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void reloadRow(int row);

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <cmath>
 
 #include "core/api/AppNetwork.h"
 #include "core/api/HixProtocolHelper.h"
@@ -22,20 +23,24 @@
 namespace {
 
 // The tiles' grid: two columns of pictures 152 by 127 in proportion, 10 apart, inside insets of
-// 8 and 10.
+// 8 and 10. In a window wider than the phone the tiles grow with it up to twice the phone's
+// tiles; beyond that the two columns keep that size, centred.
 class TileGrid : public platform::ListView {
  public:
   using platform::ListView::ListView;
 
  protected:
   void prepareLayout() override {
+    constexpr double kMaxScale = 2.0;
     const int W = viewport()->width() > 0 ? viewport()->width() : RankingUi::appFrameWidth();
-    const double w = (W - 30) / 2.0;
+    const double phoneTile = (RankingUi::appFrameWidth() - 30) / 2.0;
+    const double w = qMin((W - 30) / 2.0, phoneTile * kMaxScale);
+    const double side = qMax(10.0, std::floor((W - 10 - 2 * w) / 2));
     platform::GridLayout grid;
     grid.itemSize = QSizeF(w, w * 127 / 152);
     grid.lineSpacing = 10;
     grid.minimumInteritemSpacing = 10;
-    grid.insets = {8, 10, 8, 10};
+    grid.insets = {8, side, 8, side};
     setGrid(grid);
   }
 };

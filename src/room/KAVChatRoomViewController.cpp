@@ -349,6 +349,7 @@ void KAVChatRoomViewController::layoutRoom() {
   // The tap catcher follows the panels: laid while the input bar is raised, and reaching down
   // to whatever is open at the bottom at this size.
   if (extras_) {
+    extras_->fitBottomPanels();
     if (inputMode_ != RoomLayout::InputMode::Rest)
       extras_->layTapCatcher();
     else

@@ -338,6 +338,64 @@ TEST_F(FamilyHome, InvitationAnsweredFromTheBar) {
   }
 }
 
+// Records where every invitation bar is moved to, and the height of the screen it is on then.
+class BarMoves : public QObject {
+ public:
+  BarMoves() { qApp->installEventFilter(this); }
+  ~BarMoves() override { qApp->removeEventFilter(this); }
+  QList<QPair<int, int>> moves;  // y, the screen's height
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Move)
+      if (auto* bar = qobject_cast<KAVInviteMemberView*>(watched))
+        if (bar->parentWidget()) moves.append({bar->y(), bar->parentWidget()->height()});
+    return false;
+  }
+};
+
+TEST_F(FamilyHome, TheInvitationBarRisesFromTheWindowsFootAndStaysThere) {
+  setMembership(10001, {{"hasFamily", 0}, {"isEmcee", 0}});
+  standin->control("family-invite", {{"uid", 10001}, {"familyId", 302}, {"kind", "vip"}});
+  signInViewer();
+  // Opened in a maximised window, the bar sliding as it does for a user.
+  state->window->resize(1920, 1080);
+  testsupport::processEvents();
+  platform::setAnimationsInstant(false);
+  BarMoves record;
+  KAVFamilyHomeViewController* home = openLoaded(302);
+  ASSERT_NE(home, nullptr);
+  QPointer<KAVInviteMemberView> bar = home->inviteMView();
+  ASSERT_TRUE(bar);
+  const auto placed = [&] {
+    return bar->y() == home->height() - bar->height() && bar->isVisible();
+  };
+  ASSERT_TRUE(waitFor(placed)) << bar->y() << " in " << home->height();
+  platform::setAnimationsInstant(true);
+  // Up from just below the screen, never from higher than where it comes to rest.
+  ASSERT_FALSE(record.moves.isEmpty());
+  EXPECT_GE(record.moves.first().first, record.moves.first().second);
+  for (const auto& [y, height] : record.moves) EXPECT_GE(y, home->height() - bar->height());
+
+  // It keeps to the foot of the screen as the window is resized, across the page's column.
+  for (const QSize size : {QSize(800, 1000), QSize(375, 667), QSize(1920, 1080)}) {
+    SCOPED_TRACE(size.width());
+    state->window->resize(size);
+    testsupport::processEvents();
+    ASSERT_EQ(home->width(), size.width());
+    EXPECT_EQ(bar->geometry(),
+              QRect((home->width() - 375) / 2, home->height() - bar->height(), 375, bar->height()));
+  }
+  // Answered, it leaves below the screen.
+  click(bar->refuseButton);
+  ASSERT_TRUE(waitForReply(standin, home, 2151, 1));
+  EXPECT_FALSE(bar->isInvitedViewShow);
+  EXPECT_GE(bar->y(), home->height());
+  state->window->resize(800, 1000);
+  testsupport::processEvents();
+  EXPECT_GE(bar->y(), home->height());
+}
+
 TEST_F(FamilyHome, MembershipWithoutHasFamilyRemovesTheKey) {
   signInWithFamily(301);
   standin->control("family-state-raw", {{"data", QVariantMap{{"isEmcee", 0}}}});

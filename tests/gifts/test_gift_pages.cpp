@@ -32,8 +32,10 @@ std::shared_ptr<GiftList> numberedGifts(int count, int firstId, const QString& i
 
 // The cell at gift position index of a page, when it has one.
 GiftCell* cellOfIndex(GiftPage* page, int index) {
-  for (int r = 0; r < 8; ++r)
-    if (GiftPage::resetRow(r) == index % 8) return page->cellAt(index / 8, r);
+  const int perPage = page->giftsPerPage();
+  for (int r = 0; r < perPage; ++r)
+    if (GiftPage::resetRow(r, page->columns()) == index % perPage)
+      return page->cellAt(index / perPage, r);
   return nullptr;
 }
 
@@ -117,6 +119,55 @@ TEST_F(GiftPages, AHiddenPageWaitsForItsReloadUntilItShows) {
   *page.arrayGift = *numberedGifts(20, 9000);
   page.resetWithData();
   EXPECT_EQ(cellOfIndex(&page, 9)->lblGiftName->text(), "g9009");
+}
+
+TEST_F(GiftPages, AWiderPageFitsMoreColumnsAndKeepsTheFirstGiftInView) {
+  page.arrayGift = numberedGifts(100, 3000);
+  page.resetWithData();
+  swipeTo(3);  // gifts 24 to 31
+  const struct Step {
+    int width;
+    int columns;
+    int pageInView;  // the page holding the first gift in view before the step
+  } steps[] = {
+      {1000, 11, 1},  // 22 to a page: gift 24 is on the second (22 to 43)
+      {375, 4, 2},    // back to 8 to a page: gift 22 is on the third
+      {1920, 21, 0},  // 42 to a page: gift 16 is on the first
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.width);
+    page.resize(step.width, page.height());
+    testsupport::processEvents();
+    ASSERT_EQ(page.columns(), step.columns);
+    const int perPage = 2 * step.columns;
+    EXPECT_EQ(page.sectionNum(), (100 + perPage - 1) / perPage);
+    EXPECT_EQ(page.giftPageControl()->numberOfPages(), page.sectionNum());
+    EXPECT_EQ(page.giftPageControl()->currentPage(), step.pageInView);
+    EXPECT_EQ(page.contentOffsetX(), step.pageInView * step.width);
+    // The page in view: its gifts read along the top row, then the bottom one, spread across
+    // the page's width with even gaps and no cell over another.
+    QList<QRect> placed;
+    for (int r = 0; r < perPage; ++r) {
+      GiftCell* cell = page.cellAt(step.pageInView, r);
+      ASSERT_TRUE(cell) << r;
+      const int index = step.pageInView * perPage + GiftPage::resetRow(r, step.columns);
+      if (index >= 100) continue;
+      EXPECT_EQ(cell->lblGiftName->text(), QString("g%1").arg(3000 + index)) << r;
+      const QRect at(cell->mapTo(&page, QPoint(0, 0)), cell->size());
+      for (const QRect& other : placed) EXPECT_FALSE(at.intersects(other)) << r;
+      placed.append(at);
+      EXPECT_GE(at.left(), page.lineItemSpace()) << r;
+      EXPECT_LE(at.right() + 1, step.width - page.lineItemSpace()) << r;
+    }
+    const int rightmost = step.pageInView * perPage + step.columns - 1;
+    if (rightmost < 100) {
+      GiftCell* last = cellOfIndex(&page, rightmost);
+      ASSERT_TRUE(last);
+      // No room for one more column at the right.
+      const int right = step.width - (last->mapTo(&page, QPoint(0, 0)).x() + last->width());
+      EXPECT_LT(right, last->width() + page.lineItemSpace() + step.columns);
+    }
+  }
 }
 
 // A loopback picture host: a green picture at once, or, holding, a red one once released.

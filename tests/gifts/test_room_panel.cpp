@@ -4,6 +4,7 @@
 // the mount card and the panel's recharge and login prompts reach the room.
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QTest>
 
@@ -271,6 +272,94 @@ TEST_F(GiftPanelInTheRoom, ATapAnywhereAboveAnOpenBottomPanelClosesIt) {
         window.setFixedSize(real);
         testsupport::processEvents();
       }
+    }
+  }
+  platform::setAlertPresenter(previous);
+}
+
+// Where w lies in its window.
+QRect inWindow(const QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); }
+
+std::string show(const QRect& r) {
+  return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+TEST_F(GiftPanelInTheRoom, TheOpenPanelSpansTheRoomAtEveryWindowSize) {
+  const platform::AlertPresenter previous =
+      platform::setAlertPresenter([](QWidget*, const QString&, const QString&, const QStringList&,
+                                     std::function<void(int)>) {});
+  platform::UserDefaults::standard().setObject("1.0", "isShowNewGuideDailyNew");
+  {
+    platform::MainWindow window;
+    KAVChatRoomViewController* screen = open(true, &window);
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(pump([&] { return screen->isVisible(); }));
+    screen->chatInput()->facePanel()->ibtnSendGift()->click();
+    clock.advance(600);
+    testsupport::processEvents();
+    ASSERT_TRUE(panel->isShow);
+    GiftPage* hot = panel->page(0);
+    ASSERT_TRUE(pump([&] { return hot->arrayGift && hot->arrayGift->size() >= 2; }));
+    // A receiver whose name the phone's width cuts.
+    const QString longName = U("一个名字很长很长很长很长很长很长的观众");
+    panel->insertUser({30001, longName});
+
+    const QSize minimum = window.minimumSize();
+    for (const QSize size :
+         {minimum, QSize(800, 1000), QSize(1920, 1080), QSize(1200, 667), minimum}) {
+      SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+      window.resize(size);
+      testsupport::processEvents();
+      ASSERT_EQ(screen->size(), size);
+      const QRect windowRect(QPoint(0, 0), size);
+      // Across the room at its foot, as the chat and input bar under it.
+      const QRect whole = inWindow(panel);
+      EXPECT_EQ(whole, QRect(0, size.height() - panel->height(), size.width(), panel->height()));
+
+      // Its tabs, balance, recharge, quick mode, count, receiver and send inside it, apart (the
+      // balance's word "余额:" inside it too).
+      const QRect tip = inWindow(panel->lblMyGoldBeanTip);
+      EXPECT_TRUE(whole.contains(tip)) << show(tip);
+      QList<QWidget*> controls{panel->lblMyGoldBean, panel->btnCharge,  panel->btnQuickModeBox,
+                               panel->btnQuickMode,  panel->btnGiftNum, panel->btnGiftReceiver,
+                               panel->btnSend};
+      for (QPushButton* tab : {panel->btnHot, panel->btnLucky, panel->btnInterest, panel->btnLove,
+                               panel->btnLuxury, panel->btnStore})
+        controls.append(tab);
+      for (int i = 0; i < controls.size(); ++i) {
+        const QRect r = inWindow(controls[i]);
+        EXPECT_TRUE(whole.contains(r) && windowRect.contains(r)) << i << " at " << show(r);
+        for (int j = 0; j < i; ++j)
+          EXPECT_FALSE(r.intersects(inWindow(controls[j]))) << i << " over " << j;
+      }
+
+      // The grid's columns follow the width: no room for another at the right, every cell in
+      // the page, the gifts read along the top row.
+      const int columns = hot->columns();
+      const QRect page = inWindow(hot);
+      EXPECT_EQ(page.width(), size.width());
+      QRect lastColumn;
+      for (int r = 0; r < hot->giftsPerPage(); ++r) {
+        GiftCell* cell = hot->cellAt(0, r);
+        ASSERT_TRUE(cell) << r;
+        const QRect at = inWindow(cell);
+        EXPECT_TRUE(page.contains(at)) << r << " at " << show(at);
+        if (r == 2 * (columns - 1)) lastColumn = at;
+      }
+      EXPECT_LT(size.width() - lastColumn.right() - 1,
+                lastColumn.width() + 2 * hot->lineItemSpace())
+          << columns << " columns, the last at " << show(lastColumn);
+      EXPECT_EQ(hot->cellAt(0, 2)->lblGiftName->text(), hot->arrayGift->at(1)->name);
+
+      // The receiver's name: whole where the button has room for it, else cut to fit it.
+      QPushButton* receiver = panel->btnGiftReceiver;
+      const QFontMetrics metrics(receiver->font());
+      const QString shown = receiver->text();
+      EXPECT_LE(metrics.horizontalAdvance(shown), receiver->width() - 8) << shown.toStdString();
+      if (metrics.horizontalAdvance(longName) <= receiver->width() - 8)
+        EXPECT_EQ(shown, longName);
+      else
+        EXPECT_NE(shown, longName);
     }
   }
   platform::setAlertPresenter(previous);

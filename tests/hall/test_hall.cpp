@@ -84,6 +84,36 @@ TEST_F(Hall, MenuCentreFollowsThePhone) {
   }
 }
 
+TEST_F(Hall, TheMenuOpensUnderTheMoreButtonAsTheWindowGrows) {
+  open();
+  const QRect atPhone(278 - 87, 0, 175, 180);
+  // Opened in a wider window, then kept under the button while the window is resized open.
+  for (const bool openFirst : {false, true}) {
+    SCOPED_TRACE(openFirst ? "resized open" : "opened wide");
+    if (openFirst) hall->gotoMore();
+    window->resize(1200, 800);
+    testsupport::processEvents();
+    if (!openFirst) hall->gotoMore();
+    ASSERT_TRUE(hall->menuVisible());
+    for (const QSize size : {QSize(1200, 800), QSize(1920, 1080)}) {
+      window->resize(size);
+      testsupport::processEvents();
+      const QRect menu = hall->menuView()->geometry();
+      EXPECT_EQ(menu, atPhone.translated(hall->width() - 375, 0)) << size.width();
+      // The button is on the navigation bar, outside the hall: both as the window has them.
+      const QPoint button = hall->moreBtn()->mapTo(window.get(), hall->moreBtn()->rect().center());
+      const QRect menuInWindow(hall->mapTo(window.get(), menu.topLeft()), menu.size());
+      EXPECT_TRUE(menuInWindow.left() < button.x() && button.x() < menuInWindow.right())
+          << size.width();
+    }
+    window->resize(375, 667);
+    testsupport::processEvents();
+    EXPECT_EQ(hall->menuView()->geometry(), atPhone);
+    hall->gotoMore();
+    EXPECT_FALSE(hall->menuVisible());
+  }
+}
+
 TEST_F(Hall, AGuestGetsTheLoginAlertForSignInAndMissionsButReachesSettings) {
   int settingsMade = 0;
   platform::ScreenFactory::registerNibScreen("KAVSettingViewController", [&] {

@@ -139,6 +139,33 @@ TEST_F(SignIn, BoxesFollowTheSignedDays) {
   EXPECT_EQ(Standin::dataOf(standin->requests(1047).first()).value("rank"), "2");
 }
 
+TEST_F(SignIn, AWiderWindowShowsTheCalendarAsThePhonesColumnInTheMiddle) {
+  month(QDate(2026, 3, 20), {1, 2}, {box(5, 0), box(10, 0), box(20, 0), box(28, 0)});
+  KAVDailyAttendanceViewController* screen = openScreen();
+  const QSize phone = window->size();
+  const auto places = [&] {
+    QList<QRect> at;
+    for (QWidget* cell : screen->findChildren<SignInCollectionViewCell*>())
+      at.append(QRect(cell->mapTo(screen, QPoint(0, 0)), cell->size()));
+    for (int k = 1; k <= 4; ++k)
+      for (QWidget* w :
+           {static_cast<QWidget*>(screen->giftImg(k)), static_cast<QWidget*>(screen->accumuDay(k))})
+        at.append(QRect(w->mapTo(screen, QPoint(0, 0)), w->size()));
+    return at;
+  };
+  const QList<QRect> atPhone = places();
+  ASSERT_EQ(atPhone.size(), 35 + 8);
+  for (const QSize size : {QSize(800, 1000), QSize(1920, 1080), phone}) {
+    SCOPED_TRACE(size.width());
+    window->resize(size);
+    testsupport::processEvents();
+    const int shift = (screen->width() - phone.width()) / 2;
+    QList<QRect> expected;
+    for (const QRect& r : atPhone) expected.append(r.translated(shift, 0));
+    EXPECT_EQ(places(), expected);
+  }
+}
+
 TEST_F(SignIn, ARefusedClaimLeavesTheBoxClosed) {
   QVariantList ten;
   for (int d = 1; d <= 10; ++d) ten.append(d);

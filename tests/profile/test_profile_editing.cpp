@@ -501,6 +501,30 @@ TEST_F(ProfileEditing, AvatarUploadFailuresChangeNothing) {
   EXPECT_TRUE(edit->mTableView()->isVisible());
 }
 
+TEST_F(ProfileEditing, RowsStandInThePhonesColumnWhateverTheWindowsWidthWhenOpened) {
+  // Opened in a maximised window, then made smaller and larger again.
+  state->window->resize(1920, 1080);
+  testsupport::processEvents();
+  KAVChangePersonInfoViewController* edit = open();
+  ASSERT_NE(edit, nullptr);
+  for (const QSize size : {QSize(1920, 1080), QSize(375, 667), QSize(800, 1000)}) {
+    SCOPED_TRACE(size.width());
+    state->window->resize(size);
+    testsupport::processEvents();
+    ASSERT_EQ(edit->width(), size.width());
+    const QRect column(QPoint((size.width() - 375) / 2, 0), QSize(375, 4 * 60));
+    for (int row = 0; row < 4; ++row) {
+      QWidget* cell = edit->cellAt(row);
+      EXPECT_EQ(QRect(cell->mapTo(edit, QPoint(0, 0)), cell->size()).left(), column.left());
+      EXPECT_EQ(cell->width(), 375) << row;
+    }
+    // The values at the rows' right show whole.
+    QLabel* value = edit->relationCell(1)->rightLabel;
+    const QRect at(value->mapTo(edit, QPoint(0, 0)), value->size());
+    EXPECT_TRUE(edit->rect().contains(at)) << at.x() << "+" << at.width();
+  }
+}
+
 TEST_F(ProfileEditing, ScreensAsDrawn) {
   KAVChangePersonInfoViewController* edit = open("");
   ASSERT_NE(edit, nullptr);

@@ -82,6 +82,36 @@ TEST_F(Rankings, HomeTilesOpenGiftStarsAndTheCombinedRankingWithItsCode) {
   EXPECT_EQ(code.toInt(), 1001);
 }
 
+TEST_F(Rankings, HomeTilesGrowWithTheWindowUpToTwiceThenStandCentred) {
+  coretest::signInViewer();
+  openHome();
+  const double phoneTile = (375 - 30) / 2.0;
+  const struct {
+    QSize size;
+    double tileWidth;
+  } cases[] = {{{375, 667}, phoneTile},
+               {{600, 800}, (600 - 30) / 2.0},
+               {{1920, 1080}, 2 * phoneTile},
+               {{375, 667}, phoneTile}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size.width());
+    window->resize(c.size);
+    testsupport::processEvents();
+    const QList<TapImageView*> tiles = home->tiles();
+    ASSERT_EQ(tiles.size(), 2);
+    const QRect a(tiles[0]->mapTo(home, QPoint(0, 0)), tiles[0]->size());
+    const QRect b(tiles[1]->mapTo(home, QPoint(0, 0)), tiles[1]->size());
+    // The pictures' proportions, side by side, as far from the left edge as from the right.
+    for (const QRect& r : {a, b}) {
+      EXPECT_NEAR(r.width(), c.tileWidth, 1);
+      EXPECT_NEAR(r.height(), c.tileWidth * 127 / 152, 1);
+    }
+    EXPECT_EQ(a.top(), b.top());
+    EXPECT_NEAR(b.left() - a.right() - 1, 10, 1);
+    EXPECT_NEAR(a.left(), home->width() - b.right() - 1, 1);
+  }
+}
+
 TEST_F(Rankings, CombinedRankingSwitchesAllBoardsTogetherAndOpensProfilesByBoardKind) {
   auto* complex = new ComplexViewController();
   complex->setCodeString(1001);

@@ -9,6 +9,8 @@
 #include "platform/DeviceProfile.h"
 #include "platform/ImageView.h"
 #include "platform/MainWindow.h"
+#include "room/extras/GuardViews.h"
+#include "room/extras/KAVShakeMoreView.h"
 #include "room/extras/RoomExtras.h"
 #include "room/input/FacePanel.h"
 #include "room/input/RoomChatInput.h"
@@ -140,6 +142,53 @@ TEST_F(RoomWindowSizes, VideoButtonsAndChatFollowTheWindow) {
     EXPECT_TRUE(apart(chat, bar)) << show(chat) << " against " << show(bar);
     EXPECT_GE(chat.height(), 150);
     EXPECT_GE(bar.top(), chat.bottom());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The room's menu and guard bar, open at the room's foot, as the window is resized: as wide as
+// the room and resting on its bottom edge, the menu's entries in the phone's column in the
+// middle, the guard bar's buy button at its right.
+TEST_F(RoomWindowSizes, TheMenuAndTheGuardBarFollowTheWindow) {
+  const QSize minimum = platform::DeviceProfile::current().screenSize;
+  KAVChatRoomViewController* screen = openInWindow();
+  ASSERT_TRUE(pump([&] { return screen->isVisible() && screen->extras(); }));
+  RoomExtras* extras = screen->extras();
+  extras->shakeButton()->click();
+  testsupport::processEvents();
+  KAVShakeMoreView* menu = extras->shakeMoreView();
+  ASSERT_TRUE(menu && menu->isShakeViewShow());
+  GuardBarView* guards = extras->guardBar();
+  extras->showGuardBar();
+  testsupport::processEvents();
+  ASSERT_TRUE(guards->isShow);
+  const auto entries = [&] {
+    QList<QRect> at;
+    for (QWidget* w : menu->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      at.append(w->geometry());
+    return at;
+  };
+  const QList<QRect> atPhone = entries();
+  ASSERT_FALSE(atPhone.isEmpty());
+
+  for (const QSize size : {QSize(800, 1000), QSize(1920, 1080), QSize(1200, 667), minimum}) {
+    SCOPED_TRACE(QString("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+    window->resize(size);
+    testsupport::processEvents();
+    ASSERT_EQ(screen->size(), size);
+    for (QWidget* panel : {static_cast<QWidget*>(menu), static_cast<QWidget*>(guards)})
+      EXPECT_EQ(panel->geometry(),
+                QRect(0, size.height() - panel->height(), size.width(), panel->height()));
+    QList<QRect> expected;
+    for (const QRect& r : atPhone) expected.append(r.translated((size.width() - 375) / 2, 0));
+    EXPECT_EQ(entries(), expected);
+    // A viewer who is a guard has no buy button: the row takes its place.
+    const bool buys = !guards->btnGuard->isHidden();
+    if (buys) EXPECT_EQ(guards->btnGuard->geometry().right() + 1, size.width() - 12);
+    EXPECT_EQ(guards->svContent->geometry().right() + 1, size.width() - (buys ? 70 : 0));
   }
 }
 

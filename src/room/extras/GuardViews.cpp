@@ -51,6 +51,12 @@ void GuardBarView::initSelf(int screenWidth, int screenHeight) {
 
 void GuardBarView::widenRow(int width) { svContent->setGeometry(0, 34, width, 59); }
 
+void GuardBarView::fitWidth(int width) {
+  resize(width, height());
+  btnGuard->move(width - 64, 38);
+  svContent->setGeometry(0, 34, btnGuard->isHidden() ? width : width - 70, 59);
+}
+
 void GuardBarView::rebuildTiles(const QList<GuardInfo>& guards) {
   for (QObject* child : content_->children())
     if (child->isWidgetType()) delete child;

@@ -23,6 +23,8 @@ class GuardBarView : public QWidget {
   void rebuildTiles(const QList<GuardInfo>& guards);
   // The row taking the bar's whole width (the viewer is a guard: no buy button).
   void widenRow(int width);
+  // The bar as wide as the room: the row across it, the buy button (when shown) at its right.
+  void fitWidth(int width);
 
   QLabel* lblHostName = nullptr;
   MyBlockButton* btnGuard = nullptr;

@@ -1,5 +1,7 @@
 #include "room/extras/KAVShakeMoreView.h"
 
+#include <QResizeEvent>
+
 #include "core/model/GlobalData.h"
 #include "platform/DeviceProfile.h"
 #include "platform/Label.h"
@@ -94,6 +96,17 @@ QPushButton* KAVShakeMoreView::entry(int column, int row, const char* glyph, con
   *caption = label;
   Q_UNUSED(kColumns);
   return b;
+}
+
+void KAVShakeMoreView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // The entries are laid out for the phone's width: across a wider room the menu's background
+  // spans it and the entries stand in a column of that width, centred.
+  const int left = qMax(0, (width() - 375) / 2);
+  if (left == columnLeft_) return;
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    child->move(child->x() + left - columnLeft_, child->y());
+  columnLeft_ = left;
 }
 
 void KAVShakeMoreView::initSelf(int screenWidth, int screenHeight) {

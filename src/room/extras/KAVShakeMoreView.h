@@ -47,10 +47,14 @@ class KAVShakeMoreView : public QWidget {
   QLabel* twoActivityBgImg = nullptr;
   QLabel* twoActityRedImg = nullptr;
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   QPushButton* entry(int column, int row, const char* glyph, const char* title, QLabel** caption);
 
   TabSelectDelegate* delegate_ = nullptr;
   bool isShakeViewShow_ = false;
   QString layoutName_;
+  int columnLeft_ = 0;  // where the entries' phone-wide column starts
 };

@@ -691,6 +691,25 @@ void RoomExtras::placeTapCatcher() {
   placeholdView_->stackUnder(panels.first());
 }
 
+void RoomExtras::fitBottomPanels() {
+  if (room_->size() == panelsFittedTo_) return;
+  panelsFittedTo_ = room_->size();
+  const int W = room_->width(), H = room_->height();
+  const auto fit = [&](QWidget* panel, bool shown) {
+    if (!panel) return;
+    // A slide under way ends where the panel rests at the new size.
+    for (auto* running :
+         panel->findChildren<QVariantAnimation*>("slide", Qt::FindDirectChildrenOnly))
+      running->stop();
+    panel->setGeometry(0, shown ? H - panel->height() : H, W, panel->height());
+  };
+  fit(shakeMoreView_, shakeMoreView_ && shakeMoreView_->isShakeViewShow());
+  if (guardBar_) {
+    guardBar_->fitWidth(W);
+    fit(guardBar_, guardBar_->isShow);
+  }
+}
+
 void RoomExtras::removePlaceView() {
   if (placeholdView_) {
     placeholdView_->hide();

@@ -149,6 +149,9 @@ class RoomExtras : public QObject,
   // anywhere above the panels closes them. The room calls it after each layout (a new size,
   // the input bar moving).
   void placeTapCatcher();
+  // The menu and the guard bar as wide as the room and on its bottom edge (or just below it,
+  // closed) once the room has a new size. The room calls it after each layout.
+  void fitBottomPanels();
   // Where the catcher goes now (a null rectangle when nothing it closes is open).
   QRect tapCatcherRect() const;
   QWidget* placeholdView() const { return placeholdView_; }
@@ -227,6 +230,7 @@ class RoomExtras : public QObject,
   QPointer<QPushButton> shakeButton_;
   QPointer<QLabel> shakeHotImageView_;
   QPointer<KAVShakeMoreView> shakeMoreView_;
+  QSize panelsFittedTo_;  // the room's size the menu and the guard bar were last fitted to
   QString serverMallVersion_;
   QVariantList addActivity_;
   int currentAct_ = 0;
