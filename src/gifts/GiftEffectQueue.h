@@ -24,8 +24,8 @@
 // The GIF layer is made once and kept for the run: it goes into each room's video view at the
 // room's first tick and moves out when that view goes. It shows over the video only with its
 // page loaded in a live renderer (before that the engine draws it opaque), and the copies' time
-// on screen starts once its page shows drawn clear there (WebView::isSurfaceReady). Every effect
-// follows the picture as the room is resized.
+// on screen starts once its page shows drawn clear there (WebView::isSurfaceReady). The layer
+// and the players' views follow the picture as the room is resized.
 //
 // Every effect ends, and each carries its own token: only the end of the queued effect that is
 // playing releases the queue, never the end of a direct effect, of an effect cleared away or of
