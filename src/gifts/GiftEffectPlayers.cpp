@@ -4,10 +4,12 @@
 #include <QWidget>
 
 #include "gifts/GiftDownload.h"
+#include "gifts/GiftEffectQueue.h"
+#include "gifts/effects/EAGLView.h"
+#include "gifts/effects/FrameSequenceFormation.h"
 #include "gifts/effects/FormationTables.h"
 #include "gifts/effects/GiftUIImageView.h"
 #include "gifts/effects/MassGiftFormation.h"
-#include "platform/DeviceProfile.h"
 
 namespace {
 
@@ -39,13 +41,26 @@ class ProgramPlayers : public GiftEffectPlayers {
     const QString icon = QString("%1%2.png")
                              .arg(GiftDownload::getGiftPngPathIsCreateDirectory("png32", false))
                              .arg(giftId);
-    gifts::drawMassGiftEffect(icon, gifts::FormationTables::shared().getGiftConfigPathname(count),
-                              count, parent, platform::DeviceProfile::current().screenSize.width(),
-                              std::move(finished));
+    // Drawn for the effect area's width, then put over it.
+    const QRect area = GiftEffectQueue::effectAreaFrame(parent);
+    formation_ = gifts::drawMassGiftEffect(
+        icon, gifts::FormationTables::shared().getGiftConfigPathname(count), count, parent,
+        area.width(), std::move(finished));
+    followEffectArea(parent, area);
+  }
+  void followEffectArea(QWidget* view, const QRect& area) override {
+    if (!view) return;
+    if (swf_ && swf_->parentWidget() == view) swf_->setGeometry(area);
+    if (formation_ && formation_->parentWidget() == view)
+      formation_->setGeometry(gifts::massGiftEffectFrame(area));
+    QWidget* sequence = gifts::FrameSequenceFormation::shared().giftImageView();
+    if (sequence && sequence->parentWidget() == view)
+      sequence->setGeometry(area.x(), area.y(), area.width(), area.width() * 3 / 4);
   }
 
  private:
   QPointer<gifts::GiftUIImageView> swf_;
+  QPointer<gifts::EAGLView> formation_;
 };
 
 GiftEffectPlayers* installed = nullptr;

@@ -24,6 +24,11 @@ class GiftEffectPlayers {
   // on the main thread, when the formation is over (at once when nothing can be drawn).
   virtual void playFormation(qint64 giftId, qint64 count, QWidget* parent,
                              std::function<void()> finished) = 0;
+  // The effect area of view moved or changed size: what plays over it goes along.
+  virtual void followEffectArea(QWidget* view, const QRect& area) {
+    Q_UNUSED(view);
+    Q_UNUSED(area);
+  }
 
   // The players in force: the installed ones, else the program's own.
   static GiftEffectPlayers& current();

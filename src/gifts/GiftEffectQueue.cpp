@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -16,6 +17,7 @@
 #include "platform/Escape.h"
 #include "platform/ImageLoader.h"
 #include "platform/Value.h"
+#include "room/RoomLayout.h"
 
 namespace {
 
@@ -178,14 +180,14 @@ void GiftEffectQueue::displayGiftToScreen(quint64 token, const QString& path, qi
   QString tag;
   if (path.contains("swf")) {
     swfToken_ = token;
-    GiftEffectPlayers::current().playSwf(path, effectAreaFrame(), view);
+    GiftEffectPlayers::current().playSwf(path, effectAreaFrame(view), view);
   } else {
     // The tag names this effect's copies; two effects never share one.
     const qint64 ms = qMax(QDateTime::currentMSecsSinceEpoch(), lastTagMs_ + 1);
     lastTagMs_ = ms;
     tag = QString::number(ms);
     lastTag_ = tag;
-    const QSize area = effectAreaSize();
+    const QSize area = effectAreaFrame(view).size();
     platform::WebView* page = giftWebView();
     auto* random = QRandomGenerator::global();
     for (qint64 i = 0; i < showNum; ++i) {
@@ -277,6 +279,14 @@ QRect GiftEffectQueue::effectAreaFrame() {
   return QRect(QPoint(0, y), effectAreaSize());
 }
 
+QRect GiftEffectQueue::effectAreaFrame(const QWidget* view) {
+  const std::optional<QRect> picture = RoomLayout::pictureFrame(view);
+  if (!picture || picture->isEmpty()) return effectAreaFrame();
+  const QSize device = effectAreaSize();
+  const int height = qRound(double(picture->width()) * device.height() / device.width());
+  return QRect(picture->topLeft(), QSize(picture->width(), qMin(height, picture->height())));
+}
+
 platform::Html GiftEffectQueue::giftView(const QString& imagePath, const QString& tag, int top,
                                         int left) {
   return platform::Html::build(
@@ -291,31 +301,19 @@ platform::WebView* GiftEffectQueue::giftWebView() {
 
 bool GiftEffectQueue::giftLayerInPlace() const {
   return giftWebView_ && layerView_ && giftWebView_->parentWidget() == layerView_ &&
-         giftWebView_->isSurfaceReady() && giftWebView_->geometry() == effectAreaFrame();
+         giftWebView_->isSurfaceReady() && giftWebView_->geometry() == effectAreaFrame(layerView_);
 }
-
-namespace {
-
-// The effect area moved below the window, in view's coordinates: wholly outside it. (Left of
-// the window, a surface of the engine still comes on screen at the window's left edge.)
-QRect parkedFrame(const QWidget* view) {
-  const QRect frame = GiftEffectQueue::effectAreaFrame();
-  const int top = view->mapTo(view->window(), QPoint(0, 0)).y();
-  return frame.translated(0, view->window()->height() - top - frame.top() + 50);
-}
-
-}  // namespace
 
 void GiftEffectQueue::adoptGiftLayer(QWidget* view) {
   platform::WebView* page = giftWebView();
   if (layerView_ == view && page->parentWidget() == view) return;
   disconnect(layerViewGone_);
+  if (layerView_) layerView_->removeEventFilter(this);
   layerView_ = view;
-  // Out of the window at the layer's own size: it draws there as it will in place, and takes
-  // no new size (and with it no new drawing) when it moves in.
+  // Its size and picture are watched: the effects follow the picture.
+  view->installEventFilter(this);
   page->setParent(view);
-  page->setGeometry(parkedFrame(view));
-  page->show();
+  page->setGeometry(effectAreaFrame(view));
   // The view goes with its room, before its children: the layer stays for the next room.
   layerViewGone_ = connect(view, &QObject::destroyed, this, [this] {
     layerView_ = nullptr;
@@ -329,15 +327,31 @@ void GiftEffectQueue::adoptGiftLayer(QWidget* view) {
 void GiftEffectQueue::placeGiftLayer() {
   platform::WebView* page = giftWebView_;
   if (!page || !layerView_ || page->parentWidget() != layerView_) return;
-  const QRect frame = effectAreaFrame();
-  if (!page->isSurfaceReady()) {
-    if (page->geometry() == frame) page->setGeometry(parkedFrame(layerView_));
+  // Shown only with its page loaded in a live renderer: before that (and in a renderer started
+  // again, until the page has its clear background back) the engine draws it opaque.
+  if (!pageLoaded_) {
+    page->hide();
     return;
   }
+  const QRect frame = effectAreaFrame(layerView_);
   if (page->geometry() != frame) page->setGeometry(frame);
+  if (page->isHidden()) page->show();
   page->raise();
+  if (!page->isSurfaceReady()) return;
   const QList<std::function<void()>> waiting = std::exchange(waitingForLayer_, {});
   for (const auto& start : waiting) start();
+}
+
+bool GiftEffectQueue::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == layerView_ &&
+      (event->type() == QEvent::Resize || event->type() == QEvent::DynamicPropertyChange)) {
+    const QRect frame = effectAreaFrame(layerView_);
+    if (giftWebView_ && giftWebView_->parentWidget() == layerView_ &&
+        giftWebView_->geometry() != frame)
+      giftWebView_->setGeometry(frame);
+    GiftEffectPlayers::current().followEffectArea(layerView_, frame);
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void GiftEffectQueue::whenGiftLayerInPlace(std::function<void()> start) {
@@ -363,6 +377,7 @@ void GiftEffectQueue::initGiftWebView() {
     if (!self) return;
     self->pageLoaded_ = true;
     page->evaluateScript(readText(folder + "/jquery.min.js"));
+    self->placeGiftLayer();
   });
   // As a file, not as text: it then shares the renderer of the room's other pages.
   // Over the video only while drawn clear; a renderer that ends takes the page with it.
@@ -372,6 +387,7 @@ void GiftEffectQueue::initGiftWebView() {
   page->setDidEndRenderer([self, page, address] {
     if (!self) return;
     self->pageLoaded_ = false;
+    self->placeGiftLayer();
     page->loadURL(address);
   });
   // Effects waiting for a layer that goes start all the same (and end in their time).

@@ -22,10 +22,10 @@
 // are fetched first.
 //
 // The GIF layer is made once and kept for the run: it goes into each room's video view at the
-// room's first tick and moves out when that view goes. It lies over the video only while its
-// page shows drawn clear (WebView::isSurfaceReady); until then (its page loading, a surface the
-// engine has just made, a renderer started again) it waits outside the window, where its page
-// still draws, and the copies' time on screen starts once it is in place.
+// room's first tick and moves out when that view goes. It shows over the video only with its
+// page loaded in a live renderer (before that the engine draws it opaque), and the copies' time
+// on screen starts once its page shows drawn clear there (WebView::isSurfaceReady). The layer
+// and the players' views follow the picture as the room is resized.
 //
 // Every effect ends, and each carries its own token: only the end of the queued effect that is
 // playing releases the queue, never the end of a direct effect, of an effect cleared away or of
@@ -82,6 +82,9 @@ class GiftEffectQueue : public QObject {
   // The size of the GIF and SWF layers on this device, and their frame.
   static QSize effectAreaSize();
   static QRect effectAreaFrame();
+  // Where effects play in view: over the room's picture there (the device's area scaled to the
+  // picture's width, at its top-left, no taller than the picture), else the device's frame.
+  static QRect effectAreaFrame(const QWidget* view);
   // One GIF copy: an absolutely placed 42 x 42 picture of class tag.
   static platform::Html giftView(const QString& imagePath, const QString& tag, int top, int left);
 
@@ -100,12 +103,15 @@ class GiftEffectQueue : public QObject {
   // An effect ended (token, and whether it was the queued one).
   void effectEnded(quint64 token, bool queued);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   GiftEffectQueue();
   void initGiftWebView();
   // Puts the GIF layer into view, waiting outside until it may show.
   void adoptGiftLayer(QWidget* view);
-  // Over the effect area once the layer's page shows drawn, else outside the window.
+  // Over the effect area, shown once its page has loaded; starts what waited once drawn.
   void placeGiftLayer();
   // Runs start once the layer is in place (or gone).
   void whenGiftLayerInPlace(std::function<void()> start);

@@ -358,9 +358,10 @@ void WebView::onLoadingChanged(const QWebEngineLoadingInfo& info) {
     case QWebEngineLoadingInfo::LoadSucceededStatus: {
       loading_ = false;
       ready_ = true;
-      if (std::exchange(restarted_, false)) {
-        // The surface of a renderer started again is opaque white whatever the page's
-        // background was: the engine takes the background again only when it changes.
+      if (std::exchange(restarted_, false) || transparent_) {
+        // The surface of a renderer started again, and of a clear page's new document, is
+        // opaque white whatever the page's background was: the engine takes the background
+        // again only when it changes.
         const QColor background = page_->backgroundColor();
         page_->setBackgroundColor(background == Qt::white ? Qt::black : Qt::white);
         page_->setBackgroundColor(background);
@@ -463,6 +464,13 @@ bool WebView::event(QEvent* event) {
       scheduleSurfaceCheck();
       break;
     case QEvent::Show:
+      // A surface shows what it last drew, maybe while hidden (the engine's opaque white before
+      // the page had its background): a clear page draws afresh before it is first composed.
+      if (transparent_)
+        for (QQuickWidget* surface : view_->findChildren<QQuickWidget*>())
+          if (surface->isVisibleTo(view_)) surface->grabFramebuffer();
+      scheduleSurfaceCheck();
+      break;
     case QEvent::Hide:
       scheduleSurfaceCheck();
       break;
@@ -482,6 +490,11 @@ void WebView::watchSurface(QQuickWidget* surface) {
   if (!window || surface->property(kSurfaceWindow).value<QObject*>() == window) return;
   surface->setProperty(kSurfaceWindow, QVariant::fromValue<QObject*>(window));
   surface->setProperty(kSurfaceDrawn, false);
+  if (transparent_) {
+    const QColor background = page_->backgroundColor();
+    page_->setBackgroundColor(Qt::white);
+    page_->setBackgroundColor(background);
+  }
   // The surface draws on this thread; what it drew is judged by its size and colour then.
   QPointer<QQuickWidget> guard(surface);
   connect(

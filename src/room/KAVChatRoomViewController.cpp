@@ -285,16 +285,14 @@ void KAVChatRoomViewController::layoutRoom() {
   const int V = video.area.height();
   // The video's buttons sit on the picture, not in the letterbox beside it.
   const int pictureRight = picture.x() + picture.width();
-  // The player takes the strip below the status strip and fits the stream into it.
-  const QRect player(0, picture.y(), W, picture.height());
   const auto place = RoomLayout::inputPlacement(inputMode_, V, H, keyboardHeight_);
-  viewVideo_->setGeometry(video.area);
+  // The player takes the strip below the status strip and fits the stream into it.
+  RoomLayout::placeVideoViews(viewVideo_, videoPlayerView_, video);
   const int middle = picture.y() + picture.height() / 2;
   for (QWidget* w :
        {static_cast<QWidget*>(promptStringLabel_), static_cast<QWidget*>(noVideoTipsLab_)})
     w->setGeometry(0, middle - 12, W, 24);
   loadingView_->setGeometry(0, middle - 40, W, 24);
-  if (videoPlayerView_) videoPlayerView_->setGeometry(player);
   titleBar_->setGeometry(picture.x(), titleBarShown_ ? 0 : -44, picture.width(), 44);
   tabBar_->setGeometry(0, V + int(place.contentTop), W, RoomLayout::kTabBarHeight);
   const int contentY = V + RoomLayout::kTabBarHeight + int(place.contentTop);

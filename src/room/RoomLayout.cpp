@@ -1,6 +1,8 @@
 #include "room/RoomLayout.h"
 
 #include <QByteArray>
+#include <QVariant>
+#include <QWidget>
 #include <iconv.h>
 
 namespace RoomLayout {
@@ -29,6 +31,28 @@ VideoPlacement videoPlacement(int w, int h) {
   const int pictureWidth = height == natural ? w : qMin(w, qRound(height * 4.0 / 3.0));
   return {QRect(0, 0, w, kVideoTop + height),
           QRect((w - pictureWidth) / 2, kVideoTop, pictureWidth, height)};
+}
+
+namespace {
+const char kPictureFrame[] = "kavunoPictureFrame";
+}  // namespace
+
+void placeVideoViews(QWidget* area, QWidget* player, const VideoPlacement& video) {
+  const QRect strip(0, video.picture.y(), video.area.width(), video.picture.height());
+  if (area) {
+    area->setProperty(kPictureFrame, video.picture);
+    area->setGeometry(video.area);
+  }
+  if (player) {
+    player->setProperty(kPictureFrame, video.picture.translated(-strip.topLeft()));
+    player->setGeometry(strip);
+  }
+}
+
+std::optional<QRect> pictureFrame(const QWidget* view) {
+  const QVariant frame = view ? view->property(kPictureFrame) : QVariant();
+  if (!frame.isValid()) return std::nullopt;
+  return frame.toRect();
 }
 
 InputPlacement inputPlacement(InputMode mode, double videoHeight, double h, int keyboardHeight) {

@@ -2,6 +2,9 @@
 
 #include <QRect>
 #include <QString>
+#include <optional>
+
+class QWidget;
 
 // The room screen's panel machine and title text, as plain rules (the screen applies them).
 namespace RoomLayout {
@@ -39,6 +42,14 @@ struct VideoPlacement {
   QRect picture;
 };
 VideoPlacement videoPlacement(int w, int h);
+
+// Lays the room's video views out for video: area over the video strip, player (if any) over
+// the picture's rows across the whole width. Each learns where the picture lies in it first, so
+// that what plays over the picture follows it as the views resize.
+void placeVideoViews(QWidget* area, QWidget* player, const VideoPlacement& video);
+// The picture's place in one of the room's video views, in that view's coordinates (none for a
+// view the room has not placed).
+std::optional<QRect> pictureFrame(const QWidget* view);
 
 // The input bar's three positions: y of the bar and the tab content area's top and bottom
 // offsets, for a video videoHeight high in a screen application frame of height h (with the

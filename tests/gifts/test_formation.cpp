@@ -188,6 +188,9 @@ TEST(Formation, ViewFramesFollowTheScreenWidth) {
   EXPECT_EQ(gifts::massGiftEffectFrame(320), QRect(0, 60, 320, 200));
   EXPECT_EQ(gifts::massGiftEffectFrame(375), QRect(0, 60, 375, 234));
   EXPECT_EQ(gifts::massGiftEffectFrame(414), QRect(0, 60, 414, 258));
+  // Over an effect area: the phone's own, and one on a picture letterboxed in a wide room.
+  EXPECT_EQ(gifts::massGiftEffectFrame(QRect(0, 20, 375, 280)), QRect(0, 60, 375, 234));
+  EXPECT_EQ(gifts::massGiftEffectFrame(QRect(366, 0, 468, 349)), QRect(366, 40, 468, 292));
 }
 
 // The icon of point (50, 30) in a 100 x 60 box is centred in the view; 800 x 500 units map to

@@ -20,6 +20,7 @@
 #include "gifts/effects/FrameSequenceFormation.h"
 #include "gifts/GiftEffectQueue.h"
 #include "platform/DeviceProfile.h"
+#include "room/RoomLayout.h"
 #include "support/ManualClock.h"
 #include "support/TestSupport.h"
 
@@ -51,6 +52,10 @@ class RecordingPlayers : public GiftEffectPlayers {
     formations.append({giftId, count});
     formationEnds.append(std::move(finished));
   }
+  void followEffectArea(QWidget* view, const QRect& area) override {
+    followedView = view;
+    followedArea = area;
+  }
 
   QStringList swfPaths;
   QRect swfFrame;
@@ -60,6 +65,8 @@ class RecordingPlayers : public GiftEffectPlayers {
   int stops = 0;
   QList<QPair<qint64, qint64>> formations;
   QList<std::function<void()>> formationEnds;
+  QWidget* followedView = nullptr;
+  QRect followedArea;
 };
 
 class GiftEffectQueueTest : public giftstest::PanelSuite {
@@ -191,21 +198,31 @@ std::string surfaces(platform::WebView* layer) {
 }
 
 // The GIF layer is one for the run: it goes into each room's video at the room's first tick and
-// lies over the video only while its page shows drawn (the engine's new surfaces start white and
-// at a default size), waiting outside the window until then: at its first page, in the next
-// room after the last one went, and after its renderer was killed and its page loaded again.
-// An effect that starts while the layer waits keeps its whole time on screen.
+// shows over the video only with its page loaded in a live renderer (the engine draws it opaque
+// before that): at its first page, in the next room after the last one went, and after its
+// renderer was killed and its page loaded again. An effect that starts while the layer waits
+// keeps its whole time on screen, counted from when the page shows drawn.
 TEST_F(GiftEffectQueueTest, LayerLiesOverTheVideoOnlyWhileDrawnAndStaysFromRoomToRoom) {
+  // A layer whose page has not loaded yet waits hidden in the room.
+  GiftEffectQueue::resetSharedInstance();
+  queue = GiftEffectQueue::sharedInstance();
+  QObject::connect(queue, &GiftEffectQueue::effectEnded, [this](quint64 token, bool queued) {
+    ends.append({token, queued});
+  });
+  queue->handleGiftTimer(video);
   platform::WebView* layer = queue->giftWebView();
   QPointer<platform::WebView> kept(layer);
-  // Whenever the layer is over a video, its page shows drawn.
+  EXPECT_EQ(layer->parentWidget(), video);
+  EXPECT_FALSE(queue->giftPageLoaded());
+  EXPECT_FALSE(layer->isVisible()) << "shown before its page loaded";
+  // Whenever the layer is over a video, its page has loaded in a live renderer.
   int over = 0;
   QStringList wrong;
   auto look = [&] {
     QWidget* room = layer->parentWidget();
     if (!room || !layer->isVisible() || !layer->geometry().intersects(room->rect())) return;
     ++over;
-    if (!layer->isSurfaceReady()) wrong.append("over the video before it was drawn");
+    if (!queue->giftPageLoaded()) wrong.append("over the video before its page loaded");
     if (layer->geometry() != GiftEffectQueue::effectAreaFrame()) wrong.append("over it, misplaced");
   };
   struct Watch : QObject {
@@ -246,6 +263,7 @@ TEST_F(GiftEffectQueueTest, LayerLiesOverTheVideoOnlyWhileDrawnAndStaysFromRoomT
   ASSERT_GT(renderer, 0);
   ASSERT_EQ(::kill(pid_t(renderer), SIGKILL), 0);
   ASSERT_TRUE(testsupport::runUntil([&] { return !queue->giftLayerInPlace(); }, 20000));
+  if (!queue->giftPageLoaded()) EXPECT_FALSE(layer->isVisible()) << "shown without its page";
   queue->playGift(U("礼物"), 1110, "1", "20001", video);
   const quint64 token = queue->lastToken();
   clock->advance(GiftEffectQueue::kGifLifeMs + 500);
@@ -281,6 +299,63 @@ TEST_F(GiftEffectQueueTest, CopiesLandInsideTheEffectArea) {
     EXPECT_EQ(v[3].toInt(), 42);
   }
   EXPECT_EQ(GiftEffectQueue::effectAreaFrame(), QRect(0, 20, 375, 280));
+}
+
+// The effect area lies on the room's picture at every window size, in the video area and in the
+// player: across the picture's width from its top-left and inside it (at the phone's size where
+// it always was). The GIF layer and the players follow the room's next size at once, with an
+// effect playing and with the layer still waiting for its page.
+TEST_F(GiftEffectQueueTest, EffectAreaLiesOnThePictureAndFollowsTheRoom) {
+  QWidget room;
+  auto* area = new QWidget(&room);
+  auto* player = new QWidget(area);
+  auto layOut = [&](const QSize& size) {
+    room.resize(size);
+    RoomLayout::placeVideoViews(area, player,
+                                RoomLayout::videoPlacement(size.width(), size.height()));
+  };
+  auto inRoom = [&](const QWidget* view, const QRect& r) {
+    return r.translated(view->mapTo(&room, QPoint(0, 0)));
+  };
+  const QSize phone(375, 667);
+  const QSize sizes[] = {phone, {800, 1000}, {1920, 1080}, {1200, 667}};
+  auto onPicture = [&](const QSize& size, const QWidget* view, const QRect& frame) {
+    const QRect picture = RoomLayout::videoPlacement(size.width(), size.height()).picture;
+    const QRect effect = inRoom(view, frame);
+    EXPECT_TRUE(picture.contains(effect)) << size.width() << "x" << size.height();
+    EXPECT_EQ(effect.topLeft(), picture.topLeft()) << size.width() << "x" << size.height();
+    EXPECT_EQ(effect.width(), picture.width()) << size.width() << "x" << size.height();
+    if (size == phone) EXPECT_EQ(effect, QRect(0, 20, 375, 280));
+  };
+  layOut(phone);
+  room.show();
+  for (const QWidget* view : {area, player})
+    for (const QSize& size : sizes) {
+      layOut(size);
+      onPicture(size, view, GiftEffectQueue::effectAreaFrame(view));
+    }
+
+  // Waiting for its first page, then playing a GIF effect and an SWF.
+  GiftEffectQueue::resetSharedInstance();
+  queue = GiftEffectQueue::sharedInstance();
+  layOut({1200, 667});
+  queue->handleGiftTimer(player);
+  platform::WebView* layer = queue->giftWebView();
+  layOut({1920, 1080});
+  EXPECT_EQ(layer->geometry(), GiftEffectQueue::effectAreaFrame(player));
+  ASSERT_TRUE(testsupport::runUntil([&] { return queue->giftLayerInPlace(); }, 20000));
+  onPicture({1920, 1080}, player, layer->geometry());
+  queue->playGift(U("玫瑰"), 1110, "3", "10001", player);
+  queue->pushToGiftPlayList(entry(1500, "1"));
+  queue->handleGiftTimer(player);
+  ASSERT_EQ(players.swfParent, player);
+  onPicture({1920, 1080}, player, players.swfFrame);
+  for (const QSize& size : sizes) {
+    layOut(size);
+    onPicture(size, player, layer->geometry());
+    EXPECT_EQ(players.followedView, player);
+    EXPECT_EQ(players.followedArea, GiftEffectQueue::effectAreaFrame(player));
+  }
 }
 
 TEST_F(GiftEffectQueueTest, EffectAreaByDevice) {

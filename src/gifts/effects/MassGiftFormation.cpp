@@ -14,6 +14,10 @@ QRect massGiftEffectFrame(int screenWidth) {
   return QRect(0, 60, screenWidth, ((screenWidth * 3) / 4 * 10) / 12);
 }
 
+QRect massGiftEffectFrame(const QRect& effectArea) {
+  return massGiftEffectFrame(effectArea.width()).translated(effectArea.x(), effectArea.y() - 20);
+}
+
 EAGLView* drawMassGiftEffect(const QString& iconPath, const QVariantList& table, qint64 giftNumber,
                              QWidget* parentView, int screenWidth, std::function<void()> finished) {
   auto end = [&finished] {

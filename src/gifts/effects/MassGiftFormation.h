@@ -14,6 +14,9 @@ class EAGLView;
 // Where a formation shows for a screen of screenWidth points: x 0, y 60, the full width and a
 // height of ((width * 3) / 4 * 10) / 12 (200 for 320, 234 for 375, 258 for 414).
 QRect massGiftEffectFrame(int screenWidth);
+// The same over an effect area (on the phone 0, 20 and the screen's width): 40 points below its
+// top, across its width.
+QRect massGiftEffectFrame(const QRect& effectArea);
 
 // Starts the formation of a mass gift over parentView (the room's video view): the gift's
 // 32-pixel icon (the file at iconPath) drawn in the figure of table (FormationTables) for
