@@ -1,5 +1,6 @@
 #include "gifts/GiftEffectQueue.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QEvent>
@@ -362,6 +363,15 @@ void GiftEffectQueue::initGiftWebView() {
   pageLoaded_ = false;
   auto* page = new platform::WebView();
   giftWebView_ = page;
+  // The layer outlives rooms (parentless between them) but not the application: left to the
+  // application's own widget teardown, the engine could still be making it a surface then,
+  // and that crashed the program as it ended.
+  static bool droppedAtEnd = false;
+  if (!std::exchange(droppedAtEnd, true)) {
+    qAddPostRoutine([] {
+      if (shared) delete shared->giftWebView_.data();
+    });
+  }
   page->setGeometry(effectAreaFrame());
   page->setAttribute(Qt::WA_TransparentForMouseEvents);
   page->setTransparentBackground(true);

@@ -199,8 +199,12 @@ void GiftHorizontalView::initSelf() {
     return allowed;
   });
   const QString folder = platform::resourceDir() + "/gifts";
+  // Shown once its page has loaded: before that the engine's first surface can come on screen
+  // white over the video.
+  web->hide();
   web->setDidFinishLoad([this, web, folder] {
     pageLoaded_ = true;
+    web->show();
     web->evaluateScript(readText(folder + "/jquery.min.js"));
     web->evaluateScript("document.getElementById('mapid').style.margin = 'auto'");
     web->evaluateScript("document.getElementsByTagName('body')[0].style.textAlign = 'center'");

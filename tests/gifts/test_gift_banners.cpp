@@ -112,10 +112,15 @@ TEST_F(GiftBanners, HtmlBannersWriteEscapedFragmentsAfterTheirDelayAndNeverNavig
   std::unique_ptr<GiftHorizontalView> car(GiftHorizontalView::instanceCarHorizontalView());
   gift->show();
   car->show();
-  ASSERT_TRUE(
-      testsupport::runUntil([&] { return gift->pageLoaded() && car->pageLoaded(); }, 15000));
   platform::WebView* gw = gift->giftHorizontalWebView;
   platform::WebView* cw = car->giftHorizontalWebView;
+  // Nothing of the page is on screen while it loads (the engine's first surface is white).
+  EXPECT_FALSE(gw->isVisible());
+  EXPECT_FALSE(cw->isVisible());
+  ASSERT_TRUE(
+      testsupport::runUntil([&] { return gift->pageLoaded() && car->pageLoaded(); }, 15000));
+  EXPECT_TRUE(gw->isVisible());
+  EXPECT_TRUE(cw->isVisible());
   EXPECT_EQ(eval(gw, "document.getElementById('mapid').style.margin").toString(), "auto");
   EXPECT_EQ(eval(gw, "document.body.style.textAlign").toString(), "center");
   EXPECT_TRUE(eval(gw, "typeof jQuery").toString() == "function");
