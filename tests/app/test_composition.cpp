@@ -246,7 +246,8 @@ TEST_F(Program, HallCataloguesRoomPanelSendAndEffect) {
   platform::WebView* layer = queue->giftWebView();
   ASSERT_NE(layer, nullptr);
   EXPECT_TRUE(room->isAncestorOf(layer));
-  EXPECT_TRUE(layer->isVisible());
+  // It shows once its page has loaded and drawn (the effect's time starts then).
+  EXPECT_TRUE(pump([&] { return layer->isVisible(); }));
   testsupport::renderToPng(app->window(), "app/gift_effect_in_room.png");
 }
 
