@@ -285,7 +285,8 @@ TEST_F(RoomOverlays, FirstGifEffectKeepsItsTimeWhileItsPageLoads) {
   ASSERT_TRUE(testsupport::runUntil([&] { return countCopies() > 0; }, 20000));
   EXPECT_FALSE(ended.contains(token));
   EXPECT_TRUE(room->isAncestorOf(layer));
-  EXPECT_TRUE(layer->isVisible());
+  // Over the video once its page has drawn.
+  EXPECT_TRUE(testsupport::runUntil([&] { return layer->isVisible(); }, coretest::kPageLoadBoundMs));
   EXPECT_FALSE(layer->isCovered());
   testsupport::renderToPng(app->window(), "app/first_gift_effect.png");
   clock.advance(GiftEffectQueue::kGifLifeMs - 100);
