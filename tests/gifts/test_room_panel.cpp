@@ -150,16 +150,23 @@ TEST_F(GiftPanelInTheRoom, SendingAGiftLowersTheBalanceAndBringsItsSeedIntoTheCh
   EXPECT_GE(panel->y(), screen->height());
 }
 
+// No stream plays in these rooms: its failure alert, which would take the keys, stays unshown
+// while one lives. This installation has seen the one-time guide: taps go to the room.
+struct QuietRoom {
+  QuietRoom()
+      : previous(platform::setAlertPresenter([](QWidget*, const QString&, const QString&,
+                                                 const QStringList&, std::function<void(int)>) {})) {
+    platform::UserDefaults::standard().setObject("1.0", "isShowNewGuideDailyNew");
+  }
+  ~QuietRoom() { platform::setAlertPresenter(previous); }
+  platform::AlertPresenter previous;
+};
+
 // Esc with the panel up (a panel filled by its pages) closes the panel and the room stays, with
 // no tap catcher left to swallow the next tap: a click on the 观众 tab turns it. The next Esc
 // leaves the room.
 TEST_F(GiftPanelInTheRoom, EscClosesThePanelBeforeLeavingTheRoom) {
-  // No stream plays here: its failure alert, which would take the keys, is left unshown.
-  const platform::AlertPresenter previous =
-      platform::setAlertPresenter([](QWidget*, const QString&, const QString&, const QStringList&,
-                                     std::function<void(int)>) {});
-  // This installation has seen the one-time guide: taps go to the room.
-  platform::UserDefaults::standard().setObject("1.0", "isShowNewGuideDailyNew");
+  const QuietRoom quiet;
   {
     platform::MainWindow window;
     KAVChatRoomViewController* screen = open(true, &window);
@@ -190,17 +197,13 @@ TEST_F(GiftPanelInTheRoom, EscClosesThePanelBeforeLeavingTheRoom) {
     clock.advance(400);
     testsupport::processEvents();
   }
-  platform::setAlertPresenter(previous);
 }
 
 // A tap anywhere above an open bottom panel closes it and reaches nothing under it (a name in
 // the chat would open a user card): the gift panel, the room's menu, the emotions; at the
 // window's size, and at another one the window takes while the panel is open.
 TEST_F(GiftPanelInTheRoom, ATapAnywhereAboveAnOpenBottomPanelClosesIt) {
-  const platform::AlertPresenter previous =
-      platform::setAlertPresenter([](QWidget*, const QString&, const QString&, const QStringList&,
-                                     std::function<void(int)>) {});
-  platform::UserDefaults::standard().setObject("1.0", "isShowNewGuideDailyNew");
+  const QuietRoom quiet;
   {
     platform::MainWindow window;
     KAVChatRoomViewController* screen = open(true, &window);
@@ -274,7 +277,6 @@ TEST_F(GiftPanelInTheRoom, ATapAnywhereAboveAnOpenBottomPanelClosesIt) {
       }
     }
   }
-  platform::setAlertPresenter(previous);
 }
 
 // Where w lies in its window.
@@ -285,10 +287,7 @@ std::string show(const QRect& r) {
 }
 
 TEST_F(GiftPanelInTheRoom, TheOpenPanelSpansTheRoomAtEveryWindowSize) {
-  const platform::AlertPresenter previous =
-      platform::setAlertPresenter([](QWidget*, const QString&, const QString&, const QStringList&,
-                                     std::function<void(int)>) {});
-  platform::UserDefaults::standard().setObject("1.0", "isShowNewGuideDailyNew");
+  const QuietRoom quiet;
   {
     platform::MainWindow window;
     KAVChatRoomViewController* screen = open(true, &window);
@@ -362,7 +361,6 @@ TEST_F(GiftPanelInTheRoom, TheOpenPanelSpansTheRoomAtEveryWindowSize) {
         EXPECT_NE(shown, longName);
     }
   }
-  platform::setAlertPresenter(previous);
 }
 
 TEST_F(GiftPanelInTheRoom, AnEntryAsksForTheFreeGiftStockOnceForThePanelAndTheClock) {
